@@ -1,0 +1,22 @@
+# One test executable per source folder:
+# zo_add_test(NAME <name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [MAIN <main library>])
+include(GoogleTest)
+
+function(zo_add_test)
+  cmake_parse_arguments(ZT "" "NAME;TIMEOUT;MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ZT_TIMEOUT)
+    set(ZT_TIMEOUT 300)
+  endif()
+  add_executable(${ZT_NAME} ${ZT_SOURCES})
+  if(NOT ZT_MAIN)
+    set(ZT_MAIN zo_test_main_core)
+  endif()
+  target_link_libraries(${ZT_NAME} PRIVATE ${ZT_LIBS} zo_test_support ${ZT_MAIN} GTest::gtest GTest::gmock)
+  set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${ZT_NAME}.work)
+  file(MAKE_DIRECTORY ${workdir})
+  gtest_discover_tests(${ZT_NAME}
+    WORKING_DIRECTORY ${workdir}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ZT_LABELS}" TIMEOUT ${ZT_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,108 @@
+// A thin RAII layer over the SQLite C API: one Connection per open location
+// file, Statements that bind every value (never pasted into the SQL text) and
+// turn engine failures into db::Error / db::KeyViolation.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection
+{
+public:
+    enum class Journal { Rollback, Wal };
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the file; with create=false a missing file is an error. Sets and
+    // checks the journal mode, synchronous=FULL, the busy timeout, and registers
+    // our functions and collation. Throws db::Error.
+    void open(const QString& path, bool create, Journal journal = Journal::Rollback);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    // Runs statements without parameters (DDL, PRAGMA, BEGIN…). Throws db::Error.
+    void exec(const QString& sql);
+    // The journal mode in force, lower case ("delete", "wal").
+    QString journalMode();
+    bool inTransaction() const;
+    qint64 lastInsertRowId() const;
+    int changes() const;
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+// Registers UPPER/LOWER that know Polish letters, case-sensitive LIKE and the
+// POLISH collation on a raw handle. Called by Connection::open.
+void registerFunctions(sqlite3* db);
+
+// Compares two strings in the Polish alphabet order (case folded), ties broken
+// by byte order. The same order as the POLISH collation.
+int comparePolish(const QString& a, const QString& b);
+// Version of the weight table; recorded with the catalogue version.
+constexpr int kPolishCollationVersion = 1;
+
+class Statement
+{
+public:
+    Statement(Connection& conn, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds by 1-based index, or by ":NAME" (every occurrence of the name).
+    void bind(int index, const QVariant& value);
+    void bind(const QString& name, const QVariant& value);
+    void bindAll(const QVariantList& values); // positional, from 1
+    int parameterCount() const;
+    QString parameterName(int index) const; // without the leading ':'
+
+    // One step; true while a row is available. Throws db::Error / KeyViolation.
+    bool step();
+    // Runs a statement that returns no rows (INSERT/UPDATE/DELETE/DDL); returns changes().
+    // Counts as a write for the fault-injection hook.
+    int exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    // Declared type of a result column of a table ("TEXT", "INT"…); empty for expressions.
+    QString columnDeclType(int i) const;
+    bool isNull(int i) const;
+    QVariant value(int i) const; // qint64, double, QString, QByteArray or null
+    qint64 int64(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+    const QString& sql() const { return sql_; }
+
+private:
+    Connection& conn_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+};
+
+// Raises the right error for an engine result code on this connection.
+[[noreturn]] void throwEngineError(sqlite3* db, int rc, const QString& context);
+
+namespace testing {
+// Makes the n-th following write statement (Statement::exec) fail with db::Error;
+// 0 switches it off. For tests that prove all-or-nothing saves.
+void failNthWrite(int n);
+} // namespace testing
+
+} // namespace db

@@ -1,0 +1,4 @@
+// Removed once the locale layer lands.
+namespace sys {
+void placeholder() {}
+}

@@ -1,0 +1,11 @@
+// Test main of the engine tests: a QCoreApplication for the run (Qt's file and
+// text classes want one), then every GoogleTest.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
