@@ -1,0 +1,23 @@
+// Dates as the system computes with them: a day number counts days from
+// 30-12-1899 (day 0), and a date-time value is a double whose integer part is the
+// day number and whose fraction is the time of day. For days before day 0 the
+// fraction still counts forward from midnight, so -1.25 is 29-12-1899 06:00.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+namespace sys {
+
+// Day number of a date; an invalid (empty) date counts as day 0, the value the
+// system stores for "no date".
+int dayNumber(const QDate& date);
+QDate dateFromDayNumber(int day);
+
+// Date-time value, milliseconds kept. An invalid QDateTime gives 0.
+double toDateTimeValue(const QDateTime& dateTime);
+// The local date-time of a value, the time rounded to the millisecond; an invalid
+// QDateTime for a value that is not finite or lies beyond year 9999.
+QDateTime fromDateTimeValue(double value);
+
+} // namespace sys

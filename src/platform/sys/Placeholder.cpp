@@ -1,4 +1,0 @@
-// Removed once the locale layer lands.
-namespace sys {
-void placeholder() {}
-}
