@@ -2,6 +2,23 @@
 // "IDBILANS>85 and IDBILANS<=209"). The text is parsed once into a predicate;
 // it never becomes SQL text: where a table pushes it into its query, the
 // fragment holds only quoted catalogue identifiers and bound values.
+//
+// The language, as the program writes it: comparisons `field op value` with
+// = <> != < > <= >=, joined by and / or / not and parentheses. A field name is
+// letters, digits and '_' (or anything in [brackets]), case-insensitive. A value
+// is 'text' ('' inside is one quote), a number (-1, 85, 0.5), NULL, or a bare
+// date 31-12-2024 (the program pastes dates unquoted). Meaning by field type:
+// - strings compare in code-point order (UTF-8 byte order, as SQLite does), or
+//   on QString::toUpper with caseInsensitive; a blank (null) string is ''; NULL
+//   means ''; a number is its text as written; `= 'abc*'` is a prefix match and
+//   `<> 'abc*'` its negation unless noPartialCompare (other operators take '*'
+//   as it stands);
+// - numbers compare numerically with a number or a numeric 'text';
+// - dates with 'dd-mm-yyyy', 'yyyy-mm-dd', 'yyyy-mm-dd hh:mm:ss' or a bare date;
+//   a date alone means midnight;
+// - logical with 'T'/'True'/1 (true) and 'F'/'False'/'N'/0 (false); false < true;
+// - for null numbers, dates and logicals only `= NULL` (or `= ''`) holds, and
+//   `<> NULL` holds for every other value.
 #pragma once
 
 #include "platform/db/Types.h"
@@ -47,9 +64,16 @@ public:
     void bind(const TypeGetter& types);
 
     bool matches(const ValueGetter& value) const;
+    // The same test with fields given by their place in fieldNames(), so that a
+    // dataset resolves the names once instead of on every row.
+    using IndexedValueGetter = std::function<QVariant(int nameIndex)>;
+    bool matchesIndexed(const IndexedValueGetter& value) const;
 
     // The same predicate as an SQL condition with '?' placeholders appended to
-    // `binds`; `column` maps a field name to its quoted column expression.
+    // `binds`; `column` maps a field name to its quoted column expression. It
+    // selects the rows matches() accepts, for columns in the layer's stored
+    // forms; an empty expression gives "1". matches() and toSql() need bind().
+    // The SQL holds no LIKE; a prefix match is substr(col,1,n) = ?.
     QString toSql(QVariantList& binds, const std::function<QString(const QString& field)>& column) const;
 
 private:
