@@ -6,14 +6,14 @@
 // give, so they are kept even where a textbook grammar would differ ("-2^2" is 4).
 #include "ui/MEParser.h"
 
+#include "platform/sys/Format.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
 
 namespace {
 
-// The program's locale writes amounts with a decimal comma.
-constexpr char16_t kDecimalSeparator = u',';
 
 const QString kOperators = QStringLiteral("+-*/^");
 const QString kOperatorsAndParentheses = QStringLiteral("+-*/^()");
@@ -73,7 +73,7 @@ bool textToNumber(const QString& s, long double& out)
     int digits = 0;
     for (; i < n && isDigit(s.at(i)); ++i, ++digits)
         ascii += char(s.at(i).unicode());
-    if (i < n && s.at(i) == kDecimalSeparator) {
+    if (i < n && s.at(i) == sys::formatSettings().decimalSeparator) {
         ascii += '.';
         for (++i; i < n && isDigit(s.at(i)); ++i, ++digits)
             ascii += char(s.at(i).unicode());

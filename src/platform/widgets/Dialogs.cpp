@@ -1,0 +1,135 @@
+// Production side of the dialog service: Qt's message box with Polish buttons,
+// QDialog::exec and Qt's save dialog, unless a handler stands in for the user.
+#include "platform/widgets/Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace widgets {
+namespace {
+
+Dialogs::Handler* g_handler = nullptr;
+
+struct ButtonInfo
+{
+    QMessageBox::StandardButton standard;
+    int result;
+    const char16_t* text;
+};
+
+const ButtonInfo kButtons[] = {
+    {QMessageBox::Ok, mrOk, u"OK"},
+    {QMessageBox::Cancel, mrCancel, u"Anuluj"},
+    {QMessageBox::Abort, mrAbort, u"&Przerwij"},
+    {QMessageBox::Retry, mrRetry, u"&Ponów próbę"},
+    {QMessageBox::Ignore, mrIgnore, u"&Zignoruj"},
+    {QMessageBox::Yes, mrYes, u"&Tak"},
+    {QMessageBox::No, mrNo, u"&Nie"},
+};
+
+QList<int> resultsOf(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return {mrOk};
+    case MessageButtons::OkCancel:
+        return {mrOk, mrCancel};
+    case MessageButtons::AbortRetryIgnore:
+        return {mrAbort, mrRetry, mrIgnore};
+    case MessageButtons::YesNoCancel:
+        return {mrYes, mrNo, mrCancel};
+    case MessageButtons::YesNo:
+        return {mrYes, mrNo};
+    case MessageButtons::RetryCancel:
+        return {mrRetry, mrCancel};
+    }
+    return {mrOk};
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int Dialogs::messageBox(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons,
+                        int defaultButton)
+{
+    return messageBox(MessageRequest{caption, text, icon, buttons, defaultButton});
+}
+
+int Dialogs::messageBox(const MessageRequest& request)
+{
+    if (g_handler) return g_handler->message(request);
+
+    QMessageBox box(qtIcon(request.icon), request.caption, plainLineBreaks(request.text));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const QList<int> results = resultsOf(request.buttons);
+    QPushButton* defaultPush = nullptr;
+    for (const ButtonInfo& info : kButtons) {
+        if (!results.contains(info.result)) continue;
+        QPushButton* push = box.addButton(info.standard);
+        push->setText(QString::fromUtf16(info.text));
+        if (info.result == request.defaultButton || (!defaultPush && info.result == results.first()))
+            defaultPush = push;
+    }
+    box.setDefaultButton(defaultPush);
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (const ButtonInfo& info : kButtons)
+        if (info.standard == pressed) return info.result;
+    // Closed without a button (Esc on a box without Cancel): the escape result.
+    return results.contains(mrCancel) ? int(mrCancel) : results.size() == 1 ? results.first() : int(mrNo);
+}
+
+int Dialogs::execModal(QDialog& dialog)
+{
+    if (g_handler) return g_handler->modal(dialog);
+    return dialog.exec();
+}
+
+QString Dialogs::saveFileName(QWidget* parent, const FileRequest& request)
+{
+    if (g_handler) return g_handler->saveFileName(request);
+    QFileDialog dialog(parent, request.caption, request.fileName, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString plainLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void Dialogs::setHandler(Handler* handler)
+{
+    g_handler = handler;
+}
+
+Dialogs::Handler* Dialogs::handler()
+{
+    return g_handler;
+}
+
+} // namespace widgets

@@ -1,0 +1,253 @@
+// Form life on QDialog. Key preview is an application event filter: a key goes
+// first to the focused control of the window (or to a drop-down of it), and only
+// that first delivery is previewed, not the copies Qt propagates to the parents.
+#include "platform/widgets/Form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+namespace widgets {
+
+class Form::KeyPreviewFilter : public QObject
+{
+public:
+    explicit KeyPreviewFilter(Form* form) : QObject(form), form_(form) {}
+
+protected:
+    // A drop-down list acts on some keys (Enter, Esc) already when Qt asks whether
+    // they are shortcuts, before the key press itself: keys meant for a drop-down
+    // are previewed at that moment, and the key press that follows is not
+    // previewed again (and is dropped when the preview took the key).
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const auto type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease) {
+            if (key->key() == pendingKey_) pendingKey_ = 0;
+            return false;
+        }
+        if (type == QEvent::KeyPress && pendingKey_ != 0 && key->key() == pendingKey_) {
+            pendingKey_ = 0;
+            if (!swallowPending_) return false;
+            event->accept();
+            return true;
+        }
+        if (type == QEvent::ShortcutOverride && !form_->isDropDownReceiver(receiver)) return false;
+        const bool taken = form_->previewKey(receiver, key);
+        if (type == QEvent::ShortcutOverride && form_->isPreviewTarget(receiver)) {
+            pendingKey_ = key->key();
+            swallowPending_ = taken;
+        }
+        return taken;
+    }
+
+private:
+    Form* form_;
+    int pendingKey_ = 0;
+    bool swallowPending_ = false;
+};
+
+QWidget* owningWindow(QWidget* widget)
+{
+    while (widget) {
+        QWidget* window = widget->window();
+        // A menu is a window of its own: the form does not preview its keys.
+        if (window->windowType() != Qt::Popup || !window->parentWidget() || qobject_cast<QMenu*>(window))
+            return window;
+        widget = window->parentWidget();
+    }
+    return nullptr;
+}
+
+Form::Form(QWidget* parent) : QDialog(parent) {}
+
+Form::~Form() = default;
+
+int Form::showModal()
+{
+    modalResult_ = mrNone;
+    freeAfterModal_ = false;
+    showingModal_ = true;
+    QPointer<Form> self(this);
+    const int result = Dialogs::execModal(*this);
+    if (!self) return result;
+    showingModal_ = false;
+    modalResult_ = result;
+    if (freeAfterModal_) deleteLater();
+    return result;
+}
+
+void Form::setModalResult(int result)
+{
+    modalResult_ = result;
+    if (!showingModal_ || result == mrNone) return;
+    if (!closeQuery()) {
+        modalResult_ = mrNone;
+        return;
+    }
+    CloseAction action = caHide;
+    if (onClose) onClose(action);
+    if (action == caNone) {
+        modalResult_ = mrNone;
+        return;
+    }
+    freeAfterModal_ = action == caFree;
+    QDialog::done(result);
+}
+
+void Form::setButtonModalResult(QAbstractButton* button, int result)
+{
+    QObject::connect(button, &QAbstractButton::clicked, this, [this, result] { setModalResult(result); });
+}
+
+void Form::setDefaultButton(QPushButton* button)
+{
+    if (defaultButton_) defaultButton_->setDefault(false);
+    defaultButton_ = button;
+    if (button) button->setDefault(true);
+}
+
+void Form::setCancelButton(QAbstractButton* button)
+{
+    cancelButton_ = button;
+}
+
+void Form::setKeyPreview(bool on)
+{
+    keyPreview_ = on;
+    if (on && !filter_) {
+        filter_ = new KeyPreviewFilter(this);
+        qApp->installEventFilter(filter_);
+    } else if (!on && filter_) {
+        delete filter_;
+        filter_ = nullptr;
+    }
+}
+
+bool Form::isDropDownReceiver(QObject* receiver) const
+{
+    if (!receiver->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(receiver);
+    return widget->window() != this && owningWindow(widget) == this;
+}
+
+bool Form::isPreviewTarget(QObject* receiver) const
+{
+    if (!receiver->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(receiver);
+    if (owningWindow(widget) != this) return false;
+    QWidget* target = nullptr;
+    if (widget->window() != this) { // a drop-down of one of our controls
+        QWidget* popup = widget->window();
+        target = popup->focusWidget() ? popup->focusWidget() : popup;
+    } else {
+        target = focusWidget() ? focusWidget() : const_cast<Form*>(this);
+    }
+    return widget == target;
+}
+
+bool Form::previewKey(QObject* receiver, QKeyEvent* event)
+{
+    if (!onKeyDown || !isPreviewTarget(receiver)) return false;
+    int key = event->key();
+    onKeyDown(key, event->modifiers());
+    if (key != 0) return false;
+    event->accept();
+    return true;
+}
+
+bool Form::closeQuery()
+{
+    return !onCloseQuery || onCloseQuery();
+}
+
+void Form::accept()
+{
+    if (showingModal_)
+        setModalResult(mrOk);
+    else
+        QDialog::accept();
+}
+
+void Form::reject()
+{
+    if (showingModal_)
+        setModalResult(mrCancel);
+    else
+        close();
+}
+
+void Form::done(int result)
+{
+    if (showingModal_)
+        setModalResult(result);
+    else
+        QDialog::done(result);
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (showingModal_) {
+        setModalResult(mrCancel);
+        return;
+    }
+    if (!closeQuery()) return;
+    CloseAction action = caHide;
+    if (onClose) onClose(action);
+    switch (action) {
+    case caNone:
+        return;
+    case caMinimize:
+        showMinimized();
+        return;
+    case caHide:
+        event->accept();
+        return;
+    case caFree:
+        event->accept();
+        deleteLater();
+        return;
+    }
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (onShow) onShow();
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && onActivate) onActivate();
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (modifiers == Qt::NoModifier && key == Qt::Key_Escape) {
+        if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled())
+            cancelButton_->click();
+        else
+            event->ignore();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (defaultButton_ && defaultButton_->isVisible() && defaultButton_->isEnabled())
+            defaultButton_->click();
+        else
+            event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace widgets

@@ -1,0 +1,120 @@
+// The message-box routines: caption, icon, buttons, default button and result of
+// each, the error-number line, and the cursor around a box.
+#include "ui/MessageBoxes.h"
+
+#include "platform/widgets/WaitCursor.h"
+#include "support/gui/DialogHandler.h"
+
+#include <QGuiApplication>
+#include <functional>
+
+using namespace widgets;
+
+namespace {
+
+class MessageBoxesTest : public zotest::GuiTest
+{
+};
+
+TEST_F(MessageBoxesTest, EachRoutineShowsItsCaptionIconButtonsAndDefault)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<int()> show;
+        QString caption;
+        MessageIcon icon;
+        MessageButtons buttons;
+        int defaultButton;
+        int answer;
+        int result;
+    };
+    const QString t = QStringLiteral("Tekst");
+    const Case cases[] = {
+        {"ShowInformation", [&] { return ShowInformation(t); }, QStringLiteral("Komunikat"),
+         MessageIcon::Information, MessageButtons::Ok, IDOK, IDOK, IDOK},
+        {"ShowInformation en", [&] { return ShowInformation(t, false); }, QStringLiteral("Information"),
+         MessageIcon::Information, MessageButtons::Ok, IDOK, IDOK, IDOK},
+        {"ShowWarning", [&] { return ShowWarning(t); }, QStringLiteral("Ostrzeżenie"), MessageIcon::Warning,
+         MessageButtons::Ok, IDOK, IDOK, IDOK},
+        {"AskWarningYesNo", [&] { return AskWarningYesNo(t); }, QStringLiteral("Ostrzeżenie"),
+         MessageIcon::Warning, MessageButtons::YesNo, IDNO, IDYES, IDYES},
+        {"AskConfirmation 0", [&] { return AskConfirmation(t, 0); }, QStringLiteral("Potwierdzenie"),
+         MessageIcon::Question, MessageButtons::YesNo, IDYES, IDNO, IDNO},
+        {"AskConfirmation 1", [&] { return AskConfirmation(t, 1); }, QStringLiteral("Potwierdzenie"),
+         MessageIcon::Question, MessageButtons::YesNo, IDYES, IDYES, IDYES},
+        {"AskConfirmation 2", [&] { return AskConfirmation(t, 2); }, QStringLiteral("Potwierdzenie"),
+         MessageIcon::Question, MessageButtons::YesNo, IDNO, IDNO, IDNO},
+        {"AskConfirmation 3", [&] { return AskConfirmation(t, 3); }, QStringLiteral("Potwierdzenie"),
+         MessageIcon::Question, MessageButtons::YesNoCancel, IDCANCEL, IDCANCEL, IDCANCEL},
+        {"AskConfirmation 4 en", [&] { return AskConfirmation(t, 4, false); }, QStringLiteral("Confirmation"),
+         MessageIcon::Question, MessageButtons::YesNo, IDYES, IDYES, IDYES},
+        {"AskYesNo", [&] { return AskYesNo(t); }, QStringLiteral("Potwierdzenie"), MessageIcon::Question,
+         MessageButtons::YesNo, IDYES, IDNO, IDNO},
+        {"ShowError", [&] { return ShowError(t); }, QStringLiteral("Błąd"), MessageIcon::Error,
+         MessageButtons::Ok, IDOK, IDOK, IDOK},
+        {"ShowMessageBox",
+         [&] { return ShowMessageBox(t, QStringLiteral("Własny"), MB_RETRYCANCEL | MB_DEFBUTTON2); },
+         QStringLiteral("Własny"), MessageIcon::None, MessageButtons::RetryCancel, IDCANCEL, IDRETRY,
+         IDRETRY},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        dialogs.answer(c.answer);
+        EXPECT_EQ(c.show(), c.result) << c.name;
+        ASSERT_EQ(dialogs.messages().size(), 1u) << c.name;
+        const MessageRequest& shown = dialogs.messages()[0].request;
+        EXPECT_EQ(shown.caption, c.caption) << c.name;
+        EXPECT_EQ(shown.text, t) << c.name;
+        EXPECT_EQ(shown.icon, c.icon) << c.name;
+        EXPECT_EQ(shown.buttons, c.buttons) << c.name;
+        EXPECT_EQ(shown.defaultButton, c.defaultButton) << c.name;
+    }
+}
+
+TEST_F(MessageBoxesTest, ErrorNumberLineComesBeforeTheText)
+{
+    const struct
+    {
+        QString errorNo;
+        QString shown;
+    } cases[] = {
+        {QString(), QStringLiteral("Brak połączenia")},
+        {QStringLiteral("UM_0010"), QStringLiteral("BŁĄD NR UM_0010.\n\r\n\rBrak połączenia")},
+        {QStringLiteral("17"), QStringLiteral("BŁĄD NR 17.\n\r\n\rBrak połączenia")},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        dialogs.answer(IDOK);
+        ShowError(QStringLiteral("Brak połączenia"), c.errorNo);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].request.text, c.shown) << c.errorNo.toStdString();
+    }
+}
+
+TEST_F(MessageBoxesTest, BoxShowsTheDefaultCursorAndTheHourglassComesBack)
+{
+    setScreenCursor(Qt::WaitCursor);
+    dialogs.answerMessage([](const MessageRequest&) {
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        return IDOK;
+    });
+    ShowWarning(QStringLiteral("x"));
+    EXPECT_EQ(screenCursor(), Qt::WaitCursor);
+    setScreenCursor(Qt::ArrowCursor);
+}
+
+TEST_F(MessageBoxesTest, RaiseUserErrorThrowsTheTextAndKeepsTheCursor)
+{
+    setScreenCursor(Qt::WaitCursor);
+    try {
+        RaiseUserError(QStringLiteral("Niepoprawna data"));
+        FAIL() << "no exception";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Niepoprawna data"));
+    }
+    EXPECT_EQ(screenCursor(), Qt::WaitCursor);
+    setScreenCursor(Qt::ArrowCursor);
+}
+
+} // namespace
