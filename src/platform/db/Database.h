@@ -38,6 +38,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     static Database* find(const QString& name); // nullptr when no such database
+    // The same name may live in several sessions ("dbImportQZ" of each import session).
+    static Database* find(const QString& name, const QString& sessionName);
+    static QList<Database*> all();              // every Database object of the process
     const QString& name() const { return name_; }
     const QString& sessionName() const { return sessionName_; }
 
@@ -92,14 +95,18 @@ public:
     // Transactions: a depth counter; the outermost is BEGIN IMMEDIATE, inner ones savepoints.
     void beginTransaction();
     void commit();
-    void rollback();
+    void rollback(); // no-op when no transaction is open
     bool inTransaction() const { return txDepth_ > 0; }
+    int transactionDepth() const { return txDepth_; }
 
 private:
     void registerSession();
     void unregisterSession();
     bool isAlive(const QString& sessionId);
     void purgeDead();
+    void removeSession(const QString& sessionId);
+    QString lockFilePath(const QString& sessionId) const;
+    void closeDatasets();
 
     QString name_;
     QString sessionName_;
@@ -124,7 +131,22 @@ public:
 
 private:
     Database& db_;
+    int level_ = 0; // the depth this guard opened
     bool done_ = false;
 };
+
+// Open-file-description locks (F_OFD_SETLK) on small files: they belong to the
+// descriptor, so a process dying releases them and nothing else in the process
+// can drop them by closing another descriptor of the same file.
+namespace lockfile {
+// Creates the file when missing and write-locks it; returns the descriptor,
+// or -1 when someone else holds it. Throws db::Error when the file cannot be made.
+int hold(const QString& path);
+// Unlocks, closes and (when removeFile) deletes the file.
+void release(int fd, const QString& path, bool removeFile);
+// True while someone holds the file's lock. A missing file is free; a file that
+// cannot be probed counts as held, so that nothing of a live copy is removed.
+bool isHeld(const QString& path);
+} // namespace lockfile
 
 } // namespace db

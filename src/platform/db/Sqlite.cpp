@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
 
 namespace db {
 
@@ -16,6 +19,24 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 std::atomic<int> g_failNthWrite{0};
+
+// The engine's own busy timeout sleeps ever longer between tries (up to 100 ms),
+// so a workstation waiting for the write lock starves while another one runs
+// short transactions back to back, and fails after the timeout. Short jittered
+// sleeps land in the other's gaps between transactions and give the waiter its turn.
+int busyHandler(void*, int count)
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point since;
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    const Clock::time_point now = Clock::now();
+    if (count == 0)
+        since = now;
+    if (now - since >= std::chrono::milliseconds(kBusyTimeoutMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 450));
+    return 1;
+}
 
 QString engineText(sqlite3* db, int rc)
 {
@@ -268,7 +289,7 @@ void Connection::open(const QString& path, bool create, Journal journal)
     db_ = h;
     path_ = path;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, busyHandler, nullptr);
     registerFunctions(db_);
     try {
         const QString wanted = journal == Journal::Wal ? QStringLiteral("wal") : QStringLiteral("delete");

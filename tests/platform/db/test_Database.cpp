@@ -1,0 +1,377 @@
+// A location within one process: opening (and refusing) its file, the journal
+// mode, nested transactions that are all or nothing, counters, attach, and the
+// session register seen by two Database objects of the same process.
+#include "platform/db/Database.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Schema.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace db;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = tmp.path() + QStringLiteral("/loc");
+        TableDef numbers;
+        numbers.name = QStringLiteral("NUMERY");
+        numbers.fields = {{QStringLiteral("ID"), FieldType::Integer, 0, false},
+                          {QStringLiteral("NUMER"), FieldType::Integer, 0, false}};
+        numbers.primaryKey = {QStringLiteral("ID")};
+        schema.add(numbers);
+        for (const char* name : {"A", "B"}) {
+            TableDef t;
+            t.name = QLatin1String(name);
+            t.fields = {{QStringLiteral("ID"), FieldType::Integer, 0, false},
+                        {QStringLiteral("NAZWA"), FieldType::String, 20, false}};
+            t.primaryKey = {QStringLiteral("ID")};
+            schema.add(t);
+        }
+        open(db);
+        bringToVersion(db, schema);
+    }
+
+    void open(Database& d, bool create = true)
+    {
+        d.setFolder(folder);
+        d.setSchema(&schema);
+        d.open(create);
+    }
+
+    static void exec(Database& d, const QString& sql, const QVariantList& params = {})
+    {
+        Statement st(d.connection(), sql);
+        st.bindAll(params);
+        st.exec();
+    }
+
+    static QVariant scalar(Database& d, const QString& sql, const QVariantList& params = {})
+    {
+        Statement st(d.connection(), sql);
+        st.bindAll(params);
+        return st.step() ? st.value(0) : QVariant();
+    }
+
+    QString ids(const QString& table)
+    {
+        return scalar(db, QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM ") + table +
+                              QStringLiteral(" ORDER BY ID)"))
+            .toString();
+    }
+
+    zotest::TempDir tmp;
+    QString folder;
+    Schema schema{1};
+    Database db{QStringLiteral("dbTest")};
+};
+
+TEST(DatabaseOpen, MissingOrDamagedLocationGivesClearError)
+{
+    const struct
+    {
+        const char* what;
+        bool makeFolder;
+        QByteArray content; // written as data.sqlite when not null
+        const char* message;
+    } cases[] = {
+        {"missing folder", false, QByteArray(), "Brak katalogu"},
+        {"missing file", true, QByteArray(), "Brak pliku"},
+        {"damaged file", true, QByteArray(4096, 'x'), "Nie można otworzyć bazy danych"},
+    };
+    for (const auto& c : cases) {
+        zotest::TempDir tmp;
+        const QString folder = tmp.path() + QStringLiteral("/rok");
+        if (c.makeFolder) QDir().mkpath(folder);
+        if (!c.content.isNull()) {
+            QFile f(folder + QStringLiteral("/data.sqlite"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        Database d(QStringLiteral("dbBroken"));
+        d.setFolder(folder);
+        try {
+            d.open();
+            ADD_FAILURE() << c.what << ": opened";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << c.what << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(folder)) << c.what << ": " << e.what();
+        }
+        EXPECT_FALSE(d.isOpen()) << c.what;
+        EXPECT_TRUE(QDir(folder + QStringLiteral("/sessions")).isEmpty()) << c.what << ": a lock file stayed";
+    }
+}
+
+TEST(DatabaseOpen, LocationKeepsRollbackJournalAndScratchMayUseWal)
+{
+    zotest::TempDir tmp;
+    // Someone left the file in WAL mode.
+    QDir().mkpath(tmp.path() + QStringLiteral("/loc"));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((tmp.path() + QStringLiteral("/loc/data.sqlite")).toUtf8().constData(), &raw),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE T (X INT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    const struct
+    {
+        bool isPrivate;
+        const char* mode;
+    } cases[] = {{false, "delete"}, {true, "wal"}};
+    for (const auto& c : cases) {
+        Database d(QStringLiteral("dbJournal"));
+        d.setPrivate(c.isPrivate);
+        d.setFolder(tmp.path() + QStringLiteral("/loc"));
+        d.open();
+        EXPECT_EQ(d.connection().journalMode(), QLatin1String(c.mode));
+        Transaction t(d);
+        Statement(d.connection(), QStringLiteral("INSERT INTO T VALUES (1)")).exec();
+        t.commit();
+        EXPECT_EQ(d.connection().journalMode(), QLatin1String(c.mode));
+        EXPECT_EQ(QFileInfo::exists(tmp.path() + QStringLiteral("/loc/data.sqlite-wal")), c.isPrivate);
+        d.close();
+    }
+}
+
+TEST(DatabaseOpen, FoundByNameAndAfterConnectRunsOnEachOpen)
+{
+    zotest::TempDir tmp;
+    Database d(QStringLiteral("dbFirmRok"), QStringLiteral("ssnFirmRok"));
+    EXPECT_EQ(Database::find(QStringLiteral("DBFIRMROK")), &d);
+    EXPECT_EQ(Database::find(QStringLiteral("dbNone")), nullptr);
+    Database import(QStringLiteral("dbFirmRok"), QStringLiteral("ssnImport"));
+    EXPECT_EQ(Database::find(QStringLiteral("dbFirmRok"), QStringLiteral("SSNFIRMROK")), &d);
+    EXPECT_EQ(Database::find(QStringLiteral("dbFirmRok"), QStringLiteral("ssnImport")), &import);
+    EXPECT_EQ(Database::find(QStringLiteral("dbFirmRok"), QStringLiteral("ssnGlobal")), nullptr);
+
+    int connects = 0;
+    d.afterConnect = [&connects](Database& opened) {
+        ++connects;
+        EXPECT_TRUE(opened.isOpen());
+        Statement(opened.connection(), QStringLiteral("CREATE TABLE IF NOT EXISTS T (X INT)")).exec();
+    };
+    d.setFolder(tmp.path() + QStringLiteral("/rok"));
+    d.open(true);
+    d.close();
+    d.open();
+    EXPECT_EQ(connects, 2);
+    d.close();
+
+    // A failing hook fails the open and leaves nothing registered.
+    d.afterConnect = [](Database&) { throw Error(QStringLiteral("hook")); };
+    EXPECT_THROW(d.open(), Error);
+    EXPECT_FALSE(d.isOpen());
+    Database other(QStringLiteral("dbOther"));
+    other.setFolder(d.folder());
+    other.open();
+    EXPECT_TRUE(other.otherLiveSessions().isEmpty());
+}
+
+TEST_F(DatabaseTest, TransactionsNestAndTheOutermostTakesTheWriteLockAtOnce)
+{
+    {
+        Transaction outer(db);
+        exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (1)"));
+        // BEGIN IMMEDIATE: another connection cannot start writing even before our first write.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.filePath().toUtf8().constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+        sqlite3_close(raw);
+        {
+            Transaction inner(db);
+            exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (2)"));
+        } // rolled back
+        {
+            Transaction inner(db);
+            exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (3)"));
+            inner.commit();
+        }
+        EXPECT_EQ(db.transactionDepth(), 1);
+        outer.commit();
+    }
+    EXPECT_EQ(ids(QStringLiteral("A")), QStringLiteral("1,3"));
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_THROW(db.commit(), Error);
+    db.rollback(); // nothing open: nothing to do
+
+    // Closing with a transaction open undoes it.
+    db.beginTransaction();
+    exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (4)"));
+    db.close();
+    open(db);
+    EXPECT_EQ(ids(QStringLiteral("A")), QStringLiteral("1,3"));
+}
+
+TEST_F(DatabaseTest, FailedWriteUndoesEveryTableOfTheTransaction)
+{
+    exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (1)"));
+    for (int failing : {1, 2, 3}) {
+        db::testing::failNthWrite(failing);
+        try {
+            Transaction t(db);
+            exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (10)"));
+            {
+                Transaction inner(db);
+                exec(db, QStringLiteral("INSERT INTO B (ID) VALUES (10)"));
+                inner.commit();
+            }
+            exec(db, QStringLiteral("UPDATE A SET NAZWA = 'zmiana'"));
+            t.commit();
+            ADD_FAILURE() << "write " << failing << " did not fail";
+        } catch (const Error&) {
+        }
+        db::testing::failNthWrite(0);
+        EXPECT_EQ(ids(QStringLiteral("A")), QStringLiteral("1")) << failing;
+        EXPECT_EQ(ids(QStringLiteral("B")), QString()) << failing;
+        EXPECT_TRUE(scalar(db, QStringLiteral("SELECT NAZWA FROM A")).isNull()) << failing;
+        EXPECT_FALSE(db.inTransaction());
+    }
+}
+
+TEST_F(DatabaseTest, CountersAndLargestIdPlusOne)
+{
+    exec(db, QStringLiteral("INSERT INTO NUMERY (ID, NUMER) VALUES (3, 10)"));
+    const QString t = QStringLiteral("NUMERY"), k = QStringLiteral("ID"), v = QStringLiteral("NUMER");
+    EXPECT_EQ(db.takeNext(t, k, 3, v), 11);
+    EXPECT_EQ(db.takeNext(t, k, 3, v), 12);
+    EXPECT_THROW(db.takeNext(t, k, 4, v), Error);
+    EXPECT_THROW(db.takeNext(t, k, 3, QStringLiteral("NUMER; --")), Error);
+    {
+        Transaction tx(db); // a number taken in a transaction that is undone is given again
+        EXPECT_EQ(db.takeNext(t, k, 3, v), 13);
+    }
+    EXPECT_EQ(db.takeNext(t, k, 3, v), 13);
+
+    EXPECT_THROW(db.maxPlusOne(QStringLiteral("A"), k), Error);
+    Transaction tx(db);
+    EXPECT_EQ(db.maxPlusOne(QStringLiteral("A"), k), 1);
+    exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (41)"));
+    EXPECT_EQ(db.maxPlusOne(QStringLiteral("A"), k), 42);
+    tx.commit();
+}
+
+TEST_F(DatabaseTest, AttachJoinsAnotherLocation)
+{
+    Database other(QStringLiteral("dbOther"));
+    other.setFolder(tmp.path() + QStringLiteral("/other"));
+    other.open(true);
+    bringToVersion(other, schema);
+    exec(other, QStringLiteral("INSERT INTO A (ID, NAZWA) VALUES (1, 'tam')"));
+    exec(db, QStringLiteral("INSERT INTO A (ID, NAZWA) VALUES (1, 'tu')"));
+
+    db.attach(other.folder(), QStringLiteral("poprz"));
+    EXPECT_EQ(
+        scalar(db, QStringLiteral("SELECT a.NAZWA || '/' || p.NAZWA FROM A a JOIN poprz.A p ON p.ID = a.ID"))
+            .toString(),
+        QStringLiteral("tu/tam"));
+    db.detach(QStringLiteral("poprz"));
+    EXPECT_THROW(scalar(db, QStringLiteral("SELECT count(*) FROM poprz.A")), Error);
+
+    EXPECT_THROW(db.attach(other.folder(), QStringLiteral("x; DROP TABLE A")), Error);
+    EXPECT_THROW(db.attach(tmp.path() + QStringLiteral("/none"), QStringLiteral("brak")), Error);
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/none/data.sqlite")));
+}
+
+TEST_F(DatabaseTest, TableDefComesFromCatalogueElseFromFile)
+{
+    exec(db, QStringLiteral("CREATE TABLE WORK (K TEXT NOT NULL, V REAL, PRIMARY KEY (K))"));
+    EXPECT_EQ(db.tableDef(QStringLiteral("a")).field(QStringLiteral("NAZWA"))->size, 20);
+    const TableDef work = db.tableDef(QStringLiteral("WORK"));
+    EXPECT_EQ(work.primaryKey, QStringList{QStringLiteral("K")});
+    EXPECT_EQ(work.field(QStringLiteral("V"))->type, FieldType::Float);
+    EXPECT_THROW(db.tableDef(QStringLiteral("BRAK")), Error);
+}
+
+TEST_F(DatabaseTest, RecordLocksBetweenTwoDatabasesOfOneProcess)
+{
+    Database second(QStringLiteral("dbSecond"));
+    open(second);
+    const QString table = QStringLiteral("A");
+    db.lockRecord(table, QStringLiteral("7"));
+    db.lockRecord(table, QStringLiteral("7")); // one's own lock again
+    try {
+        second.lockRecord(table, QStringLiteral("7"));
+        ADD_FAILURE() << "locked twice";
+    } catch (const RecordLocked& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("innego użytkownika"))) << e.what();
+    }
+    EXPECT_TRUE(second.isRecordLocked(table, QStringLiteral("7")));
+    EXPECT_FALSE(db.isRecordLocked(table, QStringLiteral("7")));
+    second.lockRecord(table, QStringLiteral("8"));
+    second.lockRecord(QStringLiteral("B"), QStringLiteral("7"));
+
+    db.unlockRecord(table, QStringLiteral("7"));
+    second.lockRecord(table, QStringLiteral("7"));
+    EXPECT_THROW(db.lockRecord(table, QStringLiteral("8")), RecordLocked);
+    second.close(); // releases every lock it held
+    db.lockRecord(table, QStringLiteral("7"));
+    db.lockRecord(table, QStringLiteral("8"));
+}
+
+TEST_F(DatabaseTest, ExclusiveOperationAndTheClosingMark)
+{
+    Database second(QStringLiteral("dbSecond"));
+    open(second);
+    EXPECT_EQ(db.otherLiveSessions().size(), 1);
+    try {
+        db.beginExclusive();
+        ADD_FAILURE() << "exclusive with another session open";
+    } catch (const InUse& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("w użyciu"))) << e.what();
+    }
+    second.close();
+    db.beginExclusive();
+
+    Database third(QStringLiteral("dbThird"));
+    EXPECT_THROW(open(third), InUse);
+    EXPECT_FALSE(third.isOpen());
+    db.endExclusive();
+    open(third);
+    EXPECT_TRUE(third.isOpen());
+}
+
+TEST_F(DatabaseTest, StaleSessionsAreRemovedByWhoeverMeetsThem)
+{
+    // A session of a dead process (its lock file is free) and one claiming this
+    // process without being alive in it; each holds a record lock.
+    const QString deadId = QStringLiteral("0a0b0c0d-0000-4000-8000-000000000001");
+    const QString ownId = QStringLiteral("0a0b0c0d-0000-4000-8000-000000000002");
+    const QString deadFile = folder + QStringLiteral("/sessions/") + deadId + QStringLiteral(".lock");
+    QFile f(deadFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString insert = QStringLiteral("INSERT INTO zo_sessions (id, host, pid, started, closing) "
+                                          "VALUES (?, ?, ?, '2024-01-01 00:00:00', ?)");
+    exec(db, insert, {deadId, QStringLiteral("gdzies"), 1, 1});
+    exec(db, insert, {ownId, QSysInfo::machineHostName(), qint64(QCoreApplication::applicationPid()), 0});
+    const QString lock = QStringLiteral("INSERT INTO zo_locks (tbl, key, owner) VALUES ('A', ?, ?)");
+    exec(db, lock, {QStringLiteral("1"), deadId});
+    exec(db, lock, {QStringLiteral("2"), ownId});
+
+    EXPECT_FALSE(db.isRecordLocked(QStringLiteral("A"), QStringLiteral("1")));
+    db.lockRecord(QStringLiteral("A"), QStringLiteral("1"));
+    // The dead session's closing mark does not keep anyone out.
+    Database second(QStringLiteral("dbSecond"));
+    open(second);
+    second.lockRecord(QStringLiteral("A"), QStringLiteral("2"));
+    EXPECT_EQ(db.otherLiveSessions().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(deadFile));
+    EXPECT_EQ(
+        scalar(db, QStringLiteral("SELECT count(*) FROM zo_sessions WHERE id IN (?, ?)"), {deadId, ownId})
+            .toInt(),
+        0);
+}
+
+} // namespace
