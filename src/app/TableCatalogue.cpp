@@ -1,0 +1,498 @@
+// The table catalogue of the three data locations. Each table is one line of a
+// compact notation, close to the way the layouts are written down, parsed once
+// on first use into db::TableDef. Keys: "ID" where the table has one; parameter
+// tables by PARNAME; declarations by the period (and owner) that identifies them.
+// Orders on an ID key are served by the key itself and get no index of their own.
+// Declaration tables hold only their identifying fields and the positions the
+// shell's own statements read; each grows when its declaration is built.
+#include "app/TableCatalogue.h"
+
+#include "platform/db/Database.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+struct TableSpec
+{
+    const char* name;
+    const char* key;
+    const char* orders;
+    const char* fields;
+    const char* moreFields = ""; // after a layout shared with other tables
+};
+
+// ---- notation ----------------------------------------------------------------
+
+[[noreturn]] void notationError(const QString& table, const QString& what)
+{
+    throw std::logic_error(QStringLiteral("Katalog tabel, %1: %2").arg(table, what).toStdString());
+}
+
+bool typeFromName(const QString& name, db::FieldType& type)
+{
+    static const QList<QPair<QString, db::FieldType>> kTypes = {
+        {QStringLiteral("string"), db::FieldType::String},
+        {QStringLiteral("integer"), db::FieldType::Integer},
+        {QStringLiteral("smallint"), db::FieldType::SmallInt},
+        {QStringLiteral("largeint"), db::FieldType::LargeInt},
+        {QStringLiteral("float"), db::FieldType::Float},
+        {QStringLiteral("money"), db::FieldType::Money},
+        {QStringLiteral("logical"), db::FieldType::Logical},
+        {QStringLiteral("date"), db::FieldType::Date},
+        {QStringLiteral("date-time"), db::FieldType::DateTime},
+        {QStringLiteral("memo"), db::FieldType::Memo},
+        {QStringLiteral("blob"), db::FieldType::Blob},
+    };
+    for (const auto& [n, t] : kTypes) {
+        if (n == name) {
+            type = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+// "Poz_19..Poz_65" → Poz_19, Poz_20, …, Poz_65; a plain name stands for itself.
+QStringList expandNames(const QString& table, const QString& spec)
+{
+    const qsizetype dots = spec.indexOf(QLatin1String(".."));
+    if (dots < 0) return {spec};
+    static const QRegularExpression kNumbered(QStringLiteral("^(.*?)(\\d+)$"));
+    const auto from = kNumbered.match(spec.left(dots));
+    const auto to = kNumbered.match(spec.mid(dots + 2));
+    if (!from.hasMatch() || !to.hasMatch() || from.captured(1) != to.captured(1))
+        notationError(table, QStringLiteral("zły zakres pól \"%1\"").arg(spec));
+    const int first = from.captured(2).toInt();
+    const int last = to.captured(2).toInt();
+    if (last <= first) notationError(table, QStringLiteral("pusty zakres pól \"%1\"").arg(spec));
+    QStringList names;
+    for (int n = first; n <= last; ++n)
+        names << from.captured(1) + QString::number(n);
+    return names;
+}
+
+QStringList fieldList(const QString& text)
+{
+    QStringList names;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        names << part.trimmed();
+    return names;
+}
+
+} // namespace
+
+db::TableDef CatalogueTable(const QString& name, const QString& key, const QString& orders,
+                            const QString& fields)
+{
+    db::TableDef def;
+    def.name = name;
+    if (!db::isSafeIdentifier(name)) notationError(name, QStringLiteral("niedozwolona nazwa tabeli"));
+
+    QSet<QString> seen;
+    for (const QString& item : fields.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = item.simplified().split(QLatin1Char(' '));
+        db::FieldType type = db::FieldType::String;
+        if (words.size() < 2 || !typeFromName(words.at(1), type))
+            notationError(name, QStringLiteral("zły opis pola \"%1\"").arg(item.trimmed()));
+        int size = 0;
+        if (type == db::FieldType::String) {
+            bool ok = false;
+            size = words.size() == 3 ? words.at(2).toInt(&ok) : 0;
+            if (!ok || size <= 0)
+                notationError(name, QStringLiteral("pole tekstowe bez długości \"%1\"").arg(item.trimmed()));
+        } else if (words.size() != 2) {
+            notationError(name, QStringLiteral("zły opis pola \"%1\"").arg(item.trimmed()));
+        }
+        for (const QString& fieldName : expandNames(name, words.at(0))) {
+            if (!db::isSafeIdentifier(fieldName))
+                notationError(name, QStringLiteral("niedozwolona nazwa pola \"%1\"").arg(fieldName));
+            if (seen.contains(fieldName.toUpper()))
+                notationError(name, QStringLiteral("pole %1 powtórzone").arg(fieldName));
+            seen.insert(fieldName.toUpper());
+            def.fields.append({fieldName, type, size, false});
+        }
+    }
+    if (def.fields.isEmpty()) notationError(name, QStringLiteral("tabela bez pól"));
+
+    // Names as the fields spell them, so that the file and the catalogue agree.
+    auto declared = [&](const QStringList& names, const QString& what) {
+        QStringList result;
+        for (const QString& n : names) {
+            const db::FieldDef* f = def.field(n);
+            if (!f) notationError(name, QStringLiteral("%1: brak pola %2").arg(what, n));
+            if (result.contains(f->name))
+                notationError(name, QStringLiteral("%1: pole %2 powtórzone").arg(what, n));
+            result << f->name;
+        }
+        return result;
+    };
+    def.primaryKey = declared(fieldList(key), QStringLiteral("klucz"));
+
+    for (const QString& order : orders.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QStringList words = order.simplified().split(QLatin1Char(' '));
+        db::IndexDef index;
+        if (words.size() == 2 && words.at(1) == QLatin1String("polish"))
+            index.polish = true;
+        else if (words.size() != 1)
+            notationError(name, QStringLiteral("zły opis porządku \"%1\"").arg(order.trimmed()));
+        index.fields = declared(fieldList(words.at(0)), QStringLiteral("porządek"));
+        if (index.fields.isEmpty()) notationError(name, QStringLiteral("porządek bez pól"));
+        index.name = index.fields.join(QLatin1Char('_'));
+        if (def.index(index.name))
+            notationError(name, QStringLiteral("porządek %1 powtórzony").arg(index.name));
+        def.indexes.append(index);
+    }
+    return def;
+}
+
+namespace {
+
+db::Schema buildSchema(const TableSpec* specs, size_t count)
+{
+    db::Schema schema(kCatalogueVersion);
+    for (size_t i = 0; i < count; ++i) {
+        const TableSpec& s = specs[i];
+        QString fields = QString::fromUtf8(s.fields);
+        if (*s.moreFields) fields += QStringLiteral(", ") + QString::fromUtf8(s.moreFields);
+        schema.add(CatalogueTable(QString::fromUtf8(s.name), QString::fromUtf8(s.key),
+                                  QString::fromUtf8(s.orders), fields));
+    }
+    return schema;
+}
+
+// ---- layouts shared by several tables ------------------------------------------
+
+// Income-tax advances of an owner: one row per owner, year and month.
+const char* const kPitKey = "IDWLASCICIELA;ROKID;MIESIACID";
+const char* const kPitIds =
+    "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, WERSJA integer, POZ_4 date";
+
+// VAT-7, VAT-7K and VAT-7D: one row per period, a quarter named by its first month.
+const char* const kVat7Key = "ROK_ID;MIESIAC_ID";
+const char* const kVat7Fields = "ROK_ID integer, MIESIAC_ID integer, OKRES string 1";
+
+// The declarations filed electronically carry an id of their own.
+const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
+
+// VAT-UE and VAT-UEK of the older forms: a header per period, rows numbered within it.
+const char* const kUeHeaderKeyQuarter = "POZ_5;POZ_4"; // year, quarter
+const char* const kUeHeaderQuarter = "POZ_4 integer, POZ_5 integer";
+const char* const kUeHeaderKeyMonth = "POZ_6;POZ_5;POZ_4"; // year, quarter, month (0: a quarter)
+const char* const kUeHeaderMonth = "POZ_4 integer, POZ_5 integer, POZ_6 integer";
+const char* const kUeRowsKeyQuarter = "ROK;KWARTAL;ID";
+const char* const kUeRowsQuarter = "ID integer, ROK integer, KWARTAL integer, RODZAJ integer";
+const char* const kUeRowsKeyMonth = "ROK;KWARTAL;MIESIAC;ID";
+const char* const kUeRowsMonth = "ID integer, ROK integer, KWARTAL integer, MIESIAC integer, RODZAJ integer";
+
+// CIT declarations of the year: one row per month.
+const char* const kCitKey = "ROK_ID;MIESIAC_ID";
+const char* const kCitIds = "ROK_ID integer, MIESIAC_ID integer, WERSJA integer";
+
+const char* const kParams = "PARNAME string 20, PARVALUE string 255";
+
+// ---- global location -----------------------------------------------------------
+
+const TableSpec kGlobalTables[] = {
+    {"D00002QZ", "PARNAME", "", kParams},
+    {"D00003QZ", kPitKey, "", kPitIds, "POZ_97 float"},
+    {"D00004QZ", "ID", "", "ID integer, NUMERWSYSTEMIE integer, ROK integer, KWOTA float, KWOTAODLICZ float"},
+    {"D00005QZ", "ID", "DOLNYPROG",
+     "ID integer, ROK integer, DOLNYPROG float, GORNYPROG float, STAWKA float, PLUS float, UZYTID integer"},
+    {"D00006QZ", "ID", "KODWALUTY",
+     "ID integer, IDRODZAJ integer, DATA date-time, KODWALUTY string 3, KURS float"},
+    {"D00007QZ", "ID", "NAZWA polish", "ID integer, NAZWA string 30, AKT string 1"},
+    {"D00008QZ", "ID", "NUMER",
+     "ID integer, NUMER integer, NIP string 20, PESEL string 15, NAZWISKO string 30, IMIEPIERWSZE string 20, "
+     "IMIEDRUGIE string 20, DATAURODZENIA date-time, MIEJSCEURODZENIA string 20, KRAJ string 15, "
+     "WOJEWODZTWO string 20, Powiat string 32, Gmina string 25, ULICA string 40, DOM string 10, "
+     "LOKAL string 10, MIEJSCOWOSC string 20, KODPOCZTOWY string 6, POCZTA string 20, "
+     "SKRYTKAPOCZTOWA string 15, TELEFON string 15, TELEKS string 15, FAKS string 15, BANKID integer, "
+     "BANKNAZWA string 35, BANKADRES1 string 40, BANKADRES2 string 40, BANKNRRACHUNKU string 70, "
+     "WALUTA string 3, USID integer, USNAZWA string 60, USADRES1 string 40, USADRES2 string 40, "
+     "USNRKONTA string 70, DEKLARACJA integer, KOD_US string 4"},
+    {"D00009QZ", "ID", "ROK;IDWLASCICIELA;IDZRODLA",
+     "ID integer, ROK integer, UDZIAL float, IDWLASCICIELA integer, IDZRODLA integer, MIES_START integer, "
+     "MIES_KONIEC integer"},
+    {"D00010QZ", "ID", "KOD", "ID integer, KOD string 3, KRAJ string 20, NAZWA string 20"},
+    {"D00012QZ", "ID", "NAZWA polish",
+     "ID integer, NAZWA string 40, RODZAJDZIALALNOSCI string 40, MIEJSCEDZIALALNOSCI string 80, NIP string "
+     "13, "
+     "REGON string 9, TYPZRODLA integer, UZYTID integer, NUMERWSYSTEMIE integer"},
+    {"D00013QZ", "ID", "",
+     "ID integer, IDZRODLA integer, ROK integer, M0_PRZYCHOD float, M0_KOSZTY float, M1_PRZYCHOD float, "
+     "M1_KOSZTY float, M2_PRZYCHOD float, M2_KOSZTY float, M3_PRZYCHOD float, M3_KOSZTY float, "
+     "M4_PRZYCHOD float, M4_KOSZTY float, M5_PRZYCHOD float, M5_KOSZTY float, M6_PRZYCHOD float, "
+     "M6_KOSZTY float, M7_PRZYCHOD float, M7_KOSZTY float, M8_PRZYCHOD float, M8_KOSZTY float, "
+     "M9_PRZYCHOD float, M9_KOSZTY float, M10_PRZYCHOD float, M10_KOSZTY float, M11_PRZYCHOD float, "
+     "M11_KOSZTY float"},
+    {"D00014QZ", kPitKey, "", kPitIds, "POZ_63 float"},
+    {"D00015QZ", kPitKey, "", kPitIds, "POZ_62 float"},
+    // Annexes: one row per owner, year, month and kind (0 PIT-5, 1 PIT-5L).
+    {"D00016QZ", "IDWLASCICIELA;ROKID;MIESIACID;DEKLARACJA", "",
+     "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, DEKLARACJA integer"},
+    {"D00017QZ", kPitKey, "", kPitIds, "POZ_64 float, POZ_65 float"},
+    {"D00018QZ", kPitKey, "", kPitIds, "POZ_41 float, POZ_42 float"},
+    {"D00019QZ", kPitKey, "", kPitIds, "POZ_62 float, POZ_63 float"},
+    {"UZKFIR", "FIRMAID;UZYTKOWNIKID", "", "FIRMAID integer, UZYTKOWNIKID integer, UPRAWNIENIA string 255"},
+    {"UZKOPC", "ID", "", "ID integer, FIRMA integer, ROK integer"},
+};
+
+// ---- firm location -------------------------------------------------------------
+
+const TableSpec kFirmTables[] = {
+    {"DeklaracjaVat7Dv8", kVat7Key, "", kVat7Fields},
+    {"DeklaracjeVat27v02", "ID", "", kMonthlyById},
+    {"DeklaracjeVat7Mv21Vat7Kv15", "ID", "",
+     "ID integer, ROK_ID integer, MIESIAC_ID integer, OKRES string 1"},
+    // A single row whose start date may still be empty: no key.
+    {"DeklaracjeVAT7MVAT7KStart", "", "", "DATA_START date, NADWYZKA float"},
+    {"DeklaracjeVat7v17Vat7Kv11", kVat7Key, "", kVat7Fields},
+    {"DeklaracjeVat7v18Vat7Kv12", kVat7Key, "", kVat7Fields},
+    {"DeklaracjeVat7v20Vat7Kv14", kVat7Key, "", kVat7Fields},
+    {"DeklaracjeVatUEKv04", "ID", "", kMonthlyById},
+    {"DeklaracjeVatUEKv05", "ID", "", kMonthlyById},
+    {"DeklaracjeVatUEv04", "ID", "", kMonthlyById},
+    {"DeklaracjeVatUEv05", "ID", "", kMonthlyById},
+    {"F00001QZ", "ID", "NAZWA polish", "ID integer, NAZWA string 20"},
+    {"F00002QZ", "ID", "DATAOD", "ID integer, IDTAB integer, DATAOD date, PROCENT float"},
+    {"F00003QZ", "PARNAME", "", kParams},
+    // A single row whose start month is empty until it is set: no key.
+    {"F00004QZ", "", "",
+     "StartMonth date, P39 float, P41 float, P42 float, P43 float, P44 float, P45 float, P46 float, P47 "
+     "float, "
+     "P48 float, JedenZWOL float, JedenOPOD float, DwaZWOL float, DwaOPOD float, TrzyZWOL float, "
+     "TrzyOPOD float, CzteryZWOL float, CzteryOPOD float, PiecZWOL float, PiecOPOD float"},
+    {"F00005QZ", "Rok_ID;Miesiac_ID", "",
+     "Rok_ID integer, Miesiac_ID integer, CzySprzed string 1, Czy6Mies string 1, OKRES string 1, "
+     "UzytID integer, WSP_ST float, Poz_1 string 13, Poz_4 string 2, Poz_5 string 4, Poz_6 string 200, "
+     "Poz_7 string 1, Poz_8 string 60, Poz_9 string 25, Poz_10 string 30, Poz_11 string 25, "
+     "Poz_12 string 25, Poz_13 string 40, Poz_14 string 10, Poz_15 string 5, Poz_16 string 25, "
+     "Poz_17 string 10, Poz_18 string 25, Poz_19..Poz_65 integer, Poz_66 string 1, Poz_67 string 20, "
+     "Poz_68 string 40, Poz_69 date"},
+    {"F00006QZ", "ID", "ROK",
+     "ROK smallint, POCZROKU date-time, KONIECROKU date-time, UZYTID integer, ID integer"},
+    {"F00007QZ", kVat7Key, "", kVat7Fields},
+    {"F00008QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
+    {"F00009QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
+    {"F00010QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
+    {"F00011QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
+    {"F00012QZ", kVat7Key, "", kVat7Fields},
+    {"F00013QZ", kVat7Key, "", kVat7Fields},
+    {"F00014QZ", kVat7Key, "", kVat7Fields},
+    {"F00015QZ", kVat7Key, "", kVat7Fields},
+    {"F00016QZ", kVat7Key, "", kVat7Fields},
+    {"F00017QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
+    {"F00018QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
+    {"F00019QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
+    {"F00020QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
+    {"F00021QZ", kVat7Key, "", kVat7Fields},
+    {"F00022QZ", kVat7Key, "", kVat7Fields},
+    {"F00023QZ", kVat7Key, "", kVat7Fields},
+    {"F00024QZ", kVat7Key, "", kVat7Fields},
+    {"F00025QZ", kVat7Key, "", kVat7Fields},
+    {"F00026QZ", kVat7Key, "", kVat7Fields},
+    {"F00027QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
+    {"F00028QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
+    {"F00029QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
+    {"F00030QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
+    {"F00031QZ", kVat7Key, "", kVat7Fields},
+    {"F00032QZ", kVat7Key, "", kVat7Fields},
+    {"F00033QZ", kVat7Key, "", kVat7Fields},
+    {"F00034QZ", kVat7Key, "", kVat7Fields},
+    {"plikiJPK", "Id", "",
+     "Id integer, Kategoria integer, DataOd date, DataDo date, Waluta string 3, Status smallint, "
+     "DataUtworzenia date, Utworzyl string 8, DataWyslania date, Wyslal string 8, Opis string 250, "
+     "Rozmiar_pliku integer, Numer_Referencyjny string 250, Data_Ostat_Zmiany_Statusu date, "
+     "Kod_Ostatniego_Statusu string 10, Ostatni_Status string 250, SciezkaDoPliku string 255, "
+     "Wersja integer, Korekta logical, Cel_zlozenia integer, Wersja_systemowa integer, "
+     "Id_deklaracji integer, Wersja_deklaracji integer"},
+};
+
+// ---- fiscal-year location ------------------------------------------------------
+
+const TableSpec kYearTables[] = {
+    {"OchronaDanych", "ID", "",
+     "ID integer, ID_pracownika integer, DATA date, CEL string 100, OSOBAODPOWIEDZIALNA string 100"},
+    {"R00001QZ", "ID", "NUMER",
+     "ID integer, NUMER integer, ODDZIAL string 30, NAZWA string 40, ULICA string 40, DOM string 10, "
+     "KODPOCZTOWY string 10, MIASTO string 30, NRRACHUNKU string 70, WALUTA string 3, TELFAX string 30, "
+     "KONTAKT string 50"},
+    {"R00002QZ", "ID", "", "ID integer, IDBILANS integer, IDKONTO integer, TYP string 1, NUMER string 20"},
+    {"R00003QZ", "ID", "",
+     "ID integer, IDPARENT integer, NAZWA string 150, TYP string 1, WERSJA integer, WYDRUK string 1, "
+     "POZ integer, LP integer"},
+    // ID is the account's id in R00013QZ.
+    {"R00004QZ", "ID", "", "ID integer, SALDOWN float, SALDOMA float, SALDOWALWN float, SALDOWALMA float"},
+    {"R00005QZ", "Rok_ID;Miesiac_ID", "",
+     "Rok_ID integer, Miesiac_ID integer, Wersja integer, Poz_1 string 13, Poz_4 date-time, Poz_5 date-time, "
+     "Poz_6 string 100, Poz_7 string 100, Poz_8 string 10, Poz_9..Poz_12 string 30, Poz_13 string 5, "
+     "Poz_14 string 5, Poz_15 string 30, Poz_16 string 6, Poz_17 string 30, Poz_18..Poz_67 float, "
+     "Poz_68 string 30, Poz_69 float, Poz_70 date, Poz_71 float, Poz_72 float, Poz_73 string 30, "
+     "Poz_74 float, Poz_75 date-time, Poz_76 string 30, Poz_77 float, Poz_78 date-time, "
+     "Poz_79..Poz_98 float, Poz_99 string 50, Poz_100 string 50, Poz_102 date-time, Poz_103 string 30"},
+    {"R00006QZ", "ID", "",
+     "ID integer, SYMBOL string 3, NUMERLICZBA integer, NUMER string 30, NUMERDOW string 30, "
+     "DATAKS date-time, DATAOPERACJI date-time, DATAWPR date-time, DATADOWODU date-time, KODDEKR string 3, "
+     "KODOPER string 8, ZAKS string 1, NIP string 13, NAZWASKROCONA string 40, MIEJSCOWOSC string 30, "
+     "KOD string 10, ULICA string 40, DOM string 20, SAMVAT string 1, MODYF string 1, KODOPERZAKS string 8, "
+     "KODKRAJU string 2, DATAZMIANY date-time, IDENTZMIANY string 8, TYP_DOK integer"},
+    // One lock per document; -1 month closing, -3 numbering.
+    {"R00007QZ", "ID", "", "ID integer, IDENT string 8, NAZWA string 40, DATA date-time"},
+    {"R00008QZ", "ID", "NAZWA polish", "ID integer, NAZWA string 40"},
+    {"R00009QZ", "ID", "KOD", "ID integer, KOD string 20, NAZWA string 50"},
+    {"R00010QZ", "ID", "NUMER", "ID integer, IDGW integer, NUMER string 20"},
+    {"R00011QZ", "ID", "NUMER", "ID integer, NUMER integer, NAZWA string 30"},
+    {"R00012QZ", "ID", "NUMER",
+     "ID integer, IDINNEKART integer, NUMER integer, NAZWAPOZYCJI string 30, UWAGI string 50, WALUTA string "
+     "3"},
+    // Account numbers order byte-wise: a parent account is followed by its sub-accounts.
+    {"R00013QZ", "ID", "NUMER",
+     "NUMER string 20, ID integer, IDPARENT integer, NAZWA string 50, RODZAJ string 1, TYP string 1, "
+     "ZABLOKOWANE string 1, WALUTA string 3, VAT string 1, DEKLARACJA integer, IDKART integer, "
+     "IDKARTPOZ integer, KARTOTEKA string 25, POZIOM integer"},
+    {"R00014QZ", "ID", "", "ID integer, OPIS string 40"},
+    {"R00015QZ", "ID", "NUMER",
+     "NUMER integer, ID integer, NAZWAPELNA string 70, NAZWASKROCONA string 40, NIP string 20, REGON string "
+     "30, "
+     "PANSTWO string 25, ULICA string 40, DOM string 10, KOD string 10, MIEJSCOWOSC string 25, "
+     "TELEFON string 30, FAX string 30, BANK string 40, NRKONTA string 50, WALUTA string 3, "
+     "REPREZENTANT string 40, UWAGI string 50, CZYODBIORCA string 1, CZYDOSTAWCA string 1, CZYINNY string 1, "
+     "IDWX integer, IDQZ integer, IDYW integer, KODKRAJU string 2, INDEKS string 16, ID_GRUPY integer"},
+    // ID is the counter kind, NUMER the last id given out.
+    {"R00016QZ", "ID", "", "ID integer, NUMER integer"},
+    {"R00017QZ", "PARNAME", "", kParams},
+    {"R00018QZ", "ID", "NUMER",
+     "ID integer, NUMER integer, DZIAL integer, ETAT string 1, ZLECENIE string 1, NIP string 20, "
+     "DOWODOSOBISTY string 10, PESEL string 15, NAZWISKO string 30, IMIEPIERWSZE string 20, "
+     "IMIEDRUGIE string 20, DATAURODZENIA date-time, MIEJSCEURODZENIA string 20, IDYW integer, IDWX integer, "
+     "IDWH integer, OchronaDanych_Who string 100, OchronaDanych_Data date, OchronaDanych_Sprz string 1, "
+     "OchronaDanych_Sprz1 string 1, OchronaDanych_Zrodlo string 100, Opcje string 10"},
+    {"R00019QZ", "ID", "NAZWA polish", "ID integer, NAZWA string 45, TYP string 1"},
+    {"R00020QZ", "ID", "",
+     "ID integer, CZYBO string 1, STRONA string 1, DATAPLATNOSCI date-time, NUMERDOW string 30, KWOTA float, "
+     "KWOTAROZL float, KWOTAWAL float, KWOTAWALROZL float, DATAKS date-time, DATADOW date-time, "
+     "KONTO string 20, OPIS string 30, IDPRZEL integer"},
+    {"R00021QZ", "ID", "",
+     "ID integer, IDWN integer, IDMA integer, KWOTA float, KWOTAWAL float, IDDEK integer, TYP string 1, "
+     "NOTA string 1"},
+    {"R00022QZ", "ID", "",
+     "POZ_DRUK integer, ID integer, IDPARENT integer, NAZWA string 150, KONTA string 1, ZNAKWN integer, "
+     "ZNAKMA integer, TYP string 2, POZ integer, POLICZ string 50, SUMNAR float, SUMOKR float, SUMPOP float"},
+    {"R00023QZ", "ID", "", "ID integer, IDRW integer, IDKONTO integer, TYP string 1, KONTO string 20"},
+    {"R00024QZ", "ID", "",
+     "ID integer, ID_WZORCA integer, KONTOWN string 20, KONTOMA string 20, OPIS string 40, DELROZRACH string "
+     "1"},
+    {"R00025QZ", "ID", "NUMER",
+     "ID integer, NUMER integer, OKRESLENIE string 40, KRST string 10, DATAPRZYJECIA date-time, "
+     "WARTOSCPOCZATKOWA float, WARTOSCZAKT float, UMORZENIEDOT float, UMORZENIEZAKT float, STAWKA float, "
+     "DOKUMENTNABYCIA string 30, DATANABYCIA date-time, UWAGI string 30, KARTOTEKA string 8"},
+    {"R00026QZ", "ID", "",
+     "ID integer, NAZWA string 8, WARTOSC float, PTU string 1, CZYPOKAZ string 1, POZDEKL string 5, "
+     "DATAWPROWADZENIA date"},
+    {"R00027QZ", "ID", "SYMBOL",
+     "ID integer, SYMBOL string 3, NAZWA string 30, NUMERSTARTOWY integer, MASKADOKUMENTU string 20, "
+     "NUMERAUTO string 1, NUMERNARAST string 1, WSZYSTKIE string 1, ZBIORCZE string 1, SKLEJ_ROZR string 1, "
+     "RODZAJ_DOWODU integer"},
+    {"R00029QZ", "ID", "NUMER",
+     "ID integer, NUMER integer, NAZWA string 40, ULICA string 40, DOM string 10, KODPOCZTOWY string 10, "
+     "MIASTO string 30, ODDZIAL string 20, BANKNAZWA string 40, KONTO1 string 50, KONTO2 string 50, "
+     "KONTO3 string 50, KONTO4 string 50, KONTO5 string 50, KOD_US string 4"},
+    {"R00030QZ", "ID", "",
+     "ID integer, TYP string 1, IDDOK integer, DATAVAT date-time, RODZAJ integer, CZYKOR string 1, "
+     "TYP_DOWODU integer, SPRZEDAZ_BRUTTO_MARZA money, ZAKUP_BRUTTO_MARZA money, LISTA_PROCEDUR string 100, "
+     "LISTA_GTU string 100, IDRODZ integer, POWOD integer, NAZWA_USLUGI string 250, DATA_SPRZEDAZY date, "
+     "DATA_OTRZYMANIA date"},
+    {"R00031QZ", "ID", "",
+     "ID integer, IDVATREJ integer, KWOTANETTO float, IDSTAWKI integer, KWOTAVAT float, TAX_FREE logical"},
+    {"R00032QZ", "ID", "",
+     "ID integer, IDKS integer, IDDOK integer, KONTOWN string 20, KONTOMA string 20, KWOTA float, "
+     "KWOTAWAL float, KODWAL string 3, OPIS string 40, IDROZR integer, TYPROZR integer, ID_ZNACZNIKA "
+     "integer"},
+    {"R00033QZ", kCitKey, "", kCitIds, "POZ_4 date, POZ_41 float"},
+    {"R00034QZ", kCitKey, "", kCitIds},
+    {"R00035QZ", "ID", "", "ID integer, NAZWA string 255, NUMER integer, FORMULA string 255, TYP string 1"},
+    {"R00036QZ", kCitKey, "", kCitIds},
+    {"R00037QZ", kCitKey, "", kCitIds, "POZ_4 date, POZ_44 float, POZ_46..POZ_48 float"},
+    {"R00038QZ", kCitKey, "", kCitIds},
+    {"R00039QZ", kCitKey, "", kCitIds, "POZ_4 date, POZ_44 float, POZ_46..POZ_48 float"},
+    {"R00040QZ", kCitKey, "", kCitIds,
+     "POZ_1 string 13, POZ_4 date, POZ_5 date, POZ_6 string 100, POZ_7..POZ_13 float, "
+     "POZ_14 string 100, POZ_15..POZ_20 float, POZ_21 string 100, POZ_22..POZ_29 float, "
+     "POZ_30 string 100, POZ_31 float, POZ_32 date, POZ_33 date, POZ_34 float, POZ_35 string 100, "
+     "POZ_36 string 100, POZ_37 float, POZ_38 float, POZ_39 string 100, POZ_40 string 100, "
+     "POZ_41..POZ_43 integer, POZ_44 float"},
+    {"R00041QZ", kCitKey, "", kCitIds,
+     "POZ_1 string 13, POZ_4 date, POZ_5 date, POZ_6 string 100, POZ_7 string 1, "
+     "POZ_8 string 100, POZ_9 string 10, POZ_10..POZ_13 string 30, POZ_14 string 5, POZ_15 string 5, "
+     "POZ_16 string 30, POZ_17 string 6, POZ_18 string 30, POZ_19..POZ_34 float, POZ_35 integer, "
+     "POZ_36 float, POZ_37 integer, POZ_38 float, POZ_39 float, POZ_40..POZ_52 integer, "
+     "POZ_53 string 100, POZ_55 date, POZ_56 string 100"},
+    {"R00042QZ", "ID", "NAZWA polish", "ID integer, NAZWA string 40"},
+    {"R00043QZ", "ID", "NAZWA polish", "ID integer, ID_GRUPY integer, NAZWA string 20, OPIS string 60"},
+    {"R00044QZ", "IDKONTA_PARENT;IDKONTA_CHILD", "",
+     "IDKONTA_PARENT integer, IDKONTA_CHILD integer, IDKART integer, IDKARTPOZ integer"},
+};
+
+} // namespace
+
+const db::Schema& GlobalCatalogue()
+{
+    static const db::Schema schema = buildSchema(kGlobalTables, std::size(kGlobalTables));
+    return schema;
+}
+
+const db::Schema& FirmCatalogue()
+{
+    static const db::Schema schema = buildSchema(kFirmTables, std::size(kFirmTables));
+    return schema;
+}
+
+const db::Schema& YearCatalogue()
+{
+    static const db::Schema schema = buildSchema(kYearTables, std::size(kYearTables));
+    return schema;
+}
+
+const db::Schema& Catalogue(LocationKind kind)
+{
+    switch (kind) {
+    case LocationKind::Global:
+        return GlobalCatalogue();
+    case LocationKind::Firm:
+        return FirmCatalogue();
+    case LocationKind::Year:
+        return YearCatalogue();
+    }
+    throw std::logic_error("Nieznany rodzaj lokalizacji danych");
+}
+
+QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind)
+{
+    return {}; // none yet: version 1 is the first catalogue
+}
+
+void BringToCatalogue(db::Database& db, LocationKind kind)
+{
+    const db::Schema& schema = Catalogue(kind);
+    db.setSchema(&schema);
+    db::bringToVersion(db, schema, CatalogueUpgradeSteps(kind));
+}
+
+const QList<IdCounterKind>& IdCounterKinds()
+{
+    static const QList<IdCounterKind> kinds = {
+        {12, 1},  {1, 2},   {2, 23},  {3, 6},   {4, 32},  {5, 20},  {6, 30},  {7, 26},  {25, 26},
+        {8, 21},  {9, 31},  {10, 10}, {11, 13}, {13, 8},  {14, 9},  {15, 11}, {16, 12}, {17, 15},
+        {18, 18}, {19, 19}, {20, 24}, {21, 25}, {22, 27}, {23, 29}, {24, 14},
+    };
+    return kinds;
+}
+
+QString IdCounterTableName(int tableNumber)
+{
+    return QStringLiteral("R%1QZ").arg(tableNumber, 5, 10, QLatin1Char('0'));
+}

@@ -1,0 +1,56 @@
+// The table catalogue: every table of the global, firm and fiscal-year locations
+// with its fields, key and orders, declared once here and nowhere else. Opening a
+// location brings it to the catalogue's version: missing tables, columns and
+// orders are added by comparison, then the numbered upgrade steps run. The id
+// counter kinds of R00016QZ are listed here too, next to the tables they number.
+#pragma once
+
+#include "platform/db/Schema.h"
+
+#include <QList>
+#include <QString>
+
+namespace db {
+class Database;
+}
+
+enum class LocationKind { Global, Firm, Year };
+
+// Raised with every change to any of the three schemas or their upgrade steps.
+constexpr int kCatalogueVersion = 1;
+
+const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
+const db::Schema& FirmCatalogue();   // F000nnQZ, the declaration tables, plikiJPK
+const db::Schema& YearCatalogue();   // R000nnQZ, OchronaDanych
+const db::Schema& Catalogue(LocationKind kind);
+
+// The changes comparison cannot find, per location kind, in version order.
+QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind kind);
+
+// Makes the location follow its catalogue and brings an empty or older one to
+// kCatalogueVersion; rows already there are kept. Throws db::Error.
+void BringToCatalogue(db::Database& db, LocationKind kind);
+
+// One table declared in the catalogue's notation:
+//   key     "ID" or "IDWLASCICIELA;ROKID;MIESIACID" (empty: no key)
+//   orders  "NAZWA polish, ROK;IDWLASCICIELA;IDZRODLA" (orders separated by commas,
+//           "polish" compares the order's strings in the Polish collation)
+//   fields  "ID integer, NAZWA string 30, Poz_19..Poz_65 integer, DATA date-time"
+// Types: string n, integer, smallint, largeint, float, money, logical, date,
+// date-time, memo, blob. A notation error is a programming error: std::logic_error.
+db::TableDef CatalogueTable(const QString& name, const QString& key, const QString& orders,
+                            const QString& fields);
+
+// A counter row of R00016QZ: its kind (the row's ID) and the year table whose
+// ids it hands out. Kinds 7 and 25 both number R00026QZ (ids up to 100 and
+// above 100).
+struct IdCounterKind
+{
+    int kind;
+    int tableNumber;
+};
+
+// The 25 counters in the order they are synchronised when the year connects.
+const QList<IdCounterKind>& IdCounterKinds();
+// "R" + the number in five digits + "QZ": 26 gives "R00026QZ".
+QString IdCounterTableName(int tableNumber);
