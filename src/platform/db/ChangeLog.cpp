@@ -5,8 +5,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
-#include "platform/db/Sqlite.h"
 #include "platform/db/SqlResult.h"
+#include "platform/db/Sqlite.h"
 
 namespace db {
 
@@ -14,8 +14,7 @@ namespace {
 
 bool sameStored(const QVariant& a, const QVariant& b)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     const bool ta = a.metaType().id() == QMetaType::QString;
     const bool tb = b.metaType().id() == QMetaType::QString;
     return ta == tb && Dataset::compareStored(a, b) == 0;
@@ -35,8 +34,7 @@ ChangeLog::~ChangeLog()
 
 void ChangeLog::setCachedUpdates(bool on)
 {
-    if (!on)
-        fail(QStringLiteral("Kopia zmian %1 zawsze zapamiętuje zmiany").arg(displayName()));
+    if (!on) fail(QStringLiteral("Kopia zmian %1 zawsze zapamiętuje zmiany").arg(displayName()));
 }
 
 void ChangeLog::load(Database& db, const QString& sql, const QVariantMap& params)
@@ -46,10 +44,8 @@ void ChangeLog::load(Database& db, const QString& sql, const QVariantMap& params
     bindParameters(st, {}, [&](const QString& name) {
         for (auto it = params.cbegin(); it != params.cend(); ++it) {
             QString key = it.key();
-            if (key.startsWith(u':'))
-                key.remove(0, 1);
-            if (key.compare(name, Qt::CaseInsensitive) == 0)
-                return it.value();
+            if (key.startsWith(u':')) key.remove(0, 1);
+            if (key.compare(name, Qt::CaseInsensitive) == 0) return it.value();
         }
         fail(QStringLiteral("Brak wartości parametru %1 (%2)").arg(name, displayName()));
     });
@@ -95,8 +91,7 @@ void ChangeLog::doOpen()
             for (const Field* f : dataFields()) {
                 int found = -1;
                 for (int i = 0; i < pendingNames_.size() && found < 0; ++i) {
-                    if (pendingNames_[i].compare(f->name(), Qt::CaseInsensitive) == 0)
-                        found = i;
+                    if (pendingNames_[i].compare(f->name(), Qt::CaseInsensitive) == 0) found = i;
                 }
                 map << found;
             }
@@ -126,8 +121,7 @@ void ChangeLog::doClose()
 int ChangeLog::entryOf(RowId id) const
 {
     for (int i = 0; i < log_.size(); ++i) {
-        if (log_[i].id == id)
-            return i;
+        if (log_[i].id == id) return i;
     }
     return -1;
 }
@@ -142,8 +136,7 @@ RowId ChangeLog::doInsert(RowValues& values, int pos)
 void ChangeLog::doUpdate(RowId id, const RowValues& before, RowValues& values)
 {
     MemoryDataset::doUpdate(id, before, values);
-    if (entryOf(id) < 0)
-        log_.append({id, UpdateKind::Modify});
+    if (entryOf(id) < 0) log_.append({id, UpdateKind::Modify});
 }
 
 void ChangeLog::doDelete(RowId id, const RowValues& values)
@@ -160,10 +153,8 @@ void ChangeLog::doDelete(RowId id, const RowValues& values)
 
 QVariant ChangeLog::originalValue(const Field& field)
 {
-    if (field.kind() != Field::Kind::Data)
-        return Dataset::originalValue(field);
-    if (state() == State::Insert)
-        return QVariant();
+    if (field.kind() != Field::Kind::Data) return Dataset::originalValue(field);
+    if (state() == State::Insert) return QVariant();
     const auto it = loaded_.constFind(currentId());
     return it == loaded_.constEnd() ? QVariant() : it->value(slotOf(field));
 }
@@ -177,8 +168,7 @@ void ChangeLog::applyUpdates(Database& db)
 {
     checkActive();
     checkBrowseMode();
-    if (updatesPending())
-        db::applyUpdates(db, {this});
+    if (updatesPending()) db::applyUpdates(db, {this});
 }
 
 void ChangeLog::writeUpdates(Database& db)
@@ -196,14 +186,13 @@ void ChangeLog::writeUpdates(Database& db)
     }
     const Field* key = findField(keyField_);
     if (!key || key->kind() != Field::Kind::Data || column.value(slotOf(*key)).isEmpty())
-        fail(QStringLiteral("Kopia zmian %1: brak pola klucza %2 w tabeli %3").arg(displayName(), keyField_,
-                                                                                   updateTable_));
+        fail(QStringLiteral("Kopia zmian %1: brak pola klucza %2 w tabeli %3")
+                 .arg(displayName(), keyField_, updateTable_));
     const int keySlot = slotOf(*key);
     const QString table = quoteIdentifier(def.name.isEmpty() ? updateTable_ : def.name);
     auto value = [&](const RowValues& r, int s) {
         QVariant v = r.value(s);
-        if (v.isNull() && stringKey[s])
-            v = QString(QLatin1String(""));
+        if (v.isNull() && stringKey[s]) v = QString(QLatin1String(""));
         return v;
     };
     for (Entry& e : log_) {
@@ -217,8 +206,7 @@ void ChangeLog::writeUpdates(Database& db)
                     const RowValues& r = rows_[e.id];
                     QStringList marks;
                     for (int s = 0; s < fields.size(); ++s) {
-                        if (column[s].isEmpty())
-                            continue;
+                        if (column[s].isEmpty()) continue;
                         parts << column[s];
                         marks << QStringLiteral("?");
                         binds << value(r, s);
@@ -229,13 +217,11 @@ void ChangeLog::writeUpdates(Database& db)
                     const RowValues& was = loaded_[e.id];
                     const RowValues& now = rows_[e.id];
                     for (int s = 0; s < fields.size(); ++s) {
-                        if (column[s].isEmpty() || sameStored(was.value(s), now.value(s)))
-                            continue;
+                        if (column[s].isEmpty() || sameStored(was.value(s), now.value(s))) continue;
                         parts << column[s] + QStringLiteral(" = ?");
                         binds << value(now, s);
                     }
-                    if (parts.isEmpty())
-                        break;
+                    if (parts.isEmpty()) break;
                     sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                               .arg(table, parts.join(QStringLiteral(", ")), column[keySlot]);
                     binds << was.value(keySlot);
@@ -246,14 +232,14 @@ void ChangeLog::writeUpdates(Database& db)
                 Statement st(db.connection(), sql);
                 st.bindAll(binds);
                 if (st.exec() == 0)
-                    throw Error(QStringLiteral("Rekord tabeli %1 został zmieniony lub usunięty przez innego użytkownika")
+                    throw Error(QStringLiteral(
+                                    "Rekord tabeli %1 został zmieniony lub usunięty przez innego użytkownika")
                                     .arg(updateTable_));
                 break;
             } catch (const UpdateAborted&) {
                 throw;
             } catch (const Error& err) {
-                if (retryAfterUpdateError(err, e.kind))
-                    continue;
+                if (retryAfterUpdateError(err, e.kind)) continue;
                 e.skipped = true;
                 break;
             }
@@ -277,25 +263,21 @@ void ChangeLog::commitUpdates()
     log_ = kept;
     QVector<RowId> order;
     for (RowId id : order_) {
-        if (loaded_.contains(id))
-            order << id;
+        if (loaded_.contains(id)) order << id;
     }
     for (RowId id : loadedOrder_) {
-        if (loaded_.contains(id) && !order.contains(id))
-            order << id; // a skipped delete
+        if (loaded_.contains(id) && !order.contains(id)) order << id; // a skipped delete
     }
     loadedOrder_ = order;
 }
 
 void ChangeLog::cancelUpdates()
 {
-    if (isActive())
-        cancel();
+    if (isActive()) cancel();
     rows_ = loaded_;
     order_ = loadedOrder_;
     log_.clear();
-    if (isActive())
-        rebuild(true);
+    if (isActive()) rebuild(true);
 }
 
 } // namespace db

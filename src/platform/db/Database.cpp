@@ -418,7 +418,7 @@ void Database::registerSession()
         Statement st(connection(), QStringLiteral("INSERT INTO zo_sessions (id, host, pid, started, closing) "
                                                   "VALUES (?, ?, ?, ?, 0)"));
         st.bindAll({id, hostName(), qint64(::getpid()), dateTimeToStorage(QDateTime::currentDateTime())});
-        st.exec();
+        st.execUncounted();
         t.commit();
     } catch (...) {
         liveIds().remove(id);
@@ -458,10 +458,10 @@ void Database::removeSession(const QString& sessionId)
     Connection& conn = connection();
     Statement locks(conn, QStringLiteral("DELETE FROM zo_locks WHERE owner = ?"));
     locks.bind(1, sessionId);
-    locks.exec();
+    locks.execUncounted();
     Statement row(conn, QStringLiteral("DELETE FROM zo_sessions WHERE id = ?"));
     row.bind(1, sessionId);
-    row.exec();
+    row.execUncounted();
     if (sessionId != sessionId_ && isWellFormedId(sessionId)) QFile::remove(lockFilePath(sessionId));
 }
 
@@ -481,7 +481,7 @@ void Database::purgeDead()
     // Lock rows whose owner has no register row at all cannot be proved alive either.
     Statement(connection(),
               QStringLiteral("DELETE FROM zo_locks WHERE owner NOT IN (SELECT id FROM zo_sessions)"))
-        .exec();
+        .execUncounted();
 }
 
 QList<SessionInfo> Database::otherLiveSessions()
@@ -523,7 +523,7 @@ void Database::beginExclusive()
     }
     Statement st(connection(), QStringLiteral("UPDATE zo_sessions SET closing = 1 WHERE id = ?"));
     st.bind(1, sessionId_);
-    st.exec();
+    st.execUncounted();
     t.commit();
 }
 
@@ -533,7 +533,7 @@ void Database::endExclusive()
     Transaction t(*this);
     Statement st(connection(), QStringLiteral("UPDATE zo_sessions SET closing = 0 WHERE id = ?"));
     st.bind(1, sessionId_);
-    st.exec();
+    st.execUncounted();
     t.commit();
 }
 
@@ -574,12 +574,12 @@ void Database::lockRecord(const QString& table, const QString& key)
         removeSession(holder);
         Statement st(connection(), QStringLiteral("DELETE FROM zo_locks WHERE tbl = ? AND key = ?"));
         st.bindAll({table, key});
-        st.exec();
+        st.execUncounted();
     }
     Statement st(connection(),
                  QStringLiteral("INSERT INTO zo_locks (tbl, key, owner, taken) VALUES (?, ?, ?, ?)"));
     st.bindAll({table, key, sessionId_, dateTimeToStorage(QDateTime::currentDateTime())});
-    st.exec();
+    st.execUncounted();
     t.commit();
 }
 
@@ -590,7 +590,7 @@ void Database::unlockRecord(const QString& table, const QString& key)
     Statement st(connection(),
                  QStringLiteral("DELETE FROM zo_locks WHERE tbl = ? AND key = ? AND owner = ?"));
     st.bindAll({table, key, sessionId_});
-    st.exec();
+    st.execUncounted();
     t.commit();
 }
 

@@ -103,15 +103,15 @@ void Dataset::checkActive() const
 void Dataset::checkInactive(const char* what) const
 {
     if (state_ != State::Inactive)
-        fail(QStringLiteral("Nie można %1 otwartego zbioru danych %2").arg(QString::fromUtf8(what), displayName()));
+        fail(QStringLiteral("Nie można %1 otwartego zbioru danych %2")
+                 .arg(QString::fromUtf8(what), displayName()));
 }
 
 // ---- open and close -------------------------------------------------------------
 
 void Dataset::open()
 {
-    if (isActive())
-        return;
+    if (isActive()) return;
     fire(beforeOpen);
     try {
         doOpen();
@@ -143,14 +143,12 @@ void Dataset::open()
     notify(Note::StateChanged);
     notify(Note::DataSetChanged);
     fire(afterOpen);
-    if (!isEmpty())
-        fire(afterScroll);
+    if (!isEmpty()) fire(afterScroll);
 }
 
 void Dataset::close()
 {
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     fire(beforeClose);
     state_ = State::Inactive;
     doClose();
@@ -209,8 +207,7 @@ void Dataset::removeField(const QString& name)
 {
     checkInactive("usunąć pola z");
     Field* f = findField(name);
-    if (!f)
-        return;
+    if (!f) return;
     fields_.erase(fields_.begin() + f->index());
     indexFields();
 }
@@ -286,8 +283,7 @@ Field* Dataset::findField(const QString& name) const
 Field& Dataset::fieldByName(const QString& name) const
 {
     Field* f = findField(name);
-    if (!f)
-        fail(QStringLiteral("Brak pola %1 w zbiorze danych %2").arg(name, displayName()));
+    if (!f) fail(QStringLiteral("Brak pola %1 w zbiorze danych %2").arg(name, displayName()));
     return *f;
 }
 
@@ -295,11 +291,9 @@ QList<Field*> Dataset::fieldList(const QString& names) const
 {
     QList<Field*> list;
     for (const QString& n : names.split(u';', Qt::SkipEmptyParts)) {
-        if (!n.trimmed().isEmpty())
-            list.append(&fieldByName(n));
+        if (!n.trimmed().isEmpty()) list.append(&fieldByName(n));
     }
-    if (list.isEmpty())
-        fail(QStringLiteral("Pusta lista pól w zbiorze danych %1").arg(displayName()));
+    if (list.isEmpty()) fail(QStringLiteral("Pusta lista pól w zbiorze danych %1").arg(displayName()));
     return list;
 }
 
@@ -313,10 +307,8 @@ void Dataset::invalidateRecord()
 
 RowValues Dataset::rowAt(int pos)
 {
-    if (pos < 0 || pos >= visible_.size())
-        return RowValues(dataFields_.size());
-    if (visible_[pos] == kInsertedRow || (state_ == State::Edit && pos == pos_))
-        return editBuf_;
+    if (pos < 0 || pos >= visible_.size()) return RowValues(dataFields_.size());
+    if (visible_[pos] == kInsertedRow || (state_ == State::Edit && pos == pos_)) return editBuf_;
     return fetchRow(pos);
 }
 
@@ -341,20 +333,16 @@ const QVariant& Dataset::fetchCell(int pos, int slot)
 
 const QVariant& Dataset::readStored(const Field& field)
 {
-    if (state_ == State::Inactive)
-        return kNull;
+    if (state_ == State::Inactive) return kNull;
     if (field.kind_ != Field::Kind::Data) {
-        if (!calcValid_ && !inCalc_)
-            computeCalcFields();
+        if (!calcValid_ && !inCalc_) computeCalcFields();
         return cellOf(calcBuf_, field.slot_);
     }
-    if (readOverride_)
-        return cellOf(*readOverride_, field.slot_);
+    if (readOverride_) return cellOf(*readOverride_, field.slot_);
     const int pos = readPos_ >= 0 ? readPos_ : pos_;
     if ((state_ == State::Edit || state_ == State::Insert) && pos == pos_)
         return cellOf(editBuf_, field.slot_);
-    if (pos < 0 || (!isForwardOnly() && pos >= visible_.size()))
-        return kNull;
+    if (pos < 0 || (!isForwardOnly() && pos >= visible_.size())) return kNull;
     return fetchCell(pos, field.slot_);
 }
 
@@ -362,8 +350,9 @@ void Dataset::writeStored(Field& field, QVariant stored)
 {
     if (isStringType(field.type_)) {
         const int id = stored.metaType().id();
-        const bool blank = id == QMetaType::UnknownType ||
-                           (id == QMetaType::QString && static_cast<const QString*>(stored.constData())->isEmpty());
+        const bool blank =
+            id == QMetaType::UnknownType ||
+            (id == QMetaType::QString && static_cast<const QString*>(stored.constData())->isEmpty());
         if (blank) // '' in keys, null elsewhere
             stored = field.key_ ? QVariant(QString(QLatin1String(""))) : QVariant();
     }
@@ -371,14 +360,14 @@ void Dataset::writeStored(Field& field, QVariant stored)
         if (!inCalc_)
             fail(QStringLiteral("Pole %1 zbioru danych %2 można ustawić tylko przy wyliczaniu pól")
                      .arg(field.name_, displayName()));
-        if (field.slot_ < calcBuf_.size())
-            calcBuf_[field.slot_] = stored;
+        if (field.slot_ < calcBuf_.size()) calcBuf_[field.slot_] = stored;
         return;
     }
     if ((state_ != State::Edit && state_ != State::Insert) || inTempState_ || readOverride_)
         fail(QStringLiteral("Zbiór danych %1 nie jest w trybie edycji ani wstawiania").arg(displayName()));
     if (field.readOnly_)
-        fail(QStringLiteral("Pole %1 zbioru danych %2 jest tylko do odczytu").arg(field.name_, displayName()));
+        fail(
+            QStringLiteral("Pole %1 zbioru danych %2 jest tylko do odczytu").arg(field.name_, displayName()));
     editBuf_[field.slot_] = std::move(stored);
     modified_ = true;
     calcValid_ = false;
@@ -389,8 +378,7 @@ void Dataset::computeCalcFields()
 {
     calcBuf_ = QVector<QVariant>(calcFields_.size());
     calcValid_ = true;
-    if (calcFields_.isEmpty())
-        return;
+    if (calcFields_.isEmpty()) return;
     inCalc_ = true;
     struct Reset
     {
@@ -398,16 +386,14 @@ void Dataset::computeCalcFields()
         ~Reset() { flag = false; }
     } reset{inCalc_};
     for (Field* f : calcFields_) {
-        if (f->kind_ != Field::Kind::Lookup)
-            continue;
+        if (f->kind_ != Field::Kind::Lookup) continue;
         const Field::LookupDef& def = f->lookup_;
-        if (!def.dataset || !def.dataset->isActive() || def.keyFields.isEmpty())
-            continue;
+        if (!def.dataset || !def.dataset->isActive() || def.keyFields.isEmpty()) continue;
         QVariantList keys;
         for (Field* k : fieldList(def.keyFields))
             keys.append(k->value());
-        const QVariant v = def.dataset->lookup(def.lookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys),
-                                               def.resultField);
+        const QVariant v = def.dataset->lookup(
+            def.lookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys), def.resultField);
         try {
             calcBuf_[f->slot_] = Field::toStored(f->type_, f->size_, v);
         } catch (const Error&) {
@@ -432,8 +418,7 @@ void Dataset::initRecord(RowValues& values)
 {
     values = RowValues(dataFields_.size());
     for (Field* f : dataFields_) {
-        if (f->key_ && isStringType(f->type_))
-            values[f->slot_] = QString(QLatin1String(""));
+        if (f->key_ && isStringType(f->type_)) values[f->slot_] = QString(QLatin1String(""));
     }
 }
 
@@ -467,8 +452,7 @@ void Dataset::first()
 {
     checkActive();
     if (isForwardOnly()) {
-        if (pos_ > 0)
-            fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
+        if (pos_ > 0) fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
         fire(beforeScroll);
         bof_ = true;
         fire(afterScroll);
@@ -483,8 +467,7 @@ void Dataset::first()
 void Dataset::last()
 {
     checkActive();
-    if (isForwardOnly())
-        fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
+    if (isForwardOnly()) fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
     checkBrowseMode();
     fire(beforeScroll);
     moveTo(int(visible_.size()) - 1, visible_.isEmpty(), true);
@@ -505,8 +488,7 @@ int Dataset::moveBy(int distance)
 {
     checkActive();
     if (isForwardOnly()) {
-        if (distance < 0)
-            fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
+        if (distance < 0) fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
         fire(beforeScroll);
         int moved = 0;
         while (moved < distance && !eof_) {
@@ -519,8 +501,7 @@ int Dataset::moveBy(int distance)
             }
         }
         invalidateRecord();
-        if (moved)
-            notify(Note::Scrolled);
+        if (moved) notify(Note::Scrolled);
         fire(afterScroll);
         return moved;
     }
@@ -553,22 +534,18 @@ int Dataset::moveBy(int distance)
 
 int Dataset::recNo() const
 {
-    if (!isActive() || pos_ < 0)
-        return 0;
+    if (!isActive() || pos_ < 0) return 0;
     return pos_ + 1;
 }
 
 void Dataset::setRecNo(int recNo)
 {
     checkActive();
-    if (isForwardOnly())
-        fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
+    if (isForwardOnly()) fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
     checkBrowseMode();
-    if (visible_.isEmpty())
-        return;
+    if (visible_.isEmpty()) return;
     const int target = std::clamp(recNo - 1, 0, int(visible_.size()) - 1);
-    if (target == pos_)
-        return;
+    if (target == pos_) return;
     scrollTo(target);
 }
 
@@ -576,14 +553,14 @@ int Dataset::recordCount() const
 {
     checkActive();
     if (isForwardOnly())
-        fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu: liczba rekordów nieznana").arg(displayName()));
+        fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu: liczba rekordów nieznana")
+                 .arg(displayName()));
     return int(visible_.size()) - (state_ == State::Insert ? 1 : 0);
 }
 
 bool Dataset::isEmpty() const
 {
-    if (!isActive())
-        return true;
+    if (!isActive()) return true;
     return isForwardOnly() ? pos_ < 0 : visible_.isEmpty();
 }
 
@@ -601,8 +578,7 @@ QVariant Dataset::valueAt(int row, int fieldIndex)
 {
     checkActive();
     Field& f = field(fieldIndex);
-    if (row == pos_)
-        return f.value();
+    if (row == pos_) return f.value();
     if (isForwardOnly() || row < 0 || row >= visible_.size())
         fail(QStringLiteral("Wiersz %1 poza zakresem zbioru danych %2").arg(row).arg(displayName()));
     ReadScope scope(*this, row);
@@ -613,8 +589,7 @@ QString Dataset::displayTextAt(int row, int fieldIndex)
 {
     checkActive();
     Field& f = field(fieldIndex);
-    if (row == pos_)
-        return f.displayText();
+    if (row == pos_) return f.displayText();
     if (isForwardOnly() || row < 0 || row >= visible_.size())
         fail(QStringLiteral("Wiersz %1 poza zakresem zbioru danych %2").arg(row).arg(displayName()));
     ReadScope scope(*this, row);
@@ -625,8 +600,7 @@ QString Dataset::displayTextAt(int row, int fieldIndex)
 
 void Dataset::setState(State state)
 {
-    if (state_ == state)
-        return;
+    if (state_ == state) return;
     state_ = state;
     notify(Note::StateChanged);
 }
@@ -647,8 +621,7 @@ void Dataset::checkRequired()
 
 void Dataset::checkBrowseMode()
 {
-    if (state_ != State::Edit && state_ != State::Insert)
-        return;
+    if (state_ != State::Edit && state_ != State::Insert) return;
     notify(Note::UpdateData);
     if (modified_)
         post();
@@ -717,8 +690,7 @@ void Dataset::insert()
 void Dataset::edit()
 {
     checkActive();
-    if (state_ == State::Edit || state_ == State::Insert)
-        return;
+    if (state_ == State::Edit || state_ == State::Insert) return;
     if (isEmpty()) {
         insert();
         return;
@@ -744,8 +716,7 @@ void Dataset::edit()
 void Dataset::post()
 {
     checkActive();
-    if (state_ != State::Edit && state_ != State::Insert)
-        return;
+    if (state_ != State::Edit && state_ != State::Insert) return;
     notify(Note::UpdateData);
     fire(beforePost);
     checkRequired();
@@ -778,8 +749,7 @@ void Dataset::post()
 void Dataset::cancel()
 {
     checkActive();
-    if (state_ != State::Edit && state_ != State::Insert)
-        return;
+    if (state_ != State::Edit && state_ != State::Insert) return;
     fire(beforeCancel);
     if (state_ == State::Insert) {
         visible_.removeAt(pos_);
@@ -837,8 +807,7 @@ void Dataset::remove()
 
 int Dataset::placeRecord(RowId, const RowValues& values, int oldPos)
 {
-    if (filterActive() && !acceptRow(values))
-        return -1;
+    if (filterActive() && !acceptRow(values)) return -1;
     return std::min(oldPos, int(visible_.size()));
 }
 
@@ -847,8 +816,7 @@ int Dataset::placeRecord(RowId, const RowValues& values, int oldPos)
 int Dataset::compareStored(const QVariant& a, const QVariant& b, bool polish)
 {
     auto rank = [](const QVariant& v) {
-        if (v.isNull() || !v.isValid())
-            return 0;
+        if (v.isNull() || !v.isValid()) return 0;
         switch (v.metaType().id()) {
         case QMetaType::QString:
             return 2;
@@ -860,8 +828,7 @@ int Dataset::compareStored(const QVariant& a, const QVariant& b, bool polish)
     };
     const int ra = rank(a);
     const int rb = rank(b);
-    if (ra != rb)
-        return ra < rb ? -1 : 1;
+    if (ra != rb) return ra < rb ? -1 : 1;
     switch (ra) {
     case 0:
         return 0;
@@ -880,15 +847,13 @@ int Dataset::compareStored(const QVariant& a, const QVariant& b, bool polish)
     case 2: {
         const QString x = a.toString();
         const QString y = b.toString();
-        if (polish)
-            return comparePolish(x, y);
+        if (polish) return comparePolish(x, y);
         // Code-point order, the byte order of UTF-8 that SQLite sorts by.
         const qsizetype n = std::min(x.size(), y.size());
         for (qsizetype i = 0; i < n; ++i) {
             char16_t ca = x.at(i).unicode();
             char16_t cb = y.at(i).unicode();
-            if (ca == cb)
-                continue;
+            if (ca == cb) continue;
             if (ca >= 0xD800 && cb >= 0xD800) {
                 ca = ca >= 0xE000 ? ca - 0x800 : ca + 0x2000;
                 cb = cb >= 0xE000 ? cb - 0x800 : cb + 0x2000;
@@ -916,8 +881,7 @@ bool Dataset::matchesKey(const QVariant& stored, const QVariant& key, FieldType 
         }
         return options.partialKey ? a.startsWith(b) : a == b;
     }
-    if (stored.isNull() || key.isNull())
-        return stored.isNull() && key.isNull();
+    if (stored.isNull() || key.isNull()) return stored.isNull() && key.isNull();
     return compareStored(stored, key) == 0;
 }
 
@@ -956,14 +920,12 @@ QVariantList Dataset::splitValues(const QVariant& values, int count) const
 
 int Dataset::locateRow(const QString& keyFields, const QVariant& values, LocateOptions options)
 {
-    if (isForwardOnly())
-        fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
+    if (isForwardOnly()) fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
     const QList<Field*> fields = fieldList(keyFields);
     const QVariantList list = splitValues(values, int(fields.size()));
     RowValues keys(fields.size());
     for (int i = 0; i < fields.size(); ++i) {
-        if (!keyToStored(*fields[i], list[i], keys[i]))
-            return -1;
+        if (!keyToStored(*fields[i], list[i], keys[i])) return -1;
     }
     return findRecord(fields, keys, options);
 }
@@ -971,14 +933,12 @@ int Dataset::locateRow(const QString& keyFields, const QVariant& values, LocateO
 int Dataset::findRecord(const QList<Field*>& fields, const RowValues& keys, LocateOptions options)
 {
     for (int pos = 0; pos < visible_.size(); ++pos) {
-        if (visible_[pos] == kInsertedRow)
-            continue;
+        if (visible_[pos] == kInsertedRow) continue;
         ReadScope scope(*this, pos);
         bool ok = true;
         for (int i = 0; ok && i < fields.size(); ++i)
             ok = matchesKey(readStored(*fields[i]), keys[i], fields[i]->type_, options);
-        if (ok)
-            return pos;
+        if (ok) return pos;
     }
     return -1;
 }
@@ -988,8 +948,7 @@ bool Dataset::locate(const QString& keyFields, const QVariant& values, LocateOpt
     checkActive();
     checkBrowseMode();
     const int p = locateRow(keyFields, values, options);
-    if (p < 0)
-        return false;
+    if (p < 0) return false;
     scrollTo(p);
     return true;
 }
@@ -999,11 +958,9 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariant& values, const
     checkActive();
     checkBrowseMode();
     const int p = locateRow(keyFields, values, {});
-    if (p < 0)
-        return QVariant();
+    if (p < 0) return QVariant();
     const QList<Field*> result = fieldList(resultFields);
-    if (result.size() == 1)
-        return valueAt(p, result.first()->index());
+    if (result.size() == 1) return valueAt(p, result.first()->index());
     QVariantList list;
     for (Field* f : result)
         list.append(valueAt(p, f->index()));
@@ -1014,15 +971,15 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariant& values, const
 
 Dataset::Bookmark Dataset::bookmark() const
 {
-    if (!isActive() || isForwardOnly() || pos_ < 0 || pos_ >= visible_.size() || visible_[pos_] == kInsertedRow)
+    if (!isActive() || isForwardOnly() || pos_ < 0 || pos_ >= visible_.size() ||
+        visible_[pos_] == kInsertedRow)
         return {};
     return {visible_[pos_], this};
 }
 
 bool Dataset::bookmarkValid(const Bookmark& bookmark) const
 {
-    if (bookmark.owner != this || !isActive() || isForwardOnly())
-        return false;
+    if (bookmark.owner != this || !isActive() || isForwardOnly()) return false;
     return visible_.contains(mapRowId(bookmark.row));
 }
 
@@ -1033,8 +990,7 @@ void Dataset::gotoBookmark(const Bookmark& bookmark)
         fail(QStringLiteral("Nieprawidłowa zakładka zbioru danych %1").arg(displayName()));
     checkBrowseMode();
     const int p = int(visible_.indexOf(mapRowId(bookmark.row)));
-    if (p < 0)
-        fail(QStringLiteral("Rekord zakładki nie istnieje w zbiorze danych %1").arg(displayName()));
+    if (p < 0) fail(QStringLiteral("Rekord zakładki nie istnieje w zbiorze danych %1").arg(displayName()));
     scrollTo(p);
 }
 
@@ -1047,8 +1003,7 @@ void Dataset::disableControls()
 
 void Dataset::enableControls()
 {
-    if (disableCount_ > 0 && --disableCount_ == 0)
-        notify(Note::DataSetChanged);
+    if (disableCount_ > 0 && --disableCount_ == 0) notify(Note::DataSetChanged);
 }
 
 void Dataset::notifyDataSetChanged()
@@ -1058,12 +1013,10 @@ void Dataset::notifyDataSetChanged()
 
 void Dataset::notify(Note note, Field* field)
 {
-    if (disableCount_ > 0 || sources_.isEmpty())
-        return;
+    if (disableCount_ > 0 || sources_.isEmpty()) return;
     const QList<DataSource*> sources = sources_;
     for (DataSource* s : sources) {
-        if (!sources_.contains(s))
-            continue;
+        if (!sources_.contains(s)) continue;
         switch (note) {
         case Note::DataSetChanged:
             s->dataSetChanged();
@@ -1097,20 +1050,17 @@ void Dataset::rebuild(bool keepPosition)
     int p = visible_.isEmpty() ? -1 : 0;
     if (keepPosition && hadCurrent && !visible_.isEmpty()) {
         p = int(visible_.indexOf(cur));
-        if (p < 0)
-            p = std::clamp(oldPos, 0, int(visible_.size()) - 1);
+        if (p < 0) p = std::clamp(oldPos, 0, int(visible_.size()) - 1);
     }
     resetCursor(p);
-    if (keepPosition)
-        bof_ = visible_.isEmpty();
+    if (keepPosition) bof_ = visible_.isEmpty();
     notify(Note::DataSetChanged);
 }
 
 void Dataset::refresh()
 {
     checkActive();
-    if (isForwardOnly())
-        fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
+    if (isForwardOnly()) fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
     checkBrowseMode();
     discardCache();
     rebuild(true);
@@ -1119,12 +1069,10 @@ void Dataset::refresh()
 void Dataset::bindFilter()
 {
     filterFields_.clear();
-    if (filterExpr_.isEmpty())
-        return;
+    if (filterExpr_.isEmpty()) return;
     filterExpr_.bind([this](const QString& name, FieldType& type) {
         const Field* f = findField(name);
-        if (!f)
-            return false;
+        if (!f) return false;
         type = f->type_;
         return true;
     });
@@ -1138,8 +1086,7 @@ void Dataset::setFilter(const QString& expression)
     std::swap(filterExpr_, parsed);
     const QString oldText = filterText_;
     filterText_ = expression;
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     try {
         bindFilter();
     } catch (...) {
@@ -1162,19 +1109,15 @@ void Dataset::setFilterOptions(FilterOptions options)
 
 void Dataset::setFiltered(bool filtered)
 {
-    if (filtered_ == filtered)
-        return;
-    if (isActive())
-        checkBrowseMode();
+    if (filtered_ == filtered) return;
+    if (isActive()) checkBrowseMode();
     filtered_ = filtered;
-    if (isActive() && !isForwardOnly())
-        rebuild(false);
+    if (isActive() && !isForwardOnly()) rebuild(false);
 }
 
 void Dataset::refilter()
 {
-    if (!isActive() || isForwardOnly())
-        return;
+    if (!isActive() || isForwardOnly()) return;
     checkBrowseMode();
     rebuild(true);
 }
@@ -1186,17 +1129,13 @@ bool Dataset::needsRowFilter(bool expressionDone) const
 
 bool Dataset::acceptRow(const RowValues& values, bool expressionDone)
 {
-    if (!filtered_)
-        return true;
-    if (filterExpr_.isEmpty() && !onFilterRecord)
-        return true;
+    if (!filtered_) return true;
+    if (filterExpr_.isEmpty() && !onFilterRecord) return true;
     ReadScope scope(*this, &values);
     TempState temp(*this, State::Filter);
     if (!expressionDone && !filterExpr_.isEmpty()) {
-        const bool ok =
-            filterExpr_.matchesIndexed([this](int i) { return filterFields_.at(i)->value(); });
-        if (!ok)
-            return false;
+        const bool ok = filterExpr_.matchesIndexed([this](int i) { return filterFields_.at(i)->value(); });
+        if (!ok) return false;
     }
     if (onFilterRecord) {
         bool accept = true;
@@ -1215,16 +1154,14 @@ QVariant Dataset::storedFor(const Field& field, const QVariant& value)
 
 RowId Dataset::currentId() const
 {
-    if (pos_ < 0 || pos_ >= visible_.size() || visible_[pos_] == kInsertedRow)
-        return 0;
+    if (pos_ < 0 || pos_ >= visible_.size() || visible_[pos_] == kInsertedRow) return 0;
     return visible_[pos_];
 }
 
 bool Dataset::retryAfterUpdateError(const Error& error, UpdateKind kind)
 {
     UpdateAction action = UpdateAction::Fail;
-    if (onUpdateError)
-        onUpdateError(*this, error, kind, action);
+    if (onUpdateError) onUpdateError(*this, error, kind, action);
     switch (action) {
     case UpdateAction::Retry:
         return true;
@@ -1240,25 +1177,21 @@ bool Dataset::retryAfterUpdateError(const Error& error, UpdateKind kind)
 
 void Dataset::setCachedUpdates(bool on)
 {
-    if (on)
-        fail(QStringLiteral("Zbiór danych %1 nie buforuje zmian").arg(displayName()));
+    if (on) fail(QStringLiteral("Zbiór danych %1 nie buforuje zmian").arg(displayName()));
 }
 
 void Dataset::writeUpdates(Database&)
 {
-    if (updatesPending())
-        fail(QStringLiteral("Zbiór danych %1 nie buforuje zmian").arg(displayName()));
+    if (updatesPending()) fail(QStringLiteral("Zbiór danych %1 nie buforuje zmian").arg(displayName()));
 }
 
 void Dataset::applyUpdates()
 {
     checkActive();
     checkBrowseMode();
-    if (!updatesPending())
-        return;
+    if (!updatesPending()) return;
     Database* db = updateDatabase();
-    if (!db)
-        fail(QStringLiteral("Zbiór danych %1 nie ma bazy danych do zapisu zmian").arg(displayName()));
+    if (!db) fail(QStringLiteral("Zbiór danych %1 nie ma bazy danych do zapisu zmian").arg(displayName()));
     db::applyUpdates(*db, {this});
 }
 
@@ -1272,8 +1205,7 @@ void applyUpdates(Database& db, const QList<Dataset*>& datasets)
     {
         Transaction tx(db);
         for (Dataset* ds : datasets) {
-            if (ds->updatesPending())
-                ds->writeUpdates(db);
+            if (ds->updatesPending()) ds->writeUpdates(db);
         }
         tx.commit();
     }

@@ -115,9 +115,9 @@ public:
     int moveBy(int distance); // returns the distance moved
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
-    int recNo() const;           // 1-based place in the filtered list; 0 when empty
-    void setRecNo(int recNo);    // clamped to the list
-    int recordCount() const;     // records passing the filter (a record being inserted not counted)
+    int recNo() const;        // 1-based place in the filtered list; 0 when empty
+    void setRecNo(int recNo); // clamped to the list
+    int recordCount() const;  // records passing the filter (a record being inserted not counted)
     bool isEmpty() const;
 
     // ---- editing -------------------------------------------------------------
@@ -271,7 +271,8 @@ protected:
     // The id of the current record, 0 when none (or the one being inserted).
     RowId currentId() const;
     // Whether a stored value matches a locate key (blank strings equal null).
-    static bool matchesKey(const QVariant& stored, const QVariant& key, FieldType type, LocateOptions options);
+    static bool matchesKey(const QVariant& stored, const QVariant& key, FieldType type,
+                           LocateOptions options);
     // Stored form of a key value for a field; false when it does not convert.
     static bool keyToStored(const Field& field, const QVariant& value, QVariant& stored);
     // Rebuilds the list keeping the current record (or the nearest place; or the first).
@@ -301,8 +302,7 @@ private:
     void scrollTo(int pos);
     void fire(const Event& event)
     {
-        if (event)
-            event(*this);
+        if (event) event(*this);
     }
     class ReadScope;
     class TempState;

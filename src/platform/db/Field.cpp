@@ -106,10 +106,8 @@ QString formatDatePattern(const QString& pattern, const QDateTime& dt)
 
 QString dateTimeText(FieldType type, const QDateTime& dt)
 {
-    if (!dt.isValid())
-        return QString();
-    if (type == FieldType::Date || dt.time() == QTime(0, 0))
-        return sys::formatDate(dt.date());
+    if (!dt.isValid()) return QString();
+    if (type == FieldType::Date || dt.time() == QTime(0, 0)) return sys::formatDate(dt.date());
     return sys::formatDateTime(dt);
 }
 
@@ -149,8 +147,7 @@ QVariant Field::oldValue() const
 QString Field::asString() const
 {
     const QVariant& s = storedValue();
-    if (s.isNull())
-        return QString();
+    if (s.isNull()) return QString();
     switch (type_) {
     case FieldType::String:
     case FieldType::Memo:
@@ -176,21 +173,17 @@ QString Field::asString() const
 qint64 Field::asLargeInt() const
 {
     const QVariant& s = storedValue();
-    if (s.isNull())
-        return 0;
+    if (s.isNull()) return 0;
     switch (type_) {
     case FieldType::String:
     case FieldType::Memo: {
         const QString t = s.toString().trimmed();
-        if (t.isEmpty())
-            return 0;
+        if (t.isEmpty()) return 0;
         bool ok = false;
         const qint64 v = t.toLongLong(&ok);
-        if (ok)
-            return v;
+        if (ok) return v;
         const double d = sys::parseAmount(t, &ok);
-        if (!ok)
-            badValue(*this, t);
+        if (!ok) badValue(*this, t);
         return std::llround(d);
     }
     case FieldType::Float:
@@ -212,18 +205,15 @@ int Field::asInt() const
 double Field::asDouble() const
 {
     const QVariant& s = storedValue();
-    if (s.isNull())
-        return 0;
+    if (s.isNull()) return 0;
     switch (type_) {
     case FieldType::String:
     case FieldType::Memo: {
         const QString t = s.toString().trimmed();
-        if (t.isEmpty())
-            return 0;
+        if (t.isEmpty()) return 0;
         bool ok = false;
         const double d = sys::parseAmount(t, &ok);
-        if (!ok)
-            badValue(*this, t);
+        if (!ok) badValue(*this, t);
         return d;
     }
     case FieldType::Date:
@@ -237,25 +227,20 @@ double Field::asDouble() const
 QDateTime Field::asDateTime() const
 {
     const QVariant& s = storedValue();
-    if (s.isNull())
-        return QDateTime();
-    if (isDateType(type_))
-        return storedDateTime(s);
+    if (s.isNull()) return QDateTime();
+    if (isDateType(type_)) return storedDateTime(s);
     if (isStringType(type_)) {
         const QString t = s.toString().trimmed();
-        if (t.isEmpty())
-            return QDateTime();
+        if (t.isEmpty()) return QDateTime();
         QDateTime dt = dateTimeFromStorage(t);
         if (!dt.isValid()) {
             bool ok = false;
             dt = sys::parseDateTime(t, &ok);
-            if (!ok)
-                badValue(*this, t);
+            if (!ok) badValue(*this, t);
         }
         return dt;
     }
-    if (isNumericType(type_))
-        return sys::fromDateTimeValue(s.toDouble());
+    if (isNumericType(type_)) return sys::fromDateTimeValue(s.toDouble());
     badValue(*this, s.toString());
 }
 
@@ -267,15 +252,13 @@ QDate Field::asDate() const
 bool Field::asBool() const
 {
     const QVariant& s = storedValue();
-    if (s.isNull())
-        return false;
+    if (s.isNull()) return false;
     if (isStringType(type_)) {
         const QString t = s.toString().trimmed().toUpper();
         return t == QLatin1String("T") || t == QLatin1String("TRUE") || t == QLatin1String("Y") ||
                t == QLatin1String("1");
     }
-    if (isFloatType(type_))
-        return s.toDouble() != 0;
+    if (isFloatType(type_)) return s.toDouble() != 0;
     return s.toLongLong() != 0;
 }
 
@@ -284,39 +267,32 @@ bool Field::asBool() const
 QVariant Field::toStored(FieldType type, int size, const QVariant& value)
 {
     const int id = value.metaType().id();
-    if (id == QMetaType::UnknownType || id == QMetaType::Nullptr)
-        return QVariant();
+    if (id == QMetaType::UnknownType || id == QMetaType::Nullptr) return QVariant();
     // The usual assignments first: a string to a string, a number to a number.
     switch (type) {
     case FieldType::String:
     case FieldType::Memo:
         if (id == QMetaType::QString) {
             const QString& s = *static_cast<const QString*>(value.constData());
-            if (type == FieldType::String && size > 0 && s.size() > size)
-                return QVariant(s.left(size));
+            if (type == FieldType::String && size > 0 && s.size() > size) return QVariant(s.left(size));
             return value;
         }
         break;
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::LargeInt:
-        if (id == QMetaType::Int)
-            return QVariant(qint64(*static_cast<const int*>(value.constData())));
-        if (id == QMetaType::LongLong)
-            return value;
+        if (id == QMetaType::Int) return QVariant(qint64(*static_cast<const int*>(value.constData())));
+        if (id == QMetaType::LongLong) return value;
         break;
     case FieldType::Float:
     case FieldType::Money:
-        if (id == QMetaType::Double)
-            return value;
-        if (id == QMetaType::Int)
-            return QVariant(double(*static_cast<const int*>(value.constData())));
+        if (id == QMetaType::Double) return value;
+        if (id == QMetaType::Int) return QVariant(double(*static_cast<const int*>(value.constData())));
         break;
     default:
         break;
     }
-    if (value.isNull())
-        return QVariant();
+    if (value.isNull()) return QVariant();
     QVariant input = value;
     if (isStringType(type)) {
         if (id == QMetaType::QDate)
@@ -329,8 +305,7 @@ QVariant Field::toStored(FieldType type, int size, const QVariant& value)
             input = sys::formatFloat(QString(), value.toDouble());
     } else if (id == QMetaType::QString) {
         const QString t = value.toString().trimmed();
-        if (t.isEmpty())
-            return QVariant();
+        if (t.isEmpty()) return QVariant();
         bool ok = true;
         if (isIntegerType(type)) {
             qint64 v = t.toLongLong(&ok);
@@ -338,22 +313,17 @@ QVariant Field::toStored(FieldType type, int size, const QVariant& value)
                 const double d = sys::parseAmount(t, &ok);
                 v = std::llround(d);
             }
-            if (!ok)
-                throw Error(QStringLiteral("Niepoprawna liczba całkowita: \"%1\"").arg(t));
+            if (!ok) throw Error(QStringLiteral("Niepoprawna liczba całkowita: \"%1\"").arg(t));
             input = v;
         } else if (isFloatType(type)) {
             double d = sys::parseAmount(t, &ok);
-            if (!ok)
-                d = t.toDouble(&ok);
-            if (!ok)
-                throw Error(QStringLiteral("Niepoprawna liczba: \"%1\"").arg(t));
+            if (!ok) d = t.toDouble(&ok);
+            if (!ok) throw Error(QStringLiteral("Niepoprawna liczba: \"%1\"").arg(t));
             input = d;
         } else if (isDateType(type)) {
             QDateTime dt = dateTimeFromStorage(t);
-            if (!dt.isValid())
-                dt = sys::parseDateTime(t, &ok);
-            if (!ok || !dt.isValid())
-                throw Error(QStringLiteral("Niepoprawna data: \"%1\"").arg(t));
+            if (!dt.isValid()) dt = sys::parseDateTime(t, &ok);
+            if (!ok || !dt.isValid()) throw Error(QStringLiteral("Niepoprawna data: \"%1\"").arg(t));
             input = dt;
         }
     } else if (isDateType(type) && isNumberVariant(value)) {
@@ -428,8 +398,7 @@ QString Field::formattedText(bool display) const
         return text;
     }
     const QVariant& s = storedValue();
-    if (s.isNull())
-        return QString();
+    if (s.isNull()) return QString();
     const QString& format = display ? displayFormat_ : editFormat_;
     switch (type_) {
     case FieldType::Integer:
@@ -439,14 +408,13 @@ QString Field::formattedText(bool display) const
     case FieldType::Float:
         return sys::formatFloat(format, s.toDouble());
     case FieldType::Money:
-        if (!format.isEmpty())
-            return sys::formatFloat(format, s.toDouble());
-        return display ? sys::formatCurrency(s.toDouble()) : sys::formatFloat(QStringLiteral("0.00"), s.toDouble());
+        if (!format.isEmpty()) return sys::formatFloat(format, s.toDouble());
+        return display ? sys::formatCurrency(s.toDouble())
+                       : sys::formatFloat(QStringLiteral("0.00"), s.toDouble());
     case FieldType::Date:
     case FieldType::DateTime: {
         const QDateTime dt = storedDateTime(s);
-        if (display && !format.isEmpty() && dt.isValid())
-            return formatDatePattern(format, dt);
+        if (display && !format.isEmpty() && dt.isValid()) return formatDatePattern(format, dt);
         return dateTimeText(type_, dt);
     }
     default:

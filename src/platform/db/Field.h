@@ -40,7 +40,7 @@ public:
     Kind kind() const { return kind_; }
     bool isCalculated() const { return kind_ == Kind::Calculated; }
     bool isLookup() const { return kind_ == Kind::Lookup; }
-    bool isKey() const { return key_; } // part of the table's primary key
+    bool isKey() const { return key_; }  // part of the table's primary key
     int index() const { return index_; } // place in Dataset::fields()
     Dataset& dataset() const { return *dataset_; }
 
@@ -120,7 +120,7 @@ private:
     bool key_ = false;
     bool declared_ = false; // added before open (kept across close) rather than made at open
     int index_ = -1;
-    int slot_ = -1;         // data fields: column in the record; others: place in the calculated buffer
+    int slot_ = -1; // data fields: column in the record; others: place in the calculated buffer
     QString displayFormat_;
     QString editFormat_;
     bool readOnly_ = false;

@@ -28,8 +28,7 @@ MemTable::~MemTable()
 
 void MemTable::doOpen()
 {
-    if (dataFields().isEmpty())
-        fail(QStringLiteral("Tabela w pamięci %1 nie ma pól").arg(displayName()));
+    if (dataFields().isEmpty()) fail(QStringLiteral("Tabela w pamięci %1 nie ma pól").arg(displayName()));
 }
 
 void MemTable::doClose()
@@ -43,8 +42,7 @@ void MemTable::copyStructure(const Dataset& source)
     for (Field* f : dataFields())
         removeField(f->name());
     for (Field* f : source.fields()) {
-        if (f->kind() != Field::Kind::Data)
-            continue;
+        if (f->kind() != Field::Kind::Data) continue;
         Field& mine = addField(f->name(), f->type(), f->size());
         mine.setDisplayFormat(f->displayFormat());
         mine.setEditFormat(f->editFormat());
@@ -54,10 +52,8 @@ void MemTable::copyStructure(const Dataset& source)
 
 void MemTable::loadFrom(Dataset& source)
 {
-    if (dataFields().isEmpty())
-        copyStructure(source);
-    if (!isActive())
-        open();
+    if (dataFields().isEmpty()) copyStructure(source);
+    if (!isActive()) open();
     checkBrowseMode();
     source.checkBrowseMode();
     const QList<Field*> mine = dataFields();
@@ -67,8 +63,7 @@ void MemTable::loadFrom(Dataset& source)
     auto take = [&](auto valueOf) {
         RowValues v(mine.size());
         for (int s = 0; s < mine.size(); ++s) {
-            if (!from[s])
-                continue;
+            if (!from[s]) continue;
             try {
                 v[s] = storedFor(*mine[s], valueOf(from[s]));
             } catch (const Error&) {
@@ -104,8 +99,7 @@ void MemTable::sortOn(const QString& fieldNames, bool descending)
         const RowValues& rb = rows_[b];
         for (int s : slots) {
             const int c = compareStored(ra.value(s), rb.value(s));
-            if (c != 0)
-                return descending ? c > 0 : c < 0;
+            if (c != 0) return descending ? c > 0 : c < 0;
         }
         return false;
     });
@@ -114,17 +108,14 @@ void MemTable::sortOn(const QString& fieldNames, bool descending)
 
 void MemTable::emptyTable()
 {
-    if (isActive())
-        cancel();
+    if (isActive()) cancel();
     clearRows();
-    if (isActive())
-        rebuild(false);
+    if (isActive()) rebuild(false);
 }
 
 void MemTable::saveToFile(const QString& path)
 {
-    if (isActive())
-        checkBrowseMode();
+    if (isActive()) checkBrowseMode();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, file.errorString()));
@@ -175,14 +166,12 @@ void MemTable::loadFromFile(const QString& path)
     if (in.status() != QDataStream::Ok || count < 0)
         fail(QStringLiteral("Plik %1 jest uszkodzony").arg(path));
     if (dataFields().isEmpty()) {
-        if (isActive())
-            close();
+        if (isActive()) close();
         for (const FileField& f : fileFields)
             addField(f.name, f.type, f.size);
         moveDataFieldsFirst();
     }
-    if (!isActive())
-        open();
+    if (!isActive()) open();
     checkBrowseMode();
     QVector<Field*> target;
     for (const FileField& f : fileFields) {
@@ -199,9 +188,9 @@ void MemTable::loadFromFile(const QString& path)
             QVariant value;
             in >> value;
             Field* f = target[i];
-            if (!f)
-                continue;
-            if (f->type() == fileFields[i].type && (!isStringType(f->type()) || f->size() == fileFields[i].size)) {
+            if (!f) continue;
+            if (f->type() == fileFields[i].type &&
+                (!isStringType(f->type()) || f->size() == fileFields[i].size)) {
                 v[slotOf(*f)] = value;
             } else {
                 try {
@@ -212,8 +201,7 @@ void MemTable::loadFromFile(const QString& path)
         }
         loaded.append(std::move(v));
     }
-    if (in.status() != QDataStream::Ok)
-        fail(QStringLiteral("Plik %1 jest uszkodzony").arg(path));
+    if (in.status() != QDataStream::Ok) fail(QStringLiteral("Plik %1 jest uszkodzony").arg(path));
     clearRows();
     for (const RowValues& v : loaded)
         addRow(v);

@@ -8,8 +8,7 @@ void MemoryDataset::buildList(QVector<RowId>& out)
     out.clear();
     out.reserve(order_.size());
     for (RowId id : order_) {
-        if (acceptRow(rows_[id]))
-            out.append(id);
+        if (acceptRow(rows_[id])) out.append(id);
     }
 }
 
@@ -26,8 +25,7 @@ RowId MemoryDataset::doInsert(RowValues& values, int pos)
     qsizetype at = order_.size();
     if (pos + 1 < visible_.size()) {
         const qsizetype i = order_.indexOf(visible_[pos + 1]);
-        if (i >= 0)
-            at = i;
+        if (i >= 0) at = i;
     }
     order_.insert(at, id);
     return id;

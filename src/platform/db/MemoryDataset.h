@@ -23,7 +23,7 @@ protected:
     RowId addRow(const RowValues& values);
     void clearRows();
 
-    QVector<RowId> order_;           // every record in its order
+    QVector<RowId> order_; // every record in its order
     QHash<RowId, RowValues> rows_;
     RowId nextId_ = 1;
 };

@@ -4,8 +4,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
-#include "platform/db/Sqlite.h"
 #include "platform/db/SqlResult.h"
+#include "platform/db/Sqlite.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -50,8 +50,7 @@ QList<Word> topLevelWords(const QString& sql, bool& hasParameterOutsideWhere, qs
             qsizetype j = i;
             while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'.'))
                 ++j;
-            if (depth == 0)
-                words.append({sql.mid(i, j - i).toUpper(), i, j});
+            if (depth == 0) words.append({sql.mid(i, j - i).toUpper(), i, j});
             i = j;
         } else {
             ++i;
@@ -87,8 +86,7 @@ void Query::setSql(const QString& sql)
     std::vector<std::unique_ptr<Param>> fresh;
     for (const QString& name : parameterNames(sql)) {
         auto p = std::make_unique<Param>(name);
-        if (Param* old = findParam(name); old && old->isAssigned())
-            p->setValue(old->value());
+        if (Param* old = findParam(name); old && old->isAssigned()) p->setValue(old->value());
         fresh.push_back(std::move(p));
     }
     params_ = std::move(fresh);
@@ -121,8 +119,7 @@ Param* Query::findParam(const QString& name) const
 {
     const QString wanted = name.startsWith(u':') ? name.mid(1) : name;
     for (const auto& p : params_) {
-        if (p->name().compare(wanted, Qt::CaseInsensitive) == 0)
-            return p.get();
+        if (p->name().compare(wanted, Qt::CaseInsensitive) == 0) return p.get();
     }
     return nullptr;
 }
@@ -130,8 +127,7 @@ Param* Query::findParam(const QString& name) const
 Param& Query::paramByName(const QString& name)
 {
     Param* p = findParam(name);
-    if (!p)
-        fail(QStringLiteral("Brak parametru %1 w zapytaniu %2").arg(name, displayName()));
+    if (!p) fail(QStringLiteral("Brak parametru %1 w zapytaniu %2").arg(name, displayName()));
     return *p;
 }
 
@@ -144,8 +140,7 @@ void Query::setRequestLive(bool live)
 QVariant Query::namedParameter(const QString& name)
 {
     const Param* p = findParam(name);
-    if (!p)
-        fail(QStringLiteral("Brak parametru %1 w zapytaniu %2").arg(name, displayName()));
+    if (!p) fail(QStringLiteral("Brak parametru %1 w zapytaniu %2").arg(name, displayName()));
     return p->value();
 }
 
@@ -160,10 +155,8 @@ void Query::checkAssigned() const
 Database& Query::findDatabase()
 {
     Database* db = lookupDatabase();
-    if (!db)
-        fail(QStringLiteral("Brak bazy danych %1 (zbiór danych %2)").arg(databaseName(), displayName()));
-    if (!db->isOpen())
-        db->open();
+    if (!db) fail(QStringLiteral("Brak bazy danych %1 (zbiór danych %2)").arg(databaseName(), displayName()));
+    if (!db->isOpen()) db->open();
     return *db;
 }
 
@@ -185,18 +178,16 @@ bool Query::parseLive(LiveParts& parts) const
     bool paramOutside = false;
     qsizetype firstColon = -1;
     const QList<Word> words = topLevelWords(text, paramOutside, firstColon);
-    if (words.isEmpty() || words.first().upper != QLatin1String("SELECT"))
-        return false;
+    if (words.isEmpty() || words.first().upper != QLatin1String("SELECT")) return false;
     int from = -1, where = -1, order = -1;
     for (int i = 1; i < words.size(); ++i) {
         const QString& w = words[i].upper;
         static const QStringList refused = {
-            QStringLiteral("DISTINCT"), QStringLiteral("ALL"),   QStringLiteral("JOIN"),
-            QStringLiteral("GROUP"),    QStringLiteral("HAVING"), QStringLiteral("UNION"),
+            QStringLiteral("DISTINCT"),  QStringLiteral("ALL"),    QStringLiteral("JOIN"),
+            QStringLiteral("GROUP"),     QStringLiteral("HAVING"), QStringLiteral("UNION"),
             QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("LIMIT"),
-            QStringLiteral("WINDOW"),   QStringLiteral("WITH"),   QStringLiteral("VALUES")};
-        if (refused.contains(w))
-            return false;
+            QStringLiteral("WINDOW"),    QStringLiteral("WITH"),   QStringLiteral("VALUES")};
+        if (refused.contains(w)) return false;
         if (w == QLatin1String("FROM") && from < 0)
             from = i;
         else if (w == QLatin1String("WHERE") && from >= 0 && where < 0)
@@ -205,27 +196,23 @@ bool Query::parseLive(LiveParts& parts) const
                  words[i + 1].upper == QLatin1String("BY"))
             order = i;
     }
-    if (from < 0 || (where >= 0 && order >= 0 && order < where))
-        return false;
+    if (from < 0 || (where >= 0 && order >= 0 && order < where)) return false;
     parts.selectList = text.mid(words[0].end, words[from].pos - words[0].end).trimmed();
     // Parameters in the columns would shift the positional values of the chunk reads.
-    if (firstColon >= 0 && firstColon < words[from].pos)
-        return false;
+    if (firstColon >= 0 && firstColon < words[from].pos) return false;
     const qsizetype fromEnd = where >= 0 ? words[where].pos : (order >= 0 ? words[order].pos : text.size());
     parts.from = text.mid(words[from].end, fromEnd - words[from].end).trimmed();
     static const QRegularExpression fromRe(
         QStringLiteral("^\"?([A-Za-z_][A-Za-z0-9_]*)\"?(?:\\s+(?:[Aa][Ss]\\s+)?([A-Za-z_][A-Za-z0-9_]*))?$"));
     const QRegularExpressionMatch m = fromRe.match(parts.from);
-    if (!m.hasMatch())
-        return false;
+    if (!m.hasMatch()) return false;
     parts.table = m.captured(1);
     parts.alias = m.captured(2);
     if (where >= 0) {
         const qsizetype whereEnd = order >= 0 ? words[order].pos : text.size();
         parts.where = text.mid(words[where].end, whereEnd - words[where].end).trimmed();
     }
-    if (order >= 0)
-        parts.order = text.mid(words[order + 1].end).trimmed();
+    if (order >= 0) parts.order = text.mid(words[order + 1].end).trimmed();
     return !parts.selectList.isEmpty();
 }
 
@@ -242,8 +229,7 @@ QVector<int> Query::mapColumns(const QVector<ResultColumn>& columns)
     for (const Field* f : dataFields()) {
         int found = -1;
         for (int i = 0; i < columns.size() && found < 0; ++i) {
-            if (columns[i].name.compare(f->name(), Qt::CaseInsensitive) == 0)
-                found = i;
+            if (columns[i].name.compare(f->name(), Qt::CaseInsensitive) == 0) found = i;
         }
         if (found < 0)
             fail(QStringLiteral("Brak kolumny %1 w wyniku zapytania %2").arg(f->name(), displayName()));
@@ -254,8 +240,7 @@ QVector<int> Query::mapColumns(const QVector<ResultColumn>& columns)
 
 void Query::doOpen()
 {
-    if (sql_.trimmed().isEmpty())
-        fail(QStringLiteral("Zapytanie %1 nie ma treści").arg(displayName()));
+    if (sql_.trimmed().isEmpty()) fail(QStringLiteral("Zapytanie %1 nie ma treści").arg(displayName()));
     Database& db = resolveDatabase();
     checkAssigned();
     LiveParts live;
@@ -281,18 +266,19 @@ void Query::doOpen()
         for (int s = 0; s < fields.size(); ++s) {
             const ResultColumn& c = columns[map[s]];
             src.columnOfSlot << map[s];
-            const bool own = c.originTable.compare(live.table, Qt::CaseInsensitive) == 0 && def.field(c.originColumn);
+            const bool own =
+                c.originTable.compare(live.table, Qt::CaseInsensitive) == 0 && def.field(c.originColumn);
             src.writeColumn << (own ? quoteIdentifier(def.field(c.originColumn)->name) : QString());
             setFieldKey(*fields[s], own && def.isKeyField(c.originColumn));
             if (own && c.name.compare(c.originColumn, Qt::CaseInsensitive) != 0)
                 src.writeColumn.last().clear(); // a renamed column is shown, not written
-            if (src.writeColumn.last().isEmpty() && !declaredBefore)
-                fields[s]->setReadOnly(true);
+            if (src.writeColumn.last().isEmpty() && !declaredBefore) fields[s]->setReadOnly(true);
         }
         for (const QString& k : def.primaryKey) {
             int slot = -1;
             for (int s = 0; s < fields.size() && slot < 0; ++s) {
-                if (!src.writeColumn[s].isEmpty() && columns[map[s]].originColumn.compare(k, Qt::CaseInsensitive) == 0)
+                if (!src.writeColumn[s].isEmpty() &&
+                    columns[map[s]].originColumn.compare(k, Qt::CaseInsensitive) == 0)
                     slot = s;
             }
             if (slot < 0) {
@@ -310,7 +296,8 @@ void Query::doOpen()
         // The first row, read now for the types the declarations do not give, is
         // delivered by the first step of the scan.
         const bool has = st->step();
-        typeFromValues(columns, has ? QVector<RowValues>{readRow(*st, 0, st->columnCount())} : QVector<RowValues>{});
+        typeFromValues(columns,
+                       has ? QVector<RowValues>{readRow(*st, 0, st->columnCount())} : QVector<RowValues>{});
         startForward(std::move(st), mapColumns(columns), has);
         return;
     }
@@ -344,8 +331,7 @@ QVector<RowValues> Query::readWhole(Database& db, bool makeFields)
 QVector<RowValues> Query::reloadWhole()
 {
     Database* db = database();
-    if (!db)
-        return {};
+    if (!db) return {};
     return readWhole(*db, false);
 }
 
@@ -362,11 +348,11 @@ int Query::execSql()
     Database& db = findDatabase();
     auto st = bound(db);
     const QString head = sql_.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
-    static const QStringList outside = {QStringLiteral("ATTACH"), QStringLiteral("DETACH"), QStringLiteral("VACUUM"),
-                                        QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"), QStringLiteral("END"),
+    static const QStringList outside = {QStringLiteral("ATTACH"),   QStringLiteral("DETACH"),
+                                        QStringLiteral("VACUUM"),   QStringLiteral("BEGIN"),
+                                        QStringLiteral("COMMIT"),   QStringLiteral("END"),
                                         QStringLiteral("ROLLBACK"), QStringLiteral("PRAGMA")};
-    if (sqlite3_stmt_readonly(st->handle()) || outside.contains(head))
-        return st->exec();
+    if (sqlite3_stmt_readonly(st->handle()) || outside.contains(head)) return st->exec();
     Transaction tx(db);
     const int n = st->exec();
     tx.commit();
@@ -377,13 +363,10 @@ qint64 Query::firstColumnAsInt()
 {
     Database& db = findDatabase();
     auto st = bound(db);
-    if (!st->step() || st->columnCount() == 0)
-        return 0;
+    if (!st->step() || st->columnCount() == 0) return 0;
     const QVariant v = st->value(0);
-    if (v.isNull())
-        return 0;
-    if (v.metaType().id() == QMetaType::Double)
-        return qint64(v.toDouble());
+    if (v.isNull()) return 0;
+    if (v.metaType().id() == QMetaType::Double) return qint64(v.toDouble());
     return v.toLongLong();
 }
 

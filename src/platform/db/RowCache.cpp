@@ -6,10 +6,8 @@ namespace db {
 RowCache::Chunk* RowCache::chunk(int index)
 {
     auto it = chunks_.find(index);
-    if (it == chunks_.end())
-        return nullptr;
-    if (it->use != lru_.begin())
-        lru_.splice(lru_.begin(), lru_, it->use);
+    if (it == chunks_.end()) return nullptr;
+    if (it->use != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->use);
     return &it->chunk;
 }
 
@@ -19,8 +17,7 @@ RowCache::Chunk& RowCache::putChunk(int index, Chunk&& chunk)
     auto it = chunks_.find(index);
     if (it != chunks_.end()) {
         it->chunk = std::move(chunk);
-        if (it->use != lru_.begin())
-            lru_.splice(lru_.begin(), lru_, it->use);
+        if (it->use != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->use);
         return it->chunk;
     }
     while (int(chunks_.size()) >= maxChunks_ && !lru_.empty()) {

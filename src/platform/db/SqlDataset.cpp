@@ -8,8 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Session.h"
-#include "platform/db/Sqlite.h"
 #include "platform/db/SqlResult.h"
+#include "platform/db/Sqlite.h"
 
 #include <sqlite3.h>
 
@@ -109,14 +109,12 @@ void bindStored(Statement& st, int i, const QVariant& v)
         st.bind(i, v);
         return;
     }
-    if (rc != SQLITE_OK)
-        throwEngineError(sqlite3_db_handle(h), rc, QStringLiteral("bind"));
+    if (rc != SQLITE_OK) throwEngineError(sqlite3_db_handle(h), rc, QStringLiteral("bind"));
 }
 
 bool sameStored(const QVariant& a, const QVariant& b)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     const bool ta = a.metaType().id() == QMetaType::QString;
     const bool tb = b.metaType().id() == QMetaType::QString;
     return ta == tb && Dataset::compareStored(a, b) == 0;
@@ -133,8 +131,7 @@ SqlDataset::~SqlDataset()
     } catch (...) {
     }
     if (!joinedSession_.isEmpty()) {
-        if (Session* s = Session::find(joinedSession_))
-            s->removeDataset(this);
+        if (Session* s = Session::find(joinedSession_)) s->removeDataset(this);
     }
 }
 
@@ -152,12 +149,9 @@ void SqlDataset::setSessionName(const QString& name)
 
 QString SqlDataset::sessionName() const
 {
-    if (!sessionName_.isEmpty())
-        return sessionName_;
-    if (db_)
-        return db_->sessionName();
-    if (Database* d = lookupDatabase())
-        return d->sessionName();
+    if (!sessionName_.isEmpty()) return sessionName_;
+    if (db_) return db_->sessionName();
+    if (Database* d = lookupDatabase()) return d->sessionName();
     return QString();
 }
 
@@ -174,23 +168,21 @@ bool SqlDataset::canModify() const
 
 Connection& SqlDataset::conn()
 {
-    if (!db_)
-        fail(QStringLiteral("Zbiór danych %1 nie jest otwarty").arg(displayName()));
+    if (!db_) fail(QStringLiteral("Zbiór danych %1 nie jest otwarty").arg(displayName()));
     return db_->connection();
 }
 
 Database* SqlDataset::lookupDatabase() const
 {
-    return sessionName_.isEmpty() ? Database::find(databaseName_) : Database::find(databaseName_, sessionName_);
+    return sessionName_.isEmpty() ? Database::find(databaseName_)
+                                  : Database::find(databaseName_, sessionName_);
 }
 
 Database& SqlDataset::resolveDatabase()
 {
     Database* d = lookupDatabase();
-    if (!d)
-        fail(QStringLiteral("Brak bazy danych %1 (zbiór danych %2)").arg(databaseName_, displayName()));
-    if (!d->isOpen())
-        d->open();
+    if (!d) fail(QStringLiteral("Brak bazy danych %1 (zbiór danych %2)").arg(databaseName_, displayName()));
+    if (!d->isOpen()) d->open();
     db_ = d;
     QString session = sessionName_.isEmpty() ? d->sessionName() : sessionName_;
     Session* s = nullptr;
@@ -231,14 +223,14 @@ void SqlDataset::startKeyed(KeyedSource source)
     width_ = int(dataFields().size());
     want_ = QVector<bool>(width_, src_.columnSql.isEmpty());
     pointSql_ = QStringLiteral("SELECT ") + src_.rowid + QStringLiteral(", ") + src_.selectList +
-                QStringLiteral(" FROM ") + src_.from + QStringLiteral(" WHERE ") + src_.rowid + QStringLiteral(" = ?");
+                QStringLiteral(" FROM ") + src_.from + QStringLiteral(" WHERE ") + src_.rowid +
+                QStringLiteral(" = ?");
     setOrder(src_.order, src_.orderParts);
     insertSql_.clear();
     if (!src_.table.isEmpty()) {
         QStringList cols, marks;
         for (const QString& c : src_.writeColumn) {
-            if (c.isEmpty())
-                continue;
+            if (c.isEmpty()) continue;
             cols << c;
             marks << QStringLiteral("?");
         }
@@ -261,8 +253,9 @@ void SqlDataset::setOrder(const QString& order, const QVector<KeyedSource::Part>
         QStringList cols;
         for (const KeyedSource::Part& p : parts)
             cols << src_.columnSql.value(p.slot);
-        orderPointSql_ = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                         src_.from + QStringLiteral(" WHERE ") + src_.rowid + QStringLiteral(" = ?");
+        orderPointSql_ = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
+                         QStringLiteral(" FROM ") + src_.from + QStringLiteral(" WHERE ") + src_.rowid +
+                         QStringLiteral(" = ?");
     }
 }
 
@@ -302,8 +295,7 @@ void SqlDataset::doClose()
     whole_.clear();
     changed();
     if (!joinedSession_.isEmpty()) {
-        if (Session* s = Session::find(joinedSession_))
-            s->removeDataset(this);
+        if (Session* s = Session::find(joinedSession_)) s->removeDataset(this);
         joinedSession_.clear();
     }
     db_ = nullptr;
@@ -323,8 +315,7 @@ void SqlDataset::discardCache()
 QString SqlDataset::whereClause(QVariantList& binds, bool& expressionDone, bool withFilter)
 {
     QStringList conds;
-    if (!src_.where.trimmed().isEmpty())
-        conds << QLatin1Char('(') + src_.where + QLatin1Char(')');
+    if (!src_.where.trimmed().isEmpty()) conds << QLatin1Char('(') + src_.where + QLatin1Char(')');
     scopeSql(conds, binds);
     expressionDone = false;
     if (withFilter && isFiltered() && !filterExpression().isEmpty()) {
@@ -351,38 +342,46 @@ void SqlDataset::buildList(QVector<RowId>& out)
     out.clear();
     if (mode_ == Mode::Whole) {
         for (int i = 0; i < whole_.size(); ++i) {
-            if (acceptRow(whole_[i]))
-                out.append(wholeBase_ + i);
+            if (acceptRow(whole_[i])) out.append(wholeBase_ + i);
         }
         return;
     }
-    if (mode_ != Mode::Keyed)
-        return;
+    if (mode_ != Mode::Keyed) return;
     QVariantList binds;
     bool expressionDone = false;
     const QString where = whereClause(binds, expressionDone, true);
     const bool needRows = needsRowFilter(expressionDone);
     const QString order = src_.order.isEmpty() ? src_.rowid : src_.order + QStringLiteral(", ") + src_.rowid;
     const QString sql = QStringLiteral("SELECT ") + src_.rowid +
-                        (needRows ? QStringLiteral(", ") + src_.selectList : QString()) + QStringLiteral(" FROM ") +
-                        src_.from + where + QStringLiteral(" ORDER BY ") + order;
+                        (needRows ? QStringLiteral(", ") + src_.selectList : QString()) +
+                        QStringLiteral(" FROM ") + src_.from + where + QStringLiteral(" ORDER BY ") + order;
     const bool positional = src_.orderParts.isEmpty();
     {
         Statement st(conn(), sql);
         bindParameters(st, binds, [this](const QString& n) { return namedParameter(n); });
         const int ncols = st.columnCount() - 1;
         const int nslots = int(dataFields().size());
-        // Rowids go into a plain buffer first: a million appends to a QList cost more than the read.
-        std::vector<RowId> ids;
-        ids.reserve(size_t(std::max<qsizetype>(visible_.size(), 1024)));
+        // Rowids are written straight into the list's buffer, grown by doubling:
+        // a million appends one by one cost more than reading them.
+        qsizetype n = 0;
+        qsizetype capacity = std::max<qsizetype>(visible_.size() + 16, 4096);
+        out.resize(capacity);
+        RowId* buffer = out.data();
+        auto push = [&](RowId id) {
+            if (n == capacity) {
+                capacity *= 2;
+                out.resize(capacity);
+                buffer = out.data();
+            }
+            buffer[n++] = id;
+        };
         sqlite3_stmt* h = st.handle();
         while (st.step()) {
             const RowId id = sqlite3_column_int64(h, 0);
             if (!changes_.isEmpty()) {
                 auto ch = changes_.constFind(id);
                 if (ch != changes_.constEnd()) {
-                    if (ch->kind != UpdateKind::Delete && positional && acceptRow(ch->values))
-                        ids.push_back(id);
+                    if (ch->kind != UpdateKind::Delete && positional && acceptRow(ch->values)) push(id);
                     continue;
                 }
             }
@@ -391,24 +390,20 @@ void SqlDataset::buildList(QVector<RowId>& out)
                 RowValues v(nslots);
                 for (int s = 0; s < nslots; ++s)
                     v[s] = raw.value(src_.columnOfSlot.value(s));
-                if (!acceptRow(v, expressionDone))
-                    continue;
+                if (!acceptRow(v, expressionDone)) continue;
             }
-            ids.push_back(id);
+            push(id);
         }
-        out = QVector<RowId>(ids.begin(), ids.end());
+        out.resize(n);
     }
     for (RowId id : changeOrder_) {
         const Change& c = changes_[id];
-        if (c.kind == UpdateKind::Delete)
-            continue;
+        if (c.kind == UpdateKind::Delete) continue;
         if (positional) {
-            if (c.kind == UpdateKind::Insert && acceptRow(c.values))
-                out.append(id);
+            if (c.kind == UpdateKind::Insert && acceptRow(c.values)) out.append(id);
             continue;
         }
-        if (!inScope(c.values) || !acceptRow(c.values))
-            continue;
+        if (!inScope(c.values) || !acceptRow(c.values)) continue;
         out.insert(placeOrdered(out, c.values, id), id);
     }
 }
@@ -426,16 +421,13 @@ RowValues SqlDataset::fetchRow(int pos)
     const RowId id = visible_.value(pos);
     if (!changes_.isEmpty()) {
         auto ch = changes_.constFind(id);
-        if (ch != changes_.constEnd())
-            return ch->values;
+        if (ch != changes_.constEnd()) return ch->values;
     }
-    if (const RowValues* r = cache_.pinned(id))
-        return *r;
+    if (const RowValues* r = cache_.pinned(id)) return *r;
     const int index = pos / kChunk;
     if (RowCache::Chunk* c = cache_.chunk(index)) {
         const int i = pos - index * kChunk;
-        if (c->complete && c->ids.value(i) == id)
-            return RowValues(c->row(i), c->row(i) + c->width);
+        if (c->complete && c->ids.value(i) == id) return RowValues(c->row(i), c->row(i) + c->width);
     }
     return rowById(id);
 }
@@ -444,8 +436,7 @@ const QVariant& SqlDataset::fetchCell(int pos, int slot)
 {
     static const QVariant null;
     if (mode_ == Mode::Forward) {
-        if (!forwardLive_)
-            return slot >= 0 && slot < forwardRow_.size() ? forwardRow_.at(slot) : null;
+        if (!forwardLive_) return slot >= 0 && slot < forwardRow_.size() ? forwardRow_.at(slot) : null;
         const int c = slot >= 0 && slot < forwardColumns_.size() ? forwardColumns_.at(slot) : -1;
         if (c >= 0 && c < forwardColumnCount_)
             forwardCell_ = columnValue(forward_->handle(), c);
@@ -455,40 +446,33 @@ const QVariant& SqlDataset::fetchCell(int pos, int slot)
     }
     if (mode_ == Mode::Whole) {
         const qint64 i = visible_.value(pos) - wholeBase_;
-        if (i < 0 || i >= whole_.size() || slot < 0 || slot >= std::as_const(whole_)[i].size())
-            return null;
+        if (i < 0 || i >= whole_.size() || slot < 0 || slot >= std::as_const(whole_)[i].size()) return null;
         return std::as_const(whole_)[i].at(slot);
     }
     // The same row as last time (the fields of the current record are read one by one).
     const int width = width_;
-    if (slot < 0 || slot >= width)
-        return null;
-    if (pos == memoPos_ && memoRow_ && memoCacheGen_ == cache_.generation() && memoChangesGen_ == changesGen_ &&
-        visible_.value(pos) == memoId_) {
-        if (!memoCellOf_)
-            return memoRow_[slot];
+    if (slot < 0 || slot >= width) return null;
+    if (pos == memoPos_ && memoRow_ && memoCacheGen_ == cache_.generation() &&
+        memoChangesGen_ == changesGen_ && visible_.value(pos) == memoId_) {
+        if (!memoCellOf_) return memoRow_[slot];
         const int c = memoCellOf_->at(slot);
-        if (c >= 0)
-            return memoRow_[c];
+        if (c >= 0) return memoRow_[c];
     }
     const RowId id = visible_.value(pos);
     const QVariant* row = nullptr;
     const QVector<int>* cellOf = nullptr;
     if (!changes_.isEmpty()) {
         auto ch = changes_.constFind(id);
-        if (ch != changes_.constEnd() && ch->values.size() == width)
-            row = ch->values.constData();
+        if (ch != changes_.constEnd() && ch->values.size() == width) row = ch->values.constData();
     }
     if (!row) {
-        if (const RowValues* p = cache_.pinned(id); p && p->size() == width)
-            row = p->constData();
+        if (const RowValues* p = cache_.pinned(id); p && p->size() == width) row = p->constData();
     }
     if (!row) {
         const int index = pos / kChunk;
         const int i = pos - index * kChunk;
         RowCache::Chunk* c = cache_.chunk(index);
-        if (!c || c->ids.value(i) != id || c->cellOf.at(slot) < 0)
-            c = &loadChunk(index, slot);
+        if (!c || c->ids.value(i) != id || c->cellOf.at(slot) < 0) c = &loadChunk(index, slot);
         row = c->row(i);
         cellOf = c->complete ? nullptr : &c->cellOf;
     }
@@ -504,14 +488,12 @@ const QVariant& SqlDataset::fetchCell(int pos, int slot)
 RowCache::Chunk& SqlDataset::loadChunk(int index, int slot)
 {
     const int nslots = int(dataFields().size());
-    if (slot >= 0 && slot < want_.size())
-        want_[slot] = true;
+    if (slot >= 0 && slot < want_.size()) want_[slot] = true;
     RowCache::Chunk chunk;
     chunk.complete = !want_.contains(false);
     chunk.cellOf = QVector<int>(nslots, -1);
     for (int sl = 0; sl < nslots; ++sl) {
-        if (want_[sl])
-            chunk.cellOf[sl] = chunk.width++;
+        if (want_[sl]) chunk.cellOf[sl] = chunk.width++;
     }
     const int start = index * kChunk;
     const int end = std::min(start + kChunk, int(visible_.size()));
@@ -521,14 +503,13 @@ RowCache::Chunk& SqlDataset::loadChunk(int index, int slot)
     QVector<RowId> sorted;
     sorted.reserve(chunk.ids.size());
     for (RowId id : chunk.ids) {
-        if (id >= 0)
-            sorted.append(id);
+        if (id >= 0) sorted.append(id);
     }
-    if (sorted.isEmpty())
-        return cache_.putChunk(index, std::move(chunk));
+    if (sorted.isEmpty()) return cache_.putChunk(index, std::move(chunk));
     std::sort(sorted.begin(), sorted.end());
     // Where each rowid goes: by offset when the chunk's rowids run on without gaps.
-    const bool dense = sorted.last() - sorted.first() + 1 == chunk.ids.size() && sorted.size() == chunk.ids.size();
+    const bool dense =
+        sorted.last() - sorted.first() + 1 == chunk.ids.size() && sorted.size() == chunk.ids.size();
     QHash<RowId, int> place;
     if (!dense) {
         for (int i = 0; i < chunk.ids.size(); ++i)
@@ -553,8 +534,8 @@ RowCache::Chunk& SqlDataset::loadChunk(int index, int slot)
     }
     const qint64 span = sorted.last() - sorted.first() + 1;
     const bool range = span <= 2 * qint64(sorted.size()) + 16;
-    QString sql = QStringLiteral("SELECT ") + src_.rowid + QStringLiteral(", ") + select + QStringLiteral(" FROM ") +
-                  src_.from + QStringLiteral(" WHERE ") + src_.rowid;
+    QString sql = QStringLiteral("SELECT ") + src_.rowid + QStringLiteral(", ") + select +
+                  QStringLiteral(" FROM ") + src_.from + QStringLiteral(" WHERE ") + src_.rowid;
     if (range) {
         sql += QStringLiteral(" BETWEEN ? AND ?");
     } else {
@@ -577,8 +558,7 @@ RowCache::Chunk& SqlDataset::loadChunk(int index, int slot)
     QVector<QPair<int, int>> fill; // (cell, column)
     for (int sl = 0; sl < nslots; ++sl) {
         const int c = columnOf.value(sl, -1);
-        if (chunk.cellOf[sl] >= 0 && c >= 0 && c < ncols)
-            fill.append({chunk.cellOf[sl], c + 1});
+        if (chunk.cellOf[sl] >= 0 && c >= 0 && c < ncols) fill.append({chunk.cellOf[sl], c + 1});
     }
     const qint64 first = sorted.first();
     const qsizetype count = chunk.ids.size();
@@ -590,15 +570,13 @@ RowCache::Chunk& SqlDataset::loadChunk(int index, int slot)
         qsizetype i = -1;
         if (dense) {
             i = id - first;
-            if (i < 0 || i >= count)
-                continue;
+            if (i < 0 || i >= count) continue;
             if (ids[i] != id) // dense in value but not in list order
                 i = chunk.ids.indexOf(id);
         } else {
             i = place.value(id, -1);
         }
-        if (i < 0)
-            continue;
+        if (i < 0) continue;
         QVariant* row = cells + i * chunk.width;
         for (const auto& [cell, column] : std::as_const(fill))
             row[cell] = columnValue(h, column);
@@ -611,15 +589,13 @@ bool SqlDataset::readRowFromDb(RowId id, RowValues& out)
     Statement& st = cachedStatement(pointSql_);
     ResetOnExit reset{st};
     st.bind(1, id);
-    if (!st.step())
-        return false;
+    if (!st.step()) return false;
     const int ncols = st.columnCount() - 1;
     const int nslots = int(dataFields().size());
     out = RowValues(nslots);
     for (int s = 0; s < nslots; ++s) {
         const int c = src_.columnOfSlot.value(s, -1);
-        if (c >= 0 && c < ncols)
-            out[s] = st.value(c + 1);
+        if (c >= 0 && c < ncols) out[s] = st.value(c + 1);
     }
     return true;
 }
@@ -628,11 +604,9 @@ RowValues SqlDataset::rowById(RowId id)
 {
     if (!changes_.isEmpty()) {
         auto ch = changes_.constFind(id);
-        if (ch != changes_.constEnd())
-            return ch->values;
+        if (ch != changes_.constEnd()) return ch->values;
     }
-    if (const RowValues* r = cache_.pinned(id))
-        return *r;
+    if (const RowValues* r = cache_.pinned(id)) return *r;
     RowValues v;
     if (!readRowFromDb(id, v))
         v = RowValues(dataFields().size()); // deleted at another workstation: blank until refresh
@@ -642,8 +616,7 @@ RowValues SqlDataset::rowById(RowId id)
 
 RowValues SqlDataset::probeRow(int pos)
 {
-    if (mode_ != Mode::Keyed || state() == State::Edit || state() == State::Insert)
-        return rowAt(pos);
+    if (mode_ != Mode::Keyed || state() == State::Edit || state() == State::Insert) return rowAt(pos);
     return orderRow(visible_.value(pos));
 }
 
@@ -651,16 +624,12 @@ RowValues SqlDataset::orderRow(RowId id)
 {
     if (!changes_.isEmpty()) {
         auto ch = changes_.constFind(id);
-        if (ch != changes_.constEnd())
-            return ch->values;
+        if (ch != changes_.constEnd()) return ch->values;
     }
-    if (const RowValues* r = cache_.pinned(id))
-        return *r;
+    if (const RowValues* r = cache_.pinned(id)) return *r;
     auto k = keys_.constFind(id);
-    if (k != keys_.constEnd())
-        return *k;
-    if (orderPointSql_.isEmpty())
-        return rowById(id);
+    if (k != keys_.constEnd()) return *k;
+    if (orderPointSql_.isEmpty()) return rowById(id);
     RowValues v(width_);
     {
         Statement& st = cachedStatement(orderPointSql_);
@@ -694,8 +663,7 @@ void SqlDataset::remember(RowId id, const RowValues& values)
 Statement& SqlDataset::cachedStatement(const QString& sql)
 {
     auto it = statements_.find(sql);
-    if (it == statements_.end())
-        it = statements_.insert(sql, std::make_shared<Statement>(conn(), sql));
+    if (it == statements_.end()) it = statements_.insert(sql, std::make_shared<Statement>(conn(), sql));
     return **it;
 }
 
@@ -706,16 +674,14 @@ RowValues SqlDataset::readForwardRow()
     RowValues v(nslots);
     for (int s = 0; s < nslots; ++s) {
         const int c = forwardColumns_.value(s, -1);
-        if (c >= 0 && c < ncols)
-            v[s] = forward_->value(c);
+        if (c >= 0 && c < ncols) v[s] = forward_->value(c);
     }
     return v;
 }
 
 bool SqlDataset::forwardNext()
 {
-    if (!forward_)
-        return false;
+    if (!forward_) return false;
     forwardLive_ = false;
     try {
         for (;;) {
@@ -747,28 +713,22 @@ int SqlDataset::compareOrder(const RowValues& a, RowId ida, const RowValues& b, 
 {
     for (const KeyedSource::Part& p : src_.orderParts) {
         const int c = compareStored(a.value(p.slot), b.value(p.slot), p.polish);
-        if (c != 0)
-            return c;
+        if (c != 0) return c;
     }
-    if (ida == idb)
-        return 0;
+    if (ida == idb) return 0;
     const bool ta = ida < 0;
     const bool tb = idb < 0;
-    if (ta != tb)
-        return ta ? 1 : -1; // cached inserts after stored rows of the same key
-    if (ta)
-        return ida > idb ? -1 : 1;
+    if (ta != tb) return ta ? 1 : -1; // cached inserts after stored rows of the same key
+    if (ta) return ida > idb ? -1 : 1;
     return ida < idb ? -1 : 1;
 }
 
 int SqlDataset::placeOrdered(const QVector<RowId>& list, const RowValues& values, RowId id)
 {
     const int n = int(list.size());
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     // Appending in key order is the common case: one comparison.
-    if (compareOrder(values, id, orderRow(list.last()), list.last()) > 0)
-        return n;
+    if (compareOrder(values, id, orderRow(list.last()), list.last()) > 0) return n;
     ReadTransaction read(conn());
     int lo = 0;
     int hi = n - 1;
@@ -784,12 +744,9 @@ int SqlDataset::placeOrdered(const QVector<RowId>& list, const RowValues& values
 
 int SqlDataset::placeRecord(RowId id, const RowValues& values, int oldPos)
 {
-    if (mode_ != Mode::Keyed)
-        return Dataset::placeRecord(id, values, oldPos);
-    if (!inScope(values) || (filterActive() && !acceptRow(values)))
-        return -1;
-    if (src_.orderParts.isEmpty())
-        return std::min(oldPos, int(visible_.size()));
+    if (mode_ != Mode::Keyed) return Dataset::placeRecord(id, values, oldPos);
+    if (!inScope(values) || (filterActive() && !acceptRow(values))) return -1;
+    if (src_.orderParts.isEmpty()) return std::min(oldPos, int(visible_.size()));
     return placeOrdered(visible_, values, id);
 }
 
@@ -798,8 +755,7 @@ int SqlDataset::compareKeys(const RowValues& row, const RowValues& keys, int cou
     for (int i = 0; i < count && i < src_.orderParts.size(); ++i) {
         const KeyedSource::Part& p = src_.orderParts[i];
         const int c = compareStored(row.value(p.slot), keys.value(i), p.polish);
-        if (c != 0)
-            return c;
+        if (c != 0) return c;
     }
     return 0;
 }
@@ -807,8 +763,7 @@ int SqlDataset::compareKeys(const RowValues& row, const RowValues& keys, int cou
 int SqlDataset::lowerBound(const RowValues& keys, int count)
 {
     std::optional<ReadTransaction> read;
-    if (mode_ == Mode::Keyed)
-        read.emplace(conn());
+    if (mode_ == Mode::Keyed) read.emplace(conn());
     int lo = 0;
     int hi = int(visible_.size());
     while (lo < hi) {
@@ -825,8 +780,7 @@ bool SqlDataset::matchesOverlay(const RowValues& values, const QList<Field*>& fi
                                 LocateOptions options) const
 {
     for (int i = 0; i < fields.size(); ++i) {
-        if (!matchesKey(values.value(slotOf(*fields[i])), keys[i], fields[i]->type(), options))
-            return false;
+        if (!matchesKey(values.value(slotOf(*fields[i])), keys[i], fields[i]->type(), options)) return false;
     }
     return true;
 }
@@ -838,7 +792,8 @@ int SqlDataset::findRecord(const QList<Field*>& fields, const RowValues& keys, L
     const int k = int(fields.size());
     bool allColumns = true;
     for (const Field* f : fields)
-        allColumns = allColumns && f->kind() == Field::Kind::Data && !src_.writeColumn.value(slotOf(*f)).isEmpty();
+        allColumns =
+            allColumns && f->kind() == Field::Kind::Data && !src_.writeColumn.value(slotOf(*f)).isEmpty();
 
     // Keys that are the first fields of the order: a binary search.
     bool prefix = k <= src_.orderParts.size() && !options.caseInsensitive;
@@ -853,12 +808,10 @@ int SqlDataset::findRecord(const QList<Field*>& fields, const RowValues& keys, L
     }
     if (prefix) {
         const int p = lowerBound(keys, k);
-        if (p < visible_.size() && matchesOverlay(probeRow(p), fields, keys, options))
-            return p;
+        if (p < visible_.size() && matchesOverlay(probeRow(p), fields, keys, options)) return p;
         return -1;
     }
-    if (!allColumns || visible_.size() < 512)
-        return Dataset::findRecord(fields, keys, options);
+    if (!allColumns || visible_.size() < 512) return Dataset::findRecord(fields, keys, options);
 
     // A large list: the database finds the candidates, the list gives the first of them.
     QStringList conds;
@@ -870,8 +823,7 @@ int SqlDataset::findRecord(const QList<Field*>& fields, const RowValues& keys, L
         if (isStringType(f->type())) {
             const bool blank = key.isNull() || key.toString().isEmpty();
             if (blank) {
-                if (!options.partialKey)
-                    conds << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col);
+                if (!options.partialKey) conds << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col);
                 continue;
             }
             const QString c = options.caseInsensitive ? QStringLiteral("upper(%1)").arg(col) : col;
@@ -892,9 +844,10 @@ int SqlDataset::findRecord(const QList<Field*>& fields, const RowValues& keys, L
     }
     QSet<RowId> candidates;
     {
-        Statement st(conn(), QStringLiteral("SELECT ") + src_.rowid + QStringLiteral(" FROM ") + src_.from +
-                                 (conds.isEmpty() ? QString()
-                                                  : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "))));
+        Statement st(conn(),
+                     QStringLiteral("SELECT ") + src_.rowid + QStringLiteral(" FROM ") + src_.from +
+                         (conds.isEmpty() ? QString()
+                                          : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "))));
         bindParameters(st, binds, {});
         while (st.step())
             candidates.insert(st.int64(0));
@@ -904,13 +857,11 @@ int SqlDataset::findRecord(const QList<Field*>& fields, const RowValues& keys, L
         if (!changes_.isEmpty()) {
             auto ch = changes_.constFind(id);
             if (ch != changes_.constEnd()) {
-                if (matchesOverlay(ch->values, fields, keys, options))
-                    return pos;
+                if (matchesOverlay(ch->values, fields, keys, options)) return pos;
                 continue;
             }
         }
-        if (candidates.contains(id))
-            return pos;
+        if (candidates.contains(id)) return pos;
     }
     return -1;
 }
@@ -919,8 +870,7 @@ int SqlDataset::findRecord(const QList<Field*>& fields, const RowValues& keys, L
 
 QString SqlDataset::keyText(const RowValues& values, RowId id) const
 {
-    if (src_.keySlots.isEmpty())
-        return QStringLiteral("#") + QString::number(id);
+    if (src_.keySlots.isEmpty()) return QStringLiteral("#") + QString::number(id);
     QStringList parts;
     for (int s : src_.keySlots)
         parts << (values.value(s).isNull() ? QString() : values.value(s).toString());
@@ -929,8 +879,7 @@ QString SqlDataset::keyText(const RowValues& values, RowId id) const
 
 void SqlDataset::lock(RowId id, const RowValues& values)
 {
-    if (src_.table.isEmpty() || id < 0 || locks_.contains(id))
-        return;
+    if (src_.table.isEmpty() || id < 0 || locks_.contains(id)) return;
     const QString key = keyText(values, id);
     db_->lockRecord(src_.table, key);
     locks_.insert(id, key);
@@ -939,8 +888,7 @@ void SqlDataset::lock(RowId id, const RowValues& values)
 void SqlDataset::unlock(RowId id)
 {
     const QString key = locks_.take(id);
-    if (key.isNull() || !db_)
-        return;
+    if (key.isNull() || !db_) return;
     try {
         db_->unlockRecord(src_.table, key);
     } catch (const Error&) {
@@ -977,15 +925,13 @@ QString SqlDataset::keyCondition(const RowValues& before, RowId id, QVariantList
 
 RowId SqlDataset::writeInsert(const RowValues& values)
 {
-    if (!insertStatement_)
-        insertStatement_ = &cachedStatement(insertSql_);
+    if (!insertStatement_) insertStatement_ = &cachedStatement(insertSql_);
     Statement& st = *insertStatement_;
     ResetOnExit reset{st};
     const QList<Field*> fields = dataFields();
     int i = 1;
     for (int s = 0; s < src_.writeColumn.size(); ++s) {
-        if (src_.writeColumn[s].isEmpty())
-            continue;
+        if (src_.writeColumn[s].isEmpty()) continue;
         const QVariant& v = values.at(s);
         if (!v.isValid() && fields[s]->isKey() && isStringType(fields[s]->type()))
             bindStored(st, i++, QString(QLatin1String("")));
@@ -1002,19 +948,18 @@ void SqlDataset::writeUpdate(RowId id, const RowValues& before, const RowValues&
     QVariantList binds;
     const QList<Field*> fields = dataFields();
     for (int s = 0; s < src_.writeColumn.size(); ++s) {
-        if (src_.writeColumn[s].isEmpty() || sameStored(before.value(s), values.value(s)))
-            continue;
+        if (src_.writeColumn[s].isEmpty() || sameStored(before.value(s), values.value(s))) continue;
         QVariant v = values.value(s);
         if (v.isNull() && fields[s]->isKey() && isStringType(fields[s]->type()))
             v = QString(QLatin1String(""));
         sets << src_.writeColumn[s] + QStringLiteral(" = ?");
         binds << v;
     }
-    if (sets.isEmpty())
-        return;
+    if (sets.isEmpty()) return;
     const QString where = keyCondition(before, id, binds);
-    Statement& st = cachedStatement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                        .arg(quoteIdentifier(src_.table), sets.join(QStringLiteral(", ")), where));
+    Statement& st =
+        cachedStatement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(quoteIdentifier(src_.table), sets.join(QStringLiteral(", ")), where));
     ResetOnExit reset{st};
     st.bindAll(binds);
     if (st.exec() == 0)
@@ -1045,11 +990,9 @@ RowId SqlDataset::doInsert(RowValues& values, int)
         return id;
     }
     std::optional<Transaction> tx;
-    if (!db_->inTransaction())
-        tx.emplace(*db_);
+    if (!db_->inTransaction()) tx.emplace(*db_);
     const RowId id = writeInsert(values);
-    if (tx)
-        tx->commit();
+    if (tx) tx->commit();
     cache_.pin(id, values);
     return id;
 }
@@ -1071,11 +1014,9 @@ void SqlDataset::doUpdate(RowId id, const RowValues& before, RowValues& values)
     if (it != changes_.end()) // cached before the switch: still a change of the cache
         fail(QStringLiteral("Zbiór danych %1 ma niezapisane zmiany tego rekordu").arg(displayName()));
     std::optional<Transaction> tx;
-    if (!db_->inTransaction())
-        tx.emplace(*db_);
+    if (!db_->inTransaction()) tx.emplace(*db_);
     writeUpdate(id, before, values);
-    if (tx)
-        tx->commit();
+    if (tx) tx->commit();
     remember(id, values);
 }
 
@@ -1102,14 +1043,11 @@ void SqlDataset::doDelete(RowId id, const RowValues& values)
     lock(id, values);
     try {
         std::optional<Transaction> tx;
-        if (!db_->inTransaction())
-            tx.emplace(*db_);
+        if (!db_->inTransaction()) tx.emplace(*db_);
         writeDelete(id, values);
-        if (tx)
-            tx->commit();
+        if (tx) tx->commit();
     } catch (...) {
-        if (!held)
-            unlock(id);
+        if (!held) unlock(id);
         throw;
     }
     forget(id);
@@ -1121,8 +1059,7 @@ void SqlDataset::prepareEdit(RowId id)
         return; // a cached insert, or a row whose cached change already holds the lock
     const RowValues current = rowById(id);
     lock(id, current);
-    if (changes_.contains(id))
-        return;
+    if (changes_.contains(id)) return;
     RowValues fresh;
     bool found = false;
     try {
@@ -1133,7 +1070,8 @@ void SqlDataset::prepareEdit(RowId id)
     }
     if (!found) {
         unlock(id);
-        fail(QStringLiteral("Rekord został usunięty przez innego użytkownika (zbiór danych %1)").arg(displayName()));
+        fail(QStringLiteral("Rekord został usunięty przez innego użytkownika (zbiór danych %1)")
+                 .arg(displayName()));
     }
     // Edit what the database holds now, not what was read earlier.
     remember(id, fresh);
@@ -1141,16 +1079,14 @@ void SqlDataset::prepareEdit(RowId id)
 
 void SqlDataset::finishEdit(RowId id, bool)
 {
-    if (!locks_.contains(id) || changes_.contains(id))
-        return;
+    if (!locks_.contains(id) || changes_.contains(id)) return;
     unlock(id);
 }
 
 QVariant SqlDataset::originalValue(const Field& field)
 {
     if (mode_ == Mode::Keyed && field.kind() == Field::Kind::Data) {
-        if (state() == State::Insert)
-            return QVariant();
+        if (state() == State::Insert) return QVariant();
         auto it = changes_.constFind(currentId());
         if (it != changes_.constEnd())
             return it->kind == UpdateKind::Insert ? QVariant() : it->before.value(slotOf(field));
@@ -1162,10 +1098,8 @@ QVariant SqlDataset::originalValue(const Field& field)
 
 void SqlDataset::setCachedUpdates(bool on)
 {
-    if (on == cached_)
-        return;
-    if (isActive())
-        checkBrowseMode();
+    if (on == cached_) return;
+    if (isActive()) checkBrowseMode();
     if (!on && updatesPending())
         fail(QStringLiteral("Zbiór danych %1 ma niezapisane zmiany").arg(displayName()));
     cached_ = on;
@@ -1196,8 +1130,7 @@ void SqlDataset::writeUpdates(Database& db)
             } catch (const UpdateAborted&) {
                 throw;
             } catch (const Error& e) {
-                if (retryAfterUpdateError(e, c.kind))
-                    continue;
+                if (retryAfterUpdateError(e, c.kind)) continue;
                 c.skipped = true;
                 break;
             }
@@ -1207,8 +1140,7 @@ void SqlDataset::writeUpdates(Database& db)
 
 void SqlDataset::commitUpdates()
 {
-    if (changes_.isEmpty())
-        return;
+    if (changes_.isEmpty()) return;
     bool unwritten = false;
     QVector<RowId> kept;
     for (RowId id : changeOrder_) {
@@ -1221,8 +1153,7 @@ void SqlDataset::commitUpdates()
         case UpdateKind::Insert:
             if (c.newId) {
                 const int p = int(visible_.indexOf(id));
-                if (p >= 0)
-                    visible_[p] = c.newId;
+                if (p >= 0) visible_[p] = c.newId;
                 renamed_.insert(id, c.newId);
                 cache_.pin(c.newId, c.values);
             } else {
@@ -1238,12 +1169,10 @@ void SqlDataset::commitUpdates()
         }
         changes_.remove(id);
         changed();
-        if (locks_.contains(id))
-            unlock(id);
+        if (locks_.contains(id)) unlock(id);
     }
     changeOrder_ = kept;
-    if (!isActive())
-        return;
+    if (!isActive()) return;
     if (unwritten)
         rebuild(true);
     else {
@@ -1254,19 +1183,15 @@ void SqlDataset::commitUpdates()
 
 void SqlDataset::cancelUpdates()
 {
-    if (changes_.isEmpty())
-        return;
-    if (isActive())
-        cancel();
+    if (changes_.isEmpty()) return;
+    if (isActive()) cancel();
     for (RowId id : changeOrder_) {
-        if (locks_.contains(id))
-            unlock(id);
+        if (locks_.contains(id)) unlock(id);
     }
     changes_.clear();
     changeOrder_.clear();
     changed();
-    if (isActive())
-        rebuild(true);
+    if (isActive()) rebuild(true);
 }
 
 } // namespace db

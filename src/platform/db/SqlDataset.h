@@ -1,8 +1,10 @@
 // The common base of db::Table and db::Query: datasets whose rows live in a
 // database named at open. Three ways of reading:
 // - keyed (tables, live queries): one short statement reads the ordered rowids
-//   of the rows in scope; values come in chunks of rowids into a bounded cache.
-//   No statement stays open between calls, so other workstations can commit.
+//   of the rows in scope; values come in chunks of 256 list places (a table's
+//   chunks only with the fields read so far) into a bounded cache, and searches
+//   on the order probe single rows. No statement stays open between calls, so
+//   other workstations can commit.
 //   Edits write back by primary key (by rowid without one), take record locks,
 //   and can be cached until applyUpdates;
 // - whole (other query results): read at once and the statement finalized;
@@ -57,19 +59,19 @@ protected:
     // Keyed reading: the kind fills these in doOpen, then calls startKeyed().
     struct KeyedSource
     {
-        QString table;            // written back; empty: read-only
-        QString from;             // FROM text: a quoted table, maybe with an alias
-        QString rowid;            // "rowid" or "a.rowid"
-        QString columnPrefix;     // "" or "a." before a column in conditions
-        QString selectList;       // result columns read for whole rows
+        QString table;             // written back; empty: read-only
+        QString from;              // FROM text: a quoted table, maybe with an alias
+        QString rowid;             // "rowid" or "a.rowid"
+        QString columnPrefix;      // "" or "a." before a column in conditions
+        QString selectList;        // result columns read for whole rows
         QVector<int> columnOfSlot; // result column of each data field in selectList
         // The expression of each data field when chunks may read fields one by one
         // (a table's columns); empty: chunks read selectList whole.
         QStringList columnSql;
-        QStringList writeColumn;  // table column of each data field; empty = not written
-        QString where;            // the query's own condition (may use :NAME)
-        QString order;            // ORDER BY terms; empty = rowid order
-        QVector<int> keySlots;    // primary key fields; empty = write back by rowid
+        QStringList writeColumn; // table column of each data field; empty = not written
+        QString where;           // the query's own condition (may use :NAME)
+        QString order;           // ORDER BY terms; empty = rowid order
+        QVector<int> keySlots;   // primary key fields; empty = write back by rowid
         struct Part
         {
             int slot;
@@ -122,8 +124,8 @@ protected:
     void discardCache() override;
     RowId mapRowId(RowId id) const override { return renamed_.value(id, id); }
 
-    // Binary search on the order (cached and in-memory rows included): the first
-    // position whose first keys.size() order fields are >= keys.
+    // Binary search on the order (cached rows included): the first position whose
+    // first `count` order fields are >= keys.
     int lowerBound(const RowValues& keys, int count);
     int compareKeys(const RowValues& row, const RowValues& keys, int count) const;
     // A row holding at least the order fields, for searches: cached, or its order
@@ -178,9 +180,9 @@ private:
     RowId nextWholeBase_ = 1;
     QString insertSql_;
     Statement* insertStatement_ = nullptr; // prepared once per open
-    QString pointSql_;      // a whole row by rowid
-    QString orderPointSql_; // the order fields of a row by rowid
-    QHash<RowId, RowValues> keys_; // order fields of rows searches looked at
+    QString pointSql_;                     // a whole row by rowid
+    QString orderPointSql_;                // the order fields of a row by rowid
+    QHash<RowId, RowValues> keys_;         // order fields of rows searches looked at
 
     QVector<bool> want_; // fields the chunks read (they grow as fields are read)
     int width_ = 0;      // data fields of a row
@@ -190,7 +192,7 @@ private:
     RowId memoId_ = 0;
     quint64 memoCacheGen_ = 0;
     quint64 memoChangesGen_ = 0;
-    const QVariant* memoRow_ = nullptr;      // the row's first cell
+    const QVariant* memoRow_ = nullptr;        // the row's first cell
     const QVector<int>* memoCellOf_ = nullptr; // nullptr: every field, in field order
     quint64 changesGen_ = 0;
 

@@ -21,17 +21,16 @@ std::optional<FieldType> typeFromDecl(const QString& decl, int& size)
 {
     const QString d = decl.trimmed().toUpper();
     size = 0;
-    if (d.isEmpty())
-        return std::nullopt;
-    if (d.contains(QLatin1String("INT")))
-        return FieldType::Integer;
-    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
+    if (d.isEmpty()) return std::nullopt;
+    if (d.contains(QLatin1String("INT"))) return FieldType::Integer;
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) ||
+        d.contains(QLatin1String("CLOB")))
         return FieldType::String;
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")) ||
-        d.contains(QLatin1String("NUM")) || d.contains(QLatin1String("DEC")))
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+        d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("NUM")) ||
+        d.contains(QLatin1String("DEC")))
         return FieldType::Float;
-    if (d.contains(QLatin1String("BLOB")))
-        return FieldType::Blob;
+    if (d.contains(QLatin1String("BLOB"))) return FieldType::Blob;
     return std::nullopt;
 }
 
@@ -93,13 +92,11 @@ void typeFromValues(QVector<ResultColumn>& columns, const QVector<QVector<QVaria
 {
     for (int i = 0; i < columns.size(); ++i) {
         ResultColumn& c = columns[i];
-        if (c.typed)
-            continue;
+        if (c.typed) continue;
         bool text = false, real = false, integer = false, blob = false, wide = false;
         for (const QVector<QVariant>& r : rows) {
             const QVariant& v = r.at(i);
-            if (v.isNull())
-                continue;
+            if (v.isNull()) continue;
             switch (v.metaType().id()) {
             case QMetaType::QString:
                 text = true;
@@ -113,7 +110,8 @@ void typeFromValues(QVector<ResultColumn>& columns, const QVector<QVector<QVaria
             default: {
                 integer = true;
                 const qint64 x = v.toLongLong();
-                wide = wide || x > std::numeric_limits<qint32>::max() || x < std::numeric_limits<qint32>::min();
+                wide =
+                    wide || x > std::numeric_limits<qint32>::max() || x < std::numeric_limits<qint32>::min();
                 break;
             }
             }
@@ -188,7 +186,8 @@ void bindParameters(Statement& st, const QVariantList& positional,
             st.bind(i, positional.at(next++));
         } else {
             if (!named)
-                throw Error(QStringLiteral("Nieznany parametr %1 [%2]").arg(QString::fromUtf8(raw), st.sql()));
+                throw Error(
+                    QStringLiteral("Nieznany parametr %1 [%2]").arg(QString::fromUtf8(raw), st.sql()));
             st.bind(i, named(st.parameterName(i)));
         }
     }

@@ -19,11 +19,11 @@ class Statement;
 
 struct ResultColumn
 {
-    QString name;          // unique within the result ("ID", "ID_1")
+    QString name; // unique within the result ("ID", "ID_1")
     FieldType type = FieldType::String;
     int size = 0;
-    bool typed = false;    // type known from the catalogue or the declared type
-    QString originTable;   // the table and column the value comes from, when it does
+    bool typed = false;  // type known from the catalogue or the declared type
+    QString originTable; // the table and column the value comes from, when it does
     QString originColumn;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -357,7 +358,8 @@ Statement::Statement(Connection& conn, const QString& sql) : conn_(conn), sql_(s
     if (!conn.isOpen())
         throw Error(QStringLiteral("Baza danych nie jest otwarta"));
     const QByteArray u = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(conn.handle(), u.constData(), int(u.size()), &stmt_, nullptr);
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(conn.handle(), u.constData(), int(u.size()), &stmt_, &tail);
     if (rc != SQLITE_OK) {
         const QString text = engineText(conn.handle(), rc);
         sqlite3_finalize(stmt_);
@@ -366,6 +368,14 @@ Statement::Statement(Connection& conn, const QString& sql) : conn_(conn), sql_(s
     }
     if (!stmt_)
         throw Error(QStringLiteral("Puste polecenie SQL"));
+    // A second statement in the text would be dropped silently; refuse it.
+    for (const char* p = tail; p && *p; ++p) {
+        if (*p != ';' && !std::isspace(static_cast<unsigned char>(*p))) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw Error(QStringLiteral("Polecenie SQL zawiera więcej niż jedną instrukcję [") + sql + QStringLiteral("]"));
+        }
+    }
 }
 
 Statement::~Statement()
@@ -431,6 +441,11 @@ int Statement::exec()
 {
     if (g_failNthWrite.load() > 0 && g_failNthWrite.fetch_sub(1) == 1)
         throw Error(QStringLiteral("Symulowany błąd zapisu"));
+    return execUncounted();
+}
+
+int Statement::execUncounted()
+{
     while (step()) {
     }
     return conn_.changes();

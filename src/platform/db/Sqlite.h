@@ -75,6 +75,9 @@ public:
     // Runs a statement that returns no rows (INSERT/UPDATE/DELETE/DDL); returns changes().
     // Counts as a write for the fault-injection hook.
     int exec();
+    // The same for the layer's own bookkeeping (session register, record locks),
+    // which the fault-injection hook leaves alone so that it hits data writes only.
+    int execUncounted();
     void reset();
 
     int columnCount() const;

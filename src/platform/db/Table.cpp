@@ -5,8 +5,8 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
-#include "platform/db/Sqlite.h"
 #include "platform/db/SqlResult.h"
+#include "platform/db/Sqlite.h"
 
 #include <QTimer>
 
@@ -20,11 +20,9 @@ public:
     void scrolled(DataSource&) override { table_.masterChanged(); }
     void recordChanged(DataSource& source, Field* field) override
     {
-        if (!field || !source.dataSet())
-            return table_.masterChanged();
+        if (!field || !source.dataSet()) return table_.masterChanged();
         for (const QString& n : table_.masterFields_.split(u';', Qt::SkipEmptyParts)) {
-            if (n.trimmed().compare(field->name(), Qt::CaseInsensitive) == 0)
-                return table_.masterChanged();
+            if (n.trimmed().compare(field->name(), Qt::CaseInsensitive) == 0) return table_.masterChanged();
         }
     }
     void dataSourceDestroyed(DataSource&) override { table_.master_ = nullptr; }
@@ -49,8 +47,7 @@ bool blankOrEqual(const QVariant& stored, const QVariant& wanted, FieldType type
         const QString b = wanted.isNull() ? QString() : wanted.toString();
         return a == b;
     }
-    if (stored.isNull() || wanted.isNull())
-        return stored.isNull() && wanted.isNull();
+    if (stored.isNull() || wanted.isNull()) return stored.isNull() && wanted.isNull();
     return Dataset::compareStored(stored, wanted) == 0;
 }
 
@@ -64,8 +61,7 @@ Table::~Table()
         close();
     } catch (...) {
     }
-    if (master_ && link_)
-        master_->removeLink(link_.get());
+    if (master_ && link_) master_->removeLink(link_.get());
 }
 
 void Table::setTableName(const QString& name)
@@ -103,8 +99,7 @@ void Table::setIndexFieldNames(const QString& fields)
 
 QString Table::indexFieldNames() const
 {
-    if (!isActive())
-        return indexFieldNames_;
+    if (!isActive()) return indexFieldNames_;
     QStringList names;
     for (const Field* f : orderFields_)
         names << f->name();
@@ -119,8 +114,7 @@ void Table::resolveOrder(QString& order, QVector<KeyedSource::Part>& parts)
         for (const QString& n : indexFieldNames_.split(u';', Qt::SkipEmptyParts))
             names << n.trimmed();
         for (const IndexDef& idx : def_.indexes) {
-            if (idx.fields.size() != names.size())
-                continue;
+            if (idx.fields.size() != names.size()) continue;
             bool same = true;
             for (int i = 0; same && i < names.size(); ++i)
                 same = idx.fields[i].compare(names[i], Qt::CaseInsensitive) == 0;
@@ -131,8 +125,7 @@ void Table::resolveOrder(QString& order, QVector<KeyedSource::Part>& parts)
         }
     } else if (!indexName_.trimmed().isEmpty()) {
         const IndexDef* idx = def_.index(indexName_);
-        if (!idx)
-            fail(QStringLiteral("Brak indeksu %1 tabeli %2").arg(indexName_, tableName_));
+        if (!idx) fail(QStringLiteral("Brak indeksu %1 tabeli %2").arg(indexName_, tableName_));
         names = idx->fields;
         polish = idx->polish;
     } else {
@@ -160,10 +153,8 @@ void Table::resolveOrder(QString& order, QVector<KeyedSource::Part>& parts)
 
 void Table::applyOrder()
 {
-    if (!isActive())
-        return;
-    if (isForwardOnly())
-        fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
+    if (!isActive()) return;
+    if (isForwardOnly()) fail(QStringLiteral("Zbiór danych %1 czyta tylko do przodu").arg(displayName()));
     checkBrowseMode();
     QString order;
     QVector<KeyedSource::Part> parts;
@@ -179,8 +170,7 @@ void Table::applyOrder()
 
 void Table::doOpen()
 {
-    if (tableName_.isEmpty())
-        fail(QStringLiteral("Zbiór danych %1 nie ma nazwy tabeli").arg(displayName()));
+    if (tableName_.isEmpty()) fail(QStringLiteral("Zbiór danych %1 nie ma nazwy tabeli").arg(displayName()));
     Database& db = resolveDatabase();
     def_ = db.tableDef(tableName_);
     if (dataFields().isEmpty()) {
@@ -230,9 +220,10 @@ void Table::doOpen()
         bool done = false;
         const QString where = whereClause(binds, done, false);
         auto st = std::make_unique<Statement>(
-            db.connection(), QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") +
-                                 quoteIdentifier(tableName_) + where + QStringLiteral(" ORDER BY ") +
-                                 (order.isEmpty() ? QStringLiteral("rowid") : order + QStringLiteral(", rowid")));
+            db.connection(),
+            QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + quoteIdentifier(tableName_) +
+                where + QStringLiteral(" ORDER BY ") +
+                (order.isEmpty() ? QStringLiteral("rowid") : order + QStringLiteral(", rowid")));
         bindParameters(*st, binds, {});
         QVector<int> cols;
         for (int i = 0; i < fields.size(); ++i)
@@ -243,8 +234,7 @@ void Table::doOpen()
 
 void Table::doClose()
 {
-    if (masterTimer_)
-        masterTimer_->stop();
+    if (masterTimer_) masterTimer_->stop();
     SqlDataset::doClose();
     orderFields_.clear();
 }
@@ -258,8 +248,7 @@ bool Table::keysFor(const QVariant& values, RowValues& keys) const
         fail(QStringLiteral("Więcej wartości niż pól porządku w zbiorze danych %1").arg(displayName()));
     keys = RowValues(list.size());
     for (int i = 0; i < list.size(); ++i) {
-        if (!keyToStored(*orderFields_[i], list[i], keys[i]))
-            return false;
+        if (!keyToStored(*orderFields_[i], list[i], keys[i])) return false;
     }
     return true;
 }
@@ -269,11 +258,9 @@ bool Table::findKey(const QVariant& values)
     checkActive();
     checkBrowseMode();
     RowValues keys;
-    if (!keysFor(values, keys) || keys.isEmpty())
-        return false;
+    if (!keysFor(values, keys) || keys.isEmpty()) return false;
     const int p = lowerBound(keys, int(keys.size()));
-    if (p >= visible_.size() || compareKeys(probeRow(p), keys, int(keys.size())) != 0)
-        return false;
+    if (p >= visible_.size() || compareKeys(probeRow(p), keys, int(keys.size())) != 0) return false;
     setRecNo(p + 1);
     return true;
 }
@@ -283,8 +270,7 @@ bool Table::findNearest(const QVariant& values)
     checkActive();
     checkBrowseMode();
     RowValues keys;
-    if (!keysFor(values, keys) || visible_.isEmpty())
-        return false;
+    if (!keysFor(values, keys) || visible_.isEmpty()) return false;
     const int p = std::min(lowerBound(keys, int(keys.size())), int(visible_.size()) - 1);
     setRecNo(p + 1);
     return true;
@@ -295,7 +281,8 @@ void Table::setRange(const QVariant& start, const QVariant& end)
     const QVariantList s = asList(start);
     const QVariantList e = asList(end);
     if (s.size() != e.size() || s.isEmpty())
-        fail(QStringLiteral("Granice zakresu zbioru danych %1 mają różną liczbę wartości").arg(displayName()));
+        fail(
+            QStringLiteral("Granice zakresu zbioru danych %1 mają różną liczbę wartości").arg(displayName()));
     if (isActive()) {
         checkBrowseMode();
         if (!keysFor(s, rangeStartStored_) || !keysFor(e, rangeEndStored_))
@@ -304,21 +291,17 @@ void Table::setRange(const QVariant& start, const QVariant& end)
     rangeStart_ = s;
     rangeEnd_ = e;
     hasRange_ = true;
-    if (isActive())
-        rebuild(false);
+    if (isActive()) rebuild(false);
 }
 
 void Table::cancelRange()
 {
-    if (!hasRange_)
-        return;
-    if (isActive())
-        checkBrowseMode();
+    if (!hasRange_) return;
+    if (isActive()) checkBrowseMode();
     hasRange_ = false;
     rangeStart_.clear();
     rangeEnd_.clear();
-    if (isActive())
-        rebuild(true);
+    if (isActive()) rebuild(true);
 }
 
 void Table::scopeSql(QStringList& conditions, QVariantList& binds)
@@ -361,11 +344,9 @@ int Table::rangeCompare(const RowValues& values, const QVariantList& bound) cons
     for (int i = 0; i < bound.size(); ++i) {
         const QVariant& a = values.value(slotOf(*orderFields_[i]));
         const QVariant& b = bound[i];
-        if (a.isNull() || b.isNull())
-            return -2;
+        if (a.isNull() || b.isNull()) return -2;
         const int c = compareStored(a, b, orderPolish_.value(i));
-        if (c != 0)
-            return c;
+        if (c != 0) return c;
     }
     return 0;
 }
@@ -375,15 +356,13 @@ bool Table::inScope(const RowValues& values)
     if (master_ && !masterFields_.trimmed().isEmpty()) {
         for (int i = 0; i < masterApplied_.size() && i < orderFields_.size(); ++i) {
             const Field* f = orderFields_[i];
-            if (!blankOrEqual(values.value(slotOf(*f)), masterApplied_[i], f->type()))
-                return false;
+            if (!blankOrEqual(values.value(slotOf(*f)), masterApplied_[i], f->type())) return false;
         }
     }
     if (hasRange_) {
         const int lo = rangeCompare(values, rangeStartStored_);
         const int hi = rangeCompare(values, rangeEndStored_);
-        if (lo == -2 || hi == -2 || lo < 0 || hi > 0)
-            return false;
+        if (lo == -2 || hi == -2 || lo < 0 || hi > 0) return false;
     }
     return true;
 }
@@ -392,14 +371,11 @@ bool Table::inScope(const RowValues& values)
 
 void Table::setMasterSource(DataSource* source)
 {
-    if (source == master_)
-        return;
-    if (master_ && link_)
-        master_->removeLink(link_.get());
+    if (source == master_) return;
+    if (master_ && link_) master_->removeLink(link_.get());
     master_ = source;
     if (master_) {
-        if (!link_)
-            link_ = std::make_unique<MasterLink>(*this);
+        if (!link_) link_ = std::make_unique<MasterLink>(*this);
         master_->addLink(link_.get());
     }
     masterChanged();
@@ -419,8 +395,7 @@ void Table::setMasterDelay(int milliseconds)
 QVariantList Table::masterValues() const
 {
     QVariantList values;
-    if (!master_ || masterFields_.trimmed().isEmpty())
-        return values;
+    if (!master_ || masterFields_.trimmed().isEmpty()) return values;
     Dataset* m = master_->dataSet();
     const QStringList names = masterFields_.split(u';', Qt::SkipEmptyParts);
     for (int i = 0; i < names.size(); ++i) {
@@ -440,10 +415,8 @@ QVariantList Table::masterValues() const
 
 void Table::masterChanged()
 {
-    if (!isActive() || isForwardOnly() || !master_)
-        return;
-    if (masterValues() == masterApplied_)
-        return;
+    if (!isActive() || isForwardOnly() || !master_) return;
+    if (masterValues() == masterApplied_) return;
     if (masterDelay_ > 0) {
         if (!masterTimer_) {
             masterTimer_ = std::make_unique<QTimer>();
@@ -464,11 +437,9 @@ void Table::masterChanged()
 
 void Table::followMaster()
 {
-    if (!isActive() || isForwardOnly())
-        return;
+    if (!isActive() || isForwardOnly()) return;
     const QVariantList values = masterValues();
-    if (values == masterApplied_)
-        return;
+    if (values == masterApplied_) return;
     checkBrowseMode();
     masterApplied_ = values;
     rebuild(false);
@@ -478,8 +449,7 @@ void Table::initRecord(RowValues& values)
 {
     Dataset::initRecord(values);
     for (int i = 0; i < masterApplied_.size() && i < orderFields_.size(); ++i) {
-        if (!masterApplied_[i].isNull())
-            values[slotOf(*orderFields_[i])] = masterApplied_[i];
+        if (!masterApplied_[i].isNull()) values[slotOf(*orderFields_[i])] = masterApplied_[i];
     }
 }
 
@@ -487,13 +457,10 @@ void Table::initRecord(RowValues& values)
 
 void Table::emptyTable()
 {
-    if (readOnly_)
-        fail(QStringLiteral("Zbiór danych %1 jest tylko do odczytu").arg(displayName()));
+    if (readOnly_) fail(QStringLiteral("Zbiór danych %1 jest tylko do odczytu").arg(displayName()));
     Database* db = isActive() ? database() : lookupDatabase();
-    if (!db)
-        fail(QStringLiteral("Brak bazy danych %1 (zbiór danych %2)").arg(databaseName(), displayName()));
-    if (!db->isOpen())
-        db->open();
+    if (!db) fail(QStringLiteral("Brak bazy danych %1 (zbiór danych %2)").arg(databaseName(), displayName()));
+    if (!db->isOpen()) db->open();
     if (isActive()) {
         cancel();
         cancelUpdates();

@@ -5,8 +5,8 @@
 // catalogue's order says Polish.
 #pragma once
 
-#include "platform/db/SqlDataset.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlDataset.h"
 
 #include <memory>
 

@@ -35,9 +35,9 @@ inline db::Schema testSchema()
     db::Schema schema(1);
     db::TableDef konta;
     konta.name = QStringLiteral("KONTA");
-    konta.fields = {fd("ID", FieldType::Integer),     fd("NUMER", FieldType::String, 20),
+    konta.fields = {fd("ID", FieldType::Integer),       fd("NUMER", FieldType::String, 20),
                     fd("NAZWA", FieldType::String, 30), fd("TYP", FieldType::String, 1),
-                    fd("KWOTA", FieldType::Money),     fd("DATA", FieldType::Date),
+                    fd("KWOTA", FieldType::Money),      fd("DATA", FieldType::Date),
                     fd("AKT", FieldType::Logical)};
     konta.primaryKey = {QStringLiteral("ID")};
     konta.indexes = {{QStringLiteral("IX_NUMER"), {QStringLiteral("NUMER")}, false, false},
@@ -60,8 +60,8 @@ inline db::Schema testSchema()
 
     db::TableDef dok;
     dok.name = QStringLiteral("DOKUMENTY");
-    dok.fields = {fd("ID", FieldType::Integer), fd("NUMER", FieldType::String, 20), fd("DATA", FieldType::Date),
-                  fd("KWOTA", FieldType::Money)};
+    dok.fields = {fd("ID", FieldType::Integer), fd("NUMER", FieldType::String, 20),
+                  fd("DATA", FieldType::Date), fd("KWOTA", FieldType::Money)};
     dok.primaryKey = {QStringLiteral("ID")};
     schema.add(dok);
     return schema;
@@ -106,11 +106,12 @@ protected:
         return out.join(QLatin1Char(','));
     }
 
-    void addKonto(int id, const QString& numer, const QString& nazwa, const QString& typ = QStringLiteral("A"),
-                  double kwota = 0)
+    void addKonto(int id, const QString& numer, const QString& nazwa,
+                  const QString& typ = QStringLiteral("A"), double kwota = 0)
     {
-        exec(QStringLiteral("INSERT INTO KONTA (ID, NUMER, NAZWA, TYP, KWOTA, AKT) VALUES (?, ?, ?, ?, ?, 1)"),
-             {id, numer, nazwa, typ, kwota});
+        exec(
+            QStringLiteral("INSERT INTO KONTA (ID, NUMER, NAZWA, TYP, KWOTA, AKT) VALUES (?, ?, ?, ?, ?, 1)"),
+            {id, numer, nazwa, typ, kwota});
     }
 
     std::unique_ptr<db::Table> table(const QString& name)

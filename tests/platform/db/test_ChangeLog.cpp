@@ -30,12 +30,17 @@ protected:
                             "INSERT INTO ZAPIS_LOG (OP) VALUES ('D' || OLD.ID); END"));
         log.setName(QStringLiteral("awcDok"));
         log.setUpdateTable(QStringLiteral("DOKUMENTY"));
-        log.load(*db, QStringLiteral("SELECT D.*, 'x' || D.NUMER AS OPIS FROM DOKUMENTY D WHERE D.ID <= :DO ORDER BY D.ID"),
+        log.load(*db,
+                 QStringLiteral(
+                     "SELECT D.*, 'x' || D.NUMER AS OPIS FROM DOKUMENTY D WHERE D.ID <= :DO ORDER BY D.ID"),
                  {{QStringLiteral("DO"), 3}});
     }
 
     QString reached() { return column(QStringLiteral("SELECT OP FROM ZAPIS_LOG ORDER BY N")); }
-    QString stored() { return column(QStringLiteral("SELECT ID || '=' || NUMER FROM DOKUMENTY ORDER BY ID")); }
+    QString stored()
+    {
+        return column(QStringLiteral("SELECT ID || '=' || NUMER FROM DOKUMENTY ORDER BY ID"));
+    }
 
     void changeSome()
     {
@@ -145,7 +150,8 @@ TEST_F(ChangeLogTest, ARowChangedElsewhereFailsTheApply)
     exec(QStringLiteral("DELETE FROM DOKUMENTY WHERE ID = 3"));
     EXPECT_THROW(log.applyUpdates(*db), Error);
     int asked = 0;
-    log.onUpdateError = [&asked](Dataset&, const Error&, Dataset::UpdateKind kind, Dataset::UpdateAction& action) {
+    log.onUpdateError = [&asked](Dataset&, const Error&, Dataset::UpdateKind kind,
+                                 Dataset::UpdateAction& action) {
         ++asked;
         EXPECT_EQ(kind, Dataset::UpdateKind::Delete);
         action = Dataset::UpdateAction::Skip;

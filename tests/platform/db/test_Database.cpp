@@ -375,3 +375,17 @@ TEST_F(DatabaseTest, StaleSessionsAreRemovedByWhoeverMeetsThem)
 }
 
 } // namespace
+
+// A statement text holding two statements must not run the first and drop the second.
+TEST_F(DatabaseTest, SecondStatementInOneTextIsRefusedNotDropped)
+{
+    try {
+        exec(db, QStringLiteral("INSERT INTO A (ID, NAZWA) VALUES (1, 'x'); DELETE FROM A"));
+        FAIL() << "expected db::Error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("więcej niż jedną"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(ids(QStringLiteral("A")), QString());
+    exec(db, QStringLiteral("INSERT INTO A (ID, NAZWA) VALUES (2, 'y');  "));
+    EXPECT_EQ(ids(QStringLiteral("A")), QStringLiteral("2"));
+}

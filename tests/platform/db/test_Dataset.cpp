@@ -32,14 +32,18 @@ protected:
             double kwota;
             const char* data;
         } rows[] = {
-            {1, "201", "Łódź", "A", 85.5, "2024-01-31 00:00:00"}, {2, "201-1", "łódź", "B", 209, "2024-02-01 00:00:00"},
-            {3, "2010", "Kraków", "A", 0, nullptr},              {4, "202", nullptr, "P", 100, "2024-01-31 00:00:00"},
+            {1, "201", "Łódź", "A", 85.5, "2024-01-31 00:00:00"},
+            {2, "201-1", "łódź", "B", 209, "2024-02-01 00:00:00"},
+            {3, "2010", "Kraków", "A", 0, nullptr},
+            {4, "202", nullptr, "P", 100, "2024-01-31 00:00:00"},
             {5, "300", "Warszawa", "A", -5, "2024-03-01 00:00:00"},
         };
         for (const auto& r : rows)
-            exec(QStringLiteral("INSERT INTO KONTA (ID, NUMER, NAZWA, TYP, KWOTA, DATA, AKT) VALUES (?,?,?,?,?,?,1)"),
-                 {r.id, QString::fromUtf8(r.numer), r.nazwa ? QVariant(QString::fromUtf8(r.nazwa)) : QVariant(),
-                  QString::fromUtf8(r.typ), r.kwota, r.data ? QVariant(QString::fromLatin1(r.data)) : QVariant()});
+            exec(QStringLiteral(
+                     "INSERT INTO KONTA (ID, NUMER, NAZWA, TYP, KWOTA, DATA, AKT) VALUES (?,?,?,?,?,?,1)"),
+                 {r.id, QString::fromUtf8(r.numer),
+                  r.nazwa ? QVariant(QString::fromUtf8(r.nazwa)) : QVariant(), QString::fromUtf8(r.typ),
+                  r.kwota, r.data ? QVariant(QString::fromLatin1(r.data)) : QVariant()});
     }
 
     std::unique_ptr<Table> konta()
@@ -132,7 +136,8 @@ TEST_F(DatasetTest, FilterExpressionsSelectTheSameRowsFromSqlAndMemory)
             ds->setFilterOptions({c.caseInsensitive, false});
             ds->setFilter(u(c.expression));
             EXPECT_EQ(ids(*ds), QLatin1String(c.ids)) << c.expression << " on " << ds->name().toStdString();
-            EXPECT_EQ(ds->recordCount(), int(QString::fromLatin1(c.ids).split(u',', Qt::SkipEmptyParts).size()));
+            EXPECT_EQ(ds->recordCount(),
+                      int(QString::fromLatin1(c.ids).split(u',', Qt::SkipEmptyParts).size()));
         }
     }
 }
@@ -193,14 +198,14 @@ TEST_F(DatasetTest, CalculatedFieldsWithHandlerAttachedAndDetachedAtRunTime)
     t->onCalcFields = [&calls](Dataset& ds) {
         ++calls;
         EXPECT_EQ(ds.state(), Dataset::State::CalcFields);
-        ds.fieldByName(QStringLiteral("OPIS")).setAsString(ds.fieldByName(QStringLiteral("NUMER")).asString() +
-                                                          QLatin1Char(' ') +
-                                                          ds.fieldByName(QStringLiteral("NAZWA")).asString());
+        ds.fieldByName(QStringLiteral("OPIS"))
+            .setAsString(ds.fieldByName(QStringLiteral("NUMER")).asString() + QLatin1Char(' ') +
+                         ds.fieldByName(QStringLiteral("NAZWA")).asString());
     };
     t->refresh();
     EXPECT_EQ(calc.asString(), u("201 Łódź"));
     EXPECT_EQ(t->valueAt(1, calc.index()).toString(), u("201-1 łó")); // cut to 8
-    EXPECT_EQ(t->recNo(), 1);                                      // reading another row does not move
+    EXPECT_EQ(t->recNo(), 1);                                         // reading another row does not move
     EXPECT_EQ(calc.asString(), u("201 Łódź"));
     EXPECT_THROW(calc.setAsString(QStringLiteral("x")), Error); // only inside the handler
 
@@ -212,7 +217,8 @@ TEST_F(DatasetTest, CalculatedFieldsWithHandlerAttachedAndDetachedAtRunTime)
 
 TEST_F(DatasetTest, LookupFieldsAndTextHandlersAndFormats)
 {
-    exec(QStringLiteral("INSERT INTO POZYCJE (IDKONTA, LP, OPIS, KWOTA) VALUES (3, 1, 'a', 1234.5), (9, 1, 'b', 2)"));
+    exec(QStringLiteral(
+        "INSERT INTO POZYCJE (IDKONTA, LP, OPIS, KWOTA) VALUES (3, 1, 'a', 1234.5), (9, 1, 'b', 2)"));
     auto k = konta();
     auto p = table(QStringLiteral("POZYCJE"));
     p->addField(QStringLiteral("IDKONTA"), FieldType::Integer);
@@ -222,7 +228,8 @@ TEST_F(DatasetTest, LookupFieldsAndTextHandlersAndFormats)
                       {k.get(), QStringLiteral("IDKONTA"), QStringLiteral("ID"), QStringLiteral("NAZWA")});
     p->open();
     EXPECT_EQ(p->fieldByName(QStringLiteral("KONTO")).asString(), u("Kraków"));
-    EXPECT_EQ(p->fieldByName(QStringLiteral("KWOTA")).displayText(), sys::formatFloat(u("### ##0.00"), 1234.5));
+    EXPECT_EQ(p->fieldByName(QStringLiteral("KWOTA")).displayText(),
+              sys::formatFloat(u("### ##0.00"), 1234.5));
     EXPECT_TRUE(p->fieldByName(QStringLiteral("KWOTA")).displayText().endsWith(u("1 234,50")));
     EXPECT_EQ(p->fieldByName(QStringLiteral("KWOTA")).editText(), u("1234,5"));
     EXPECT_EQ(k->recNo(), 1); // the lookup did not move the looked-up dataset
@@ -423,7 +430,8 @@ TEST_F(DatasetTest, EditingStatesAndRequiredFields)
     try {
         p->fieldByName(QStringLiteral("BRAK"));
     } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("BRAK")) && e.message().contains(QStringLiteral("tblPOZYCJE")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("BRAK")) &&
+                    e.message().contains(QStringLiteral("tblPOZYCJE")));
     }
     EXPECT_EQ(p->findField(QStringLiteral("brak")), nullptr);
     EXPECT_EQ(p->findField(QStringLiteral("opis")), &p->fieldByName(QStringLiteral("OPIS")));
@@ -435,7 +443,10 @@ class ControlLink : public DataLink
 {
 public:
     void dataSetChanged(DataSource&) override { log << QStringLiteral("data"); }
-    void recordChanged(DataSource&, Field* f) override { log << QStringLiteral("record:") + (f ? f->name() : QString()); }
+    void recordChanged(DataSource&, Field* f) override
+    {
+        log << QStringLiteral("record:") + (f ? f->name() : QString());
+    }
     void scrolled(DataSource&) override { log << QStringLiteral("scroll"); }
     void stateChanged(DataSource& s) override
     {

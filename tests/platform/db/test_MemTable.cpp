@@ -32,7 +32,8 @@ protected:
             const char* typ;
             const char* nazwa;
             double kwota;
-        } rows[] = {{1, "B", "Żaneta", 5}, {2, "A", "adam", 7.5}, {3, "B", "Adam", -1}, {4, "A", nullptr, 7.5}};
+        } rows[] = {
+            {1, "B", "Żaneta", 5}, {2, "A", "adam", 7.5}, {3, "B", "Adam", -1}, {4, "A", nullptr, 7.5}};
         for (const auto& r : rows) {
             m.append();
             m.fieldByName(QStringLiteral("ID")).setAsInt(r.id);
@@ -82,7 +83,9 @@ TEST_F(MemTableTest, SortsFiltersAndCalculatesInMemory)
     EXPECT_EQ(calc.asString(), u("B-Żaneta"));
 
     m.setFilter(QStringLiteral("KWOTA > 0"));
-    m.onFilterRecord = [](Dataset& ds, bool& accept) { accept = ds.fieldByName(QStringLiteral("TYP")).asString() == "A"; };
+    m.onFilterRecord = [](Dataset& ds, bool& accept) {
+        accept = ds.fieldByName(QStringLiteral("TYP")).asString() == "A";
+    };
     m.setFiltered(true);
     EXPECT_EQ(ids(m), QStringLiteral("2,4"));
     m.last();

@@ -20,8 +20,9 @@ protected:
         addKonto(1, QStringLiteral("201"), QStringLiteral("Kasa"), QStringLiteral("A"), 100);
         addKonto(2, QStringLiteral("202"), QStringLiteral("Bank"), QStringLiteral("A"), 50);
         addKonto(3, QStringLiteral("300"), QStringLiteral("kasa walutowa"), QStringLiteral("P"), 25.5);
-        exec(QStringLiteral("INSERT INTO POZYCJE (IDKONTA, LP, OPIS, KWOTA) VALUES (1,1,'a',10), (1,2,'b',20), "
-                            "(2,1,'c',5)"));
+        exec(QStringLiteral(
+            "INSERT INTO POZYCJE (IDKONTA, LP, OPIS, KWOTA) VALUES (1,1,'a',10), (1,2,'b',20), "
+            "(2,1,'c',5)"));
         exec(QStringLiteral("INSERT INTO DOKUMENTY (ID, NUMER, DATA, KWOTA) VALUES (1, 'FV/1', "
                             "'2024-01-31 00:00:00', 10)"));
     }
@@ -47,8 +48,9 @@ protected:
 
 TEST_F(QueryTest, ParametersAreBoundByNameAndOneNameServesTwice)
 {
-    auto q = query(QStringLiteral("SELECT ID FROM KONTA WHERE KWOTA >= :MIN OR (TYP = :TYP AND KWOTA < :min * 10) "
-                                  "ORDER BY ID"));
+    auto q =
+        query(QStringLiteral("SELECT ID FROM KONTA WHERE KWOTA >= :MIN OR (TYP = :TYP AND KWOTA < :min * 10) "
+                             "ORDER BY ID"));
     EXPECT_EQ(q->paramCount(), 2);
     EXPECT_THROW(q->open(), Error); // values missing
     q->paramByName(QStringLiteral("min")).setAsDouble(60);
@@ -81,20 +83,29 @@ struct SqlCase
 TEST_F(QueryTest, TheProgramsSqlFormsAreReadWhole)
 {
     const SqlCase cases[] = {
-        {"SELECT NUMER FROM KONTA WHERE TYP='A' UNION SELECT NUMER FROM KONTA WHERE KWOTA < 30 ORDER BY 1", {},
+        {"SELECT NUMER FROM KONTA WHERE TYP='A' UNION SELECT NUMER FROM KONTA WHERE KWOTA < 30 ORDER BY 1",
+         {},
          "201,202,300"},
         {"SELECT K.NUMER, COUNT(P.LP) FROM KONTA K LEFT JOIN POZYCJE P ON P.IDKONTA = K.ID GROUP BY K.NUMER "
          "ORDER BY K.NUMER",
-         {}, "201,202,300"},
-        {"SELECT COUNT(P.LP) FROM KONTA K LEFT JOIN POZYCJE P ON P.IDKONTA = K.ID GROUP BY K.ID ORDER BY K.ID", {},
+         {},
+         "201,202,300"},
+        {"SELECT COUNT(P.LP) FROM KONTA K LEFT JOIN POZYCJE P ON P.IDKONTA = K.ID GROUP BY K.ID ORDER BY "
+         "K.ID",
+         {},
          "2,1,0"},
         {"SELECT ID FROM KONTA WHERE ID IN (SELECT IDKONTA FROM POZYCJE) ORDER BY ID", {}, "1,2"},
         {"SELECT ID FROM KONTA WHERE ID NOT IN (SELECT IDKONTA FROM POZYCJE) ORDER BY ID", {}, "3"},
-        {"SELECT ID FROM KONTA K WHERE EXISTS (SELECT 1 FROM POZYCJE P WHERE P.IDKONTA = K.ID AND P.KWOTA > 15)",
-         {}, "1"},
+        {"SELECT ID FROM KONTA K WHERE EXISTS (SELECT 1 FROM POZYCJE P WHERE P.IDKONTA = K.ID AND P.KWOTA > "
+         "15)",
+         {},
+         "1"},
         {"SELECT CAST(KWOTA AS INTEGER) + CAST(ID AS INTEGER) FROM KONTA ORDER BY ID", {}, "101,52,28"},
-        {"SELECT NAZWA FROM KONTA WHERE NAZWA LIKE :WZOR ORDER BY ID", {{QStringLiteral("WZOR"), u("Kasa%")}}, "Kasa"},
-        {"SELECT NAZWA FROM KONTA WHERE upper(NAZWA) LIKE :WZOR ORDER BY ID", {{QStringLiteral("WZOR"), u("KASA%")}},
+        {"SELECT NAZWA FROM KONTA WHERE NAZWA LIKE :WZOR ORDER BY ID",
+         {{QStringLiteral("WZOR"), u("Kasa%")}},
+         "Kasa"},
+        {"SELECT NAZWA FROM KONTA WHERE upper(NAZWA) LIKE :WZOR ORDER BY ID",
+         {{QStringLiteral("WZOR"), u("KASA%")}},
          "Kasa,kasa walutowa"},
         {"SELECT SUM(KWOTA) FROM POZYCJE WHERE IDKONTA = :ID", {{QStringLiteral("ID"), 1}}, "30"},
         {"SELECT NUMER FROM KONTA WHERE ID = -1", {}, ""},
@@ -129,7 +140,8 @@ TEST_F(QueryTest, ResultFieldsTakeTheirTypesFromTheCatalogueOrTheValues)
 TEST_F(QueryTest, EngineErrorsCarryTheEngineText)
 {
     auto q = query(QStringLiteral("SELEC ID FROM KONTA"));
-    for (auto run : {+[](Query& x) { x.open(); }, +[](Query& x) { x.prepare(); }, +[](Query& x) { x.execSql(); }}) {
+    for (auto run :
+         {+[](Query& x) { x.open(); }, +[](Query& x) { x.prepare(); }, +[](Query& x) { x.execSql(); }}) {
         try {
             run(*q);
             FAIL() << "no error";
@@ -153,7 +165,8 @@ TEST_F(QueryTest, StatementsRunForTheirChanges)
     q->paramByName(QStringLiteral("ILE")).setAsInt(1);
     q->paramByName(QStringLiteral("TYP")).setAsString(QStringLiteral("A"));
     EXPECT_EQ(q->execSql(), 2);
-    EXPECT_EQ(column(QStringLiteral("SELECT KWOTA FROM KONTA ORDER BY ID")), QStringLiteral("101.0,51.0,25.5"));
+    EXPECT_EQ(column(QStringLiteral("SELECT KWOTA FROM KONTA ORDER BY ID")),
+              QStringLiteral("101.0,51.0,25.5"));
     q->setSql(QStringLiteral("INSERT INTO KONTA (ID, NUMER) VALUES (1, 'x')"));
     EXPECT_THROW(q->execSql(), KeyViolation);
     q->setSql(QStringLiteral("SELECT MAX(ID) FROM KONTA WHERE ID > 99"));
@@ -246,15 +259,15 @@ TEST_F(QueryTest, OnlyPlainSelectsOfOneTableAreLive)
     };
     for (const char* sql : notLive) {
         auto q = query(QString::fromLatin1(sql));
-        if (q->findParam(QStringLiteral("X")))
-            q->paramByName(QStringLiteral("X")).setAsInt(1);
+        if (q->findParam(QStringLiteral("X"))) q->paramByName(QStringLiteral("X")).setAsInt(1);
         q->setRequestLive(true);
         q->open();
         EXPECT_FALSE(q->isLive()) << sql;
         EXPECT_FALSE(q->canModify()) << sql;
     }
-    auto q = query(QStringLiteral("select ID, NAZWA, KWOTA * 2 as DWA from KONTA where ID in (select IDKONTA from "
-                                  "POZYCJE)"));
+    auto q =
+        query(QStringLiteral("select ID, NAZWA, KWOTA * 2 as DWA from KONTA where ID in (select IDKONTA from "
+                             "POZYCJE)"));
     q->setRequestLive(true);
     q->open();
     EXPECT_TRUE(q->isLive());

@@ -33,9 +33,11 @@ protected:
 TEST_F(SessionTest, FoundByNameAndListed)
 {
     EXPECT_EQ(Session::find(QStringLiteral("SSNFIRMROK")), &session);
+    const auto before = Session::all().size(); // other tests of the run may have left the default session
     {
         Session other(QStringLiteral("ssnGlobal"));
-        EXPECT_EQ(Session::all().size(), 2);
+        EXPECT_EQ(Session::all().size(), before + 1);
+        EXPECT_TRUE(Session::all().contains(&other));
         EXPECT_EQ(Session::find(QStringLiteral("ssnGlobal")), &other);
     }
     EXPECT_EQ(Session::find(QStringLiteral("ssnGlobal")), nullptr);

@@ -49,8 +49,8 @@ TEST_F(TableTest, OrdersSwitchKeepingTheCurrentRecord)
         const char* numer;
         const char* nazwa;
     } rows[] = {
-        {1, "2010", "Marek"},  {2, "201-1", "Łukasz"}, {3, "201", "Lucyna"}, {4, "202", "Ćwik"},
-        {5, "20", "Cyran"},    {6, "3", "Żaneta"},     {7, "30", "Zenon"},   {8, "2011", "ania"},
+        {1, "2010", "Marek"},  {2, "201-1", "Łukasz"},  {3, "201", "Lucyna"}, {4, "202", "Ćwik"},
+        {5, "20", "Cyran"},    {6, "3", "Żaneta"},      {7, "30", "Zenon"},   {8, "2011", "ania"},
         {9, "201-10", "Ąbel"}, {10, "201-2", "Źdźbło"},
     };
     for (const auto& r : rows)
@@ -64,7 +64,8 @@ TEST_F(TableTest, OrdersSwitchKeepingTheCurrentRecord)
     EXPECT_EQ(id(*t), 4);
     EXPECT_EQ(t->recNo(), 8);
     // Byte order: a parent account is followed by its sub-accounts.
-    EXPECT_EQ(values(*t, QStringLiteral("NUMER")), QStringLiteral("20,201,201-1,201-10,201-2,2010,2011,202,3,30"));
+    EXPECT_EQ(values(*t, QStringLiteral("NUMER")),
+              QStringLiteral("20,201,201-1,201-10,201-2,2010,2011,202,3,30"));
 
     t->locate(QStringLiteral("ID"), 2);
     t->setIndexName(QStringLiteral("IX_NAZWA"));
@@ -257,7 +258,8 @@ TEST_F(TableTest, StringsAreCutAndBlanksStoredAsTheKeyRulesSay)
     t->fieldByName(QStringLiteral("OPIS")).setAsString(QStringLiteral("za długi opis"));
     EXPECT_EQ(t->fieldByName(QStringLiteral("OPIS")).asString(), QStringLiteral("za dł"));
     t->post();
-    EXPECT_EQ(column(QStringLiteral("SELECT quote(PODKOD) || quote(OPIS) FROM KLUCZE")), QStringLiteral("'''za dł'"));
+    EXPECT_EQ(column(QStringLiteral("SELECT quote(PODKOD) || quote(OPIS) FROM KLUCZE")),
+              QStringLiteral("'''za dł'"));
 
     t->edit();
     t->fieldByName(QStringLiteral("OPIS")).setAsString(QString());
@@ -474,8 +476,10 @@ TEST_F(TableTest, UpdateErrorsAnsweredBySkipOrAbort)
     }
     QStringList seen;
     Dataset::UpdateAction answer = Dataset::UpdateAction::Abort;
-    t->onUpdateError = [&](Dataset&, const Error& e, Dataset::UpdateKind kind, Dataset::UpdateAction& action) {
-        seen << QStringLiteral("%1:%2").arg(int(kind)).arg(dynamic_cast<const KeyViolation*>(&e) ? "key" : "other");
+    t->onUpdateError = [&](Dataset&, const Error& e, Dataset::UpdateKind kind,
+                           Dataset::UpdateAction& action) {
+        seen << QStringLiteral("%1:%2").arg(int(kind)).arg(dynamic_cast<const KeyViolation*>(&e) ? "key"
+                                                                                                 : "other");
         action = answer;
     };
     EXPECT_THROW(t->applyUpdates(), UpdateAborted);
