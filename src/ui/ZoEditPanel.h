@@ -6,9 +6,10 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 
-class QLabel;
+
 
 class TZoEditPanel : public QFrame
 {

@@ -74,3 +74,8 @@ void TZoInfoWindow::Execute()
     window->showModal();
     window_ = nullptr;
 }
+
+TfrmInfoWindow* TZoInfoWindow::window() const
+{
+    return window_;
+}

@@ -40,7 +40,7 @@ public:
 
     void Execute();
     // The open window, or nullptr.
-    TfrmInfoWindow* window() const { return window_; }
+    TfrmInfoWindow* window() const;
 
 protected:
     virtual TfrmInfoWindow* createWindow();

@@ -1,0 +1,126 @@
+// ExportGridToText: the save dialog, the walk over the dataset with its controls
+// held, and the file written under a temporary name so that a failure leaves no
+// half file behind.
+#include "app/GridExport.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/widgets/DatasetModel.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/WaitCursor.h"
+#include "ui/MessageBoxes.h"
+
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace {
+
+const QString kTab = QStringLiteral("\t");
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// The field as the grid shows it: its text handler when it has one, else the plain value.
+QString cellText(const db::Field* field)
+{
+    if (!field) return QString();
+    return field->onGetText ? field->displayText() : field->asString();
+}
+
+// Holds the dataset's controls and brings it back to its record, also when the file fails.
+class HeldDataset
+{
+public:
+    explicit HeldDataset(db::Dataset& ds) : ds_(ds), mark_(ds.bookmark()) { ds_.disableControls(); }
+    ~HeldDataset()
+    {
+        try {
+            if (ds_.bookmarkValid(mark_)) ds_.gotoBookmark(mark_);
+        } catch (const std::exception&) {
+            // The record went away meanwhile: the dataset stays where the walk left it.
+        }
+        ds_.enableControls();
+    }
+    HeldDataset(const HeldDataset&) = delete;
+    HeldDataset& operator=(const HeldDataset&) = delete;
+
+private:
+    db::Dataset& ds_;
+    db::Dataset::Bookmark mark_;
+};
+
+void writeText(QSaveFile& file, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("Błąd zapisu zbioru \"%1\": %2")
+                                     .arg(file.fileName(), file.errorString())
+                                     .toStdString());
+}
+
+} // namespace
+
+QString ExportGridToText(db::Dataset& DataSet, const QList<widgets::GridColumn>& Columns,
+                         const QString& FileName, const QStringList& FieldNames, const QStringList& Captions,
+                         QWidget* Parent)
+{
+    const QString path = widgets::Dialogs::saveFileName(
+        Parent, widgets::FileRequest{QStringLiteral("Eksport do zbioru tekstowego"), FileName,
+                                     QStringLiteral("Zbiory tekstowe (*.TXT *.txt);;Wszystkie zbiory (*)"),
+                                     QStringLiteral("TXT")});
+    if (path.isEmpty()) return QString();
+
+    {
+        widgets::WaitCursor hourglass;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error(QStringLiteral("Nie można utworzyć zbioru \"%1\": %2")
+                                         .arg(path, file.errorString())
+                                         .toStdString());
+
+        QString header;
+        if (FieldNames.isEmpty()) {
+            for (const widgets::GridColumn& c : Columns)
+                header += (c.title.isEmpty() ? c.fieldName : c.title) + kTab;
+        } else {
+            for (const QString& item : Captions.isEmpty() ? FieldNames : Captions)
+                header += item + kTab;
+        }
+        writeText(file, header + kLineEnd);
+
+        HeldDataset held(DataSet);
+        // Fields are found once; names the dataset lacks are left out of the records.
+        QList<const db::Field*> fields;
+        if (FieldNames.isEmpty()) {
+            for (const widgets::GridColumn& c : Columns)
+                fields << DataSet.findField(c.fieldName);
+        } else {
+            for (const QString& name : FieldNames) {
+                if (const db::Field* f = DataSet.findField(name)) fields << f;
+            }
+        }
+        for (DataSet.first(); !DataSet.eof(); DataSet.next()) {
+            QString line;
+            for (const db::Field* f : fields)
+                line += cellText(f) + kTab;
+            writeText(file, line + kLineEnd);
+        }
+        if (!file.commit())
+            throw std::runtime_error(
+                QStringLiteral("Błąd zapisu zbioru \"%1\": %2").arg(path, file.errorString()).toStdString());
+    }
+    ShowInformation(QStringLiteral("Eksport do zbioru \"%1\" zakończony.").arg(path));
+    return path;
+}
+
+QString ExportGridColumnsToText(db::Dataset& DataSet, const QList<widgets::GridColumn>& Columns,
+                                const QString& FileName, QWidget* Parent)
+{
+    QStringList names;
+    QStringList titles;
+    for (const widgets::GridColumn& c : Columns) {
+        if (!c.visible) continue;
+        names << c.fieldName;
+        titles << (c.title.isEmpty() ? c.fieldName : c.title);
+    }
+    // A grid without visible columns writes the empty header of its (absent) columns.
+    if (names.isEmpty()) return ExportGridToText(DataSet, {}, FileName, {}, {}, Parent);
+    return ExportGridToText(DataSet, Columns, FileName, names, titles, Parent);
+}

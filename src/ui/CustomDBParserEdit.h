@@ -1,0 +1,51 @@
+// The calculator edit bound to a numeric field of a dataset: a change of record
+// or of the field loads the field into Value; an evaluation marks the edit
+// modified; leaving the edit, and posting the record, write Value into the field
+// (putting the record into edit mode when needed), so a field left without a
+// change still receives Value.
+#pragma once
+
+#include "ui/CustomParserEdit.h"
+
+#include <memory>
+
+namespace db {
+class DataSource;
+class Field;
+} // namespace db
+
+class TCustomDBParserEdit : public TCustomParserEdit
+{
+public:
+    explicit TCustomDBParserEdit(QWidget* parent = nullptr);
+    ~TCustomDBParserEdit() override;
+
+    QString dataField() const { return dataField_; }
+    void setDataField(const QString& name);
+    db::DataSource* dataSource() const { return dataSource_; }
+    void setDataSource(db::DataSource* source);
+    // The bound field of the open dataset, nullptr when there is none.
+    db::Field* field() const;
+
+    // The inherited evaluation, then the edit counts as modified (also when the text
+    // did not calculate).
+    void Evaluate() override;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    class Link;
+    void dataChange();
+    void updateData();
+    void updateRecord();
+
+    QString dataField_;
+    db::DataSource* dataSource_ = nullptr;
+    std::unique_ptr<Link> link_;
+    bool modified_ = false;
+    bool writing_ = false; // our own write: the dataset's echoes are not loaded back
+};
+
+// What the windows place; it adds nothing to the bound edit.
+using TDBParserEdit = TCustomDBParserEdit;

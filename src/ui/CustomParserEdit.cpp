@@ -1,0 +1,116 @@
+// TCustomParserEdit: evaluation through the shared parser, the two patterns, and
+// the keys and focus changes that trigger them.
+#include "ui/CustomParserEdit.h"
+
+#include "platform/sys/Format.h"
+#include "ui/MEParser.h"
+#include "ui/MessageBoxes.h"
+
+#include <QKeyEvent>
+
+TCustomParserEdit::TCustomParserEdit(QWidget* parent) : TQTVEdit(parent)
+{
+    setAlignment(Qt::AlignLeft);
+}
+
+TCustomParserEdit::~TCustomParserEdit()
+{
+    QObject::disconnect(parserWatch_);
+}
+
+void TCustomParserEdit::setEditFormat(const QString& format)
+{
+    if (format == editFormat_) return;
+    editFormat_ = format;
+    Redisplay();
+}
+
+void TCustomParserEdit::setDisplayFormat(const QString& format)
+{
+    if (format == displayFormat_) return;
+    displayFormat_ = format;
+    Redisplay();
+}
+
+void TCustomParserEdit::setParser(TMEParser* parser)
+{
+    if (parser == parser_) return;
+    QObject::disconnect(parserWatch_);
+    parser_ = parser;
+    if (parser)
+        parserWatch_ = QObject::connect(parser, &QObject::destroyed, this, [this] { parserDestroyed(); });
+}
+
+void TCustomParserEdit::parserDestroyed()
+{
+    parser_ = nullptr;
+    parserWatch_ = {};
+    clear();
+    Evaluate();
+}
+
+void TCustomParserEdit::setValue(long double value)
+{
+    value_ = value;
+    setText(sys::formatFloat(QString(), double(value)));
+    Evaluate();
+}
+
+void TCustomParserEdit::Evaluate()
+{
+    if (!parser_) return;
+    parser_->SetText(text());
+    if (parser_->Calculate()) {
+        value_ = parser_->Value();
+        Redisplay();
+    }
+}
+
+void TCustomParserEdit::EvaluateShowingErrors()
+{
+    try {
+        Evaluate();
+    } catch (const EMathError& e) {
+        // Nothing above an event handler could catch it; the user hears of it here.
+        ShowError(e.message());
+    }
+}
+
+void TCustomParserEdit::Redisplay()
+{
+    const QString shown = sys::formatFloat(hasFocus() ? editFormat_ : displayFormat_, double(value_));
+    if (text() != shown) setText(shown);
+    selectAll();
+    update();
+}
+
+void TCustomParserEdit::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape are the edit's own; the window may still act on them
+    // (a default or cancel button), so they go on up unhandled.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EvaluateShowingErrors();
+        event->ignore();
+        return;
+    case Qt::Key_Escape:
+        Redisplay();
+        event->ignore();
+        return;
+    default:
+        TQTVEdit::keyPressEvent(event);
+    }
+}
+
+void TCustomParserEdit::focusInEvent(QFocusEvent* event)
+{
+    TQTVEdit::focusInEvent(event);
+    Redisplay();
+}
+
+void TCustomParserEdit::focusOutEvent(QFocusEvent* event)
+{
+    EvaluateShowingErrors();
+    TQTVEdit::focusOutEvent(event);
+}

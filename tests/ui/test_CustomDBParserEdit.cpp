@@ -1,0 +1,128 @@
+// The calculator edit bound to the amount of a posting: the field's value comes in
+// with every record, a calculated amount goes into the field on leaving or when
+// the record is posted, leaving without a change still writes Value, and a field
+// that may not change is left alone.
+#include "ui/CustomDBParserEdit.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/MemTable.h"
+#include "support/gui/DialogHandler.h"
+#include "support/gui/GuiInput.h"
+#include "ui/ExtParser.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+class CustomDBParserEditTest : public zotest::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        postings.addField(QStringLiteral("ID"), db::FieldType::Integer);
+        postings.addField(QStringLiteral("KWOTA"), db::FieldType::Float);
+        postings.open();
+        for (const auto& [id, kwota] : {std::pair{1, 100.0}, std::pair{2, 2.5}}) {
+            postings.append();
+            postings.fieldByName(QStringLiteral("ID")).setAsInt(id);
+            postings.fieldByName(QStringLiteral("KWOTA")).setAsDouble(kwota);
+            postings.post();
+        }
+        postings.first();
+
+        auto* layout = new QVBoxLayout(&window);
+        edit = new TDBParserEdit;
+        other = new QLineEdit;
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        edit->setEditFormat(QStringLiteral("#0.00; -#0.00"));
+        edit->setDisplayFormat(QStringLiteral("#,0.00; -#,0.00"));
+        edit->setParser(&parser);
+        ASSERT_TRUE(zotest::showActive(&window));
+        other->setFocus(); // bound only now: leaving the edit would write into the field
+        edit->setDataSource(&source);
+        edit->setDataField(QStringLiteral("KWOTA"));
+    }
+    double kwota() const { return postings.fieldByName(QStringLiteral("KWOTA")).asDouble(); }
+
+    db::MemTable postings;
+    db::DataSource source{&postings};
+    TExtParser parser;
+    QWidget window;
+    TDBParserEdit* edit;
+    QLineEdit* other;
+};
+
+TEST_F(CustomDBParserEditTest, TheFieldComesInWithEveryRecord)
+{
+    EXPECT_EQ(edit->value(), 100);
+    EXPECT_EQ(edit->text(), QStringLiteral("100,00"));
+    postings.next();
+    EXPECT_EQ(edit->value(), 2.5L);
+    EXPECT_EQ(edit->text(), QStringLiteral("2,50"));
+    postings.edit();
+    postings.fieldByName(QStringLiteral("KWOTA")).setAsDouble(1234.5);
+    EXPECT_EQ(edit->text(), QStringLiteral("1 234,50"));
+    postings.cancel();
+    postings.close();
+    EXPECT_EQ(edit->value(), 0) << "no field";
+}
+
+TEST_F(CustomDBParserEditTest, ACalculatedAmountReachesTheFieldOnLeavingOrOnPost)
+{
+    edit->setFocus();
+    zotest::typeText(QStringLiteral("100+23,5"));
+    zotest::pressKey(Qt::Key_Return);
+    EXPECT_EQ(edit->text(), QStringLiteral("123,50"));
+    EXPECT_EQ(postings.state(), db::Dataset::State::Browse) << "Enter alone does not write";
+    EXPECT_EQ(kwota(), 100);
+    other->setFocus();
+    EXPECT_EQ(postings.state(), db::Dataset::State::Edit);
+    EXPECT_EQ(kwota(), 123.5);
+    postings.post();
+
+    // Posting the record being edited takes an evaluated amount the edit still holds.
+    postings.next();
+    postings.edit();
+    edit->setFocus();
+    zotest::typeText(QStringLiteral("2*3"));
+    zotest::pressKey(Qt::Key_Return);
+    EXPECT_EQ(kwota(), 2.5);
+    postings.post();
+    EXPECT_EQ(kwota(), 6);
+    postings.first();
+    EXPECT_EQ(kwota(), 123.5);
+    EXPECT_EQ(edit->value(), 123.5L);
+}
+
+TEST_F(CustomDBParserEditTest, LeavingWithoutAChangeStillWritesTheValue)
+{
+    edit->setFocus();
+    other->setFocus();
+    EXPECT_EQ(postings.state(), db::Dataset::State::Edit);
+    EXPECT_EQ(kwota(), 100);
+
+    // A text that does not calculate: the unchanged Value is written.
+    postings.cancel();
+    edit->setFocus();
+    zotest::typeText(QStringLiteral("2+*"));
+    other->setFocus();
+    EXPECT_EQ(postings.state(), db::Dataset::State::Edit);
+    EXPECT_EQ(kwota(), 100);
+    EXPECT_EQ(edit->value(), 100);
+}
+
+TEST_F(CustomDBParserEditTest, AFieldThatMayNotChangeIsLeftAlone)
+{
+    postings.fieldByName(QStringLiteral("KWOTA")).setReadOnly(true);
+    edit->setFocus();
+    zotest::typeText(QStringLiteral("5+5"));
+    other->setFocus();
+    EXPECT_EQ(postings.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(kwota(), 100);
+    EXPECT_EQ(edit->value(), 100) << "Value follows the field again";
+}
+
+} // namespace
