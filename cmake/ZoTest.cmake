@@ -17,6 +17,8 @@ function(zo_add_test)
   gtest_discover_tests(${ZT_NAME}
     WORKING_DIRECTORY ${workdir}
     DISCOVERY_TIMEOUT 60
+    # One variable only: a list here would be split by the discovery script.
+    # The widget test main sets QT_QPA_PLATFORM=offscreen itself.
     PROPERTIES LABELS "${ZT_LABELS}" TIMEOUT ${ZT_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+               ENVIRONMENT "ZO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

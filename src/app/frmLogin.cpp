@@ -1,0 +1,72 @@
+// The login window, built in code.
+#include "app/frmLogin.h"
+
+#include "ui/DialogKeys.h"
+#include "ui/MessageBoxes.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmLogin::TfrmLogin(QWidget* parent) : widgets::Form(parent)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("IDENTYFIKACJA UŻYTKOWNIKA"));
+    setKeyPreview(true);
+
+    auto* layout = new QVBoxLayout(this);
+    lblModul = new QLabel(this);
+    lblModul->setObjectName(QStringLiteral("lblModul"));
+    QFont bold = lblModul->font();
+    bold.setBold(true);
+    lblModul->setFont(bold);
+    lblModul->setAlignment(Qt::AlignCenter);
+    layout->addWidget(lblModul);
+
+    auto* fields = new QFormLayout;
+    edtIdentyfikator = new QLineEdit(this);
+    edtIdentyfikator->setObjectName(QStringLiteral("edtIdentyfikator"));
+    edtIdentyfikator->setMaxLength(8);
+    edtHaslo = new QLineEdit(this);
+    edtHaslo->setObjectName(QStringLiteral("edtHaslo"));
+    edtHaslo->setMaxLength(8);
+    edtHaslo->setEchoMode(QLineEdit::Password);
+    fields->addRow(QStringLiteral("Identyfikator:"), edtIdentyfikator);
+    fields->addRow(QStringLiteral("Hasło:"), edtHaslo);
+    layout->addLayout(fields);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("&Zatwierdź"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
+    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnAnuluj);
+    layout->addLayout(buttons);
+    setButtonModalResult(btnAnuluj, widgets::mrCancel);
+    setCancelButton(btnAnuluj);
+    QObject::connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });
+
+    onShow = [this] {
+        edtIdentyfikator->clear();
+        edtHaslo->clear();
+        edtIdentyfikator->setFocus(Qt::OtherFocusReason);
+    };
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) {
+        HandleDialogKeys(this, key, modifiers, leftControl_);
+    };
+}
+
+void TfrmLogin::confirm()
+{
+    if (edtIdentyfikator->text().trimmed().isEmpty()) {
+        ShowInformation(QStringLiteral("Należy podać identyfikator użytkownika."));
+        edtIdentyfikator->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setModalResult(widgets::mrOk);
+}

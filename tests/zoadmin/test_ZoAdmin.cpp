@@ -1,0 +1,295 @@
+// zoadmin, the stand-in for the suite's administration program: its commands
+// build a suite that the program's objects read (users with hashed passwords,
+// groups, rights, firms with their data version, the registry files), it
+// refuses what the login could not use, it names the switches it does not
+// perform, and a second copy is refused while one runs, in this process or another.
+#include "app/AdminCatalogue.h"
+#include "app/DataVersion.h"
+#include "app/Passwords.h"
+#include "app/ZoLogin.h"
+#include "app/ZoRegistry.h"
+#include "app/ZomuUtils.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/sys/SingleInstance.h"
+#include "support/TempDir.h"
+#include "support/gui/GuiInput.h"
+#include "zoadmin/AdminSuite.h"
+#include "zoadmin/ZoAdmin.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+class ZoAdminTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetPasswordHashCost(PasswordHashCost::Minimal);
+        had_ = qEnvironmentVariableIsSet("ZOMUQZ_CONFIG_DIR");
+        old_ = qgetenv("ZOMUQZ_CONFIG_DIR");
+        qputenv("ZOMUQZ_CONFIG_DIR", config().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (had_)
+            qputenv("ZOMUQZ_CONFIG_DIR", old_);
+        else
+            qunsetenv("ZOMUQZ_CONFIG_DIR");
+    }
+
+    QString config() const { return dir.path() + QStringLiteral("/config"); }
+    QString root() const { return dir.path() + QStringLiteral("/suite"); }
+
+    // One command line; stdin holds `input`, out and err are kept.
+    int run(const QStringList& args, const QString& input = QString())
+    {
+        out.clear();
+        err.clear();
+        QTextStream o(&out);
+        QTextStream e(&err);
+        QStringList lines = input.split(QLatin1Char('\n'));
+        ZoAdminIo io{o, e,
+                     [&lines](const QString&) { return lines.isEmpty() ? QString() : lines.takeFirst(); }};
+        const int code = RunZoAdmin(args, io);
+        o.flush();
+        e.flush();
+        return code;
+    }
+    qint64 count(const QString& sql)
+    {
+        AdminSuite suite(root());
+        db::Query q;
+        q.setDatabaseName(suite.database().name());
+        q.setSql(sql);
+        return q.firstColumnAsInt();
+    }
+    QString text(const QString& sql)
+    {
+        AdminSuite suite(root());
+        db::Query q;
+        q.setDatabaseName(suite.database().name());
+        q.setSql(sql);
+        q.open();
+        return q.isEmpty() ? QString() : q.field(0).asString();
+    }
+
+    zotest::TempDir dir;
+    QString out;
+    QString err;
+
+private:
+    bool had_ = false;
+    QByteArray old_;
+};
+
+TEST_F(ZoAdminTest, CommandsBuildASuiteTheProgramReads)
+{
+    ASSERT_EQ(
+        run({QStringLiteral("init"), root(), QStringLiteral("--temp"), dir.path() + QStringLiteral("/tmp")}),
+        kZoAdminOk)
+        << err.toStdString();
+    ASSERT_EQ(run({QStringLiteral("add-group"), QStringLiteral("Księgowi"), QStringLiteral("--options"),
+                   QStringLiteral("5")}),
+              kZoAdminOk);
+    ASSERT_EQ(run({QStringLiteral("add-user"), QStringLiteral("JAN"), QStringLiteral("Jan Kowalski"),
+                   QStringLiteral("--group"), QStringLiteral("Księgowi"), QStringLiteral("--password-stdin")},
+                  QStringLiteral("tajne1\n")),
+              kZoAdminOk)
+        << err.toStdString();
+    ASSERT_EQ(run({QStringLiteral("add-firm"), QStringLiteral("Alfa sp. z o.o."), QStringLiteral("--number"),
+                   QStringLiteral("3"), QStringLiteral("--short"), QStringLiteral("Alfa")}),
+              kZoAdminOk);
+    ASSERT_EQ(run({QStringLiteral("grant"), QStringLiteral("--user"), QStringLiteral("JAN"),
+                   QStringLiteral("--firm"), QStringLiteral("3"), QStringLiteral("1-3,21")}),
+              kZoAdminOk)
+        << err.toStdString();
+    ASSERT_EQ(run({QStringLiteral("grant"), QStringLiteral("--group"), QStringLiteral("Księgowi"),
+                   QStringLiteral("--firm"), QStringLiteral("3"), QStringLiteral("22")}),
+              kZoAdminOk);
+    EXPECT_FALSE(out.contains(QStringLiteral("tajne1")));
+    EXPECT_FALSE(err.contains(QStringLiteral("tajne1")));
+
+    // The registry points the program at the suite.
+    TZoRegistry registry;
+    registry.ReadAndCheck();
+    EXPECT_EQ(registry.GetEntry(mUM, ekDataPath), root() + QStringLiteral("/DATA/UM"));
+    EXPECT_EQ(registry.GetEntry(mQZ, ekDataPath), root() + QStringLiteral("/DATA/QZ"));
+    EXPECT_TRUE(QFileInfo(registry.GetEntry(mQZ, ekNetFileDir)).isDir());
+    EXPECT_EQ(registry.GetTempDir(), dir.path() + QStringLiteral("/tmp"));
+
+    // The password is a hash, whole; the rights and options strings are full length.
+    const QString hash = text(QStringLiteral("select HASLO from D00013UM"));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2")));
+    EXPECT_TRUE(VerifyPassword(hash, QStringLiteral("tajne1")));
+    EXPECT_FALSE(VerifyPassword(hash, QStringLiteral("tajne")));
+    const QString rights = text(QStringLiteral("select UPRAWNIENIA from D00008UM"));
+    EXPECT_EQ(rights.size(), 255);
+    EXPECT_EQ(rights.left(22), QStringLiteral("1110000000000000000010"));
+    EXPECT_EQ(text(QStringLiteral("select MODULY from D00002UM")),
+              QStringLiteral("01") + QString(18, QLatin1Char('0')));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from D00006UM")), 1);
+
+    // The firm's location carries the program's data version.
+    {
+        db::Database location(QStringLiteral("dbFirmCheck"));
+        location.setFolder(TZoLogin::FirmFolder(root(), 3, mQZ));
+        location.open();
+        db::Query q;
+        q.setDatabaseName(location.name());
+        q.setSql(QStringLiteral("select Wersja from verinf"));
+        EXPECT_EQ(q.firstColumnAsInt(), kDataVersion);
+    }
+
+    // A new password, then none: an empty line clears it.
+    ASSERT_EQ(run({QStringLiteral("passwd"), QStringLiteral("JAN")}, QStringLiteral("inne\n")), kZoAdminOk);
+    EXPECT_TRUE(VerifyPassword(text(QStringLiteral("select HASLO from D00013UM")), QStringLiteral("inne")));
+    ASSERT_EQ(run({QStringLiteral("passwd"), QStringLiteral("JAN")}, QStringLiteral("\n")), kZoAdminOk);
+    EXPECT_TRUE(text(QStringLiteral("select HASLO from D00013UM")).isEmpty());
+
+    // A second suite in the same folder is refused.
+    EXPECT_EQ(run({QStringLiteral("init"), root()}), kZoAdminFailed);
+}
+
+TEST_F(ZoAdminTest, RefusesWhatTheLoginCouldNotUse)
+{
+    ASSERT_EQ(run({QStringLiteral("init"), root()}), kZoAdminOk);
+    const struct
+    {
+        QStringList args;
+        QString input;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{QStringLiteral("add-user"), QStringLiteral("../X"), QStringLiteral("X")},
+         {},
+         kZoAdminFailed,
+         "identyfikator"},
+        {{QStringLiteral("add-user"), QStringLiteral("A/B"), QStringLiteral("X")},
+         {},
+         kZoAdminFailed,
+         "identyfikator"},
+        {{QStringLiteral("add-user"), QStringLiteral("DZIEWIĘĆZN"), QStringLiteral("X")},
+         {},
+         kZoAdminFailed,
+         "identyfikator"},
+        {{QStringLiteral("add-user"), QStringLiteral("JAN"), QStringLiteral("Jan"),
+          QStringLiteral("--password-stdin")},
+         QStringLiteral("dziewiec9"),
+         kZoAdminFailed,
+         "najwyżej 8 znaków"},
+        {{QStringLiteral("add-user"), QStringLiteral("JAN"), QStringLiteral("Jan"),
+          QStringLiteral("--password-stdin")},
+         QStringLiteral(" x"),
+         kZoAdminFailed,
+         "odstępem"},
+        {{QStringLiteral("add-user"), QStringLiteral("JAN")}, {}, kZoAdminUsage, "Użycie"},
+        {{QStringLiteral("add-user"), QStringLiteral("JAN"), QStringLiteral("Jan"),
+          QStringLiteral("--bogus")},
+         {},
+         kZoAdminUsage,
+         "Nieznana opcja"},
+        {{QStringLiteral("grant"), QStringLiteral("--user"), QStringLiteral("JAN"), QStringLiteral("--firm"),
+          QStringLiteral("1"), QStringLiteral("1")},
+         {},
+         kZoAdminFailed,
+         "Nie ma użytkownika"},
+        {{QStringLiteral("frobnicate")}, {}, kZoAdminUsage, "nieznane polecenie"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args, c.input), c.code) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from D00013UM")), 0);
+
+    // Full names are unique: the station register is keyed by them.
+    ASSERT_EQ(run({QStringLiteral("add-user"), QStringLiteral("JAN"), QStringLiteral("Jan")}), kZoAdminOk);
+    EXPECT_EQ(run({QStringLiteral("add-user"), QStringLiteral("JAN2"), QStringLiteral("Jan")}),
+              kZoAdminFailed);
+}
+
+TEST_F(ZoAdminTest, RightsLists)
+{
+    const struct
+    {
+        const char* list;
+        QList<int> granted; // empty with ok=false: refused
+        bool ok;
+    } cases[] = {
+        {"1-3,21", {1, 2, 3, 21}, true},
+        {"255", {255}, true},
+        {"", {}, true},
+        {"0", {}, false},
+        {"256", {}, false},
+        {"5-2", {}, false},
+        {"x", {}, false},
+    };
+    for (const auto& c : cases) {
+        QString rights;
+        try {
+            rights = RightsFromList(QString::fromLatin1(c.list));
+        } catch (const AdminError&) {
+            EXPECT_FALSE(c.ok) << c.list;
+            continue;
+        }
+        ASSERT_TRUE(c.ok) << c.list;
+        ASSERT_EQ(rights.size(), 255);
+        QList<int> granted;
+        for (int n = 1; n <= 255; ++n)
+            if (rights.at(n - 1) == QLatin1Char('1')) granted << n;
+        EXPECT_EQ(granted, c.granted) << c.list;
+    }
+    EXPECT_EQ(RightsFromList(QStringLiteral("all")), QString(255, QLatin1Char('1')));
+}
+
+TEST_F(ZoAdminTest, NamesTheSwitchesItDoesNotPerform)
+{
+    EXPECT_EQ(run({QStringLiteral("/F"), QStringLiteral("/QZ")}), kZoAdminOk);
+    EXPECT_TRUE(err.contains(QStringLiteral("przełącznik /F (firmy modułu) nie jest wykonywany")));
+    EXPECT_TRUE(err.contains(QStringLiteral("przełącznik /QZ")));
+    EXPECT_EQ(run({QStringLiteral("/ARCH")}), kZoAdminOk);
+    EXPECT_TRUE(err.contains(QStringLiteral("/ARCH (archiwizacja danych) nie jest wykonywany")));
+}
+
+TEST_F(ZoAdminTest, ASecondCopyIsRefusedWhileOneRuns)
+{
+    sys::SingleInstance running(AdministratorInstanceName());
+    ASSERT_TRUE(running.tryAcquire());
+    EXPECT_EQ(run({QStringLiteral("init"), root()}), kZoAdminRunning);
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("Program ZOMU ORBIT Administrator jest już uruchomiony na tym stanowisku.")));
+    EXPECT_FALSE(QFileInfo::exists(root()));
+
+    // The program itself, as another process.
+    // The build tree: named by the test environment, else two levels above this test.
+    QString build = zotest::binaryDir();
+    if (build.isEmpty())
+        build = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../..")).absolutePath();
+    const QString program = build + QStringLiteral("/bin/zoadmin");
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZOMUQZ_CONFIG_DIR"), config());
+    process.setProcessEnvironment(env);
+    process.start(program, {QStringLiteral("/ARCH")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), kZoAdminRunning);
+    EXPECT_TRUE(
+        QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("już uruchomiony")));
+
+    running.release();
+    process.start(program, {QStringLiteral("/ARCH")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), kZoAdminOk);
+    EXPECT_TRUE(
+        QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("nie jest wykonywany")));
+}
+
+} // namespace

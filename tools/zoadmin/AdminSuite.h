@@ -1,0 +1,108 @@
+// The suite-building routines of zoadmin, the stand-in for the suite's
+// administration program: the folder layout, the registry files in the
+// configuration folder, the administration database with users (hashed
+// passwords), groups, rights strings and firms, and each firm's location with
+// the data version the login checks. The command line and the tests call the
+// same routines. Failures the user can act on throw AdminError with a Polish text.
+#pragma once
+
+#include "app/ZoRegistry.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+namespace db {
+class Database;
+}
+
+class AdminError : public std::runtime_error
+{
+public:
+    explicit AdminError(const QString& message) : std::runtime_error(message.toStdString()), message_(message)
+    {
+    }
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+struct SuiteSpec
+{
+    QString root;    // the suite's folder (made when missing)
+    QString netDir;  // the shared network folder; empty: <root>/NET
+    QString tempDir; // written as TempDir when given; empty: the per-user default applies
+};
+
+// Makes <root>/DATA/UM (the administration database), <root>/DATA/QZ (the
+// program's global location folder) and the network folder, and points the
+// registry's UM and QZ entries at them. Refuses a folder that already holds an
+// administration database.
+void CreateSuite(const SuiteSpec& spec);
+
+// "1-3,21,22" or "all" as a 255-character string of '0' and '1'; throws
+// AdminError for numbers outside 1..255 or a malformed list. Empty gives all '0'.
+QString RightsFromList(const QString& list);
+// The module of a two-letter code (the first one in the module table); mNone when unknown.
+TZoModule ModuleFromCode(const QString& code);
+
+class AdminSuite
+{
+public:
+    // The suite the registry in the configuration folder names.
+    static std::unique_ptr<AdminSuite> fromRegistry();
+    explicit AdminSuite(const QString& root); // opens <root>/DATA/UM
+    ~AdminSuite();
+    AdminSuite(const AdminSuite&) = delete;
+    AdminSuite& operator=(const AdminSuite&) = delete;
+
+    const QString& root() const { return root_; }
+    db::Database& database() { return *db_; }
+
+    struct User
+    {
+        QString login; // 1..8 characters, becomes a profile folder name
+        QString name;  // the full name, unique (the station register is keyed by it)
+        bool admin = false;
+        QString password;                         // empty: none
+        QString options = QStringLiteral("1,11"); // administration options: start UM and QZ
+        QStringList groups;
+    };
+    int addUser(const User& user); // the new ID
+    void setPassword(const QString& login, const QString& password);
+    int addGroup(const QString& name, const QString& options = QString()); // the new ID
+    void addToGroup(const QString& login, const QString& group);
+
+    struct Firm
+    {
+        QString fullName;
+        QString shortName; // empty: the full name cut to 100
+        int number = 0;    // 0: the new ID
+        QStringList modules{QStringLiteral("QZ")};
+        bool naturalPerson = false;
+        QString nip;
+    };
+    int addFirm(const Firm& firm); // the new ID; makes the firm's location per module
+
+    // Adds rights (a RightsFromList list) to the user's or group's row for the
+    // module and the firm with this number.
+    void grantUser(const QString& login, TZoModule module, int firmNumber, const QString& rights);
+    void grantGroup(const QString& group, TZoModule module, int firmNumber, const QString& rights);
+
+    void setModuleStart(TZoModule module, const QDateTime& start);
+    void setArchiveDate(TZoModule module, int firmNumber, const QDateTime& date);
+
+    int userId(const QString& login); // throws AdminError when unknown
+    int groupId(const QString& name); // the same
+    int firmId(int firmNumber);       // the same
+
+private:
+    void grant(const QString& table, const QString& ownerField, int ownerId, TZoModule module, int firmNumber,
+               const QString& rights);
+
+    QString root_;
+    std::unique_ptr<db::Database> db_;
+};
