@@ -114,3 +114,8 @@ void TCustomParserEdit::focusOutEvent(QFocusEvent* event)
     EvaluateShowingErrors();
     TQTVEdit::focusOutEvent(event);
 }
+
+TMEParser* TCustomParserEdit::parser() const
+{
+    return parser_;
+}

@@ -29,7 +29,7 @@ public:
 
     // Not owned; several edits may share one. When it is destroyed the edit forgets
     // it and empties its text, keeping Value.
-    TMEParser* parser() const { return parser_; }
+    TMEParser* parser() const;
     void setParser(TMEParser* parser);
 
     long double value() const { return value_; }

@@ -317,3 +317,8 @@ void TDBGridSel::dblClick()
     pressWindowButton();
     widgets::DBGrid::dblClick();
 }
+
+TBitSelect* TSelecting::bitSelect() const
+{
+    return bitSelect_.data();
+}

@@ -31,7 +31,7 @@ public:
     void setActive(bool active); // repaints
     QColor background() const { return background_; }
     void setBackground(const QColor& color) { background_ = color; }
-    TBitSelect* bitSelect() const { return bitSelect_.data(); } // forgotten when the set is destroyed
+    TBitSelect* bitSelect() const; // forgotten when the set is destroyed
     void setBitSelect(TBitSelect* bitSelect) { bitSelect_ = bitSelect; }
     // The integer field whose value is the record number.
     const QString& field() const { return field_; }

@@ -146,3 +146,8 @@ void TFrmZxProgress::mouseMoveEvent(QMouseEvent* event)
     }
     QCoreApplication::processEvents();
 }
+
+TFrmZxProgressReport* TFrmZxProgress::reportWindow() const
+{
+    return report_;
+}

@@ -35,7 +35,7 @@ public:
     // The run report: TYP (0 other … 4 success) and OPIS.
     QStandardItemModel* mdRaport;
 
-    TFrmZxProgressReport* reportWindow() const { return report_; }
+    TFrmZxProgressReport* reportWindow() const;
     // Whether the report window's top edge lies on this window's bottom edge.
     bool isReportDocked() const;
     // Puts the report window under this one (left edges equal), optionally as wide.

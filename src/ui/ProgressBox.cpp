@@ -50,3 +50,8 @@ bool TProgressBox::Cancelled() const
 {
     return window_ && window_->cancelled();
 }
+
+TfrmProgress* TProgressBox::window() const
+{
+    return window_;
+}

@@ -32,7 +32,7 @@ public:
     void Close();
     // "Anuluj" was pressed in the present window.
     bool Cancelled() const;
-    TfrmProgress* window() const { return window_; }
+    TfrmProgress* window() const;
 
 private:
     QPointer<TfrmProgress> window_;

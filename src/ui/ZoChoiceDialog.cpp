@@ -60,3 +60,8 @@ int TZoChoiceDialog::Execute(QVariant& value)
     window_ = nullptr;
     return result;
 }
+
+TfrmChoiceWindow* TZoChoiceDialog::window() const
+{
+    return window_;
+}

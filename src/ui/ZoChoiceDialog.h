@@ -31,7 +31,7 @@ public:
 
     // The modal result; on mrOk value holds the pick's value as a string.
     int Execute(QVariant& value);
-    TfrmChoiceWindow* window() const { return window_; }
+    TfrmChoiceWindow* window() const;
 
 private:
     TButtonsType buttonsType_ = btOkCancel;

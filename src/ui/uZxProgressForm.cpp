@@ -153,3 +153,8 @@ void TZxProgressForm::Finish()
     window_->clearReport();
     delete window_;
 }
+
+TFrmZxProgress* TZxProgressForm::Window() const
+{
+    return window_;
+}

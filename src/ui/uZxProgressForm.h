@@ -48,7 +48,7 @@ public:
     void FinishBis();
     void Finish();
     // The open window, or nullptr between runs.
-    TFrmZxProgress* Window() const { return window_; }
+    TFrmZxProgress* Window() const;
 
 private:
     bool setBarPosition(bool secondary, int value);

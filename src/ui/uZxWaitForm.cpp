@@ -53,3 +53,8 @@ void TZxWaitForm::Close()
     window_->hide();
     delete window_;
 }
+
+TZxWaitFrm* TZxWaitForm::window() const
+{
+    return window_;
+}

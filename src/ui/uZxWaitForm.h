@@ -25,7 +25,7 @@ public:
 
     void Show();
     void Close();
-    TZxWaitFrm* window() const { return window_; }
+    TZxWaitFrm* window() const;
 
 private:
     QString text_;

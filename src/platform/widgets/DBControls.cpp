@@ -206,7 +206,7 @@ void FieldDataLink::dataSourceDestroyed(db::DataSource&)
 
 // ---- DBEdit --------------------------------------------------------------------------------
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget* parent) : BoundControl(parent)
 {
     link_.onRead = [this] { read(); };
     link_.onWrite = [this] { link_.field()->setAsString(text()); };
@@ -258,7 +258,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
 
 // ---- DBCheck -------------------------------------------------------------------------------
 
-DBCheck::DBCheck(QWidget* parent) : QCheckBox(parent)
+DBCheck::DBCheck(QWidget* parent) : BoundControl(parent)
 {
     link_.onRead = [this] { read(); };
     link_.onWrite = [this] {
@@ -307,7 +307,7 @@ void DBCheck::focusOutEvent(QFocusEvent* event)
 
 // ---- DBCombo -------------------------------------------------------------------------------
 
-DBCombo::DBCombo(QWidget* parent) : QComboBox(parent)
+DBCombo::DBCombo(QWidget* parent) : BoundControl(parent)
 {
     link_.onRead = [this] { read(); };
     link_.onWrite = [this] { link_.field()->setAsString(currentText()); };
@@ -381,7 +381,7 @@ private:
     db::DataSource* source_ = nullptr;
 };
 
-DBLookupCombo::DBLookupCombo(QWidget* parent) : QComboBox(parent), list_(std::make_unique<ListLink>(this))
+DBLookupCombo::DBLookupCombo(QWidget* parent) : BoundControl(parent), list_(std::make_unique<ListLink>(this))
 {
     link_.onRead = [this] { read(); };
     link_.onWrite = [this] {
@@ -483,7 +483,7 @@ QDate DBDateEdit::nullDate()
     return QDate(1899, 12, 30); // day 0 of the program's day numbers
 }
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent)
+DBDateEdit::DBDateEdit(QWidget* parent) : BoundControl(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
@@ -539,7 +539,7 @@ void DBDateEdit::focusOutEvent(QFocusEvent* event)
 
 // ---- DBMemo --------------------------------------------------------------------------------
 
-DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
+DBMemo::DBMemo(QWidget* parent) : BoundControl(parent)
 {
     link_.onRead = [this] { read(); };
     link_.onWrite = [this] { link_.field()->setAsString(toPlainText()); };

@@ -82,10 +82,11 @@ private:
     bool writing_ = false;
 };
 
-class DBEdit : public QLineEdit
+// The data source and field accessors every bound control offers, over its link.
+template <typename QtBase> class BoundControl : public QtBase
 {
 public:
-    explicit DBEdit(QWidget* parent = nullptr);
+    using QtBase::QtBase;
 
     void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
     db::DataSource* dataSource() const { return link_.dataSource(); }
@@ -96,29 +97,29 @@ public:
     FieldDataLink& dataLink() { return link_; }
 
 protected:
+    FieldDataLink link_;
+};
+
+class DBEdit : public BoundControl<QLineEdit>
+{
+public:
+    explicit DBEdit(QWidget* parent = nullptr);
+
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void read();
-    FieldDataLink link_;
     bool loading_ = false;
 };
 
 // A logical field, or a text field holding valueChecked / valueUnchecked.
-class DBCheck : public QCheckBox
+class DBCheck : public BoundControl<QCheckBox>
 {
 public:
     explicit DBCheck(QWidget* parent = nullptr);
-
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
-    db::Field* field() const { return link_.field(); }
-    void setReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
-    FieldDataLink& dataLink() { return link_; }
 
     // For text fields ("True" and "False" unless set).
     void setValueChecked(const QString& value);
@@ -132,24 +133,15 @@ protected:
 
 private:
     void read();
-    FieldDataLink link_;
     QString valueChecked_ = QStringLiteral("True");
     QString valueUnchecked_ = QStringLiteral("False");
 };
 
 // The field holds the text chosen (or typed, in an editable combo).
-class DBCombo : public QComboBox
+class DBCombo : public BoundControl<QComboBox>
 {
 public:
     explicit DBCombo(QWidget* parent = nullptr);
-
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
-    db::Field* field() const { return link_.field(); }
-    void setReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
-    FieldDataLink& dataLink() { return link_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -158,25 +150,16 @@ protected:
 private:
     void read();
     void changed();
-    FieldDataLink link_;
     bool loading_ = false;
 };
 
 // The field holds the key of a row of the list source's dataset; the combo shows
 // that row's list field. The list follows its dataset.
-class DBLookupCombo : public QComboBox
+class DBLookupCombo : public BoundControl<QComboBox>
 {
 public:
     explicit DBLookupCombo(QWidget* parent = nullptr);
     ~DBLookupCombo() override;
-
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
-    db::Field* field() const { return link_.field(); }
-    void setReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
-    FieldDataLink& dataLink() { return link_; }
 
     void setListSource(db::DataSource* source);
     db::DataSource* listSource() const;
@@ -194,7 +177,6 @@ private:
     void loadList();
     void read();
     void changed();
-    FieldDataLink link_;
     std::unique_ptr<ListLink> list_;
     QString keyField_;
     QString listField_;
@@ -202,18 +184,10 @@ private:
 };
 
 // A blank date edit stands for a null field.
-class DBDateEdit : public QDateEdit
+class DBDateEdit : public BoundControl<QDateEdit>
 {
 public:
     explicit DBDateEdit(QWidget* parent = nullptr);
-
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
-    db::Field* field() const { return link_.field(); }
-    void setReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
-    FieldDataLink& dataLink() { return link_; }
 
     // The date shown blank (the edit's minimum).
     static QDate nullDate();
@@ -226,22 +200,13 @@ protected:
 private:
     void read();
     void changed();
-    FieldDataLink link_;
     bool loading_ = false;
 };
 
-class DBMemo : public QPlainTextEdit
+class DBMemo : public BoundControl<QPlainTextEdit>
 {
 public:
     explicit DBMemo(QWidget* parent = nullptr);
-
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
-    db::Field* field() const { return link_.field(); }
-    void setReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
-    FieldDataLink& dataLink() { return link_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -249,7 +214,6 @@ protected:
 
 private:
     void read();
-    FieldDataLink link_;
     bool loading_ = false;
 };
 
