@@ -65,6 +65,9 @@ struct Accounts
 {
     // The browser of shareholders' shares in sources of income.
     std::function<void()> showUdzialy;
+    // The dictionary chooser "Kartoteki - [ Wybór ]", preset to kind when above 0;
+    // true when confirmed, with the chosen kind and, for user dictionaries, its id.
+    std::function<bool(int& kind, int& id)> chooseKartoteka;
 };
 
 inline Accounts& accounts()
@@ -120,6 +123,95 @@ struct Ledger
 inline Ledger& ledger()
 {
     static Ledger filled;
+    return filled;
+}
+
+// Filled by later units of the application shell (subsystem 3): the report
+// preview window, the parameters, month closing, the data check and the ledger
+// commands of the main window.
+struct Shell
+{
+    // The report preview window made at start-up and freed on a failed start,
+    // and the registration of the program's own preview with the report engine.
+    std::function<void()> createPreviewWindow;
+    std::function<void()> freePreviewWindow;
+    std::function<void()> registerPreview;
+    // Account assignments of the statements, the parameters window, users at
+    // work, the data check.
+    std::function<void()> showParametry;
+    std::function<void()> showUzytkownicy;
+    std::function<void()> showKontrola;
+    // Ledger commands of the main window.
+    std::function<void()> zamknijMiesiac;
+    std::function<void()> korektaBilansu;
+    std::function<void()> wynikFinansowy;
+    std::function<void()> obrotyMiesieczne;
+    std::function<void()> obrotyAnalityczne;
+    std::function<void()> obrotyWybranych;
+    std::function<void()> eksportDoVanta;
+};
+
+inline Shell& shell()
+{
+    static Shell filled;
+    return filled;
+}
+
+// The list windows of the other subsystems as the main window opens them: as an
+// MDI child (show…) or as a modal chooser (choose…, the modal result, 1 = chosen).
+// Filled by the subsystem that builds the window.
+struct Windows
+{
+    std::function<void()> showDokumenty, showPlanKont, showGrupyKont, showKontrahenci, showPracownicy,
+        showUdzialowcy, showZrodlaPrzych, showStawkiPod, showUrzedy, showSrodkiTrwale, showInneKartoteki,
+        showSymbole, showWaluty, showRodzajeKursow, showTabeleKursow, showBanki, showWzorceKS, showZnaczniki,
+        showBilansTab, showRachunek, showBilansOtw, showRozrachunki, showOdsetkiTab;
+    // Register side "Z" purchase, "S" sale.
+    std::function<void(QChar side)> showPrzedmioty, showVatRej;
+    std::function<int()> chooseWaluta, chooseRodzajKursu, chooseGrupaKont, chooseUrzad, chooseBank,
+        choosePracownik, chooseKontrahent, chooseUdzialowiec, chooseSrodekTrwaly, chooseSymbol, chooseWzorzecKS;
+    std::function<int(const QString& kodWal, double date)> chooseTabelaKursow;
+    std::function<int(int kartotekaId)> chooseInnaKartotekaPoz;
+    std::function<int(QChar side, int value)> choosePrzedmiot;
+    std::function<int(db::Dataset* dataset, const QString& konto, double kwota, const QString& side)>
+        chooseRozrachunki;
+    std::function<int(const QString& numer, int mode)> chooseKonto;
+};
+
+inline Windows& windows()
+{
+    static Windows filled;
+    return filled;
+}
+
+// Filled by declarations (subsystems 8 and 9).
+struct Declarations
+{
+    std::function<void()> openVAT7, openVAT27, openVATUE, openVATUEK, openCIT2, openPIT5, openPIT5L, openJpkVAT7;
+    std::function<bool()> showJpkVatWartosciPoczatkowe;
+    std::function<void()> showJpkExport;
+    std::function<bool()> showWartPoczVAT;
+};
+
+inline Declarations& declarations()
+{
+    static Declarations filled;
+    return filled;
+}
+
+// Filled by data exchange (subsystem 13).
+struct Exchange
+{
+    std::function<void()> openImportFA;
+    // Module 3 warehouse, 4 cash and bank, 5 payroll.
+    std::function<void(int module)> importZModulu;
+    // The sales module's XML import into the open year.
+    std::function<void()> importJXXML;
+};
+
+inline Exchange& exchange()
+{
+    static Exchange filled;
     return filled;
 }
 

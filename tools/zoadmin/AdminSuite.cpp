@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
+#include "zoadmin/YearTemplates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,6 +133,8 @@ void CreateSuite(const SuiteSpec& spec)
         suite.setModuleStart(mUM, today);
         suite.setModuleStart(mQZ, today);
     }
+    // The program's global location and the locations new fiscal years start from.
+    CreateYearTemplates(root);
 
     // Only the entries of this suite's modules: other modules' keys stay as they are.
     makeFolder(sys::configDir());

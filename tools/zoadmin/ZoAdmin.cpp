@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/sys/SingleInstance.h"
 #include "zoadmin/AdminSuite.h"
+#include "zoadmin/YearTemplates.h"
 
 #include <QMap>
 
@@ -156,6 +157,20 @@ const QList<Command>& commands()
              else
                  suite->grantGroup(group, module, firm, a.positional.at(0));
              io.out << QStringLiteral("Nadano uprawnienia.") << Qt::endl;
+         }},
+        {"demo",
+         "demo FOLDER [--temp FOLDER]   (pakiet demonstracyjny: użytkownik, firma i bieżący rok)",
+         {},
+         {"--temp"},
+         1,
+         [](const Args& a, ZoAdminIo& io) {
+             const DemoSuite demo = CreateDemoSuite(a.positional.at(0), a.value("--temp"));
+             io.out << QStringLiteral("Utworzono pakiet demonstracyjny w %1: firma nr %2, rok obrachunkowy %3.")
+                           .arg(demo.root)
+                           .arg(demo.firmNumber)
+                           .arg(demo.rok)
+                    << Qt::endl
+                    << QStringLiteral("Identyfikator: %1, hasło: %2").arg(demo.login, demo.password) << Qt::endl;
          }},
         {"passwd",
          "passwd IDENTYFIKATOR   (nowe hasło ze standardowego wejścia; pusty wiersz usuwa hasło)",

@@ -1,0 +1,220 @@
+// The data module of the fiscal-year location of the current firm: its session
+// and database, the shared datasets over the year tables (dictionaries with their
+// chooser twins, the chart of accounts, documents, postings, settlements, VAT,
+// declarations), the editing copies of the document editor, the record
+// selections of the list windows, and the in-memory caches that let a document
+// be checked without asking the chart of accounts again: the settled amounts of
+// the settlement items, the postings of the document being edited with the kinds
+// of their accounts, and the opening balances shown by the opening-balance view.
+#pragma once
+
+#include "app/DBSync.h"
+#include "app/DMGServer.h"
+#include "app/MaskShow.h"
+#include "platform/db/ChangeLog.h"
+#include "platform/db/MemTable.h"
+#include "ui/BitSelect.h"
+
+#include <QDate>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+
+class TZoInfoWindow;
+
+// One settlement item of the settled-amount cache.
+struct TRozliczenieCache
+{
+    int32_t Id = 0;
+    double Kwota = 0;    // settled amount
+    double KwotaWal = 0; // settled amount in currency
+};
+
+// One posting of the document being edited, with the kinds of its two accounts.
+struct TZapisCache
+{
+    int32_t Id = 0;
+    QString KontoWn;
+    QString KontoMa;
+    double Kwota = 0;
+    double KwotaWal = 0;
+    int32_t IdRozr = 0;
+    QString RodzajWn; // RODZAJ and VAT of the Wn account ("" for an empty side)
+    QString VatWn;
+    QString RodzajMa;
+    QString VatMa;
+};
+
+// The posting as it was before an edit.
+struct TZapisPrzed
+{
+    QString KontoWn;
+    QString KontoMa;
+    double Kwota = 0;
+    double KwotaWal = 0;
+};
+
+// Opening balances of one account, indexed by the account's id.
+struct TBilansOtwCache
+{
+    double SaldoWn = 0;
+    double SaldoMa = 0;
+    double SaldoWalWn = 0;
+    double SaldoWalMa = 0;
+    bool Jest = false;
+};
+
+// The chart-of-accounts filter of a list window or of the chooser.
+struct TFltPlanKont
+{
+    bool Wybor = false;     // the chooser's filter
+    bool Aktywny = false;   // off: every account passes
+    bool BezZakresu = true; // no number range
+    QString NumerOd;        // range, compared as strings
+    QString NumerDo;
+    QString Maska;           // file mask over NUMER
+    bool FiltrGrupy = false; // only the accounts marked in the group selection
+    int32_t RodzajKart = 0;  // dictionary kind and item; both non-zero to filter
+    int32_t PozycjaKart = 0;
+    QChar MaskaRodzaj = QLatin1Char('*');
+    QChar MaskaTyp = QLatin1Char('*');
+    QString Waluta;
+    QChar MaskaZablokowane = QLatin1Char('*');
+    QChar MaskaVat = QLatin1Char('*');
+    bool TylkoGlowne = false; // top-level accounts only
+};
+
+class TDM
+{
+public:
+    TDM();  // makes the global reference DM point here
+    ~TDM(); // clears it
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // The module's statements, in one place.
+    static const QList<DMStatement>& Statements();
+
+    db::Session ssnFirmRok;
+    db::Database dbFirmRok;
+
+    // ---- datasets ------------------------------------------------------------------
+    db::Table tblFirmRokKontrah, tblFirmRokBank, tblFirmRokPracownik, tblFirmRokSrodkiTrwale, tblFirmRokUrzad;
+    db::Table tblFirmRokInneKart, tblFirmRokInneKartPoz, tblFirmRokSymbole, tblFirmRokPrzedmiot;
+    db::Table tblFirmRokGrupyKont, tblFirmRokGrupyKontPoz, tblFirmRokPlanKont;
+    db::Table tblFirmRokDLGBank, tblFirmRokDLGUrzad, tblFirmRokDLGInneKart, tblFirmRokDLGInneKartPoz;
+    db::Table tblFirmRokDLGPracownik, tblFirmRokDLGKontrah, tblFirmRokDLGSrodkiTrwale, tblDLGFirmRokPrzedmiot;
+    db::Table tblFirmRokDLGSymbole, tblfirmRokBilans, tblFirmRokBilansPoz, tblFirmRokRW, tblFirmRokRWPoz;
+    db::Table tblParams, tblFirmRokRozr, tblFirmRokDLGRozr, tblFirmRokVatRej, tblStawkiVat, tblStawkiVatDLG;
+    db::Query qryDziennik;
+    db::Table tblDokZajete, tblFirmRokDLGGrupyKont, tblFirmRokDLGGrupyKontPoz, tblFirmRokDLGRozrPoz;
+    db::Query qryZapis, qryRozrPoz, qryVAT, qryVATPoz;
+    db::Table tblFirmRokDLGPlanKont;
+    db::Query qryPozKart;
+    db::Table tblBilansOtw, tblDokumenty, tblFirmNumery;
+    db::Query qryImportZapis;
+    db::Table tblWzorceKS, tblWzorceKSPoz, tblDLGWzorceKS, tblDLGWzorceKSPoz;
+    db::Query qryImportRozr, qryImportDok, qryCIT2;
+    db::Table tblCIT2, tblVatRejPoz;
+    db::Query qryImportVAT, qryImportVATPoz;
+    db::Table tblF01Def;
+    db::Query qryKonto;
+    db::Table tblKontaBO, tblBO;
+    db::Query qryZapisy, qryRozrach;
+    db::MemTable mdRozrach;
+    db::Query qryDok, qryUpdateDok;
+    db::ChangeLog awcZapis, awcDok, awcRozrPoz, awcRozrach, awcVAT, awcVATPoz;
+    db::MemTable mdVAT;
+    db::Query qryFirmRokOpisy, qryFirmRokOpisyDLG, qryFirmRokOpisyDel;
+    db::Table tblGrupyZnacznikow, tblZnaczniki, tblDLGZnaczniki, tblDLGGrupyZnacznikow;
+    db::Table tblFirmRokOchronaDanych;
+
+    // Every dataset, in creation order.
+    QList<db::Dataset*> DataSets();
+    QList<DataModuleComponent> Components(); // the session and the datasets
+    // Every connection runs dbFirmRokAfterConnect.
+    void Open(const QString& Folder, const QString& PrivateDir, bool Create = false);
+
+    // ---- other components ------------------------------------------------------------
+    TBitSelect bstPrac, bstDLGPrac, bstKontrah, bstDLGKontrah, bstSrodki, bstDLGSrodki, bstUrzad, bstDLGUrzad;
+    TBitSelect bstBank, bstDLGBank, bstInne, bstDLGInne, bstInnePoz, bstDLGInnePoz, bstPlanKont,
+        bstDLGPlanKont;
+    TBitSelect bstPrzedmiot, bstDLGPrzedmiot, bstSymbole, bstDLGSymbole, bstVatRej, bstRozrach, bstDLGRozrach;
+    TBitSelect bstDokumenty, bstWzorceKS, bstWzorceKSPoz, bstDLGWzorceKS, bstDLGWzorceKSPoz, bstRozrachDok;
+    TBitSelect bstVatDok, bstRozrachDokVisible, bstFiltrKontGrupa, bstFiltrKontGrupaDLG, bstGrupyZnacznikow;
+    TBitSelect bstDLGGrupyZnacznikow, bstZnaczniki, bstDLGZnaczniki;
+    TMaskShow mswNumer;                     // "NNNN": the parameter "Numer", sign 'N'
+    std::unique_ptr<TZoInfoWindow> iwKomun; // "Błąd", details hidden
+    TDBSync dbsRozrach;                     // qryRozrach → a destination set at run time
+    TDBSync dbsVAT;                         // qryVAT → mdVAT
+
+    // ---- in-memory state -------------------------------------------------------------
+    QVector<TRozliczenieCache> aRozliczenia; // sorted by Id
+    bool bRozliczeniaCache = false;          // built
+    QVector<TZapisCache> aZapisy;
+    TZapisPrzed ZapisPrzed;
+    QVector<TBilansOtwCache> aBilansOtw; // indexed by account id
+    TFltPlanKont fltPlanKont;
+    TFltPlanKont fltDLGPlanKont;
+    int32_t iDLGPlanKontId = 0;           // the chooser's last account
+    int32_t iOchronaDanychPracownik = -1; // -1: the current employee
+
+    // ---- interface ---------------------------------------------------------------------
+    // The id-counter synchronisation of one counter row (filled in by the id counters).
+    void SyncIdCounter(int Kind, int TableNumber);
+    void dbFirmRokAfterConnect();
+    // Settled amounts of the settlement items booked up to Date. Throws db::Error.
+    void BuildRozliczeniaCache(const QDate& Date);
+    int FindRozliczenie(int32_t Id) const; // index or -1
+    void SetOchronaDanychPracownik(int32_t Id);
+    int FindPostingInCache(int32_t Id) const; // index or -1
+    void StorePostingInCache(db::Dataset& DataSet, int Index);
+
+    // ---- handlers ----------------------------------------------------------------------
+    static void tblFirmRokKontrahCalcFields(db::Dataset& DataSet);
+    static void tblFirmRokKontrahUpdateError(db::Dataset& DataSet, const db::Error& E,
+                                             db::Dataset::UpdateKind UpdateKind,
+                                             db::Dataset::UpdateAction& UpdateAction);
+    static void tblFirmRokPracownikAfterOpen(db::Dataset& DataSet);
+    static void tblFirmRokPracownikCalcFields(db::Dataset& DataSet);
+    static void tblFirmRokPrzedmiotCalcFields(db::Dataset& DataSet);
+    static void tblFirmRokPlanKontAfterInsert(db::Dataset& DataSet);
+    void tblFirmRokPlanKontFilterRecord(db::Dataset& DataSet, bool& Accept);
+    static void tblFirmRokPlanKontZABLOKOWANEGetText(const db::Field& Sender, QString& Text,
+                                                     bool DisplayText);
+    static void tblFirmRokPlanKontVATGetText(const db::Field& Sender, QString& Text, bool DisplayText);
+    static void tblFirmRokPlanKontRODZAJGetText(const db::Field& Sender, QString& Text, bool DisplayText);
+    static void tblFirmRokPlanKontTYPGetText(const db::Field& Sender, QString& Text, bool DisplayText);
+    void tblFirmRokDLGPlanKontAfterOpen(db::Dataset& DataSet);
+    void tblFirmRokDLGPlanKontBeforeClose(db::Dataset& DataSet);
+    static void tblfirmRokBilansAfterOpen(db::Dataset& DataSet);
+    static void tblFirmRokRozrDATAPLATNOSCIGetText(const db::Field& Sender, QString& Text, bool DisplayText);
+    static void tblFirmRokDLGRozrCalcFields(db::Dataset& DataSet);
+    void qryZapisAfterOpen(db::Dataset& DataSet);
+    static void qryVATCalcRodzZakGetText(const db::Field& Sender, QString& Text, bool DisplayText);
+    static void tblCIT2Miesiac_IDGetText(const db::Field& Sender, QString& Text, bool DisplayText);
+    void tblKontaBOBeforeClose(db::Dataset& DataSet);
+    void tblKontaBOCalcFields(db::Dataset& DataSet);
+    void mdRozrachCalcFields(db::Dataset& DataSet);
+    void mdRozrachFilterRecord(db::Dataset& DataSet, bool& Accept);
+    static void qryDokNUMERLICZBAGetText(const db::Field& Sender, QString& Text, bool DisplayText);
+    void qryZapisAfterInsert(db::Dataset& DataSet);
+    void qryZapisBeforeEdit(db::Dataset& DataSet);
+    static void awcZapisBeforePost(db::Dataset& DataSet);
+    void qryZapisAfterPost(db::Dataset& DataSet);
+    void qryZapisBeforeDelete(db::Dataset& DataSet);
+    void tblFirmRokOchronaDanychFilterRecord(db::Dataset& DataSet, bool& Accept);
+
+    // The kind text of a VAT entry (side "Z"/"S", kind, VAT date); empty when none applies.
+    static QString RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataVat);
+    // Whether an account row passes a chart-of-accounts filter (the group selection
+    // consulted when the filter asks for it).
+    static bool PlanKontAccepts(const TFltPlanKont& Filter, TBitSelect& Grupa, db::Dataset& DataSet);
+};
+
+extern TDM* DM;
+
+// The three modules of the run, made in the order TDMG, TDM, TDMF (each sets its
+// global reference) and freed in the reverse order.
+void CreateDataModules();
+void FreeDataModules();

@@ -1,0 +1,156 @@
+// Operation locks as rows of R00007QZ; see RecordLocks.h.
+#include "app/RecordLocks.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Sqlite.h"
+#include "platform/db/Types.h"
+#include "platform/sys/Format.h"
+#include "services/Services.h"
+
+#include <QDateTime>
+#include <QVariantList>
+
+namespace {
+
+// The insert is the test-and-set: false when the row is there already.
+bool insertLock(db::Database& Db, int Id, const QString& Ident, const QString& now)
+{
+    db::Statement st(Db.connection(),
+                     QStringLiteral("INSERT INTO R00007QZ (ID, IDENT, DATA) VALUES (?, ?, ?)"));
+    st.bindAll({Id, Ident, now});
+    try {
+        st.exec();
+        return true;
+    } catch (const db::KeyViolation&) {
+        return false;
+    }
+}
+
+struct Holder
+{
+    bool found = false;
+    QString name, ident, date;
+};
+
+Holder holderOf(db::Database& Db, int Id)
+{
+    db::Statement st(Db.connection(), QStringLiteral("SELECT NAZWA, IDENT, DATA FROM R00007QZ WHERE ID = ?"));
+    st.bind(1, Id);
+    Holder h;
+    if (st.step()) {
+        h.found = true;
+        h.name = st.text(0);
+        h.ident = st.text(1);
+        h.date = sys::formatDateTime(db::dateTimeFromStorage(st.text(2)));
+    }
+    return h;
+}
+
+QString operationMessage(int Id, const Holder& h)
+{
+    const QString who =
+        QStringLiteral("Użytkownik ") + h.name + QStringLiteral(" (") + h.ident + QStringLiteral(") ");
+    if (Id == -1)
+        return who + QStringLiteral("uruchomił funkcję zamknięcia miesiąca (") + h.date +
+               QStringLiteral(").");
+    if (Id == -3)
+        return who + QStringLiteral("uruchomił funkcję nadawania numeru (") + h.date + QStringLiteral(").");
+    return QStringLiteral("Użytkownik: ") + h.name + QStringLiteral(" (") + h.ident +
+           QStringLiteral(") Data: (") + h.date + QStringLiteral(").");
+}
+
+db::Database& yearDatabase()
+{
+    db::Database* d = db::Database::find(QStringLiteral("dbFirmRok"));
+    if (!d || !d->isOpen()) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
+    return *d;
+}
+
+QString currentIdent()
+{
+    return services::app().currentUserIdent ? services::app().currentUserIdent() : QString();
+}
+
+} // namespace
+
+bool LockDokument(db::Database& Db, int Id, const QString& Ident, QString& Message)
+{
+    Message.clear();
+    const QString now = db::dateTimeToStorage(QDateTime::currentDateTime());
+    // One transaction: a refusal rolls back whatever this call did and nothing else.
+    db::Transaction t(Db);
+    ReleaseLock(Db, Id, Ident);
+
+    if (Id == -1 || Id == -2 || Id == -3 || Id < -5) {
+        if (!insertLock(Db, Id, Ident, now)) {
+            Message = operationMessage(Id, holderOf(Db, Id));
+            return false;
+        }
+        t.commit();
+        return true;
+    }
+
+    QVariantList group;
+    {
+        db::Statement st(Db.connection(),
+                         QStringLiteral("SELECT SYMBOL, NUMER, DATAKS FROM R00006QZ WHERE ID = ?"));
+        st.bind(1, Id);
+        if (!st.step()) {
+            t.commit();
+            return true;
+        }
+        group = {st.value(0), st.value(1), st.value(2)};
+    }
+    QList<qint64> ids;
+    {
+        // IS: blank symbols and numbers are stored as null and still group together.
+        db::Statement st(
+            Db.connection(),
+            QStringLiteral("SELECT ID FROM R00006QZ WHERE SYMBOL IS ? AND NUMER IS ? AND DATAKS IS ?"));
+        st.bindAll(group);
+        while (st.step())
+            ids << st.int64(0);
+    }
+    for (qint64 member : ids) {
+        if (insertLock(Db, int(member), Ident, now)) continue;
+        const Holder h = holderOf(Db, Id);
+        if (h.found && h.ident != Ident) {
+            Message = QStringLiteral("Dokument jest modyfikowany przez: ") + h.name + QStringLiteral(" (") +
+                      h.ident + QStringLiteral(")  od: ") + h.date;
+            return false;
+        }
+        // Another member held by someone else, or by ourselves: leave it.
+    }
+    t.commit();
+    return true;
+}
+
+void ReleaseLock(db::Database& Db, int Id, const QString& Ident)
+{
+    db::Statement st(Db.connection(), QStringLiteral("DELETE FROM R00007QZ WHERE IDENT = ? AND ID = ?"));
+    st.bindAll({Ident, Id});
+    st.exec();
+}
+
+void ClearUserLocks(db::Database& Db, const QString& Ident)
+{
+    db::Statement st(Db.connection(), QStringLiteral("DELETE FROM R00007QZ WHERE IDENT = ?"));
+    st.bind(1, Ident);
+    st.exec();
+}
+
+bool LockDokument(int Id, QString& Message)
+{
+    return LockDokument(yearDatabase(), Id, currentIdent(), Message);
+}
+
+void ReleaseLock(int Id)
+{
+    ReleaseLock(yearDatabase(), Id, currentIdent());
+}
+
+void ClearUserLocks()
+{
+    ClearUserLocks(yearDatabase(), currentIdent());
+}

@@ -1,0 +1,32 @@
+// Whole operations that must not run twice at once on one fiscal year (editing a
+// document, renumbering, closing months, editing the chart of accounts) are
+// serialised by rows of the year's lock table R00007QZ: the row exists while a
+// user holds the lock, and its key makes inserting it the test-and-set.
+// Ids: a document's ID (locks every document with the same SYMBOL, NUMER and
+// DATAKS), -1 month closing, -2 the chart of accounts, -3 document numbering,
+// below -5 other whole-table operations.
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Database;
+}
+
+constexpr int kLockZamkniecieMiesiaca = -1;
+constexpr int kLockPlanKont = -2;
+constexpr int kLockNumeracja = -3;
+
+// Takes lock Id for the user Ident on the year database Db. False with a
+// message naming the holder when another user holds it; a refusal leaves every
+// lock row as it was. A lock left by the same user never blocks him. A document
+// that does not exist is "locked" without a row. Other database errors throw.
+bool LockDokument(db::Database& Db, int Id, const QString& Ident, QString& Message);
+void ReleaseLock(db::Database& Db, int Id, const QString& Ident);
+void ClearUserLocks(db::Database& Db, const QString& Ident);
+
+// The same on the open year ("dbFirmRok") for the logged-in user (the slot
+// services::app().currentUserIdent). Throws db::Error when no year is open.
+bool LockDokument(int Id, QString& Message);
+void ReleaseLock(int Id);
+void ClearUserLocks();

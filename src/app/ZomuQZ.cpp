@@ -1,0 +1,200 @@
+// The program's main block; see ZomuQZ.h.
+#include "app/ZomuQZ.h"
+
+#include "app/DMFirm.h"
+#include "app/DMGServer.h"
+#include "app/DMServer.h"
+#include "app/DataPaths.h"
+#include "app/GlobalRoutines.h"
+#include "app/SessionState.h"
+#include "app/Splash.h"
+#include "app/UMConnect.h"
+#include "app/ZoFirm.h"
+#include "app/ZoLogin.h"
+#include "app/ZoRegistry.h"
+#include "app/ZoUser.h"
+#include "app/frmMainQZ.h"
+#include "platform/sys/Format.h"
+#include "platform/sys/Paths.h"
+#include "platform/sys/SingleInstance.h"
+#include "plugins/ZxAPI.h"
+#include "services/Services.h"
+#include "ui/DBControlKeys.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QStringList g_args;
+QPointer<QEventLoop> g_loop;
+bool g_terminated = false;
+
+void pump()
+{
+    QCoreApplication::processEvents();
+}
+
+// The hourglass of start-up, put back on every way out.
+struct WaitCursor
+{
+    bool on = true;
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void restore()
+    {
+        if (on) QApplication::restoreOverrideCursor();
+        on = false;
+    }
+    ~WaitCursor() { restore(); }
+};
+
+template <class T> void release(T*& object)
+{
+    delete object;
+    object = nullptr;
+    pump();
+}
+
+} // namespace
+
+QString ProgramTitle()
+{
+    return QStringLiteral("ZomuOrbit Finanse i Księgowość");
+}
+
+void SetFormatSettings()
+{
+    sys::setFormatSettings();
+}
+
+void TerminateApplication()
+{
+    g_terminated = true;
+    if (g_loop) g_loop->quit();
+}
+
+bool LoginAndOpenData()
+{
+    if (!OpenGlobalData()) return false;
+    if (!ZoLogin || !ZoUser || !ZoFirm) return false;
+    // Only the first parameter, exactly "/ASK", forces the firm choice.
+    const bool ask = g_args.value(1) == QLatin1String("/ASK");
+    if (ZoLogin->Login(mQZ, *ZoUser, *ZoFirm, true, ask, true, true) != 1) return false;
+    if (frmMainQZ)
+        frmMainQZ->SetStatusText(QStringLiteral("Użytkownik: ") + ZoUser->Identifier() +
+                                 QStringLiteral(" - ") + ZoUser->FullName());
+    OpenFirmData();
+    // Without a year the year choice has said that the program ends.
+    if (!ChooseRok(true) && CurrentRok.Rok.isEmpty()) TerminateApplication();
+    return true;
+}
+
+int RunProgram(QApplication& app, const QStringList& args, const std::function<void(TfrmMainQZ&)>& started)
+{
+    g_args = args;
+    CommandLine = args;
+    g_terminated = false;
+    // What the units set up before the main block.
+    InitializeZxAPI(sys::configDir() + QStringLiteral("/ZxDebugMarkerFile"));
+    struct ZxScope
+    {
+        ~ZxScope() { FinalizeZxAPI(); }
+    } zxScope;
+    if (VersionText.isEmpty()) ReadVersionInfo(QStringLiteral("0.1.0.0"));
+    ReadTestSwitches(args);
+    RegisterDataControlKeyRules();
+    services::app().registryUserFile = [] { return RegistryUserFile(); };
+
+    WaitCursor cursor;
+    sys::SingleInstance guard(QStringLiteral("ZOMUORBITQZ"));
+    if (!guard.tryAcquire()) {
+        cursor.restore();
+        ShowInformation(QStringLiteral("Program ") + ProgramTitle() +
+                        QStringLiteral(" jest już uruchomiony na tym stanowisku."));
+        return 1;
+    }
+
+    auto* main = new TfrmMainQZ();
+    auto* splash = new TfrmSplash();
+    splash->show();
+    if (services::shell().createPreviewWindow) services::shell().createPreviewWindow();
+    pump();
+    app.setApplicationDisplayName(ProgramTitle());
+    SetFormatSettings();
+    auto* dmg = new TDMG();
+    auto* dm = new TDM();
+    auto* dmf = new TDMF();
+    pump();
+
+    bool loggedIn = false;
+    ZoRegistry = new TZoRegistry();
+    try {
+        ZoRegistry->SetOptions(evModul, mQZ);
+        ZoRegistry->ReadAndCheck();
+        ReadDataPaths();
+        UMConnect = new TUMConnect(ZoRegistry);
+        try {
+            UMConnect->Connect(QStringLiteral("ssnUMQZ"), QStringLiteral("dbUMQZ"), true,
+                               QStringLiteral("\\QZ\\UMLOG"));
+            ZoUser = new TZoUser(ZoRegistry, UMConnect);
+            ZoFirm = new TZoFirm(ZoRegistry, UMConnect);
+            ZoLogin = new TZoLogin(ZoRegistry, UMConnect);
+            loggedIn = LoginAndOpenData();
+            if (loggedIn) {
+                release(splash);
+                cursor.restore();
+                main->showMaximized();
+                pump();
+                if (!g_terminated) {
+                    QEventLoop loop;
+                    g_loop = &loop;
+                    main->onClosed = [&loop] { loop.quit(); };
+                    if (started) QTimer::singleShot(0, main, [main, &started] { started(*main); });
+                    if (!g_terminated) loop.exec();
+                    main->onClosed = nullptr;
+                }
+                main->hide();
+                pump();
+                ZoLogin->Logout(mQZ, *ZoUser, *ZoFirm, main->AskOnClose, true);
+            } else {
+                main->AskOnClose = false;
+                main->close();
+                pump();
+                ZoLogin->Logout(mQZ, *ZoUser, *ZoFirm, false, true);
+                release(main);
+                release(splash);
+                if (services::shell().freePreviewWindow) services::shell().freePreviewWindow();
+                pump();
+                release(dmf);
+                release(dmg);
+                release(dm);
+            }
+            release(ZoLogin);
+            release(ZoFirm);
+            release(ZoUser);
+        } catch (...) {
+            UMConnect->Disconnect();
+            release(UMConnect);
+            throw;
+        }
+        UMConnect->Disconnect();
+        release(UMConnect);
+    } catch (...) {
+        release(ZoRegistry);
+        throw;
+    }
+    release(ZoRegistry);
+
+    // What the process would drop at its end goes now, so the block can run again.
+    delete splash;
+    delete main;
+    delete dmf;
+    delete dmg;
+    delete dm;
+    if (loggedIn && services::shell().freePreviewWindow) services::shell().freePreviewWindow();
+    g_loop = nullptr;
+    return loggedIn ? 0 : 1;
+}

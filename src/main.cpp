@@ -1,0 +1,10 @@
+// The zomuqz program: the application object and the main block's exit code.
+#include "app/ZomuQZ.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return RunProgram(app, app.arguments());
+}

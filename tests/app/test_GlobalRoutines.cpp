@@ -1,0 +1,476 @@
+// The shared routines: parameters found ignoring case and kept in the
+// workstation's cache until applied, the sales coefficients that repair
+// themselves, the text helpers, and the small data routines of a year.
+#include "app/GlobalRoutines.h"
+
+#include "AdminSuiteFixture.h"
+#include "YearLocation.h"
+#include "app/ZoUser.h"
+#include "platform/db/ChangeLog.h"
+#include "platform/sys/Dates.h"
+#include "services/Services.h"
+#include "support/gui/DialogHandler.h"
+#include "support/gui/GuiInput.h"
+#include "ui/BitSelect.h"
+#include "ui/MessageBoxes.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// ---- parameters ------------------------------------------------------------------
+
+class ParametersTest : public zotest::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        year.exec(
+            QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('DATAZAMKNIECIA', '45351')"));
+        rokParams = cachedParams(year, QStringLiteral("R00017QZ"));
+        firmParams = cachedParams(firm, QStringLiteral("F00003QZ"));
+        services::app().rokParams = [this] { return rokParams.get(); };
+        services::app().firmParams = [this] { return firmParams.get(); };
+    }
+    void TearDown() override
+    {
+        services::app().rokParams = nullptr;
+        services::app().firmParams = nullptr;
+        GuiTest::TearDown();
+    }
+    // The parameter tables as the data modules keep them.
+    static std::unique_ptr<db::Table> cachedParams(zotest::YearLocation& location, const QString& table)
+    {
+        auto t = location.table(table);
+        t->setCachedUpdates(true);
+        return t;
+    }
+    // What another workstation reads: the file itself.
+    QString stored(zotest::YearLocation& location, const QString& table, const QString& key)
+    {
+        return location
+            .value(QStringLiteral("SELECT PARVALUE FROM ") + table + QStringLiteral(" WHERE PARNAME = ?"),
+                   {key})
+            .toString();
+    }
+
+    zotest::YearLocation year{QStringLiteral("dbParamsRok")};
+    zotest::YearLocation firm{QStringLiteral("dbParamsFirm"), LocationKind::Firm};
+    std::unique_ptr<db::Table> rokParams, firmParams;
+};
+
+TEST_F(ParametersTest, KeysAreFoundIgnoringCase)
+{
+    QString value;
+    for (const char* key : {"DATAZAMKNIECIA", "datazamkniecia", "DataZamkniecia"}) {
+        GetRokParam(QString::fromUtf8(key), value);
+        EXPECT_EQ(value, QStringLiteral("45351")) << key;
+    }
+    GetRokParam(QStringLiteral("BRAK"), value);
+    EXPECT_EQ(value, QString());
+    SetRokParam(QStringLiteral("dataZamkniecia"), QStringLiteral("45000"));
+    ApplyParamUpdates(*rokParams);
+    EXPECT_EQ(year.value(QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1) << "the row is updated";
+    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+              QStringLiteral("45000"));
+}
+
+TEST_F(ParametersTest, WrittenValuesStayInTheCacheUntilApplied)
+{
+    SetRokParam(QStringLiteral("DRUZAM"), QStringLiteral("T"));
+    SetRokParam(QStringLiteral("DATAZAMKNIECIA"), QStringLiteral("45400"));
+    QString value;
+    GetRokParam(QStringLiteral("druzam"), value);
+    EXPECT_EQ(value, QStringLiteral("T")) << "read back on this workstation";
+    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QString());
+    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+              QStringLiteral("45351"));
+    ApplyParamUpdates(*rokParams);
+    EXPECT_FALSE(rokParams->isActive());
+    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QStringLiteral("T"));
+    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+              QStringLiteral("45400"));
+}
+
+TEST_F(ParametersTest, WithoutAnOpenTableReadingGivesEmptyAndWritingThrows)
+{
+    services::app().rokParams = nullptr;
+    QString value = QStringLiteral("x");
+    GetRokParam(QStringLiteral("DATAZAMKNIECIA"), value);
+    EXPECT_EQ(value, QString());
+    EXPECT_THROW(SetRokParam(QStringLiteral("A"), QStringLiteral("1")), db::Error);
+}
+
+TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
+{
+    const struct
+    {
+        const char* stored; // nullptr: no row
+        int expected;
+        bool told;
+    } cases[] = {{"75", 75, false}, {"abc", 100, true}, {nullptr, 100, true}, {"", 100, true}};
+    for (const auto& c : cases) {
+        firm.exec(QStringLiteral("DELETE FROM F00003QZ"));
+        if (c.stored)
+            firm.exec(QStringLiteral(
+                          "INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
+                      {QString::fromUtf8(c.stored)});
+        firmParams->close();
+        dialogs.clear();
+        if (c.told) dialogs.answer(IDOK);
+        EXPECT_EQ(GetWspSprzedazy(), c.expected) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(dialogs.messages().size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(
+                QStringLiteral("W danych startowych deklaracji VAT-7 brak było współczynnika sprzedaży")));
+            EXPECT_EQ(stored(firm, QStringLiteral("F00003QZ"), QStringLiteral("WSP_SPRZEDAZY")),
+                      QStringLiteral("100"))
+                << "saved at once";
+        }
+    }
+    dialogs.answer(IDOK);
+    EXPECT_EQ(GetWspSprzedazyJpk(), 100);
+    EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("JPK-V7")));
+}
+
+TEST_F(ParametersTest, ClosedCaptionFollowsTheClosingDate)
+{
+    const int closed = 45351; // 29-02-2024
+    ASSERT_EQ(sys::dayNumber(QDate(2024, 2, 29)), closed);
+    EXPECT_EQ(GetZamknietyCaption(QDate(2024, 2, 1)), QString()) << "DRUZAM not set";
+    SetRokParam(QStringLiteral("DRUZAM"), QStringLiteral("T"));
+    EXPECT_EQ(GetZamknietyCaption(QDate(2024, 2, 29)), QStringLiteral("ZAMKNIĘTY"));
+    EXPECT_EQ(GetZamknietyCaption(QDate(2024, 3, 1)), QStringLiteral("NIEZAMKNIĘTY"));
+}
+
+// ---- texts and numbers ------------------------------------------------------------
+
+TEST(GlobalRoutines, CleanNip)
+{
+    const struct
+    {
+        const char* text;
+        bool force;
+        const char* expected;
+    } cases[] = {
+        {"123-456-78-90", false, "1234567890"},
+        {"PL1234567890", false, ""},
+        {"PL1234567890", true, "PL1234567890"},
+        {"12 345", true, ""},
+        {"pl-12", true, "PL12"},
+        {"123456789", false, ""},
+        {"12345678ą0", true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanNip(QString::fromUtf8(c.text), c.force), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST(GlobalRoutines, AccountNumberSegments)
+{
+    const struct
+    {
+        const char* numer;
+        const char* parent;
+        const char* last;
+    } cases[] = {{"201-1-2", "201-1", "2"}, {"201", "", ""}, {"201-1-25", "201-1", "25"}, {"-", "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetParentNumer(QString::fromUtf8(c.numer)), QString::fromUtf8(c.parent)) << c.numer;
+        EXPECT_EQ(GetLastSegment(QString::fromUtf8(c.numer)), QString::fromUtf8(c.last)) << c.numer;
+    }
+}
+
+TEST(GlobalRoutines, SmallTextAndNumberHelpers)
+{
+    const struct
+    {
+        QDate start, end;
+        int months;
+    } spans[] = {{{2024, 1, 31}, {2024, 1, 1}, 1},
+                 {{2024, 1, 15}, {2024, 3, 1}, 3},
+                 {{2023, 11, 1}, {2024, 2, 28}, 4},
+                 {{2024, 3, 1}, {2024, 2, 29}, 0}};
+    for (const auto& s : spans)
+        EXPECT_EQ(MonthsBetween(s.start, s.end), s.months) << s.start.toString().toStdString();
+
+    double a = 100, b = 30;
+    NetOffAmounts(a, b);
+    EXPECT_EQ(a, 70);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(FormatDayMonth(QDate(2024, 3, 5)), QStringLiteral("05-03"));
+    EXPECT_EQ(RemoveDots(QStringLiteral("1.234.5")), QStringLiteral("12345"));
+    EXPECT_EQ(FixZeroDates(QStringLiteral("a '00/00/0000' b '00/00/0000'")),
+              QStringLiteral("a '12/30/1899' b '12/30/1899'"));
+
+    ReadVersionInfo(QStringLiteral("3.12.0.417"));
+    EXPECT_EQ(VersionText, QStringLiteral("3.12.0.417"));
+    EXPECT_EQ(VersionMajorMinor, QStringLiteral("3.12"));
+    EXPECT_EQ(VersionBuild, QStringLiteral("417"));
+    ReadTestSwitches(
+        {QStringLiteral("/usr/bin/zomuqz"), QStringLiteral("/ASK"), QStringLiteral("/test_Znaczniki")});
+    EXPECT_TRUE(TestZnaczniki);
+    ReadTestSwitches({QStringLiteral("/usr/bin/zomuqz"), QStringLiteral("/TEST_ZNACZNIKI2")});
+    EXPECT_FALSE(TestZnaczniki);
+}
+
+// ---- data routines ---------------------------------------------------------------
+
+class YearRoutinesTest : public zotest::GuiTest
+{
+protected:
+    zotest::YearLocation year{QStringLiteral("dbRoutinesRok")};
+};
+
+TEST_F(YearRoutinesTest, DictionaryEntriesTiedToAccounts)
+{
+    year.exec(QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, NAZWA, IDKART, IDKARTPOZ) VALUES (1, '201-1', "
+                             "'Stara', 3, 7), (2, '201-2', 'Inna', 3, 8)"));
+    EXPECT_TRUE(CanDeleteKartotekaPoz(*year.db, 9, 3, true));
+    EXPECT_TRUE(CanDeleteKartotekaPoz(*year.db, 7, 4, true));
+    EXPECT_FALSE(CanDeleteKartotekaPoz(*year.db, 7, 3, false));
+    EXPECT_TRUE(dialogs.messages().empty());
+    dialogs.answer(IDOK);
+    EXPECT_FALSE(CanDeleteKartotekaPoz(*year.db, 7, 3, true));
+    EXPECT_EQ(dialogs.messages().at(0).request.text,
+              QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
+
+    UpdateKontoNazwy(*year.db, QStringLiteral("Nowa O'Brien"), 3, 7);
+    UpdateKontoNazwy(*year.db, QStringLiteral("Zero"), 0, 8);
+    EXPECT_EQ(
+        year.value(QStringLiteral("SELECT group_concat(NAZWA, '|') FROM (SELECT NAZWA FROM R00013QZ ORDER "
+                                  "BY ID)"))
+            .toString(),
+        QStringLiteral("Nowa O'Brien|Inna"));
+}
+
+TEST_F(YearRoutinesTest, CountsAndTheMonthClosingLock)
+{
+    EXPECT_EQ(CountDokumenty(*year.db), 0);
+    year.exec(QStringLiteral("INSERT INTO R00006QZ (ID) VALUES (1), (2)"));
+    EXPECT_EQ(CountDokumenty(*year.db), 2);
+    EXPECT_FALSE(IsMonthClosingRunning(*year.db));
+    year.exec(QStringLiteral("INSERT INTO R00007QZ (ID, IDENT) VALUES (-1, 'JAN')"));
+    EXPECT_TRUE(IsMonthClosingRunning(*year.db));
+    auto docs = year.table(QStringLiteral("R00006QZ"));
+    EXPECT_EQ(
+        GetMaxValue(*docs, QStringLiteral("ID"), QStringLiteral("ID < :ID"), {{QStringLiteral("ID"), 2}}), 1);
+}
+
+TEST_F(YearRoutinesTest, WebCacheUpdatesAreBoundNotQuoted)
+{
+    year.exec(QStringLiteral("INSERT INTO R00006QZ (ID, NAZWASKROCONA) VALUES (1, 'A'), (2, 'B')"));
+    db::ChangeLog log;
+    log.setUpdateTable(QStringLiteral("R00006QZ"));
+    log.load(*year.db, QStringLiteral("SELECT ID, NAZWASKROCONA FROM R00006QZ ORDER BY ID"));
+    log.locate(QStringLiteral("ID"), 2);
+    log.edit();
+    log.fieldByName(QStringLiteral("NAZWASKROCONA"))
+        .setValue(QStringLiteral("O'Brien'); DROP TABLE R00013QZ; --"));
+    ApplyWebCacheUpdates(log, *year.db); // the pending edit is posted first
+    EXPECT_EQ(year.value(QStringLiteral("SELECT NAZWASKROCONA FROM R00006QZ WHERE ID = 2")).toString(),
+              QStringLiteral("O'Brien'); DROP TABLE R00013QZ; --"));
+    EXPECT_FALSE(log.updatesPending());
+    ApplyWebCacheUpdates(log, *year.db); // nothing to do
+}
+
+TEST_F(YearRoutinesTest, ListFilesAndTheUpdateErrorMessage)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.csv"}) {
+        QFile f(year.tmp.path() + u'/' + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList list{QStringLiteral("old")};
+    EXPECT_TRUE(ListFiles(year.tmp.path() + QStringLiteral("/*.txt"), list, true));
+    EXPECT_EQ(list, (QStringList{year.tmp.path() + QStringLiteral("/a.txt"),
+                                 year.tmp.path() + QStringLiteral("/b.txt")}));
+    EXPECT_TRUE(ListFiles(year.tmp.path() + QStringLiteral("/*.csv"), list, false));
+    EXPECT_EQ(list.size(), 3);
+    EXPECT_FALSE(ListFiles(year.tmp.path() + QStringLiteral("/brak/*.txt"), list, false));
+
+    const services::App saved = services::app();
+    registerGlobalRoutineServices();
+    for (int kind : {0, 1, 2}) {
+        dialogs.answer(IDOK);
+        services::app().showDataSetError(kind);
+    }
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Bład podczas modyfikacji danych"));
+    EXPECT_EQ(dialogs.messages()[1].request.text, QStringLiteral("Bład podczas dodania danych"));
+    EXPECT_EQ(dialogs.messages()[2].request.text, QStringLiteral("Bład podczas skasowania danych"));
+    services::app() = saved;
+}
+
+// ---- windows ---------------------------------------------------------------------
+
+TEST_F(YearRoutinesTest, TopLevelRowsOfTheFilteredDataset)
+{
+    year.exec(
+        QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDPARENT) VALUES (1, '201', 0), (2, '201-1', 1), "
+                       "(3, '201-1-1', 2), (4, '300', 0)"));
+    auto chart = year.table(QStringLiteral("R00013QZ"));
+    chart->setIndexFieldNames(QStringLiteral("NUMER"));
+    chart->open();
+    TBitSelect selection;
+    selection.SetSelected(2, true); // cleared first
+    const struct
+    {
+        const char* filter;
+        const char* marked;
+    } cases[] = {{"", "1,4"}, {"NUMER <> '201'", "1,3"}};
+    for (const auto& c : cases) {
+        chart->setFilter(QString::fromUtf8(c.filter));
+        chart->setFiltered(c.filter[0] != 0);
+        chart->locate(QStringLiteral("ID"), 3);
+        SelectTopLevelRows(*chart, selection);
+        QString marked;
+        selection.SelectedText(marked);
+        EXPECT_EQ(marked, QString::fromUtf8(c.marked)) << c.filter;
+        EXPECT_EQ(chart->fieldByName(QStringLiteral("ID")).asInt(), 3) << "the record is kept";
+        EXPECT_FALSE(chart->controlsDisabled());
+    }
+}
+
+TEST_F(YearRoutinesTest, StatementWindowsAndTheDictionaryChooser)
+{
+    QWidget statement;
+    statement.setObjectName(QStringLiteral("frmZestSald"));
+    EXPECT_FALSE(IsStatementWindowOpen()) << "not shown";
+    statement.show();
+    dialogs.answer(IDOK);
+    EXPECT_TRUE(IsStatementWindowOpen());
+    EXPECT_EQ(dialogs.messages().at(0).request.text,
+              QStringLiteral("Proszę zamknąć wyświetlane zestawienie bilansowe i spróbować ponownie."));
+    statement.hide();
+
+    int kind = 3, id = 5;
+    ChooseKartoteka(kind, id);
+    EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "no chooser yet";
+    int preset = -1;
+    services::accounts().chooseKartoteka = [&](int& k, int& i) {
+        preset = k;
+        k = 7;
+        i = 12;
+        return true;
+    };
+    kind = 2;
+    ChooseKartoteka(kind, id);
+    EXPECT_EQ(preset, 2);
+    EXPECT_EQ(std::make_pair(kind, id), std::make_pair(7, 12));
+    services::accounts().chooseKartoteka = [](int&, int&) { return false; };
+    ChooseKartoteka(kind, id);
+    EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "cancelled";
+    services::accounts().chooseKartoteka = nullptr;
+}
+
+TEST_F(YearRoutinesTest, KeysWaitWhileAComboListIsOpen)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    layout->addWidget(combo);
+    ASSERT_TRUE(zotest::showActive(&form));
+    combo->setFocus();
+    int key = Qt::Key_Return;
+    KeepComboKeys(&form, key);
+    EXPECT_EQ(key, int(Qt::Key_Return)) << "list closed";
+    combo->showPopup();
+    KeepComboKeys(&form, key);
+    EXPECT_EQ(key, 0);
+    combo->hidePopup();
+}
+
+// Deleting dictionary entries needs right 3 of the logged-in user.
+class DeleteKartotekaTest : public zotest::AdminSuiteTest
+{
+protected:
+    void SetUp() override
+    {
+        AdminSuiteTest::SetUp();
+        addFirm(QStringLiteral("Alfa sp. z o.o."), 1);
+        const int id = addUser(QStringLiteral("JAN"), QStringLiteral("Jan Kowalski"));
+        connect();
+        user = std::make_unique<TZoUser>(&registry, connection.get());
+        ASSERT_EQ(user->LoadUser(id), 1);
+        ZoUser = user.get();
+        year.exec(QStringLiteral("INSERT INTO R00015QZ (ID, NUMER, NAZWASKROCONA) VALUES (1, 1, 'Alfa'), "
+                                 "(2, 2, 'Beta'), (3, 3, 'Gamma'), (4, 4, 'Delta')"));
+        year.exec(
+            QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDKART, IDKARTPOZ) VALUES (1, '201-2', 1, 2)"));
+        contractors = year.table(QStringLiteral("R00015QZ"));
+        contractors->open();
+    }
+    void TearDown() override
+    {
+        ZoUser = nullptr;
+        contractors.reset();
+        AdminSuiteTest::TearDown();
+    }
+    void grantDeletion()
+    {
+        suite->grantUser(QStringLiteral("JAN"), mQZ, 1, QStringLiteral("3"));
+        ASSERT_EQ(user->LoadRights(mQZ, 1), 1);
+    }
+    QString left()
+    {
+        return year
+            .value(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM R00015QZ ORDER BY ID)"))
+            .toString();
+    }
+
+    zotest::YearLocation year{QStringLiteral("dbFirmRok")};
+    std::unique_ptr<TZoUser> user;
+    std::unique_ptr<db::Table> contractors;
+    TBitSelect selection;
+};
+
+TEST_F(DeleteKartotekaTest, MarkedEntriesGoUnlessAnAccountUsesThem)
+{
+    grantDeletion();
+    for (int recNo : {1, 2, 3})
+        selection.SetSelected(recNo, true);
+    dialogs.answer(IDYES);
+    dialogs.answer(IDYES);
+    QStringList listed;
+    dialogs.answerDialog([&](QDialog& d) {
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (auto* text = qobject_cast<QPlainTextEdit*>(w)) listed << text->toPlainText();
+        d.reject();
+    });
+    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
+    EXPECT_EQ(left(), QStringLiteral("2,4"));
+    EXPECT_TRUE(listed.join(u' ').contains(QStringLiteral("Nie można usunąć pozycji: Beta")));
+    EXPECT_EQ(selection.SelectedCount(), 0);
+    EXPECT_EQ(contractors->recNo(), 1);
+}
+
+TEST_F(DeleteKartotekaTest, QuestionsRightsAndTheCurrentEntry)
+{
+    selection.SetSelected(1, true);
+    dialogs.answer(IDOK); // no right 3
+    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
+    EXPECT_EQ(left(), QStringLiteral("1,2,3,4"));
+
+    grantDeletion();
+    dialogs.answer(IDYES);
+    dialogs.answer(IDNO); // the second question
+    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
+    EXPECT_EQ(left(), QStringLiteral("1,2,3,4"));
+
+    selection.SetAll(false);
+    contractors->locate(QStringLiteral("ID"), 3);
+    dialogs.answer(IDYES);
+    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
+    EXPECT_EQ(left(), QStringLiteral("1,2,4"));
+    contractors->locate(QStringLiteral("ID"), 2);
+    dialogs.answer(IDOK); // used by an account: told, not asked
+    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
+    EXPECT_EQ(left(), QStringLiteral("1,2,4"));
+    EXPECT_EQ(dialogs.messages().back().request.text,
+              QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// The whole start-up and shutdown run in-process, offscreen, on a demo suite made
+// by zoadmin's own code: the login answered as the user would, the main window
+// looked at once the message loop runs, then closed.
+#include "app/DMFirm.h"
+#include "app/DMGServer.h"
+#include "app/DMServer.h"
+#include "app/Passwords.h"
+#include "app/UMConnect.h"
+#include "app/ZoFirm.h"
+#include "app/ZoLogin.h"
+#include "app/ZoRegistry.h"
+#include "app/ZoUser.h"
+#include "app/ZomuQZ.h"
+#include "app/frmMainQZ.h"
+#include "platform/db/Query.h"
+#include "platform/sys/SingleInstance.h"
+#include "services/Services.h"
+#include "support/TempDir.h"
+#include "support/gui/DialogHandler.h"
+#include "support/gui/GuiInput.h"
+#include "zoadmin/AdminSuite.h"
+#include "zoadmin/YearTemplates.h"
+
+#include "AdminSuiteFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+using namespace zotest;
+
+namespace {
+
+class RunProgramTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        SetPasswordHashCost(PasswordHashCost::Minimal);
+        config_ = std::make_unique<ConfigDirScope>(dir.sub(QStringLiteral("config")));
+        demo = CreateDemoSuite(dir.path() + QStringLiteral("/suite"), dir.sub(QStringLiteral("temp")));
+    }
+    void TearDown() override
+    {
+        config_.reset();
+        GuiTest::TearDown();
+    }
+
+    // The user at the login window and, when asked, at the year window.
+    void answerStart(const QString& login, const QString& password)
+    {
+        dialogs.answerDialog([login, password](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("IDENTYFIKACJA UŻYTKOWNIKA"));
+            child<QLineEdit>(&d, QStringLiteral("edtIdentyfikator"))->setText(login);
+            child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(password);
+            click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+        });
+        dialogs.answerDialog([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór firmy"));
+            click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+        });
+        dialogs.answerDialog([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór roku"));
+            click(child<QPushButton>(&d, QStringLiteral("btnWybierz")));
+        });
+    }
+
+    // Runs the program; `check` sees the main window, then it is closed with "Tak".
+    int run(const std::function<void(TfrmMainQZ&)>& check,
+            const QStringList& args = {QStringLiteral("zomuqz")})
+    {
+        return RunProgram(*qApp, args, [this, check](TfrmMainQZ& main) {
+            check(main);
+            dialogs.answer(widgets::mrYes); // the close question
+            main.close();
+            if (main.isVisible()) { // a failed check must not leave the loop running
+                main.AskOnClose = false;
+                main.close();
+            }
+        });
+    }
+
+    qint64 stations()
+    {
+        AdminSuite suite(demo.root);
+        db::Query q;
+        q.setDatabaseName(suite.database().name());
+        q.setSql(QStringLiteral("select count(*) from D00011UM"));
+        return q.firstColumnAsInt();
+    }
+
+    bool shown(const QString& textPart) const
+    {
+        for (const ShownMessage& m : dialogs.messages())
+            if (m.request.text.contains(textPart)) return true;
+        return false;
+    }
+
+    TempDir dir;
+    DemoSuite demo;
+
+private:
+    std::unique_ptr<ConfigDirScope> config_;
+};
+
+TEST_F(RunProgramTest, DemoUserReachesTheMainWindowAndLogsOutOnClose)
+{
+    answerStart(demo.login, demo.password);
+    bool checked = false;
+    qint64 duringSession = -1;
+    const int code = run([&](TfrmMainQZ& main) {
+        checked = true;
+        duringSession = stations();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(main.windowTitle().startsWith(ProgramTitle()));
+        EXPECT_TRUE(main.windowTitle().contains(QStringLiteral(" - wersja ")));
+        EXPECT_EQ(main.stbPanel->currentMessage(),
+                  QStringLiteral("Użytkownik: DEMO - Użytkownik demonstracyjny"));
+        EXPECT_EQ(main.lblNazwaFirmy->text(), QStringLiteral("Firma Demo"));
+        EXPECT_EQ(main.lblRok->text(), QString::number(QDate::currentDate().year()));
+        QStringList menus;
+        for (QAction* a : main.menuBar()->actions())
+            menus << a->text();
+        EXPECT_EQ(menus,
+                  (QStringList{"=", "&Dokumenty", "&Globalne", "&Kartoteki", "&Zestawienia", "Uż&ytkownik",
+                               "ZomuOrbit", "ZOMU VANTA", "&Administrator", "&Okna", "&Pomoc"}));
+        // The demo user has every right: the guarded commands are there.
+        for (const char* name : {"acnPrzegladanie", "acnBilansOtw", "acnStanyKont", "acnVat7", "acnZamkMies"})
+            EXPECT_TRUE(main.Action(QLatin1String(name))->isVisible()) << name;
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(duringSession, 1);
+    EXPECT_EQ(stations(), 0); // the logout removed the station row
+    EXPECT_TRUE(shown(QStringLiteral("Czy zakończyć pracę z programem?")));
+    // Everything made is freed again.
+    EXPECT_EQ(frmMainQZ, nullptr);
+    EXPECT_EQ(ZoRegistry, nullptr);
+    EXPECT_EQ(UMConnect, nullptr);
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_EQ(DMF, nullptr);
+    EXPECT_EQ(DMG, nullptr);
+    EXPECT_FALSE(sys::SingleInstance::isRunning(QStringLiteral("ZOMUORBITQZ")));
+}
+
+TEST_F(RunProgramTest, AnsweringNoToTheCloseQuestionKeepsTheProgramRunning)
+{
+    answerStart(demo.login, demo.password);
+    EXPECT_EQ(run([&](TfrmMainQZ& main) {
+                  dialogs.answer(widgets::mrNo);
+                  main.close();
+                  EXPECT_TRUE(main.isVisible());
+              }),
+              0);
+}
+
+TEST_F(RunProgramTest, SecondInstanceIsRefusedWithTheMessage)
+{
+    sys::SingleInstance running(QStringLiteral("ZOMUORBITQZ"));
+    ASSERT_TRUE(running.tryAcquire());
+    dialogs.answer(widgets::mrOk);
+    EXPECT_EQ(RunProgram(*qApp, {QStringLiteral("zomuqz")}), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text,
+              QStringLiteral("Program ") + ProgramTitle() +
+                  QStringLiteral(" jest już uruchomiony na tym stanowisku."));
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_TRUE(running.isHeld());
+}
+
+TEST_F(RunProgramTest, FailedLoginFreesEverythingWithoutArchiveReminder)
+{
+    dialogs.answerDialog([](QDialog& d) { click(child<QPushButton>(&d, QStringLiteral("btnAnuluj"))); });
+    bool started = false;
+    EXPECT_EQ(RunProgram(*qApp, {QStringLiteral("zomuqz")}, [&](TfrmMainQZ&) { started = true; }), 1);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(shown(QStringLiteral("rchiw")));
+    EXPECT_EQ(frmMainQZ, nullptr);
+    EXPECT_EQ(ZoRegistry, nullptr);
+    EXPECT_EQ(UMConnect, nullptr);
+    EXPECT_EQ(ZoUser, nullptr);
+    EXPECT_EQ(ZoFirm, nullptr);
+    EXPECT_EQ(ZoLogin, nullptr);
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_EQ(DMF, nullptr);
+    EXPECT_EQ(DMG, nullptr);
+    EXPECT_EQ(stations(), 0);
+    EXPECT_FALSE(sys::SingleInstance::isRunning(QStringLiteral("ZOMUORBITQZ")));
+}
+
+// A user without rights 21, 61, 102, 112 and 126: their commands are hidden,
+// and the commands guarded only when they run are refused with the rights message.
+TEST_F(RunProgramTest, CommandsFollowTheUsersRights)
+{
+    {
+        AdminSuite suite(demo.root);
+        AdminSuite::User user;
+        user.login = QStringLiteral("OLA");
+        user.name = QStringLiteral("Ola Bez Praw");
+        user.password = QStringLiteral("ola");
+        suite.addUser(user);
+        suite.grantUser(user.login, mQZ, demo.firmNumber,
+                        QStringLiteral("1-20,22-60,62-101,103-111,113-125,127-255"));
+    }
+    answerStart(QStringLiteral("OLA"), QStringLiteral("ola"));
+    run([&](TfrmMainQZ& main) {
+        const struct
+        {
+            const char* action;
+            bool visible;
+        } cases[] = {
+            {"acnWprowadzanie", true},  {"acnPrzegladanie", false}, {"acnRozrachunki", true},
+            {"acnDokBreak1", true},     {"acnBilansOtw", false},    {"acnDokBreak2", false},
+            {"acnTabelaBilans", false}, {"acnRachWyn", false},      {"acnKartBreak", false},
+            {"acnStanyKont", false},    {"acnDziennik", false},     {"acnZestVATZak", false},
+            {"acnVat7", false},         {"acnPIT5Dek", false},      {"acnZestBreak2", false},
+            {"acnZestBilansTab", true}, {"acnZamkMies", false},     {"acnKorektaBilansu", false},
+            {"acnAdminBreak1", true},   {"acnExportDoJPK", true},   {"acnZnaczniki", false},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(main.Action(QLatin1String(c.action))->isVisible(), c.visible) << c.action;
+
+        // Built for the test: each command would run, but the right is asked first.
+        int ran = 0;
+        auto& s = services::shell();
+        auto& d = services::declarations();
+        s.showKontrola = [&] { ++ran; };
+        s.eksportDoVanta = [&] { ++ran; };
+        d.openVAT27 = [&] { ++ran; };
+        d.openVATUEK = [&] { ++ran; };
+        d.openJpkVAT7 = [&] { ++ran; };
+        main.WidoczneAkcje();
+        // Visible commands guarded only when they run; hidden ones cannot be triggered at all.
+        const char* refused[] = {"acnKontrola", "acnMigrate", "acnVAT27", "acnVat7UEK", "miDeklaracjeJpkVat"};
+        for (const char* name : refused) {
+            const size_t before = dialogs.messages().size();
+            dialogs.answer(widgets::mrOk);
+            main.Action(QLatin1String(name))->trigger();
+            ASSERT_EQ(dialogs.messages().size(), before + 1) << name;
+            EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("Brak uprawnień")))
+                << name;
+        }
+        dialogs.answer(widgets::mrOk);
+        main.ShowBilansOtw();
+        EXPECT_EQ(ran, 0);
+        EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("Brak uprawnień")));
+        EXPECT_FALSE(
+            main.Action(QStringLiteral("acnPIT5Dek"))->isEnabled()); // hidden: no shortcut reaches it
+        s = {};
+        d = {};
+    });
+}
+
+// The year window cancelled during work keeps the year that was open.
+TEST_F(RunProgramTest, CancelledChangeOfYearKeepsTheOldYear)
+{
+    answerStart(demo.login, demo.password);
+    run([&](TfrmMainQZ& main) {
+        const QString rok = main.lblRok->text();
+        dialogs.answerDialog([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór roku"));
+            click(child<QPushButton>(&d, QStringLiteral("btnZamknij")));
+        });
+        main.Action(QStringLiteral("acnZmianaRoku"))->trigger();
+        EXPECT_EQ(main.lblRok->text(), rok);
+        EXPECT_TRUE(main.isVisible());
+    });
+    EXPECT_FALSE(shown(QStringLiteral("Nie wybrano roku")));
+}
+
+// A change of firm and a change of user log in again and show the firm and year again.
+TEST_F(RunProgramTest, ChangeOfFirmAndOfUserReopenTheData)
+{
+    answerStart(demo.login, demo.password);
+    run([&](TfrmMainQZ& main) {
+        const QString rok = main.lblRok->text();
+        dialogs.answerDialog([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór firmy"));
+            click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+        });
+        main.Action(QStringLiteral("acnZmianaFirmy"))->trigger();
+        EXPECT_EQ(main.lblNazwaFirmy->text(), QStringLiteral("Firma Demo"));
+        EXPECT_EQ(main.lblRok->text(), rok); // the remembered year
+
+        dialogs.answerDialog([](QDialog& d) {
+            child<QLineEdit>(&d, QStringLiteral("edtIdentyfikator"))->setText(QStringLiteral("DEMO"));
+            child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(QStringLiteral("demo"));
+            click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+        });
+        main.Action(QStringLiteral("acnWejdzJako"))->trigger(); // the last firm and year are taken again
+        EXPECT_EQ(main.stbPanel->currentMessage(),
+                  QStringLiteral("Użytkownik: DEMO - Użytkownik demonstracyjny"));
+        EXPECT_EQ(main.lblNazwaFirmy->text(), QStringLiteral("Firma Demo"));
+        EXPECT_EQ(main.lblRok->text(), rok);
+        EXPECT_EQ(stations(), 1);
+    });
+    EXPECT_EQ(stations(), 0);
+}
+
+// A failed login at the change of user ends the program without the close question.
+TEST_F(RunProgramTest, FailedChangeOfUserEndsTheProgram)
+{
+    answerStart(demo.login, demo.password);
+    const int code = RunProgram(*qApp, {QStringLiteral("zomuqz")}, [&](TfrmMainQZ& main) {
+        dialogs.answerDialog([](QDialog& d) { click(child<QPushButton>(&d, QStringLiteral("btnAnuluj"))); });
+        dialogs.answer(widgets::mrOk); // "Nie zalogowano się poprawnie…"
+        main.Action(QStringLiteral("acnWejdzJako"))->trigger();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(shown(QStringLiteral("Nie zalogowano się poprawnie.")));
+    EXPECT_FALSE(shown(QStringLiteral("Czy zakończyć pracę z programem?")));
+    EXPECT_EQ(stations(), 0);
+}
+
+} // namespace

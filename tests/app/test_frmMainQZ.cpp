@@ -1,0 +1,152 @@
+// The main window on its own, offscreen: the action table, the layout file's
+// name, the logo panel, the key buffer and the close question.
+#include "app/frmMainQZ.h"
+#include "services/Services.h"
+#include "support/gui/DialogHandler.h"
+#include "support/gui/GuiInput.h"
+#include "ui/WindowHelpers.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolBar>
+
+using namespace zotest;
+
+namespace {
+
+class MainWindowTest : public GuiTest
+{
+protected:
+    void SetUp() override { main.show(); }
+    TfrmMainQZ main;
+};
+
+TEST_F(MainWindowTest, EveryActionHasItsCaptionShortcutAndRight)
+{
+    int acn = 0;
+    for (const QString& name : main.ActionNames())
+        acn += name.startsWith(QLatin1String("acn")) ? 1 : 0;
+    EXPECT_EQ(acn, 105);
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        int right;
+    } cases[] = {
+        {"acnZamknij", "Zamknij", "", 0},
+        {"acnWprowadzanie", "&Wprowadzanie dokumentów", "", 22},
+        {"acnPrzegladanie", "&Przeglądanie i księgowanie", "", 21},
+        {"acnBilansOtw", "&Bilans otwarcia", "", 126},
+        {"acnTabelaBilans", "Tabela Bilansu", "", 102},
+        {"acnVAT27", "VAT-27", "", 61},
+        {"acnVat7UEK", "VAT-UEK", "", 61},
+        {"miWartociPoczatkoweJpkVat", "Wartości początkowe", "", 61},
+        {"miDeklaracjeJpkVat", "Deklaracje", "", 61},
+        {"acnExportDoJPK", "Eksport do JPK", "", 128},
+        {"acnImportPK", nullptr, "", 22},
+        {"acnImportYW", nullptr, "", 22},
+        {"acnImportWH", nullptr, "", 22},
+        {"acnImportWX", nullptr, "", 22},
+        {"acnImpXMLJXPlik", "Import rozksięgowanych dokumentów", "", 22},
+        {"acnMigrate", "Eksportuj kartoteki i dokumenty do Zomu Vanta QZ", "", 21},
+        {"acnKontrola", "Kontrola i naprawa danych", "", 112},
+        {"acnZamkMies", "Zamknięcie miesiąca", "", 112},
+        {"acnWejdzJako", "Wejdz jako...", "", 0},
+        {"acnZawartosc", "&Zawartość", "F1", 0},
+        {"acnSasiadujaco", "&Sąsiadująco", "Shift+F4", 0},
+        {"acnKaskada", "&Kaskada", "Shift+F5", 0},
+        {"acnOProgramie", "&O programie...", "", 0},
+    };
+    for (const auto& c : cases) {
+        QAction* a = main.Action(QLatin1String(c.name));
+        ASSERT_NE(a, nullptr) << c.name;
+        if (c.caption) {
+            EXPECT_EQ(a->text(), QString::fromUtf8(c.caption)) << c.name;
+        }
+        EXPECT_EQ(a->shortcut().toString(), QLatin1String(c.shortcut)) << c.name;
+        EXPECT_EQ(main.ActionRight(QLatin1String(c.name)), c.right) << c.name;
+    }
+    EXPECT_FALSE(main.Action(QStringLiteral("acnZestRapFin"))->isVisible());
+}
+
+TEST_F(MainWindowTest, CommandsOfSubsystemsNotBuiltAreDisabledUntilTheirSlotIsFilled)
+{
+    main.WidoczneAkcje();
+    EXPECT_FALSE(main.Action(QStringLiteral("acnPlanKont"))->isEnabled());
+    EXPECT_FALSE(main.Action(QStringLiteral("acnAdminParam"))->isEnabled());
+    EXPECT_TRUE(main.Action(QStringLiteral("acnZmianaFirmy"))->isEnabled());
+    int opened = 0;
+    services::windows().showPlanKont = [&] { ++opened; };
+    main.WidoczneAkcje();
+    main.Action(QStringLiteral("acnPlanKont"))->trigger();
+    services::windows().showPlanKont = nullptr;
+    EXPECT_EQ(opened, 1);
+    // Choosers of windows not built give Cancel.
+    EXPECT_EQ(main.ChooseKontrahent(), 2);
+    EXPECT_EQ(main.ChooseKonto(QStringLiteral("201"), 0), 2);
+}
+
+TEST_F(MainWindowTest, BarLayoutFileRefusesLoginsThatLeaveTheFolder)
+{
+    const struct
+    {
+        const char* login;
+        const char* file;
+    } cases[] = {
+        {"JAN", "/net/JAN.INI"}, {"", ""}, {"../JAN", ""}, {"..", ""}, {"a/b", ""}, {"a\\b", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TfrmMainQZ::BarLayoutFile(QStringLiteral("/net"), QString::fromUtf8(c.login)),
+                  QString::fromUtf8(c.file))
+            << c.login;
+}
+
+TEST_F(MainWindowTest, LogoShowsOnlyWhileNoChildWindowIsOpen)
+{
+    main.PanelTick();
+    EXPECT_TRUE(main.pctLogo->isVisible());
+    EXPECT_FALSE(main.pnlData->text().isEmpty());
+    QMdiSubWindow* sub = main.mdiArea->addSubWindow(new QLabel(QStringLiteral("okno")));
+    sub->show();
+    main.PanelTick();
+    EXPECT_FALSE(main.pctLogo->isVisible());
+    main.ZamknijOkna();
+    main.PanelTick();
+    EXPECT_TRUE(main.pctLogo->isVisible());
+}
+
+TEST_F(MainWindowTest, LabelsShowBrakWhenEmpty)
+{
+    EXPECT_EQ(main.lblNazwaFirmy->text(), QStringLiteral("BRAK"));
+    EXPECT_EQ(main.lblRok->text(), QStringLiteral("BRAK"));
+    main.SetRok(QStringLiteral("2024"));
+    EXPECT_EQ(main.lblRok->text(), QStringLiteral("2024"));
+}
+
+TEST_F(MainWindowTest, CtrlEmptiesTheKeyBufferAndEscapeAsksBeforeClosing)
+{
+    main.activateWindow();
+    QTest::keyClicks(&main, QStringLiteral("ab"));
+    EXPECT_EQ(main.KeyBuffer, QStringLiteral("AB"));
+    QTest::keyClick(&main, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(main.KeyBuffer.isEmpty());
+    QTest::keyClick(&main, Qt::Key_X);
+    EXPECT_EQ(main.KeyBuffer, QStringLiteral("X"));
+
+    dialogs.answer(widgets::mrNo);
+    QTest::keyClick(&main, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Czy zakończyć pracę z programem?"));
+    EXPECT_TRUE(main.isVisible());
+
+    main.AskOnClose = false; // as after starting the administration program: no question
+    main.close();
+    EXPECT_FALSE(main.isVisible());
+}
+
+} // namespace

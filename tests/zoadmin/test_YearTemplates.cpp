@@ -1,0 +1,168 @@
+// The template locations and the demo suite: "zoadmin demo" makes a suite whose
+// user logs in with the printed identity and whose year opens in the program.
+#include "app/DMFirm.h"
+#include "app/DMGServer.h"
+#include "app/DMServer.h"
+#include "app/DataPaths.h"
+#include "app/FiscalYear.h"
+#include "app/Passwords.h"
+#include "app/SessionState.h"
+#include "app/TableCatalogue.h"
+#include "app/UMConnect.h"
+#include "app/ZoFirm.h"
+#include "app/ZoLogin.h"
+#include "app/ZoUser.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Sqlite.h"
+#include "platform/widgets/DBGrid.h"
+#include "support/TempDir.h"
+#include "support/gui/DialogHandler.h"
+#include "support/gui/GuiInput.h"
+#include "zoadmin/ChartsOfAccounts.h"
+#include "zoadmin/YearTemplates.h"
+#include "zoadmin/ZoAdmin.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace zotest;
+
+namespace {
+
+class DemoSuiteTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        SetPasswordHashCost(PasswordHashCost::Minimal);
+        had_ = qEnvironmentVariableIsSet("ZOMUQZ_CONFIG_DIR");
+        old_ = qgetenv("ZOMUQZ_CONFIG_DIR");
+        qputenv("ZOMUQZ_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (had_)
+            qputenv("ZOMUQZ_CONFIG_DIR", old_);
+        else
+            qunsetenv("ZOMUQZ_CONFIG_DIR");
+        GuiTest::TearDown();
+    }
+    qint64 count(const QString& folder, const QString& sql)
+    {
+        db::Database d(QStringLiteral("dbTemplateCheck"));
+        d.setFolder(folder);
+        d.open(false);
+        db::Statement st(d.connection(), sql);
+        return st.step() ? st.int64(0) : -1;
+    }
+
+    TempDir dir;
+    bool had_ = false;
+    QByteArray old_;
+};
+
+TEST_F(DemoSuiteTest, TemplatesHoldTheBaseTablesAndTheCharts)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ZoAdminIo io{o, e, {}};
+    const QString root = dir.path() + QStringLiteral("/suite");
+    ASSERT_EQ(RunZoAdmin({QStringLiteral("init"), root}, io), kZoAdminOk) << err.toStdString();
+    const QString rok = RokTemplateFolder(root, QStringLiteral("ROK"));
+    EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00016QZ")), IdCounterKinds().size());
+    EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00013QZ")), 0);
+    {
+        db::Database d(QStringLiteral("dbTemplateTables"));
+        d.setFolder(rok);
+        d.open(false);
+        for (const db::TableDef& t : YearCatalogue().tables())
+            EXPECT_TRUE(db::tableExists(d, t.name)) << t.name.toStdString();
+    }
+    for (int n : {0, 1}) {
+        const QString chart = RokTemplateFolder(root, QStringLiteral("W%1").arg(n));
+        EXPECT_EQ(count(chart, QStringLiteral("select count(*) from R00013QZ")), ChartOfAccounts(n).size());
+        // The chart alone: it replaces nothing else of the base set.
+        EXPECT_EQ(count(chart, QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                                              "name like 'R000%'")),
+                  1);
+        // Every sub-account hangs under an account of the chart.
+        EXPECT_EQ(
+            count(chart, QStringLiteral("select count(*) from R00013QZ K where NUMER like '%-%' and not "
+                                        "exists (select 1 from R00013QZ P where P.ID = K.IDPARENT)")),
+            0);
+    }
+    EXPECT_GT(ChartOfAccounts(1).size(), ChartOfAccounts(0).size());
+}
+
+TEST_F(DemoSuiteTest, DemoUserLogsInAndTheYearOpens)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ZoAdminIo io{o, e, {}};
+    const QString root = dir.path() + QStringLiteral("/demo");
+    ASSERT_EQ(RunZoAdmin({QStringLiteral("demo"), root, QStringLiteral("--temp"),
+                          dir.path() + QStringLiteral("/tmp")},
+                         io),
+              kZoAdminOk)
+        << err.toStdString();
+    o.flush();
+    EXPECT_TRUE(out.contains(QStringLiteral("Identyfikator: DEMO, hasło: demo"))) << out.toStdString();
+
+    TZoRegistry registry;
+    registry.SetOptions(evNone, mQZ);
+    registry.ReadAndCheck();
+    TUMConnect connection(&registry);
+    ASSERT_TRUE(connection.Connect(QStringLiteral("ssnUMQZ"), QStringLiteral("dbUMQZ"), true,
+                                   QStringLiteral("\\QZ\\UMLOG")));
+    TZoUser user(&registry, &connection);
+    TZoFirm firm(&registry, &connection);
+    TZoLogin login(&registry, &connection);
+    dialogs.answerDialog([](QDialog& d) {
+        child<QLineEdit>(&d, QStringLiteral("edtIdentyfikator"))->setText(QStringLiteral("DEMO"));
+        child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(QStringLiteral("demo"));
+        click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+    });
+    dialogs.answerDialog([](QDialog& d) {
+        auto* grid = child<QTableWidget>(&d, QStringLiteral("grdFirmy"));
+        grid->setCurrentCell(0, 0);
+        click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+    });
+    ASSERT_EQ(login.Login(mQZ, user, firm, true, false, true, false), 1);
+    EXPECT_EQ(firm.Numer, 1);
+
+    ZoRegistry = &registry;
+    UMConnect = &connection;
+    ZoUser = &user;
+    ZoFirm = &firm;
+    ZoLogin = &login;
+    {
+        TDMG dmg;
+        TDMF dmf;
+        TDM dm;
+        ASSERT_TRUE(ReadDataPaths());
+        ASSERT_TRUE(OpenGlobalData());
+        ASSERT_TRUE(OpenFirmData());
+        const QString year = QString::number(QDate::currentDate().year());
+        dialogs.answerDialog([year](QDialog& d) {
+            auto* grid = child<widgets::DBGrid>(&d, QStringLiteral("dbgLataObr"));
+            ASSERT_TRUE(grid->dataset()->locate(QStringLiteral("ROK"), year.toInt()));
+            click(child<QPushButton>(&d, QStringLiteral("btnWybierz")));
+        });
+        ASSERT_TRUE(ChooseRok(true));
+        EXPECT_EQ(CurrentRok.Rok, year);
+        EXPECT_EQ(dm.tblFirmRokPlanKont.recordCount(), ChartOfAccounts(0).size());
+        ClearCurrentRok();
+    }
+    login.Logout(mQZ, user, firm, false, false);
+    ZoLogin = nullptr;
+    ZoFirm = nullptr;
+    ZoUser = nullptr;
+    UMConnect = nullptr;
+    ZoRegistry = nullptr;
+}
+
+} // namespace

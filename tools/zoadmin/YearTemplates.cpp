@@ -1,0 +1,158 @@
+// Building the template locations and the demo suite through the catalogue and
+// the program's own year routine, so the demo's year is made as the program
+// makes every year.
+#include "zoadmin/YearTemplates.h"
+
+#include "app/FiscalYear.h"
+#include "app/TableCatalogue.h"
+#include "app/ZoLogin.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Sqlite.h"
+#include "zoadmin/AdminSuite.h"
+#include "zoadmin/ChartsOfAccounts.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <atomic>
+#include <functional>
+
+namespace {
+
+QString nextName(const char* prefix)
+{
+    static std::atomic<int> counter{0};
+    return QString::fromLatin1(prefix) + QString::number(++counter);
+}
+
+void exec(db::Database& location, const QString& sql, const QVariantList& params = {})
+{
+    db::Statement st(location.connection(), sql);
+    st.bindAll(params);
+    st.execUncounted();
+}
+
+// A template location with the year catalogue's tables (all, or only those
+// named: a chart template holds its chart alone, so that it replaces nothing
+// else of the base set), its rows replaced by `fill`.
+void makeYearTemplate(const QString& folder, const QStringList& only,
+                      const std::function<void(db::Database&)>& fill)
+{
+    db::Database location(nextName("dbZoAdminWzor"));
+    location.setFolder(folder);
+    location.open(true);
+    if (only.isEmpty()) {
+        BringToCatalogue(location, LocationKind::Year);
+    } else {
+        db::Schema part(0);
+        for (const QString& name : only)
+            part.add(*YearCatalogue().table(name));
+        db::bringToVersion(location, part);
+    }
+    db::Transaction tx(location);
+    fill(location);
+    tx.commit();
+    location.close();
+}
+
+void fillChart(db::Database& location, int templateNumber)
+{
+    exec(location, QStringLiteral("DELETE FROM R00013QZ"));
+    QHash<QString, int> ids;
+    int id = 0;
+    for (const ChartAccount& a : ChartOfAccounts(templateNumber)) {
+        ++id;
+        ids.insert(a.numer, id);
+        const int dash = a.numer.lastIndexOf(QLatin1Char('-'));
+        const int parent = dash < 0 ? -1 : ids.value(a.numer.left(dash), -1);
+        exec(
+            location,
+            QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, VAT, "
+                           "DEKLARACJA, POZIOM) VALUES (?, ?, ?, ?, ?, ?, 'N', 'N', 0, ?)"),
+            {id, a.numer, parent, a.nazwa, QString(a.rodzaj), QString(a.typ), int(a.numer.count(u'-'))});
+    }
+}
+
+} // namespace
+
+void CreateYearTemplates(const QString& root)
+{
+    const QString global = GlobalFolder(root);
+    try {
+        {
+            db::Database location(nextName("dbZoAdminGlobal"));
+            location.setFolder(global);
+            location.open(true);
+            BringToCatalogue(location, LocationKind::Global);
+            location.close();
+        }
+        makeYearTemplate(RokTemplateFolder(root, QStringLiteral("ROK")), {}, [](db::Database& location) {
+            for (const db::TableDef& t : YearCatalogue().tables())
+                exec(location, QStringLiteral("DELETE FROM ") + db::quoteIdentifier(t.name));
+            // Kind 25 numbers the rates added after the 110 built-in ids.
+            for (const IdCounterKind& k : IdCounterKinds())
+                exec(location, QStringLiteral("INSERT INTO R00016QZ (ID, NUMER) VALUES (?, ?)"),
+                     {k.kind, k.kind == 25 ? 110 : 0});
+        });
+        for (int n : {0, 1}) {
+            makeYearTemplate(RokTemplateFolder(root, QStringLiteral("W%1").arg(n)),
+                             {QStringLiteral("R00013QZ")},
+                             [n](db::Database& location) { fillChart(location, n); });
+        }
+    } catch (const db::Error& e) {
+        throw AdminError(
+            QStringLiteral("Nie można utworzyć danych wzorcowych roku w %1: %2").arg(global, e.message()));
+    }
+}
+
+DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
+{
+    CreateSuite({root, QString(), tempDir});
+    AdminSuite suite(root);
+    DemoSuite demo;
+    demo.root = suite.root();
+    demo.login = QString::fromLatin1(kDemoLogin);
+    demo.password = QString::fromLatin1(kDemoPassword);
+
+    AdminSuite::User user;
+    user.login = demo.login;
+    user.name = QStringLiteral("Użytkownik demonstracyjny");
+    user.password = demo.password;
+    suite.addUser(user);
+
+    AdminSuite::Firm firm;
+    firm.fullName = QStringLiteral("Firma Demonstracyjna Sp. z o.o.");
+    firm.shortName = QStringLiteral("Firma Demo");
+    firm.number = 1;
+    suite.addFirm(firm);
+    demo.firmNumber = firm.number;
+    suite.grantUser(demo.login, mQZ, demo.firmNumber, QStringLiteral("all"));
+
+    demo.rok = QDate::currentDate().year();
+    try {
+        db::Database firmDb(nextName("dbZoAdminDemoFirm"));
+        firmDb.setFolder(TZoLogin::FirmFolder(demo.root, demo.firmNumber, mQZ));
+        firmDb.open(false);
+        BringToCatalogue(firmDb, LocationKind::Firm);
+        NewRokSpec spec;
+        spec.rootFolder = demo.root;
+        spec.firmNumber = demo.firmNumber;
+        spec.rok = QString::number(demo.rok);
+        spec.poczRoku = QDateTime(QDate(demo.rok, 1, 1), QTime(0, 0));
+        spec.koniecRoku = QDateTime(QDate(demo.rok, 12, 31), QTime(0, 0));
+        spec.import = NewRokSpec::Import::Template;
+        spec.templateNumber = 0;
+        spec.userId = suite.userId(demo.login);
+        const RokCheck check = CheckNewRok(firmDb, spec);
+        if (!check.message.isEmpty()) throw AdminError(check.message);
+        QString error;
+        if (!BuildFiscalYear(firmDb, spec, error)) throw AdminError(error);
+        firmDb.close();
+    } catch (const db::Error& e) {
+        throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
+    }
+    return demo;
+}

@@ -1,0 +1,29 @@
+// The template locations from which new fiscal years are made, and the demo
+// suite. "ROK" holds every year table of the catalogue, empty but for the
+// counter rows of R00016QZ; "W0" and "W1" hold the two shipped charts of
+// accounts. The demo suite is one user with a password, one firm and one fiscal
+// year of the current calendar year made by the program's own year routine.
+#pragma once
+
+#include <QString>
+
+// Makes (or remakes) <root>/DATA/QZ/ROK, W0 and W1 and the program's global
+// location <root>/DATA/QZ. Throws AdminError.
+void CreateYearTemplates(const QString& root);
+
+struct DemoSuite
+{
+    QString root;
+    QString login;
+    QString password;
+    int firmNumber = 0;
+    int rok = 0;
+};
+
+// The demo's fixed identity, printed by "zoadmin demo".
+constexpr const char* kDemoLogin = "DEMO";
+constexpr const char* kDemoPassword = "demo";
+
+// Makes a new suite in root (see CreateSuite) with the demo user, firm and year.
+// Throws AdminError.
+DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir = QString());
