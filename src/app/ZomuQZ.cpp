@@ -23,14 +23,12 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
 
 QStringList g_args;
-QPointer<QEventLoop> g_loop;
+bool g_looping = false;
 bool g_terminated = false;
 
 void pump()
@@ -73,7 +71,7 @@ void SetFormatSettings()
 void TerminateApplication()
 {
     g_terminated = true;
-    if (g_loop) g_loop->quit();
+    if (g_looping) QCoreApplication::exit(0);
 }
 
 bool LoginAndOpenData()
@@ -142,6 +140,7 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
             ZoUser = new TZoUser(ZoRegistry, UMConnect);
             ZoFirm = new TZoFirm(ZoRegistry, UMConnect);
             ZoLogin = new TZoLogin(ZoRegistry, UMConnect);
+            EndProgramWithoutRok() = [] { TerminateApplication(); };
             loggedIn = LoginAndOpenData();
             if (loggedIn) {
                 release(splash);
@@ -149,11 +148,13 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
                 main->showMaximized();
                 pump();
                 if (!g_terminated) {
-                    QEventLoop loop;
-                    g_loop = &loop;
-                    main->onClosed = [&loop] { loop.quit(); };
+                    // The application's own loop: it starts afresh even after a stray
+                    // exit() that no loop was there to take.
+                    main->onClosed = [] { QCoreApplication::exit(0); };
                     if (started) QTimer::singleShot(0, main, [main, &started] { started(*main); });
-                    if (!g_terminated) loop.exec();
+                    g_looping = true;
+                    app.exec();
+                    g_looping = false;
                     main->onClosed = nullptr;
                 }
                 main->hide();
@@ -172,6 +173,7 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
                 release(dmg);
                 release(dm);
             }
+            EndProgramWithoutRok() = nullptr;
             release(ZoLogin);
             release(ZoFirm);
             release(ZoUser);
@@ -195,6 +197,5 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     delete dmg;
     delete dm;
     if (loggedIn && services::shell().freePreviewWindow) services::shell().freePreviewWindow();
-    g_loop = nullptr;
     return loggedIn ? 0 : 1;
 }

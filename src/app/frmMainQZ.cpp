@@ -152,6 +152,8 @@ TfrmMainQZ::TfrmMainQZ(QWidget* parent) : QMainWindow(parent)
 TfrmMainQZ::~TfrmMainQZ()
 {
     qApp->removeEventFilter(this);
+    // The refresh timer goes back to its state before the window resumed it.
+    if (shownOnce_) RefreshTimer().Suspend();
     if (MdiArea() == mdiArea) SetMdiArea(nullptr);
     OnSessionLabelsChanged() = nullptr;
 }

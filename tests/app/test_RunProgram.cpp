@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableWidget>
 
 using namespace zotest;
 
@@ -315,6 +316,37 @@ TEST_F(RunProgramTest, FailedChangeOfUserEndsTheProgram)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(shown(QStringLiteral("Nie zalogowano się poprawnie.")));
     EXPECT_FALSE(shown(QStringLiteral("Czy zakończyć pracę z programem?")));
+    EXPECT_EQ(stations(), 0);
+}
+
+// A firm without a year: the year window cancelled after the change of firm ends the program.
+TEST_F(RunProgramTest, CancelledYearAfterChangeOfFirmEndsTheProgram)
+{
+    {
+        AdminSuite suite(demo.root);
+        AdminSuite::Firm firm;
+        firm.fullName = QStringLiteral("Beta S.A.");
+        firm.number = 2;
+        suite.addFirm(firm);
+        suite.grantUser(demo.login, mQZ, 2, QStringLiteral("all"));
+    }
+    answerStart(demo.login, demo.password);
+    const int code = RunProgram(*qApp, {QStringLiteral("zomuqz")}, [&](TfrmMainQZ& main) {
+        dialogs.answerDialog([](QDialog& d) {
+            auto* grid = child<QTableWidget>(&d, QStringLiteral("grdFirmy"));
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0)->text() == QLatin1String("Beta S.A.")) grid->setCurrentCell(r, 0);
+            click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+        });
+        dialogs.answerDialog([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór roku"));
+            click(child<QPushButton>(&d, QStringLiteral("btnZamknij")));
+        });
+        dialogs.answer(widgets::mrOk); // "Nie wybrano roku dla firmy…"
+        main.Action(QStringLiteral("acnZmianaFirmy"))->trigger();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(shown(QStringLiteral("Nie wybrano roku dla firmy. Nastąpi zamknięcie programu.")));
     EXPECT_EQ(stations(), 0);
 }
 
