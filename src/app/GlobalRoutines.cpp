@@ -18,8 +18,8 @@
 #include "services/Services.h"
 #include "ui/BitSelect.h"
 #include "ui/MessageBoxes.h"
-#include "ui/Progress.h" // ProgressBox.h needs TfrmProgress complete
 #include "ui/ProgressBox.h"
+#include "ui/WindowHelpers.h"
 #include "ui/ZoInfoWindow.h"
 #include "ui/aprstore.h"
 
@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSet>
 
 QString VersionText;
@@ -361,9 +363,13 @@ bool IsStatementWindowOpen()
     static const QStringList kStatements = {QStringLiteral("frmZestBilansTab"),
                                             QStringLiteral("frmZestRachWyn"), QStringLiteral("frmZestSald"),
                                             QStringLiteral("frmZestF01")};
-    const QList<QWidget*> widgets = QApplication::allWidgets();
-    for (QWidget* w : widgets) {
-        if (w->isVisible() && kStatements.contains(w->objectName())) {
+    // The statements are MDI children of the main window.
+    QMdiArea* area = MdiArea();
+    if (!area) return false;
+    const QList<QMdiSubWindow*> children = area->subWindowList();
+    for (QMdiSubWindow* sub : children) {
+        QWidget* w = sub->widget();
+        if (w && kStatements.contains(w->objectName())) {
             ShowInformation(
                 QStringLiteral("Proszę zamknąć wyświetlane zestawienie bilansowe i spróbować ponownie."));
             return true;

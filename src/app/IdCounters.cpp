@@ -2,6 +2,8 @@
 // R00016QZ; see IdCounters.h.
 #include "app/IdCounters.h"
 
+#include "app/ZomuQZ.h"
+
 #include "app/TableCatalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -26,7 +28,7 @@ QString repairAdvice()
 [[noreturn]] void giveUp(const QString& message, const QString& detail)
 {
     ShowInformation(message);
-    QCoreApplication::exit(1);
+    TerminateApplication(); // ends the program whether or not its loop runs yet
     throw IdCounterFailure(detail.isEmpty() ? message : message + QStringLiteral(" ") + detail);
 }
 

@@ -13,10 +13,13 @@
 #include "support/gui/GuiInput.h"
 #include "ui/BitSelect.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -335,15 +338,20 @@ TEST_F(YearRoutinesTest, TopLevelRowsOfTheFilteredDataset)
 
 TEST_F(YearRoutinesTest, StatementWindowsAndTheDictionaryChooser)
 {
-    QWidget statement;
-    statement.setObjectName(QStringLiteral("frmZestSald"));
-    EXPECT_FALSE(IsStatementWindowOpen()) << "not shown";
-    statement.show();
+    QMdiArea area;
+    SetMdiArea(&area);
+    auto* statement = new QWidget;
+    statement->setObjectName(QStringLiteral("frmZestSald"));
+    QWidget elsewhere; // a statement window outside the main window does not count
+    elsewhere.setObjectName(QStringLiteral("frmZestF01"));
+    elsewhere.show();
+    EXPECT_FALSE(IsStatementWindowOpen()) << "no MDI child";
+    area.addSubWindow(statement)->show();
     dialogs.answer(IDOK);
     EXPECT_TRUE(IsStatementWindowOpen());
     EXPECT_EQ(dialogs.messages().at(0).request.text,
               QStringLiteral("Proszę zamknąć wyświetlane zestawienie bilansowe i spróbować ponownie."));
-    statement.hide();
+    SetMdiArea(nullptr);
 
     int kind = 3, id = 5;
     ChooseKartoteka(kind, id);
