@@ -12,14 +12,6 @@ namespace db {
 
 namespace {
 
-bool sameStored(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-    const bool ta = a.metaType().id() == QMetaType::QString;
-    const bool tb = b.metaType().id() == QMetaType::QString;
-    return ta == tb && Dataset::compareStored(a, b) == 0;
-}
-
 } // namespace
 
 ChangeLog::ChangeLog() = default;

@@ -629,43 +629,33 @@ void Dataset::checkBrowseMode()
         cancel();
 }
 
+bool Dataset::sameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    const bool ta = a.metaType().id() == QMetaType::QString;
+    const bool tb = b.metaType().id() == QMetaType::QString;
+    return ta == tb && compareStored(a, b) == 0;
+}
+
 void Dataset::append()
 {
-    checkActive();
-    checkEditable();
-    checkBrowseMode();
-    fire(beforeInsert);
-    fire(beforeScroll);
-    const int at = int(visible_.size());
-    insertReturn_ = pos_;
-    initRecord(editBuf_);
-    editBefore_.clear();
-    visible_.insert(at, kInsertedRow);
-    pos_ = at;
-    bof_ = eof_ = false;
-    modified_ = false;
-    invalidateRecord();
-    setState(State::Insert);
-    try {
-        fire(onNewRecord);
-    } catch (...) {
-        cancel();
-        throw;
-    }
-    modified_ = false;
-    notify(Note::DataSetChanged);
-    fire(afterInsert);
-    fire(afterScroll);
+    startInsert(-1);
 }
 
 void Dataset::insert()
 {
+    startInsert(0);
+}
+
+// A new record at the end (at < 0) or before the current one.
+void Dataset::startInsert(int at)
+{
     checkActive();
     checkEditable();
     checkBrowseMode();
     fire(beforeInsert);
     fire(beforeScroll);
-    const int at = std::max(pos_, 0);
+    at = at < 0 ? int(visible_.size()) : std::max(pos_, 0);
     insertReturn_ = pos_;
     initRecord(editBuf_);
     editBefore_.clear();

@@ -204,6 +204,8 @@ public:
     // Compares two stored values as SQLite orders them: null first, numbers, then
     // text (code points, or the Polish order), then blobs.
     static int compareStored(const QVariant& a, const QVariant& b, bool polish = false);
+    // Whether a column's value is unchanged: both null, or equal and both text or both not.
+    static bool sameStored(const QVariant& a, const QVariant& b);
 
 protected:
     Dataset();
@@ -298,6 +300,7 @@ private:
     enum class Note { DataSetChanged, RecordChanged, Scrolled, StateChanged, UpdateData };
     void notify(Note note, Field* field = nullptr);
     void setState(State state);
+    void startInsert(int at);
     void moveTo(int pos, bool bof, bool eof);
     void scrollTo(int pos);
     void fire(const Event& event)

@@ -112,14 +112,6 @@ void bindStored(Statement& st, int i, const QVariant& v)
     if (rc != SQLITE_OK) throwEngineError(sqlite3_db_handle(h), rc, QStringLiteral("bind"));
 }
 
-bool sameStored(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-    const bool ta = a.metaType().id() == QMetaType::QString;
-    const bool tb = b.metaType().id() == QMetaType::QString;
-    return ta == tb && Dataset::compareStored(a, b) == 0;
-}
-
 } // namespace
 
 SqlDataset::SqlDataset() = default;
