@@ -6,6 +6,7 @@
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/GlobalRoutines.h"
+#include "app/IdCounters.h"
 #include "app/SessionState.h"
 #include "app/Splash.h"
 #include "app/UMConnect.h"
@@ -105,6 +106,9 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     ReadTestSwitches(args);
     RegisterDataControlKeyRules();
     services::app().registryUserFile = [] { return RegistryUserFile(); };
+    // The data modules sync counters and read parameters through these slots.
+    registerIdCounterServices();
+    registerGlobalRoutineServices();
 
     WaitCursor cursor;
     sys::SingleInstance guard(QStringLiteral("ZOMUORBITQZ"));
