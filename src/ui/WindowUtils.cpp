@@ -20,12 +20,11 @@ bool isInPlaceEditor(const QWidget* control)
     return view && view->viewport() == parent;
 }
 
-} // namespace
-
-bool AcceptsEnterNavigation(const QWidget* control)
+// Whether the key (Enter or the arrows, by its rule) moves the focus away from the control.
+bool acceptsNavigation(const QWidget* control, KeyNavigation ControlKeyRules::*rule)
 {
     if (!control || isInPlaceEditor(control)) return !control;
-    switch (ControlKeyRulesOf(control).enter) {
+    switch (ControlKeyRulesOf(control).*rule) {
     case KeyNavigation::Moves:
         return true;
     case KeyNavigation::Keeps:
@@ -36,18 +35,16 @@ bool AcceptsEnterNavigation(const QWidget* control)
     return true;
 }
 
+} // namespace
+
+bool AcceptsEnterNavigation(const QWidget* control)
+{
+    return acceptsNavigation(control, &ControlKeyRules::enter);
+}
+
 bool AcceptsArrowNavigation(const QWidget* control)
 {
-    if (!control || isInPlaceEditor(control)) return !control;
-    switch (ControlKeyRulesOf(control).arrows) {
-    case KeyNavigation::Moves:
-        return true;
-    case KeyNavigation::Keeps:
-        return false;
-    case KeyNavigation::KeepsWhileListOpen:
-        return !IsDropDownOpen(control);
-    }
-    return true;
+    return acceptsNavigation(control, &ControlKeyRules::arrows);
 }
 
 void BeginWaitCursor()
