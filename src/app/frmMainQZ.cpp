@@ -179,7 +179,8 @@ QAction* TfrmMainQZ::add(const QString& name, const QString& caption, const QStr
 
 QAction* TfrmMainQZ::separator(const QString& name)
 {
-    QAction* action = add(name, QStringLiteral("-"), QString(), 0, nullptr);
+    // No caption: Qt would draw it beside the line.
+    QAction* action = add(name, QString(), QString(), 0, nullptr);
     action->setSeparator(true);
     return action;
 }
