@@ -7,12 +7,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <functional>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zotest {
 
@@ -68,30 +67,19 @@ private:
 inline std::vector<int> runWorkstations(const QString& folder, int count,
                                         const std::function<int(db::Database&, int child)>& work)
 {
-    std::vector<pid_t> pids;
+    std::vector<std::unique_ptr<ChildProcess>> children;
     for (int i = 0; i < count; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            int rc = 90;
-            try {
-                db::Database own(QStringLiteral("dbWorkstation%1").arg(i));
-                own.setFolder(folder);
-                own.setSchema(&YearCatalogue());
-                own.open();
-                rc = work(own, i);
-            } catch (...) {
-                rc = 91;
-            }
-            _exit(rc);
-        }
-        pids.push_back(pid);
+        children.push_back(std::make_unique<ChildProcess>([&folder, &work, i](ChildProcess&) {
+            db::Database own(QStringLiteral("dbWorkstation%1").arg(i));
+            own.setFolder(folder);
+            own.setSchema(&YearCatalogue());
+            own.open();
+            return work(own, i);
+        }));
     }
     std::vector<int> codes;
-    for (pid_t pid : pids) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
+    for (auto& child : children)
+        codes.push_back(child->wait());
     return codes;
 }
 

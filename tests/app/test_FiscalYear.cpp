@@ -2,12 +2,11 @@
 // entry checks (overlapping years refused), and deleting a year: refused with
 // an empty year text and while another process has the year open.
 #include "YearSuiteFixture.h"
+#include "support/ChildProcess.h"
 #include "zoadmin/ChartsOfAccounts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace zotest;
 
@@ -223,38 +222,24 @@ TEST_F(DeleteYearTest, AnEmptyYearTextNeverTouchesTheFirmFolder)
 
 TEST_F(DeleteYearTest, RefusedWhileAnotherProcessHasTheYearOpen)
 {
-    int toChild[2], toParent[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(toParent), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int rc = 1;
-        try {
-            db::Database own(QStringLiteral("dbChildYear"));
-            own.setFolder(folder());
-            own.open(false);
-            char c = 'o';
-            if (write(toParent[1], &c, 1) == 1 && read(toChild[0], &c, 1) == 1) rc = 0;
-            own.close();
-        } catch (...) {
-            rc = 2;
-        }
-        _exit(rc);
-    }
-    char c = 0;
-    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    zotest::ChildProcess child([this](zotest::ChildProcess& self) {
+        db::Database own(QStringLiteral("dbChildYear"));
+        own.setFolder(folder());
+        own.open(false);
+        self.ready();
+        self.awaitGo();
+        own.close();
+        return 0;
+    });
+    ASSERT_TRUE(child.awaitReady());
     QStringList informed;
     EXPECT_FALSE(remove(QStringLiteral("2024"), &informed));
     EXPECT_TRUE(informed.value(0).startsWith(QStringLiteral("Nie można skasować roku.")));
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/data.sqlite")));
     EXPECT_EQ(rows(), 1);
 
-    ASSERT_EQ(write(toChild[1], &c, 1), 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
-        close(fd);
+    child.go();
+    EXPECT_EQ(child.wait(), 0);
 
     // Once alone, the year goes with its folder.
     EXPECT_TRUE(remove(QStringLiteral("2024")));

@@ -8,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Session.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace db;
 
@@ -33,7 +32,7 @@ enum Outcome {
     Busy = 11,
     Duplicate = 12,
     Failed = 13,
-    Crashed = 14,
+    Crashed = zotest::kChildThrew,
     WrongResult = 15
 };
 
@@ -55,73 +54,11 @@ int outcomeOf(const std::function<void()>& work)
     }
 }
 
-// A forked child with a pipe each way: the child says "ready", the parent "go".
-class Child
-{
-public:
-    explicit Child(const std::function<int(Child&)>& body)
-    {
-        if (::pipe(up_) != 0 || ::pipe(down_) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(up_[0]);
-            ::close(down_[1]);
-            int code = Crashed;
-            try {
-                code = body(*this);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "child: %s\n", e.what());
-            } catch (...) {
-            }
-            ::_exit(code);
-        }
-        ::close(up_[1]);
-        ::close(down_[0]);
-    }
-    ~Child()
-    {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-        ::close(up_[0]);
-        ::close(down_[1]);
-    }
-
-    // In the child.
-    void ready() { (void)!::write(up_[1], "r", 1); }
-    void awaitGo()
-    {
-        char c;
-        (void)!::read(down_[0], &c, 1);
-    }
-    // In the parent.
-    bool awaitReady()
-    {
-        char c;
-        return ::read(up_[0], &c, 1) == 1;
-    }
-    void go() { (void)!::write(down_[1], "g", 1); }
-    void kill() { ::kill(pid_, SIGKILL); }
-    int wait()
-    {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int up_[2] = {-1, -1};
-    int down_[2] = {-1, -1};
-    bool reaped_ = false;
-};
+using Child = zotest::ChildProcess;
 
 int inChild(const std::function<int()>& body)
 {
-    Child c([&body](Child&) { return body(); });
-    return c.wait();
+    return zotest::runInChild(body);
 }
 
 class WorkstationsTest : public ::testing::Test

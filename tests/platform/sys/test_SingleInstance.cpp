@@ -1,14 +1,15 @@
 // The named single-instance guard: one holder per name across processes and
 // inside one process, released by its owner or with the owner's process.
 #include "platform/sys/SingleInstance.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFileInfo>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,14 +31,7 @@ protected:
     }
 
     // Runs `body` in a child process; its exit code.
-    template <class F> static int inChild(F body)
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0) ::_exit(body());
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int inChild(const std::function<int()>& body) { return zotest::runInChild(body); }
 
     zotest::TempDir dir_;
     bool had_ = false;
