@@ -23,22 +23,16 @@ TfrmWybierzRok::TfrmWybierzRok(QWidget* parent) : widgets::Form(parent)
     dbgLataObr->setColumns({{QStringLiteral("ROK"), QStringLiteral("Rok"), 60},
                             {QStringLiteral("POCZROKU"), QStringLiteral("Początek roku"), 110},
                             {QStringLiteral("KONIECROKU"), QStringLiteral("Koniec roku"), 110}});
-    btnWybierz = new QPushButton(QStringLiteral("Wy&bierz"), this);
-    btnWybierz->setObjectName(QStringLiteral("btnWybierz"));
-    btnZamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
-    btnZamknij->setObjectName(QStringLiteral("btnZamknij"));
+    btnWybierz = addButton(QStringLiteral("Wy&bierz"), QStringLiteral("btnWybierz"));
+    btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
     setButtonModalResult(btnWybierz, widgets::mrOk);
     setButtonModalResult(btnZamknij, widgets::mrCancel);
     setDefaultButton(btnWybierz);
     setCancelButton(btnZamknij);
     dbgLataObr->onDblClick = [this] { setModalResult(widgets::mrOk); };
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnWybierz);
-    buttons->addWidget(btnZamknij);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dbgLataObr);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btnWybierz, btnZamknij}));
     onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
         HandleDialogKeys(this, key, shift, leftControl_);
     };

@@ -55,15 +55,9 @@ TfrmBrFirm::TfrmBrFirm(TZoModule module, bool restricted, QWidget* parent)
     warnLayout->addWidget(lblUwaga);
     layout->addWidget(pnlUwaga);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("Wy&bierz"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnAnuluj);
-    layout->addLayout(buttons);
+    btnOK = addButton(QStringLiteral("Wy&bierz"), QStringLiteral("btnOK"));
+    btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
+    layout->addLayout(buttonRow({btnOK, btnAnuluj}));
     setButtonModalResult(btnOK, widgets::mrOk);
     setButtonModalResult(btnAnuluj, widgets::mrCancel);
     setCancelButton(btnAnuluj);

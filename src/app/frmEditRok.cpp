@@ -117,22 +117,16 @@ TfrmEditRok::TfrmEditRok(QWidget* parent) : widgets::Form(parent)
     for (QCheckBox* c : {cbxKartoteki, cbxSymbole, cbxWzorce, cbxRejestryVAT, cbxOpisy, cbxGrupyKont})
         importLayout->addWidget(c);
 
-    btnZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
-    btnZapisz->setObjectName(QStringLiteral("btnZapisz"));
-    btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
+    btnZapisz = addButton(QStringLiteral("&Zapisz"), QStringLiteral("btnZapisz"));
+    btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
     setButtonModalResult(btnAnuluj, widgets::mrCancel);
     setDefaultButton(btnZapisz);
     setCancelButton(btnAnuluj);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnZapisz);
-    buttons->addWidget(btnAnuluj);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dane);
     layout->addWidget(import);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btnZapisz, btnAnuluj}));
 
     connect(edtRok, &QLineEdit::editingFinished, this, [this] { rokExited(); });
     for (QRadioButton* r : {rbNieImportuj, rbWzorce, rbInne})

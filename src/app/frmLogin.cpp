@@ -38,15 +38,9 @@ TfrmLogin::TfrmLogin(QWidget* parent) : widgets::Form(parent)
     fields->addRow(QStringLiteral("Hasło:"), edtHaslo);
     layout->addLayout(fields);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("&Zatwierdź"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnAnuluj);
-    layout->addLayout(buttons);
+    btnOK = addButton(QStringLiteral("&Zatwierdź"), QStringLiteral("btnOK"));
+    btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
+    layout->addLayout(buttonRow({btnOK, btnAnuluj}));
     setButtonModalResult(btnAnuluj, widgets::mrCancel);
     setCancelButton(btnAnuluj);
     QObject::connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });

@@ -118,6 +118,22 @@ void Form::setCancelButton(QAbstractButton* button)
     cancelButton_ = button;
 }
 
+QPushButton* Form::addButton(const QString& caption, const QString& objectName)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    return button;
+}
+
+QHBoxLayout* Form::buttonRow(std::initializer_list<QAbstractButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QAbstractButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
 void Form::setKeyPreview(bool on)
 {
     keyPreview_ = on;

@@ -11,9 +11,11 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
+#include <initializer_list>
 
 namespace widgets {
 
@@ -40,6 +42,10 @@ public:
     void setDefaultButton(QPushButton* button); // pressed by Enter
     QPushButton* defaultButton() const { return defaultButton_; }
     void setCancelButton(QAbstractButton* button); // pressed by Esc
+    // A push button of the form, named so that tests and the key rules find it.
+    QPushButton* addButton(const QString& caption, const QString& objectName);
+    // The dialogs' row of buttons, at the bottom right.
+    static QHBoxLayout* buttonRow(std::initializer_list<QAbstractButton*> buttons);
     QAbstractButton* cancelButton() const { return cancelButton_; }
 
     // Moves the focus to the next (or previous) control in tab order, as Tab does.
