@@ -21,7 +21,7 @@
 #include "platform/sys/Paths.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/WaitCursor.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 #include "ui/WindowHelpers.h"
 
 #include <QDir>
@@ -235,7 +235,7 @@ bool ChooseRok(bool UseRemembered)
             if (CurrentRok.PoczRoku.isValid()) lata.locate(QStringLiteral("POCZROKU"), CurrentRok.PoczRoku);
             const QList<db::DataSource*> sources = {frmGetRokWybor->dseRok};
             const int result = ShowModalWithDataSets(frmGetRokWybor, sources, {&lata});
-            if (result == widgets::mrOk && lata.isActive() && !lata.isEmpty()) {
+            if (result == mrOk && lata.isActive() && !lata.isEmpty()) {
                 TakeSelectedRok();
             } else {
                 lata.close();

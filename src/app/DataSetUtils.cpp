@@ -12,7 +12,7 @@
 #include "platform/db/SqlDataset.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/WaitCursor.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QSet>
 #include <memory>
@@ -97,7 +97,7 @@ bool SaveCachedUpdates(const QList<db::Dataset*>& DataSets, bool Apply, bool Ask
 {
     widgets::WaitCursor hourglass;
     if (Ask && !Apply &&
-        AskYesNo(QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?")) != IDYES)
+        AskYesNo(QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?")) != mrYes)
         return false;
 
     QList<db::Dataset*> open;

@@ -15,9 +15,9 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Dates.h"
+#include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/BitSelect.h"
-#include "ui/MessageBoxes.h"
 #include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoInfoWindow.h"
@@ -403,15 +403,15 @@ void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Sel
     if (Selection.SelectedCount() == 0) {
         if (!DataSet.isEmpty() && CanDeleteKartotekaPoz(*year, entryId(), Kind, true) &&
             AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane podświetlonej pozycji?"), 2) ==
-                IDYES)
+                mrYes)
             DataSet.remove();
         return;
     }
     if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować  zaznaczone pozycje kartoteki?"), 2) !=
-            IDYES ||
+            mrYes ||
         AskConfirmation(QStringLiteral("UWAGA! Zostaną skasowane wszystkie zaznaczone pozycje kartoteki. "
                                        "Czy kontynuować?"),
-                        2) != IDYES)
+                        2) != mrYes)
         return;
 
     QStringList refused;

@@ -7,7 +7,7 @@
 #include "platform/widgets/DatasetModel.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/WaitCursor.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QSaveFile>
 #include <stdexcept>

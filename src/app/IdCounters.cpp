@@ -8,8 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
+#include "services/MessageBoxes.h"
 #include "services/Services.h"
-#include "ui/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -10,7 +10,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Paths.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <memory>
 
@@ -223,7 +223,7 @@ int TZoFirm::choose(TZoModule module, int userId, bool restricted, bool offerAdm
         const QString none = QStringLiteral("Nie znaleziono firm dostępnych w modułe %1.").arg(code);
         if (offerAdministration)
             return AskYesNo(none + QStringLiteral("\r\n\r\n") + kAskAdministrator +
-                            QStringLiteral("modyfikacji struktury firm w systemie?")) == IDYES
+                            QStringLiteral("modyfikacji struktury firm w systemie?")) == mrYes
                        ? -5
                        : -4;
         ShowError(none, restricted ? QStringLiteral("UM_0084") : QStringLiteral("UM_0082"));
@@ -255,7 +255,7 @@ int TZoFirm::choose(TZoModule module, int userId, bool restricted, bool offerAdm
                                      .arg(code);
             if (offerAdministration)
                 return AskYesNo(none + QStringLiteral("\r\n\r\n") + kAskAdministrator +
-                                QStringLiteral("nadania uprawnień?")) == IDYES
+                                QStringLiteral("nadania uprawnień?")) == mrYes
                            ? -7
                            : -6;
             ShowError(none, QStringLiteral("UM_0087"));
@@ -273,7 +273,7 @@ int TZoFirm::choose(TZoModule module, int userId, bool restricted, bool offerAdm
         }
         window->setRows(rows);
         window->setCurrentId(ID);
-        if (window->showModal() != widgets::mrOk) return 0;
+        if (window->showModal() != mrOk) return 0;
         chosen = window->chosenId();
     }
 
@@ -282,7 +282,7 @@ int TZoFirm::choose(TZoModule module, int userId, bool restricted, bool offerAdm
     const QString failed = QStringLiteral("Błąd podczas próby odczytu danych wskazanej firmy.");
     if (offerAdministration)
         return AskYesNo(failed + QStringLiteral("\r\n\r\n") + kAskAdministrator +
-                        QStringLiteral("wykonania aktualizacji baz danych?")) == IDYES
+                        QStringLiteral("wykonania aktualizacji baz danych?")) == mrYes
                    ? -9
                    : -8;
     ShowError(failed, restricted ? QStringLiteral("UM_0088") : QStringLiteral("UM_0083"));

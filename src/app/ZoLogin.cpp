@@ -16,7 +16,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Host.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -48,7 +48,7 @@ QString cleanFolder(const QString& path)
 
 bool askYes(const QString& text)
 {
-    return AskYesNo(text) == IDYES;
+    return AskYesNo(text) == mrYes;
 }
 
 // Clears the login object's window reference on every way out.
@@ -213,7 +213,7 @@ int TZoLogin::Login(TZoModule module, TZoUser& user, TZoFirm& firm, bool onlyUse
         window->helpFile = root + QStringLiteral("/Help/") + ModuleHelpFile(module);
         window->helpContext = module == mUM ? 20202 : 0;
         window->lblModul->setText(ModuleName(module));
-        if (window->showModal() != widgets::mrOk) return 0;
+        if (window->showModal() != mrOk) return 0;
         const QString identifier = window->edtIdentyfikator->text().trimmed();
         const QString password = window->edtHaslo->text().trimmed();
 
@@ -356,7 +356,7 @@ int TZoLogin::RegisterStation(TZoModule module, const TZoUser& user)
             return -1;
         }
         if (AskWarningYesNo(mismatch + QStringLiteral("Czy chcesz przejąć ustawienia rejestrowe innego "
-                                                      "użytkownika i uruchomić program?")) != IDYES)
+                                                      "użytkownika i uruchomić program?")) != mrYes)
             return -1;
         // Never write a folder this station cannot reach into its settings.
         if (!QFileInfo(otherNetFileDir).isDir()) {
@@ -675,7 +675,7 @@ bool TZoLogin::Logout(TZoModule module, const TZoUser& user, const TZoFirm& firm
         return false;
     }
     if (question.isEmpty()) return false;
-    if (ShowMessageBox(question, QStringLiteral("Przypomnienie"), MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (ShowMessageBox(question, QStringLiteral("Przypomnienie"), MB_YESNO | MB_ICONINFORMATION) != mrYes)
         return false;
     if (!startAdministration) return true;
     RunAdministrator(registry_, AdminSwitch::ArchiveAtLogout(), nullptr, false);

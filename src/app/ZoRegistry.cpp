@@ -5,7 +5,7 @@
 #include "app/ZoUser.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>

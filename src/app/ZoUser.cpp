@@ -6,7 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 TZoUser* ZoUser = nullptr;
 

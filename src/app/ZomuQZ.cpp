@@ -19,9 +19,10 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
 #include "plugins/ZxAPI.h"
+#include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/DBControlKeys.h"
-#include "ui/MessageBoxes.h"
+#include "ui/UiServices.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -107,6 +108,7 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     RegisterDataControlKeyRules();
     services::app().registryUserFile = [] { return RegistryUserFile(); };
     // The data modules sync counters and read parameters through these slots.
+    registerUiServices();
     registerIdCounterServices();
     registerGlobalRoutineServices();
 

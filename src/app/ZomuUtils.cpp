@@ -5,7 +5,7 @@
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,7 +55,7 @@ bool RunAdministrator(TZoRegistry* /*registry*/, const QStringList& switches, QW
         ShowMessageBox(
             QStringLiteral("Uwaga!\n\rZa chwilę nastąpi zamknięcie bieżącego programu i uruchomienie "
                            "\n\rprogramu Zomu Orbit - Administrator.\n\r\n\rCzy chcesz kontynuować?"),
-            SPotwierdzenie(), MB_YESNO | MB_ICONWARNING) != IDYES)
+            SPotwierdzenie(), MB_YESNO | MB_ICONWARNING) != mrYes)
         return false;
     if (mainWindow) {
         mainWindow->setProperty("tag", 1);

@@ -6,7 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Session.h"
 #include "platform/sys/Paths.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -25,11 +25,11 @@ TfrmWybierzRok::TfrmWybierzRok(QWidget* parent) : widgets::Form(parent)
                             {QStringLiteral("KONIECROKU"), QStringLiteral("Koniec roku"), 110}});
     btnWybierz = addButton(QStringLiteral("Wy&bierz"), QStringLiteral("btnWybierz"));
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
-    setButtonModalResult(btnWybierz, widgets::mrOk);
-    setButtonModalResult(btnZamknij, widgets::mrCancel);
+    setButtonModalResult(btnWybierz, mrOk);
+    setButtonModalResult(btnZamknij, mrCancel);
     setDefaultButton(btnWybierz);
     setCancelButton(btnZamknij);
-    dbgLataObr->onDblClick = [this] { setModalResult(widgets::mrOk); };
+    dbgLataObr->onDblClick = [this] { setModalResult(mrOk); };
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dbgLataObr);
     layout->addLayout(buttonRow({btnWybierz, btnZamknij}));
@@ -45,5 +45,5 @@ bool ChooseRokFromQuery(db::Dataset& Query)
     form->dseRok->setDataSet(&Query);
     const int result = form->showModal();
     form->dseRok->setDataSet(nullptr);
-    return result == widgets::mrOk;
+    return result == mrOk;
 }

@@ -58,8 +58,8 @@ TfrmBrFirm::TfrmBrFirm(TZoModule module, bool restricted, QWidget* parent)
     btnOK = addButton(QStringLiteral("Wy&bierz"), QStringLiteral("btnOK"));
     btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
     layout->addLayout(buttonRow({btnOK, btnAnuluj}));
-    setButtonModalResult(btnOK, widgets::mrOk);
-    setButtonModalResult(btnAnuluj, widgets::mrCancel);
+    setButtonModalResult(btnOK, mrOk);
+    setButtonModalResult(btnAnuluj, mrCancel);
     setCancelButton(btnAnuluj);
 
     QObject::connect(grdFirmy, &QTableWidget::cellDoubleClicked, this,
@@ -120,5 +120,5 @@ int TfrmBrFirm::chosenId() const
 
 void TfrmBrFirm::confirmIfEnabled()
 {
-    if (btnOK->isEnabled()) setModalResult(widgets::mrOk);
+    if (btnOK->isEnabled()) setModalResult(mrOk);
 }

@@ -14,8 +14,8 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/WaitCursor.h"
+#include "services/MessageBoxes.h"
 #include "ui/DialogKeys.h"
-#include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -119,7 +119,7 @@ TfrmEditRok::TfrmEditRok(QWidget* parent) : widgets::Form(parent)
 
     btnZapisz = addButton(QStringLiteral("&Zapisz"), QStringLiteral("btnZapisz"));
     btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
-    setButtonModalResult(btnAnuluj, widgets::mrCancel);
+    setButtonModalResult(btnAnuluj, mrCancel);
     setDefaultButton(btnZapisz);
     setCancelButton(btnAnuluj);
 
@@ -264,7 +264,7 @@ void TfrmEditRok::save()
             built = BuildFiscalYear(DMF->dbFirm, spec, error);
         }
         if (!error.isEmpty()) ShowInformation(error);
-        setModalResult(built ? widgets::mrOk : widgets::mrCancel);
+        setModalResult(built ? mrOk : mrCancel);
     } catch (const db::Error& e) {
         ShowInformation(e.message());
     }

@@ -14,8 +14,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "services/MessageBoxes.h"
 #include "ui/DialogKeys.h"
-#include "ui/MessageBoxes.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -90,13 +90,13 @@ TfrmGetRok::TfrmGetRok(QWidget* parent) : widgets::Form(parent), watch_(std::mak
 
     connect(acnWybor, &QAction::triggered, this, [this] {
         if (isShowingModal())
-            setModalResult(widgets::mrOk);
+            setModalResult(mrOk);
         else
             close();
     });
     connect(acnZamknij, &QAction::triggered, this, [this] {
         if (isShowingModal())
-            setModalResult(widgets::mrCancel);
+            setModalResult(mrCancel);
         else
             close();
     });
@@ -153,7 +153,7 @@ void TfrmGetRok::UsunRok()
     db::Dataset* lata = dseRok->dataSet();
     if (!lata || !lata->isActive() || lata->isEmpty() || !DMF) return;
     if (!ZoUser || !ZoUser->HasRight(122, true)) return;
-    if (AskYesNo(QStringLiteral("Czy chcesz usunąć wskazany rok?")) != widgets::mrYes) return;
+    if (AskYesNo(QStringLiteral("Czy chcesz usunąć wskazany rok?")) != mrYes) return;
 
     const int id = int(lata->fieldByName(QStringLiteral("ID")).asInt());
     const QString rok = lata->fieldByName(QStringLiteral("ROK")).asString();
@@ -166,7 +166,7 @@ void TfrmGetRok::UsunRok()
         ClearCurrentRok();
     }
     RokDeleteUi ui;
-    ui.confirm = [](const QString& q) { return AskYesNo(q) == widgets::mrYes; };
+    ui.confirm = [](const QString& q) { return AskYesNo(q) == mrYes; };
     ui.inform = [](const QString& text) { ShowInformation(text); };
     DeleteFiscalYear(DMF->dbFirm, DataDir, ZoFirm ? ZoFirm->Numer : 0, id, rok, ui);
     lata->refresh();

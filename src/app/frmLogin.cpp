@@ -1,8 +1,8 @@
 // The login window, built in code.
 #include "app/frmLogin.h"
 
+#include "services/MessageBoxes.h"
 #include "ui/DialogKeys.h"
-#include "ui/MessageBoxes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,7 +41,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : widgets::Form(parent)
     btnOK = addButton(QStringLiteral("&Zatwierdź"), QStringLiteral("btnOK"));
     btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
     layout->addLayout(buttonRow({btnOK, btnAnuluj}));
-    setButtonModalResult(btnAnuluj, widgets::mrCancel);
+    setButtonModalResult(btnAnuluj, mrCancel);
     setCancelButton(btnAnuluj);
     QObject::connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });
 
@@ -62,5 +62,5 @@ void TfrmLogin::confirm()
         edtIdentyfikator->setFocus(Qt::OtherFocusReason);
         return;
     }
-    setModalResult(widgets::mrOk);
+    setModalResult(mrOk);
 }

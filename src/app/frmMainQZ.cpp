@@ -19,8 +19,8 @@
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
 #include "platform/widgets/Form.h"
+#include "services/MessageBoxes.h"
 #include "services/Services.h"
-#include "ui/MessageBoxes.h"
 #include "ui/Progress.h"
 #include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
@@ -953,7 +953,7 @@ void TfrmMainQZ::keyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TfrmMainQZ::closeQuery()
 {
-    if (AskOnClose && AskYesNo(QStringLiteral("Czy zakończyć pracę z programem?")) != IDYES) return false;
+    if (AskOnClose && AskYesNo(QStringLiteral("Czy zakończyć pracę z programem?")) != mrYes) return false;
     ZamknijOkna();
     QList<DataModuleComponent> sets;
     if (DM) {
@@ -1113,7 +1113,7 @@ void TfrmMainQZ::showCalendar()
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QCalendarWidget(&dialog));
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    dialog.setButtonModalResult(ok, widgets::mrOk);
+    dialog.setButtonModalResult(ok, mrOk);
     dialog.setCancelButton(ok);
     layout->addWidget(ok);
     dialog.showModal();
@@ -1132,7 +1132,7 @@ void TfrmMainQZ::showAbout()
     layout->addWidget(lblWersja);
     auto* ok = new QPushButton(QStringLiteral("OK"), &about);
     ok->setObjectName(QStringLiteral("btnOK"));
-    about.setButtonModalResult(ok, widgets::mrOk);
+    about.setButtonModalResult(ok, mrOk);
     about.setDefaultButton(ok);
     about.setCancelButton(ok);
     layout->addWidget(ok);

@@ -5,7 +5,7 @@
 
 #include "plugins/ZxCatalogue.h"
 #include "plugins/ZxSortedTree.h"
-#include "services/Services.h"
+#include "services/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -280,11 +280,10 @@ void TZxAPI::RegisterAll()
 void TZxAPI::ReportFailure(const QUuid& iid, TZxInterfaceInfo* entry)
 {
     if (entry) ++entry->FailCount;
-    if (!showFailures_ || !services::ui().messageBox) return;
+    if (!showFailures_) return;
     QString text = QStringLiteral("Nie udało się pobrać interfejsu o ID: ") + GUIDToString(iid);
     if (entry) text += QStringLiteral("\r\n(") + entry->Name + QStringLiteral(")");
-    services::ui().messageBox(QStringLiteral("Ostrzeżenie w ZxAPI"), text, services::MessageIcon::Warning,
-                              services::MessageButtons::Ok);
+    ShowMessageBox(text, QStringLiteral("Ostrzeżenie w ZxAPI"), MB_OK | MB_ICONWARNING);
 }
 
 ZxPtr<IUnknown> TZxAPI::GetInterface(const QUuid& iid)
@@ -378,12 +377,9 @@ bool TZxAPI::RegisterFactory(TZxInterfaceFactory factory, const QUuid& iid, bool
     TZxInterfaceInfo* e = FindEntry(iid);
     if (e && e->HasFactory) {
         // The first factory stays.
-        if (services::ui().messageBox)
-            services::ui().messageBox(QStringLiteral("Wystąpił błąd w ZxAPI"),
-                                      QStringLiteral("Interfejs o ID ") + GUIDToString(iid) +
-                                          QStringLiteral(" jest już zarejestrowany.\r\n(") + e->Name +
-                                          QStringLiteral(")"),
-                                      services::MessageIcon::Error, services::MessageButtons::Ok);
+        ShowMessageBox(QStringLiteral("Interfejs o ID ") + GUIDToString(iid) +
+                           QStringLiteral(" jest już zarejestrowany.\r\n(") + e->Name + QStringLiteral(")"),
+                       QStringLiteral("Wystąpił błąd w ZxAPI"), MB_OK | MB_ICONERROR);
         return false;
     }
     if (!e) e = NewEntry(iid, currentPackageID_, QStringLiteral("[nieznany]"));

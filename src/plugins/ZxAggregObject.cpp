@@ -2,7 +2,7 @@
 // the registry and the chains of named event handlers.
 #include "plugins/ZxAggregObject.h"
 
-#include "services/Services.h"
+#include "services/MessageBoxes.h"
 
 TZxAggregObject::TZxAggregObject(IUnknown* controller) : controller_(controller)
 {
@@ -100,8 +100,7 @@ void TZxAggregObject::RegisterHandler(const QString& eventName, const TZxEventHa
 {
     if (aggregate_) return aggregate_->RegisterHandler(eventName, handler);
     if (eventName.isEmpty() || !handler.code) {
-        if (services::ui().showMessage)
-            services::ui().showMessage(QStringLiteral("Niepoprawne parametry procedury \"RegisterHandler\""));
+        ShowMessage(QStringLiteral("Niepoprawne parametry procedury \"RegisterHandler\""));
         return;
     }
     if (FindHandler(eventName, handler) >= 0) return;

@@ -5,6 +5,8 @@
 // yet": the caller skips the call or disables its action.
 #pragma once
 
+#include "services/ModalResult.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,17 +17,11 @@ class Dataset;
 
 namespace services {
 
-enum class MessageIcon { None, Information, Warning, Question, Error };
-enum class MessageButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
-
 // Filled by the window framework (subsystem 2).
 struct Ui
 {
-    // A message box; the pressed button as a modal result (1 OK, 2 Cancel, 6 Yes, 7 No…).
-    std::function<int(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons)>
-        messageBox;
-    // The platform's simple message box: the text under the program's title, one OK button.
-    std::function<void(const QString& text)> showMessage;
+    // A message box; the pressed button.
+    std::function<ModalResult(const MessageRequest& request)> messageBox;
 };
 
 inline Ui& ui()
@@ -169,7 +165,8 @@ struct Windows
     // Register side "Z" purchase, "S" sale.
     std::function<void(QChar side)> showPrzedmioty, showVatRej;
     std::function<int()> chooseWaluta, chooseRodzajKursu, chooseGrupaKont, chooseUrzad, chooseBank,
-        choosePracownik, chooseKontrahent, chooseUdzialowiec, chooseSrodekTrwaly, chooseSymbol, chooseWzorzecKS;
+        choosePracownik, chooseKontrahent, chooseUdzialowiec, chooseSrodekTrwaly, chooseSymbol,
+        chooseWzorzecKS;
     std::function<int(const QString& kodWal, double date)> chooseTabelaKursow;
     std::function<int(int kartotekaId)> chooseInnaKartotekaPoz;
     std::function<int(QChar side, int value)> choosePrzedmiot;
@@ -187,7 +184,8 @@ inline Windows& windows()
 // Filled by declarations (subsystems 8 and 9).
 struct Declarations
 {
-    std::function<void()> openVAT7, openVAT27, openVATUE, openVATUEK, openCIT2, openPIT5, openPIT5L, openJpkVAT7;
+    std::function<void()> openVAT7, openVAT27, openVATUE, openVATUEK, openCIT2, openPIT5, openPIT5L,
+        openJpkVAT7;
     std::function<bool()> showJpkVatWartosciPoczatkowe;
     std::function<void()> showJpkExport;
     std::function<bool()> showWartPoczVAT;

@@ -2,7 +2,7 @@
 #include "ui/CustomDBParserEdit.h"
 
 #include "platform/db/DataSource.h"
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QFocusEvent>
 

@@ -3,8 +3,8 @@
 #include "ui/CustomParserEdit.h"
 
 #include "platform/sys/Format.h"
+#include "services/MessageBoxes.h"
 #include "ui/MEParser.h"
-#include "ui/MessageBoxes.h"
 
 #include <QKeyEvent>
 

@@ -4,8 +4,8 @@
 
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
+#include "services/MessageBoxes.h"
 #include "ui/DBControlKeys.h"
-#include "ui/MessageBoxes.h"
 #include "ui/WindowHelpers.h"
 
 #include <QHeaderView>
@@ -108,7 +108,7 @@ void TSelecting::markAll(bool state)
 {
     if (!active_) return;
     if (question_ && AskYesNo(state ? QStringLiteral("Czy chcesz zaznaczyć wszystkie pozycje?")
-                                    : QStringLiteral("Czy chcesz odznaczyć wszystkie pozycje?")) != IDYES)
+                                    : QStringLiteral("Czy chcesz odznaczyć wszystkie pozycje?")) != mrYes)
         return;
     if (!grid_->selectionEvents(state ? grid_->onSelectAll : grid_->onUnSelectAll)) return;
     if (CanSelect()) bitSelect_->MarkDataSet(grid_->dataset(), field_, state);

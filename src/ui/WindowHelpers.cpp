@@ -8,8 +8,8 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/WaitCursor.h"
+#include "services/MessageBoxes.h"
 #include "ui/DBControlKeys.h"
-#include "ui/MessageBoxes.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -282,7 +282,7 @@ int showEditForm(widgets::Form* form, const QList<db::Dataset*>& BrowseSets,
 {
     RegisterDataControlKeyRules();
     ReleaseForm release{form};
-    int result = widgets::mrCancel;
+    int result = mrCancel;
     form->setProperty("tag", Mode);
 
     QVector<int> remembered(std::max(BrowseSets.size(), EditSets.size()), 0);
@@ -324,7 +324,7 @@ int showEditForm(widgets::Form* form, const QList<db::Dataset*>& BrowseSets,
         db::Dataset* browse = BrowseSets[i];
         if (!browse) continue;
         try {
-            if (result == widgets::mrOk) {
+            if (result == mrOk) {
                 if (dynamic_cast<db::Table*>(browse)) {
                     browse->refresh();
                 } else if (dynamic_cast<db::Query*>(browse)) {

@@ -55,8 +55,7 @@ int TZoChoiceDialog::Execute(QVariant& value)
 
     const int result = window->showModal();
     const int index = list->currentIndex();
-    if (result == widgets::mrOk && index >= 0)
-        value = index < values_.size() ? values_.at(index) : strings_.at(index);
+    if (result == mrOk && index >= 0) value = index < values_.size() ? values_.at(index) : strings_.at(index);
     window_ = nullptr;
     return result;
 }

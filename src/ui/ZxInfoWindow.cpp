@@ -2,7 +2,7 @@
 // UTF-8 in what().
 #include "ui/ZxInfoWindow.h"
 
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 #include "ui/ZxInfoWindowFrm.h"
 
 TfrmInfoWindow* TZxInfoWindow::createWindow()

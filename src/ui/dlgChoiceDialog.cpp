@@ -26,8 +26,8 @@ TfrmChoiceWindow::TfrmChoiceWindow(QWidget* parent) : widgets::Form(parent)
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel = new QPushButton(QStringLiteral("&Anuluj"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    setButtonModalResult(btnOk, widgets::mrOk);
-    setButtonModalResult(btnCancel, widgets::mrCancel);
+    setButtonModalResult(btnOk, mrOk);
+    setButtonModalResult(btnCancel, mrCancel);
     setDefaultButton(btnOk);
     setCancelButton(btnCancel);
     onShow = [this] { cbxChoice->setFocus(); };

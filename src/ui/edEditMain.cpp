@@ -7,9 +7,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "services/MessageBoxes.h"
 #include "ui/DBControlKeys.h"
 #include "ui/DialogKeys.h"
-#include "ui/MessageBoxes.h"
 
 #include <QLabel> // ZoEditPanel.h needs it whole
 
@@ -61,8 +61,8 @@ TfrmEditMain::TfrmEditMain(QWidget* parent) : widgets::Form(parent)
     layout->addWidget(epPanelMain);
     btnOK = makeButton(epPanelMain, "btnOK", QStringLiteral("&Zapisz"));
     btnAnuluj = makeButton(epPanelMain, "btnAnuluj", QStringLiteral("&Anuluj"));
-    setButtonModalResult(btnOK, widgets::mrOk);
-    setButtonModalResult(btnAnuluj, widgets::mrCancel);
+    setButtonModalResult(btnOK, mrOk);
+    setButtonModalResult(btnAnuluj, mrCancel);
     setCancelButton(btnAnuluj);
 
     qryDane = std::make_unique<db::Query>();
@@ -179,7 +179,7 @@ bool TfrmEditMain::EditRecord(const QVariant& ID, uint8_t Mode, db::Dataset* Bro
         }
         prepared = true;
     }
-    return prepared && showModal() == widgets::mrOk;
+    return prepared && showModal() == mrOk;
 }
 
 void TfrmEditMain::FormCloseQuery(bool& CanClose)
@@ -187,7 +187,7 @@ void TfrmEditMain::FormCloseQuery(bool& CanClose)
     CanClose = false;
     // The focus leaving the edit writes a pending value into its field.
     btnOK->setFocus(Qt::OtherFocusReason);
-    if (modalResult() == widgets::mrOk) {
+    if (modalResult() == mrOk) {
         if (!ValidateData()) return;
         try {
             qryDane->post();
@@ -200,7 +200,7 @@ void TfrmEditMain::FormCloseQuery(bool& CanClose)
         }
         return;
     }
-    if (AskYesNo(QStringLiteral("Czy chcesz anulować wprowadzone zmiany?")) == IDYES) {
+    if (AskYesNo(QStringLiteral("Czy chcesz anulować wprowadzone zmiany?")) == mrYes) {
         qryDane->cancel();
         CanClose = true;
     }

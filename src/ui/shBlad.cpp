@@ -2,7 +2,7 @@
 // message and the buttons, the details list lies under it with its own height.
 #include "ui/shBlad.h"
 
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,7 +53,7 @@ TfrmInfoWindow::TfrmInfoWindow(QWidget* parent) : widgets::Form(parent)
     sbnEksportTXT->setAutoRaise(true);
     btnOk = new QPushButton(QStringLiteral("&Zamknij"), pnlTop);
     btnOk->setObjectName(QStringLiteral("btnOk"));
-    setButtonModalResult(btnOk, widgets::mrCancel);
+    setButtonModalResult(btnOk, mrCancel);
     setCancelButton(btnOk);
     setNewStyle(false);
 

@@ -113,8 +113,8 @@ TEST_F(DataPathsTest, CancellingTheWindow)
     // With no year open the program is told to end.
     int ended = 0;
     EndProgramWithoutRok() = [&ended] { ++ended; };
-    dialogs.answer(widgets::mrCancel);
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrCancel);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(ChooseRok(true));
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(lastMessage().text, QStringLiteral("Nie wybrano roku dla firmy. Nastąpi zamknięcie programu."));
@@ -124,7 +124,7 @@ TEST_F(DataPathsTest, CancellingTheWindow)
     setLastRok(2024);
     ASSERT_TRUE(ChooseRok(true));
     dialogs.clear();
-    dialogs.answer(widgets::mrCancel);
+    dialogs.answer(mrCancel);
     EXPECT_FALSE(ChooseRok(false));
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(CurrentRok.Rok, QStringLiteral("2024"));

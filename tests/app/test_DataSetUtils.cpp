@@ -10,10 +10,10 @@
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "services/MessageBoxes.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
-#include "ui/MessageBoxes.h"
 #include "ui/ZxInfoWindowFrm.h"
 
 #include <QCheckBox>
@@ -222,8 +222,8 @@ TEST_F(SaveCachedUpdatesTest, WithoutApplyTheQuestionDecides)
         bool result;
         bool pendingAfter;
     } cases[] = {
-        {true, IDNO, false, true},  // the caller stays with its changes
-        {true, IDYES, true, false}, // leave: the changes are dropped
+        {true, mrNo, false, true},  // the caller stays with its changes
+        {true, mrYes, true, false}, // leave: the changes are dropped
         {false, 0, true, false},
     };
     for (const auto& c : cases) {

@@ -8,11 +8,11 @@
 #include "app/ZoUser.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/sys/Dates.h"
+#include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 #include "ui/BitSelect.h"
-#include "ui/MessageBoxes.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAbstractItemView>
@@ -124,7 +124,7 @@ TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
                       {QString::fromUtf8(c.stored)});
         firmParams->close();
         dialogs.clear();
-        if (c.told) dialogs.answer(IDOK);
+        if (c.told) dialogs.answer(mrOk);
         EXPECT_EQ(GetWspSprzedazy(), c.expected) << (c.stored ? c.stored : "none");
         EXPECT_EQ(dialogs.messages().size(), c.told ? 1u : 0u);
         if (c.told) {
@@ -135,7 +135,7 @@ TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
                 << "saved at once";
         }
     }
-    dialogs.answer(IDOK);
+    dialogs.answer(mrOk);
     EXPECT_EQ(GetWspSprzedazyJpk(), 100);
     EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("JPK-V7")));
 }
@@ -235,7 +235,7 @@ TEST_F(YearRoutinesTest, DictionaryEntriesTiedToAccounts)
     EXPECT_TRUE(CanDeleteKartotekaPoz(*year.db, 7, 4, true));
     EXPECT_FALSE(CanDeleteKartotekaPoz(*year.db, 7, 3, false));
     EXPECT_TRUE(dialogs.messages().empty());
-    dialogs.answer(IDOK);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(CanDeleteKartotekaPoz(*year.db, 7, 3, true));
     EXPECT_EQ(dialogs.messages().at(0).request.text,
               QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
@@ -296,7 +296,7 @@ TEST_F(YearRoutinesTest, ListFilesAndTheUpdateErrorMessage)
     const services::App saved = services::app();
     registerGlobalRoutineServices();
     for (int kind : {0, 1, 2}) {
-        dialogs.answer(IDOK);
+        dialogs.answer(mrOk);
         services::app().showDataSetError(kind);
     }
     ASSERT_EQ(dialogs.messages().size(), 3u);
@@ -347,7 +347,7 @@ TEST_F(YearRoutinesTest, StatementWindowsAndTheDictionaryChooser)
     elsewhere.show();
     EXPECT_FALSE(IsStatementWindowOpen()) << "no MDI child";
     area.addSubWindow(statement)->show();
-    dialogs.answer(IDOK);
+    dialogs.answer(mrOk);
     EXPECT_TRUE(IsStatementWindowOpen());
     EXPECT_EQ(dialogs.messages().at(0).request.text,
               QStringLiteral("Proszę zamknąć wyświetlane zestawienie bilansowe i spróbować ponownie."));
@@ -440,8 +440,8 @@ TEST_F(DeleteKartotekaTest, MarkedEntriesGoUnlessAnAccountUsesThem)
     grantDeletion();
     for (int recNo : {1, 2, 3})
         selection.SetSelected(recNo, true);
-    dialogs.answer(IDYES);
-    dialogs.answer(IDYES);
+    dialogs.answer(mrYes);
+    dialogs.answer(mrYes);
     QStringList listed;
     dialogs.answerDialog([&](QDialog& d) {
         for (QWidget* w : d.findChildren<QWidget*>())
@@ -458,23 +458,23 @@ TEST_F(DeleteKartotekaTest, MarkedEntriesGoUnlessAnAccountUsesThem)
 TEST_F(DeleteKartotekaTest, QuestionsRightsAndTheCurrentEntry)
 {
     selection.SetSelected(1, true);
-    dialogs.answer(IDOK); // no right 3
+    dialogs.answer(mrOk); // no right 3
     DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
     EXPECT_EQ(left(), QStringLiteral("1,2,3,4"));
 
     grantDeletion();
-    dialogs.answer(IDYES);
-    dialogs.answer(IDNO); // the second question
+    dialogs.answer(mrYes);
+    dialogs.answer(mrNo); // the second question
     DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
     EXPECT_EQ(left(), QStringLiteral("1,2,3,4"));
 
     selection.SetAll(false);
     contractors->locate(QStringLiteral("ID"), 3);
-    dialogs.answer(IDYES);
+    dialogs.answer(mrYes);
     DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
     EXPECT_EQ(left(), QStringLiteral("1,2,4"));
     contractors->locate(QStringLiteral("ID"), 2);
-    dialogs.answer(IDOK); // used by an account: told, not asked
+    dialogs.answer(mrOk); // used by an account: told, not asked
     DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
     EXPECT_EQ(left(), QStringLiteral("1,2,4"));
     EXPECT_EQ(dialogs.messages().back().request.text,

@@ -103,7 +103,7 @@ TEST_F(GridExportTest, HeaderAndColumnsByTheWayItIsCalled)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.answerFile(path);
-        dialogs.answer(widgets::mrOk);
+        dialogs.answer(mrOk);
         const QString written =
             c.visibleOnly
                 ? ExportGridColumnsToText(rows, columns, QStringLiteral("Plan.txt"))

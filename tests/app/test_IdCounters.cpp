@@ -4,8 +4,8 @@
 #include "app/IdCounters.h"
 
 #include "YearLocation.h"
+#include "services/MessageBoxes.h"
 #include "support/gui/DialogHandler.h"
-#include "ui/MessageBoxes.h"
 
 #include "services/Services.h"
 
@@ -76,7 +76,7 @@ TEST_F(IdCountersTest, SyncIdCountersPullsEveryCounterUpAndNeverDown)
 TEST_F(IdCountersTest, SyncFailuresAreReported)
 {
     year.exec(QStringLiteral("DROP TABLE R00030QZ"));
-    dialogs.answer(IDOK);
+    dialogs.answer(mrOk);
     EXPECT_THROW(SyncIdCounter(*year.db, 6, 30), db::Error);
     EXPECT_FALSE(SyncIdCounters(*year.db));
     ASSERT_EQ(dialogs.messages().size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(IdCountersTest, NextStoredNumberJoinsTheCallersTransaction)
 TEST_F(IdCountersTest, AFailureIsShownAndStopsTheCaller)
 {
     year.exec(QStringLiteral("DROP TABLE R00016QZ"));
-    dialogs.answer(IDOK);
+    dialogs.answer(mrOk);
     EXPECT_THROW(NextStoredNumber(*year.db, 3), IdCounterFailure);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(QStringLiteral(
@@ -155,7 +155,7 @@ TEST(IdCounterServices, TheYearModulesSlotSyncsTheOpenYearAndReportsFailures)
         services::app().syncIdCounter(7, 26);
         EXPECT_EQ(year.value(QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 7")).toInt(), 5);
         year.exec(QStringLiteral("DROP TABLE R00030QZ"));
-        dialogs.answer(IDOK);
+        dialogs.answer(mrOk);
         services::app().syncIdCounter(6, 30);
         ASSERT_EQ(dialogs.messages().size(), 1u);
         EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(

@@ -78,7 +78,7 @@ protected:
     {
         return RunProgram(*qApp, args, [this, check](TfrmMainQZ& main) {
             check(main);
-            dialogs.answer(widgets::mrYes); // the close question
+            dialogs.answer(mrYes); // the close question
             main.close();
             if (main.isVisible()) { // a failed check must not leave the loop running
                 main.AskOnClose = false;
@@ -154,7 +154,7 @@ TEST_F(RunProgramTest, AnsweringNoToTheCloseQuestionKeepsTheProgramRunning)
 {
     answerStart(demo.login, demo.password);
     EXPECT_EQ(run([&](TfrmMainQZ& main) {
-                  dialogs.answer(widgets::mrNo);
+                  dialogs.answer(mrNo);
                   main.close();
                   EXPECT_TRUE(main.isVisible());
               }),
@@ -165,7 +165,7 @@ TEST_F(RunProgramTest, SecondInstanceIsRefusedWithTheMessage)
 {
     sys::SingleInstance running(QStringLiteral("ZOMUORBITQZ"));
     ASSERT_TRUE(running.tryAcquire());
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(RunProgram(*qApp, {QStringLiteral("zomuqz")}), 1);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].request.text,
@@ -241,13 +241,13 @@ TEST_F(RunProgramTest, CommandsFollowTheUsersRights)
         const char* refused[] = {"acnKontrola", "acnMigrate", "acnVAT27", "acnVat7UEK", "miDeklaracjeJpkVat"};
         for (const char* name : refused) {
             const size_t before = dialogs.messages().size();
-            dialogs.answer(widgets::mrOk);
+            dialogs.answer(mrOk);
             main.Action(QLatin1String(name))->trigger();
             ASSERT_EQ(dialogs.messages().size(), before + 1) << name;
             EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("Brak uprawnień")))
                 << name;
         }
-        dialogs.answer(widgets::mrOk);
+        dialogs.answer(mrOk);
         main.ShowBilansOtw();
         EXPECT_EQ(ran, 0);
         EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("Brak uprawnień")));
@@ -310,7 +310,7 @@ TEST_F(RunProgramTest, FailedChangeOfUserEndsTheProgram)
     answerStart(demo.login, demo.password);
     const int code = RunProgram(*qApp, {QStringLiteral("zomuqz")}, [&](TfrmMainQZ& main) {
         dialogs.answerDialog([](QDialog& d) { click(child<QPushButton>(&d, QStringLiteral("btnAnuluj"))); });
-        dialogs.answer(widgets::mrOk); // "Nie zalogowano się poprawnie…"
+        dialogs.answer(mrOk); // "Nie zalogowano się poprawnie…"
         main.Action(QStringLiteral("acnWejdzJako"))->trigger();
     });
     EXPECT_EQ(code, 0);
@@ -342,7 +342,7 @@ TEST_F(RunProgramTest, CancelledYearAfterChangeOfFirmEndsTheProgram)
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór roku"));
             click(child<QPushButton>(&d, QStringLiteral("btnZamknij")));
         });
-        dialogs.answer(widgets::mrOk); // "Nie wybrano roku dla firmy…"
+        dialogs.answer(mrOk); // "Nie wybrano roku dla firmy…"
         main.Action(QStringLiteral("acnZmianaFirmy"))->trigger();
     });
     EXPECT_EQ(code, 0);

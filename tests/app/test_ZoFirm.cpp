@@ -79,19 +79,19 @@ TEST_F(ZoFirmTest, TheRestrictedListHoldsOnlyTheUsersFirmsAndCancelKeepsTheFirm)
 TEST_F(ZoFirmTest, NoFirmInTheModule)
 {
     TZoFirm firm(&registry, connection.get());
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(firm.ChooseFirm(mQZ, false), -4);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0082")));
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("Nie znaleziono firm dostępnych w modułe QZ.")));
 
-    dialogs.answer(widgets::mrYes);
+    dialogs.answer(mrYes);
     EXPECT_EQ(firm.ChooseFirm(mQZ, true), -5);
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_EQ(firm.ChooseFirm(mQZ, true), -4);
     EXPECT_EQ(lastMessage().buttons, widgets::MessageButtons::YesNo);
 
     addFirm(QStringLiteral("Alfa"), 1);
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_EQ(firm.ChooseUserFirm(mQZ, 99, true), -6); // a firm, but no rights anywhere
     EXPECT_TRUE(
         lastMessage().text.contains(QStringLiteral("do których bieżący\r\nużytkownik ma nadane prawo")));
@@ -113,7 +113,7 @@ TEST_F(ZoFirmTest, ReadsTheFirmAndComposesItsAddress)
     EXPECT_EQ(firm.Adres, QStringLiteral("00-950 Warszawa ul. Długa 5 "));
     EXPECT_TRUE(firm.WlascAdres.isEmpty());
 
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(firm.LoadFirm(99), -1);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0080")));
     EXPECT_EQ(firm.ID, id); // the firm it had

@@ -113,21 +113,21 @@ TEST_F(ZoLoginTest, WrongEntriesAndThreeTries)
 {
     // Identifiers are exact: "jan" is nobody. No new try: -7.
     answerLogin(QStringLiteral("jan"), QStringLiteral("tajne1"));
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_EQ(doLogin(), -7);
     EXPECT_TRUE(lastMessage().text.startsWith(
         QStringLiteral("Nie znaleziono użytkownika o identyfikatorze \"jan\".")));
 
     answerLogin(QStringLiteral("JAN"), QStringLiteral("TAJNE1"));
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_EQ(doLogin(), -5);
     EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("Podane hasło jest nieprawidłowe.")));
 
     for (int i = 0; i < 3; ++i) {
         answerLogin(QStringLiteral("JAN"), QStringLiteral("zle"));
-        dialogs.answer(widgets::mrYes);
+        dialogs.answer(mrYes);
     }
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(doLogin(), -4);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0132")));
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("Przekroczono dopuszczalną liczbę prób")));
@@ -139,7 +139,7 @@ TEST_F(ZoLoginTest, WrongEntriesAndThreeTries)
     answerFirm(QStringLiteral("nikt")); // cancels the chooser
     EXPECT_EQ(doLogin(), 0);
     EXPECT_EQ(stations(), 0);
-    dialogs.answer(widgets::mrCancel);
+    dialogs.answer(mrCancel);
     EXPECT_EQ(doLogin(), 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(ZoLoginTest, AnEmptyIdentifierKeepsTheWindowOpen)
         child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(QStringLiteral("tajne1"));
         click(child<QPushButton>(&d, QStringLiteral("btnOK")));
     });
-    dialogs.answer(widgets::mrOk); // the information
+    dialogs.answer(mrOk); // the information
     answerFirm(QStringLiteral("Alfa sp. z o.o."));
     EXPECT_EQ(doLogin(), 1);
     ASSERT_FALSE(dialogs.messages().empty());
@@ -166,7 +166,7 @@ TEST_F(ZoLoginTest, AUserWithoutTheRightToStartIsAsked)
     execAdmin(QStringLiteral("update D00013UM set OPCJEAD=:P1 where IDENTYFIKATOR=:P2"),
               {QStringLiteral("1"), QStringLiteral("EWA")});
     answerLogin(QStringLiteral("EWA"), QString());
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_EQ(doLogin(), -6);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("do uruchamiania programu ZOMU ORBIT - QZ")));
 }
@@ -185,14 +185,14 @@ TEST_F(ZoLoginTest, TheSingleUserWithoutPasswordSeesNoWindow)
     login->Logout(mQZ, *user, *firm, false, false);
     addStation(QStringLiteral("Jan Kowalski"), QStringLiteral("INNY-KOMPUTER"), QStringLiteral("10.9.9.9"),
                netFileDir());
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(doLogin(), -9);
     EXPECT_EQ(lastMessage().text, QStringLiteral("Użytkownik \"Jan Kowalski\" jest już zalogowany."));
 
     // A single user with a password sees the window.
     execAdmin(QStringLiteral("delete from D00011UM"));
     suite->setPassword(QStringLiteral("JAN"), QStringLiteral("x"));
-    dialogs.answer(widgets::mrCancel);
+    dialogs.answer(mrCancel);
     EXPECT_EQ(doLogin(), 0);
     EXPECT_EQ(dialogs.dialogs().back().title, QStringLiteral("IDENTYFIKACJA UŻYTKOWNIKA"));
 }
@@ -200,7 +200,7 @@ TEST_F(ZoLoginTest, TheSingleUserWithoutPasswordSeesNoWindow)
 TEST_F(ZoLoginTest, TheExclusiveHolderBlocksEveryLogin)
 {
     addStation(QStringLiteral("Ewa Nowak"), QStringLiteral("KSIEGOWOSC"), QString(), netFileDir(), 1);
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(doLogin(), -17);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0014")));
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("Użytkownik \"Ewa Nowak\" wykonuje operacje")));
@@ -223,9 +223,9 @@ TEST_F(ZoLoginTest, StationRowsOfThisAndOtherComputers)
     addStation(QStringLiteral("Jan Kowalski"), QStringLiteral("INNY-KOMPUTER"), sys::localIpAddress(),
                netFileDir());
     answerLogin(QStringLiteral("JAN"), QStringLiteral("tajne1"));
-    dialogs.answer(widgets::mrYes);
+    dialogs.answer(mrYes);
     answerLogin(QStringLiteral("JAN"), QStringLiteral("tajne1"));
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_EQ(doLogin(), -9);
     EXPECT_TRUE(
         lastMessage().text.startsWith(QStringLiteral("Użytkownik \"Jan Kowalski\" jest już zalogowany.\r\n"
@@ -242,10 +242,10 @@ TEST_F(ZoLoginTest, NetFileDirMismatch)
     // Declined: refused, nothing changes.
     addStation(QStringLiteral("Ewa Nowak"), QStringLiteral("KSIEGOWOSC"), QString(), theirs);
     answerLogin(QStringLiteral("JAN"), QStringLiteral("tajne1"));
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_EQ(doLogin(), -1);
     EXPECT_EQ(lastMessage().caption, QStringLiteral("Ostrzeżenie"));
-    EXPECT_EQ(lastMessage().defaultButton, widgets::mrNo);
+    EXPECT_EQ(lastMessage().defaultButton, mrNo);
     EXPECT_TRUE(
         lastMessage().text.contains(QStringLiteral("• \"NetFileDir\" innego użytkownika: ") + theirs));
     EXPECT_EQ(netFileDir(), mine);
@@ -254,15 +254,15 @@ TEST_F(ZoLoginTest, NetFileDirMismatch)
     execAdmin(QStringLiteral("update D00011UM set NETFILEDIR=:P1"),
               QVariantList{QString(dir.path() + QStringLiteral("/gone"))});
     answerLogin(QStringLiteral("JAN"), QStringLiteral("tajne1"));
-    dialogs.answer(widgets::mrYes);
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrYes);
+    dialogs.answer(mrOk);
     EXPECT_EQ(doLogin(), -1);
     EXPECT_EQ(netFileDir(), mine);
 
     // This station on a network path, the other not: refused outright.
     registry.SetEntry(mQZ, ekNetFileDir, QStringLiteral("\\\\serwer\\net"));
     answerLogin(QStringLiteral("JAN"), QStringLiteral("tajne1"));
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(doLogin(), -1);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0021")));
     registry.SetEntry(mQZ, ekNetFileDir, mine);
@@ -270,7 +270,7 @@ TEST_F(ZoLoginTest, NetFileDirMismatch)
     // Accepted: the other station's folder becomes this station's setting.
     execAdmin(QStringLiteral("update D00011UM set NETFILEDIR=:P1"), QVariantList{theirs});
     answerLogin(QStringLiteral("JAN"), QStringLiteral("tajne1"));
-    dialogs.answer(widgets::mrYes);
+    dialogs.answer(mrYes);
     answerFirm(QStringLiteral("Alfa sp. z o.o."));
     ASSERT_EQ(doLogin(), 1);
     EXPECT_EQ(netFileDir(), theirs);
@@ -309,7 +309,7 @@ TEST_F(ZoLoginTest, DataVersionOfTheFirmFolder)
     for (const auto& c : cases) {
         setVersion(c.version);
         dialogs.clear();
-        if (c.warning) dialogs.answer(widgets::mrOk);
+        if (c.warning) dialogs.answer(mrOk);
         EXPECT_EQ(login->CheckDatabaseVersion(root(), 1, true, mQZ), 1);
         if (c.warning) {
             ASSERT_EQ(dialogs.messages().size(), 1u);
@@ -323,7 +323,7 @@ TEST_F(ZoLoginTest, DataVersionOfTheFirmFolder)
     QFile::remove(folder + QStringLiteral("/data.sqlite"));
     answerLogin(QStringLiteral("JAN"), QStringLiteral("tajne1"));
     answerFirm(QStringLiteral("Alfa sp. z o.o."));
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(doLogin(), -1);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0029")));
     EXPECT_EQ(stations(), 0);
@@ -339,7 +339,7 @@ TEST_F(ZoLoginTest, NoRightsInTheLastFirmAndTheArchiveReminder)
     // The rights in the last firm were taken away: asked, declined.
     execAdmin(QStringLiteral("delete from D00008UM where FIRMAID=:P1"), {suite->firmId(2)});
     answerLogin(QStringLiteral("JAN"), QStringLiteral("tajne1"));
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_EQ(doLogin(), 2);
     EXPECT_TRUE(
         lastMessage().text.startsWith(QStringLiteral("Brak uprawnień do operowania na danych firmy:\r\n"
@@ -351,14 +351,14 @@ TEST_F(ZoLoginTest, NoRightsInTheLastFirmAndTheArchiveReminder)
     answerFirm(QStringLiteral("Alfa sp. z o.o."));
     ASSERT_EQ(doLogin(), 1);
     suite->setArchiveDate(mQZ, 1, QDateTime::currentDateTime().addDays(-10));
-    dialogs.answer(widgets::mrYes);
+    dialogs.answer(mrYes);
     EXPECT_TRUE(login->Logout(mQZ, *user, *firm, true, false));
     EXPECT_EQ(lastMessage().caption, QStringLiteral("Przypomnienie"));
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("ponad 10 dni temu")));
 
     execAdmin(QStringLiteral("delete from D00001UM"));
     suite->setModuleStart(mQZ, QDateTime::currentDateTime().addDays(-30));
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_FALSE(login->Logout(mQZ, *user, *firm, true, false));
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("nie były jeszcze archiwizowane")));
 

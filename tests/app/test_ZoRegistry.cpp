@@ -100,7 +100,7 @@ TEST_F(ZoRegistryTest, ModuleEntriesAreCheckedAndReportedByTheOptions)
 
     TZoRegistry registry;
     registry.SetOptions(evModul, mQZ);
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(registry.ReadAndCheck()); // the administration module failed
 
     EXPECT_EQ(registry.GetEntry(mUM, ekRootPath), root);
@@ -130,7 +130,7 @@ TEST_F(ZoRegistryTest, TheAdministrationModuleWithoutEntriesAsksForReinstallatio
 {
     TZoRegistry registry;
     registry.SetOptions(evModul, mUM);
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(registry.ReadAndCheck());
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages().front().request.text.contains(QStringLiteral("UM_0009")));

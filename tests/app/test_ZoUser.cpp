@@ -91,7 +91,7 @@ TEST_F(ZoUserTest, NumbersOutsideTheRangeAreGrantedAndRefusalsSpeak)
     EXPECT_TRUE(user.HasRight(256, true));
     EXPECT_TRUE(user.HasRight(255, true));
     EXPECT_TRUE(dialogs.messages().empty());
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(user.HasRight(254, true));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0134")));
@@ -101,13 +101,13 @@ TEST_F(ZoUserTest, NumbersOutsideTheRangeAreGrantedAndRefusalsSpeak)
 TEST_F(ZoUserTest, MissingUserAndMissingConnection)
 {
     TZoUser user(&registry, connection.get());
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(user.LoadUser(77), -2);
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0004")));
     EXPECT_TRUE(
         lastMessage().text.contains(QStringLiteral("Nie znaleziono użytkownika o identyfikatorze \"77\".")));
 
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_EQ(user.LoadRights(mQZ, 1), -1); // nobody loaded
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0006")));
 

@@ -75,7 +75,7 @@ TEST_F(ZomuUtilsTest, RunAdministratorRefusesAMissingProgramAndARunningOne)
 {
     QWidget mainWindow;
     mainWindow.show();
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(RunAdministrator(&registry, AdminSwitch::Firms(), &mainWindow, false));
     EXPECT_EQ(lastMessage().caption, QStringLiteral("Błąd"));
     EXPECT_EQ(lastMessage().text, QStringLiteral("Nie znaleziono programu: ") +
@@ -85,14 +85,14 @@ TEST_F(ZomuUtilsTest, RunAdministratorRefusesAMissingProgramAndARunningOne)
 
     sys::SingleInstance running(AdministratorInstanceName());
     ASSERT_TRUE(running.tryAcquire());
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(RunAdministrator(&registry, AdminSwitch::ArchiveAtLogout(), nullptr, false));
     EXPECT_EQ(lastMessage().text,
               QStringLiteral("Program ZOMU ORBIT Administrator jest już uruchomiony na tym stanowisku."));
 
     // Asked first: anything but Yes ends it before anything happens.
     running.release();
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     EXPECT_FALSE(RunAdministrator(&registry, AdminSwitch::Users(), nullptr, true));
     EXPECT_EQ(lastMessage().caption, QStringLiteral("Potwierdzenie"));
     EXPECT_EQ(dialogs.messages().size(), 3u);

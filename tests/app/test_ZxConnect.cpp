@@ -97,7 +97,7 @@ TEST_F(ZxConnectTest, RefusalsCarryTheirNumbers)
         TZoConnect connect;
         setUp(connect, c.year);
         if (!c.registry) connect.SetRegistry(nullptr);
-        dialogs.answer(widgets::mrOk);
+        dialogs.answer(mrOk);
         EXPECT_FALSE(connect.Connect(true, true));
         EXPECT_TRUE(lastMessage().text.contains(QString::fromLatin1(c.number)))
             << lastMessage().text.toStdString();

@@ -74,7 +74,7 @@ TEST_F(YearWindowsTest, NewYearFromTheExtendedChart)
             edit.rbWzor1->setChecked(true);
             click(edit.btnZapisz);
         });
-        dialogs.answer(widgets::mrOk); // the refusal's message
+        dialogs.answer(mrOk); // the refusal's message
         list.acnNowy->trigger();
         EXPECT_EQ(lastMessage().text,
                   QStringLiteral("Wybrana data końca roku koliduje z innym rokiem obrachunkowym."));
@@ -92,7 +92,7 @@ TEST_F(YearWindowsTest, DeletingTheOpenYearLeavesNoYear)
     EXPECT_EQ(YearLabel(), QStringLiteral("2024"));
     showList([this](TfrmGetRok& list) {
         ASSERT_TRUE(list.dseRok->dataSet()->locate(QStringLiteral("ROK"), 2024));
-        dialogs.answer(widgets::mrYes); // "Czy chcesz usunąć wskazany rok?"
+        dialogs.answer(mrYes); // "Czy chcesz usunąć wskazany rok?"
         list.acnUsun->trigger();
         EXPECT_FALSE(list.acnUsun->isEnabled()); // the list is empty now
         EXPECT_FALSE(list.acnWybor->isEnabled());

@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, CtrlEmptiesTheKeyBufferAndEscapeAsksBeforeClosing)
     QTest::keyClick(&main, Qt::Key_X);
     EXPECT_EQ(main.KeyBuffer, QStringLiteral("X"));
 
-    dialogs.answer(widgets::mrNo);
+    dialogs.answer(mrNo);
     QTest::keyClick(&main, Qt::Key_Escape);
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.messages().size(), 1u);

@@ -33,12 +33,11 @@ protected:
     {
         Probe::alive = Probe::initialized = 0;
         InitializeZxAPI();
-        services::ui().messageBox = [this](const QString& caption, const QString& text,
-                                           services::MessageIcon icon, services::MessageButtons) {
-            boxes.push_back({caption, text, icon});
-            return 1;
+        services::ui().messageBox = [this](const services::MessageRequest& request) {
+            boxes.push_back({request.caption, request.text, request.icon});
+            messages.push_back(request.text);
+            return mrOk;
         };
-        services::ui().showMessage = [this](const QString& text) { messages.push_back(text); };
     }
     void TearDown() override
     {

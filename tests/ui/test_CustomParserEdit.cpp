@@ -124,7 +124,7 @@ TEST_F(CustomParserEditTest, AnArithmeticFaultIsShownAndChangesNothing)
 {
     edit->setValue(3);
     zotest::typeText(QStringLiteral("1E4000*1E4000"));
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
     zotest::pressKey(Qt::Key_Return);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].request.icon, widgets::MessageIcon::Error);

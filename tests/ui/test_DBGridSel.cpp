@@ -7,8 +7,8 @@
 
 #include "UiDataFixture.h"
 #include "platform/widgets/Form.h"
+#include "services/MessageBoxes.h"
 #include "support/gui/GuiInput.h"
-#include "ui/MessageBoxes.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -161,12 +161,12 @@ TEST_F(DBGridSelTest, SpaceAndTheKeypadMarkRecords)
     // Keypad plus on the filtered records, after the question; No keeps every mark.
     tbl->setFilter(QStringLiteral("TYP = 'B'"));
     tbl->setFiltered(true);
-    dialogs.answer(IDNO);
+    dialogs.answer(mrNo);
     zotest::pressKey(Qt::Key_Minus, Qt::KeypadModifier);
     QString text;
     marks.SelectedText(text);
     EXPECT_EQ(text, QStringLiteral("2,6"));
-    dialogs.answer(IDYES);
+    dialogs.answer(mrYes);
     zotest::pressKey(Qt::Key_Plus, Qt::KeypadModifier);
     marks.SelectedText(text);
     EXPECT_EQ(text, QStringLiteral("2,4,6"));

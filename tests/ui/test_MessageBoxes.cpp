@@ -1,6 +1,6 @@
 // The message-box routines: caption, icon, buttons, default button and result of
 // each, the error-number line, and the cursor around a box.
-#include "ui/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include "platform/widgets/WaitCursor.h"
 #include "support/gui/DialogHandler.h"
@@ -32,31 +32,31 @@ TEST_F(MessageBoxesTest, EachRoutineShowsItsCaptionIconButtonsAndDefault)
     const QString t = QStringLiteral("Tekst");
     const Case cases[] = {
         {"ShowInformation", [&] { return ShowInformation(t); }, QStringLiteral("Komunikat"),
-         MessageIcon::Information, MessageButtons::Ok, IDOK, IDOK, IDOK},
+         MessageIcon::Information, MessageButtons::Ok, mrOk, mrOk, mrOk},
         {"ShowInformation en", [&] { return ShowInformation(t, false); }, QStringLiteral("Information"),
-         MessageIcon::Information, MessageButtons::Ok, IDOK, IDOK, IDOK},
+         MessageIcon::Information, MessageButtons::Ok, mrOk, mrOk, mrOk},
         {"ShowWarning", [&] { return ShowWarning(t); }, QStringLiteral("Ostrzeżenie"), MessageIcon::Warning,
-         MessageButtons::Ok, IDOK, IDOK, IDOK},
+         MessageButtons::Ok, mrOk, mrOk, mrOk},
         {"AskWarningYesNo", [&] { return AskWarningYesNo(t); }, QStringLiteral("Ostrzeżenie"),
-         MessageIcon::Warning, MessageButtons::YesNo, IDNO, IDYES, IDYES},
+         MessageIcon::Warning, MessageButtons::YesNo, mrNo, mrYes, mrYes},
         {"AskConfirmation 0", [&] { return AskConfirmation(t, 0); }, QStringLiteral("Potwierdzenie"),
-         MessageIcon::Question, MessageButtons::YesNo, IDYES, IDNO, IDNO},
+         MessageIcon::Question, MessageButtons::YesNo, mrYes, mrNo, mrNo},
         {"AskConfirmation 1", [&] { return AskConfirmation(t, 1); }, QStringLiteral("Potwierdzenie"),
-         MessageIcon::Question, MessageButtons::YesNo, IDYES, IDYES, IDYES},
+         MessageIcon::Question, MessageButtons::YesNo, mrYes, mrYes, mrYes},
         {"AskConfirmation 2", [&] { return AskConfirmation(t, 2); }, QStringLiteral("Potwierdzenie"),
-         MessageIcon::Question, MessageButtons::YesNo, IDNO, IDNO, IDNO},
+         MessageIcon::Question, MessageButtons::YesNo, mrNo, mrNo, mrNo},
         {"AskConfirmation 3", [&] { return AskConfirmation(t, 3); }, QStringLiteral("Potwierdzenie"),
-         MessageIcon::Question, MessageButtons::YesNoCancel, IDCANCEL, IDCANCEL, IDCANCEL},
+         MessageIcon::Question, MessageButtons::YesNoCancel, mrCancel, mrCancel, mrCancel},
         {"AskConfirmation 4 en", [&] { return AskConfirmation(t, 4, false); }, QStringLiteral("Confirmation"),
-         MessageIcon::Question, MessageButtons::YesNo, IDYES, IDYES, IDYES},
+         MessageIcon::Question, MessageButtons::YesNo, mrYes, mrYes, mrYes},
         {"AskYesNo", [&] { return AskYesNo(t); }, QStringLiteral("Potwierdzenie"), MessageIcon::Question,
-         MessageButtons::YesNo, IDYES, IDNO, IDNO},
+         MessageButtons::YesNo, mrYes, mrNo, mrNo},
         {"ShowError", [&] { return ShowError(t); }, QStringLiteral("Błąd"), MessageIcon::Error,
-         MessageButtons::Ok, IDOK, IDOK, IDOK},
+         MessageButtons::Ok, mrOk, mrOk, mrOk},
         {"ShowMessageBox",
          [&] { return ShowMessageBox(t, QStringLiteral("Własny"), MB_RETRYCANCEL | MB_DEFBUTTON2); },
-         QStringLiteral("Własny"), MessageIcon::None, MessageButtons::RetryCancel, IDCANCEL, IDRETRY,
-         IDRETRY},
+         QStringLiteral("Własny"), MessageIcon::None, MessageButtons::RetryCancel, mrCancel, mrRetry,
+         mrRetry},
     };
     for (const Case& c : cases) {
         dialogs.clear();
@@ -85,7 +85,7 @@ TEST_F(MessageBoxesTest, ErrorNumberLineComesBeforeTheText)
     };
     for (const auto& c : cases) {
         dialogs.clear();
-        dialogs.answer(IDOK);
+        dialogs.answer(mrOk);
         ShowError(QStringLiteral("Brak połączenia"), c.errorNo);
         ASSERT_EQ(dialogs.messages().size(), 1u);
         EXPECT_EQ(dialogs.messages()[0].request.text, c.shown) << c.errorNo.toStdString();
@@ -97,7 +97,7 @@ TEST_F(MessageBoxesTest, BoxShowsTheDefaultCursorAndTheHourglassComesBack)
     setScreenCursor(Qt::WaitCursor);
     dialogs.answerMessage([](const MessageRequest&) {
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        return IDOK;
+        return mrOk;
     });
     ShowWarning(QStringLiteral("x"));
     EXPECT_EQ(screenCursor(), Qt::WaitCursor);

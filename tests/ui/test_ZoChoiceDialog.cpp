@@ -42,7 +42,7 @@ TEST_F(ZoChoiceDialogTest, PickGivesItsValueOrTheStringBeyondTheValues)
             zotest::pressKey(Qt::Key_Return); // the default button
         });
         QVariant value;
-        EXPECT_EQ(choice.Execute(value), widgets::mrOk);
+        EXPECT_EQ(choice.Execute(value), mrOk);
         EXPECT_EQ(value.toString(), c.value) << c.index;
     }
 }
@@ -56,7 +56,7 @@ TEST_F(ZoChoiceDialogTest, CancelLeavesTheValueAlone)
         zotest::pressKey(Qt::Key_Escape);
     });
     QVariant value(QStringLiteral("bez zmian"));
-    EXPECT_EQ(choice.Execute(value), widgets::mrCancel);
+    EXPECT_EQ(choice.Execute(value), mrCancel);
     EXPECT_EQ(value.toString(), QStringLiteral("bez zmian"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(ZoChoiceDialogTest, WindowAroundTheMessageWithOkAlone)
         zotest::click(w.btnOk);
     });
     QVariant value;
-    EXPECT_EQ(choice.Execute(value), widgets::mrOk);
+    EXPECT_EQ(choice.Execute(value), mrOk);
     EXPECT_EQ(value.toString(), QStringLiteral("FV"));
 }
 

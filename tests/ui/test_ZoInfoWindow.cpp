@@ -38,7 +38,7 @@ TEST_F(ZoInfoWindowTest, WithoutDetailLinesThereIsNoDetailsBox)
         zotest::click(w.btnOk);
     });
     info.Execute();
-    EXPECT_EQ(dialogs.dialogs().back().result, widgets::mrCancel);
+    EXPECT_EQ(dialogs.dialogs().back().result, mrCancel);
     EXPECT_EQ(info.window(), nullptr);
 }
 

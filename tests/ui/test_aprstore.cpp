@@ -304,13 +304,13 @@ TEST_F(AutoPropertiesStoreTest, LoadedRestoresAndClosingSaves)
     // Its own check first: a refused close saves nothing.
     dialogs.answerDialog([&](QDialog& d) {
         window->edtFiltr->setText(QStringLiteral("zmieniony"));
-        window->setModalResult(widgets::mrOk);
+        window->setModalResult(mrOk);
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(window->store->saved());
         allowClose = true;
-        window->setModalResult(widgets::mrOk);
+        window->setModalResult(mrOk);
     });
-    EXPECT_EQ(window->showModal(), widgets::mrOk);
+    EXPECT_EQ(window->showModal(), mrOk);
     EXPECT_TRUE(window->store->saved());
     EXPECT_EQ(sys::Ini(form.store->storeFile())
                   .readString(QStringLiteral("KONTRAHENCI"), QStringLiteral("edtFiltr.Text")),

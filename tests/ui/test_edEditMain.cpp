@@ -8,8 +8,8 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "services/MessageBoxes.h"
 #include "support/gui/GuiInput.h"
-#include "ui/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -121,20 +121,20 @@ TEST_F(EditMainTest, ChecksKeepTheWindowOpenAndCancelAsksFirst)
     EXPECT_FALSE(edit(2, 0, [this](TfrmEditKontrah& w) {
         // A number another row holds, then an empty name: each refused with its message.
         replaceText(w.edtNumer, QStringLiteral("N97"));
-        dialogs.answer(IDOK);
+        dialogs.answer(mrOk);
         zotest::click(w.btnOK);
         EXPECT_TRUE(w.isVisible());
         replaceText(w.edtNumer, QStringLiteral("X1"));
         replaceText(w.edtNazwa, QString());
-        dialogs.answer(IDOK);
+        dialogs.answer(mrOk);
         zotest::click(w.btnOK);
         EXPECT_TRUE(w.isVisible());
 
         // Cancel always asks; No keeps the window, Yes throws the changes away.
-        dialogs.answer(IDNO);
+        dialogs.answer(mrNo);
         zotest::click(w.btnAnuluj);
         EXPECT_TRUE(w.isVisible());
-        dialogs.answer(IDYES);
+        dialogs.answer(mrYes);
         zotest::click(w.btnAnuluj);
     }));
     const QStringList expected = {QStringLiteral("Taki numer już istnieje."),
@@ -165,7 +165,7 @@ TEST_F(EditMainTest, NewRowsWithAGivenKeyOrLeftToTheWindow)
     window = new TfrmEditKontrah;
     EXPECT_FALSE(edit(-1, 1, [this](TfrmEditKontrah& w) {
         EXPECT_TRUE(w.qryDane->fieldByName(QStringLiteral("ID")).isNull());
-        dialogs.answer(IDYES);
+        dialogs.answer(mrYes);
         zotest::click(w.btnAnuluj);
     }));
 }
@@ -174,11 +174,11 @@ TEST_F(EditMainTest, AFailedPostKeepsTheWindowOpen)
 {
     EXPECT_FALSE(edit(1, 1, [this](TfrmEditKontrah& w) {
         zotest::typeInto(w.edtNazwa, QStringLiteral("Duplikat"));
-        dialogs.answer(IDOK);
+        dialogs.answer(mrOk);
         zotest::click(w.btnOK); // key 1 exists
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.qryDane->state(), db::Dataset::State::Insert);
-        dialogs.answer(IDYES);
+        dialogs.answer(mrYes);
         zotest::click(w.btnAnuluj);
     }));
     ASSERT_EQ(dialogs.messages().size(), 2u);
@@ -196,12 +196,12 @@ TEST_F(EditMainTest, ARowLockedOrDeletedElsewhereOpensNoWindow)
     elsewhere->open();
     ASSERT_TRUE(elsewhere->locate(QStringLiteral("ID"), 3));
     elsewhere->edit();
-    dialogs.answer(IDOK);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(edit(3, 0, nullptr));
     elsewhere->cancel();
 
     window = new TfrmEditKontrah;
-    dialogs.answer(IDOK);
+    dialogs.answer(mrOk);
     EXPECT_FALSE(edit(40, 0, nullptr));
 
     ASSERT_EQ(dialogs.messages().size(), 2u);

@@ -67,15 +67,15 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
 
 } // namespace
 
-int Dialogs::messageBox(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons,
-                        int defaultButton)
+ModalResult Dialogs::messageBox(const QString& caption, const QString& text, MessageIcon icon,
+                                MessageButtons buttons, ModalResult defaultButton)
 {
     return messageBox(MessageRequest{caption, text, icon, buttons, defaultButton});
 }
 
-int Dialogs::messageBox(const MessageRequest& request)
+ModalResult Dialogs::messageBox(const MessageRequest& request)
 {
-    if (g_handler) return g_handler->message(request);
+    if (g_handler) return ModalResult(g_handler->message(request));
 
     QMessageBox box(qtIcon(request.icon), request.caption, plainLineBreaks(request.text));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -92,9 +92,9 @@ int Dialogs::messageBox(const MessageRequest& request)
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const ButtonInfo& info : kButtons)
-        if (info.standard == pressed) return info.result;
+        if (info.standard == pressed) return ModalResult(info.result);
     // Closed without a button (Esc on a box without Cancel): the escape result.
-    return results.contains(mrCancel) ? int(mrCancel) : results.size() == 1 ? results.first() : int(mrNo);
+    return results.contains(mrCancel) ? mrCancel : results.size() == 1 ? ModalResult(results.first()) : mrNo;
 }
 
 int Dialogs::execModal(QDialog& dialog)

@@ -5,6 +5,8 @@
 // QFileDialog or QDialog::exec.
 #pragma once
 
+#include "services/ModalResult.h"
+
 #include <QString>
 
 class QDialog;
@@ -12,35 +14,9 @@ class QWidget;
 
 namespace widgets {
 
-// Results of message boxes and modal windows. The values are those the system's
-// callers compare with (a box's pressed button and a form's modal result share them).
-enum ModalResult : int {
-    mrNone = 0,
-    mrOk = 1,
-    mrCancel = 2,
-    mrAbort = 3,
-    mrRetry = 4,
-    mrIgnore = 5,
-    mrYes = 6,
-    mrNo = 7,
-    mrAll = 8,
-    mrNoToAll = 9,
-    mrYesToAll = 10,
-    // What a test handler gives for a box or dialog nobody answered.
-    mrUnanswered = -1,
-};
-
-enum class MessageIcon { None, Information, Warning, Question, Error };
-enum class MessageButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
-
-struct MessageRequest
-{
-    QString caption;
-    QString text;
-    MessageIcon icon = MessageIcon::None;
-    MessageButtons buttons = MessageButtons::Ok;
-    int defaultButton = mrNone; // the result of the default button; mrNone: the first
-};
+using services::MessageButtons;
+using services::MessageIcon;
+using services::MessageRequest;
 
 struct FileRequest
 {
@@ -64,9 +40,9 @@ public:
     };
 
     // The button pressed, as a ModalResult value.
-    static int messageBox(const MessageRequest& request);
-    static int messageBox(const QString& caption, const QString& text, MessageIcon icon,
-                          MessageButtons buttons, int defaultButton = mrNone);
+    static ModalResult messageBox(const MessageRequest& request);
+    static ModalResult messageBox(const QString& caption, const QString& text, MessageIcon icon,
+                                  MessageButtons buttons, ModalResult defaultButton = mrNone);
     // Runs the dialog modally; its result (a form's modal result).
     static int execModal(QDialog& dialog);
     // The chosen file, or "" when the user cancelled.

@@ -63,7 +63,7 @@ TEST_F(DBGridTest, AMoveTheDatasetRefusesIsShownAndUndone)
     table->setRecNo(2);
     table->edit();
     table->fieldByName(QStringLiteral("NUMER")).clear();
-    dialogs.answer(widgets::mrOk);
+    dialogs.answer(mrOk);
 
     grid.setCurrentIndex(grid.model()->index(4, 0));
 

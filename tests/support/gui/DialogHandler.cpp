@@ -65,7 +65,7 @@ bool DialogHandler::takeAnswer(Answer::Kind kind, const QString& what, Answer& o
 
 int DialogHandler::message(const widgets::MessageRequest& request)
 {
-    ShownMessage shown{request, widgets::mrUnanswered};
+    ShownMessage shown{request, mrUnanswered};
     Answer answer;
     if (takeAnswer(Answer::Message, QStringLiteral("the box \"%1\": %2").arg(request.caption, request.text),
                    answer))
@@ -76,11 +76,11 @@ int DialogHandler::message(const widgets::MessageRequest& request)
 
 int DialogHandler::modal(QDialog& dialog)
 {
-    ShownDialog shown{dialog.objectName(), dialog.windowTitle(), widgets::mrUnanswered};
+    ShownDialog shown{dialog.objectName(), dialog.windowTitle(), mrUnanswered};
     Answer answer;
     if (!takeAnswer(Answer::Dialog, QStringLiteral("the dialog \"%1\"").arg(dialog.windowTitle()), answer)) {
         dialogs_.push_back(shown);
-        return widgets::mrUnanswered;
+        return mrUnanswered;
     }
     if (answer.kind == Answer::Result) {
         if (auto* form = dynamic_cast<widgets::Form*>(&dialog)) {
@@ -100,7 +100,7 @@ int DialogHandler::modal(QDialog& dialog)
         if (dialog.isVisible()) {
             ADD_FAILURE() << "The dialog \"" << dialog.windowTitle().toStdString() << "\" was left open";
             dialog.hide();
-            shown.result = widgets::mrUnanswered;
+            shown.result = mrUnanswered;
         } else {
             shown.result = dialog.result();
         }

@@ -19,14 +19,14 @@ namespace zotest {
 struct ShownMessage
 {
     widgets::MessageRequest request;
-    int result = widgets::mrNone;
+    int result = mrNone;
 };
 
 struct ShownDialog
 {
     QString objectName;
     QString title;
-    int result = widgets::mrNone;
+    int result = mrNone;
 };
 
 class DialogHandler : public widgets::Dialogs::Handler

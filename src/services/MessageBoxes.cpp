@@ -1,15 +1,15 @@
-// Message boxes over the dialog service: the flag bits are decoded into the
-// service's buttons, icon and default button, and the screen cursor is the
-// default one while a box is up.
-#include "ui/MessageBoxes.h"
+// Message boxes over the window framework's service: the flag bits are decoded
+// into the request's buttons, icon and default button.
+#include "services/MessageBoxes.h"
 
-#include "platform/widgets/Dialogs.h"
-#include "platform/widgets/WaitCursor.h"
+#include "services/Services.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
 
-using widgets::MessageButtons;
-using widgets::MessageIcon;
+using services::MessageButtons;
+using services::MessageIcon;
+using services::MessageRequest;
 
 QString SOstrzezenie()
 {
@@ -81,56 +81,43 @@ MessageIcon iconOf(unsigned flags)
 }
 
 // The result of the n-th button (0-based) of a button set.
-int defaultOf(unsigned flags)
+ModalResult defaultOf(unsigned flags)
 {
-    static const int results[][3] = {
-        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+    static const ModalResult results[][3] = {
+        {mrOk, mrOk, mrOk},      {mrOk, mrCancel, mrCancel}, {mrAbort, mrRetry, mrIgnore},
+        {mrYes, mrNo, mrCancel}, {mrYes, mrNo, mrNo},        {mrRetry, mrCancel, mrCancel},
     };
     const unsigned set = flags & 0xF;
     const unsigned index = (flags & 0xF00) >> 8;
-    if (set > 5 || index > 2) return IDOK;
+    if (set > 5 || index > 2) return mrOk;
     return results[set][index];
 }
 
-// The default arrow for the scope, whatever the screen cursor was.
-class DefaultCursor
-{
-public:
-    DefaultCursor() : previous_(widgets::screenCursor()) { widgets::setScreenCursor(Qt::ArrowCursor); }
-    ~DefaultCursor() { widgets::setScreenCursor(previous_); }
-
-private:
-    Qt::CursorShape previous_;
-};
-
 } // namespace
 
-int ShowMessageBox(const QString& text, const QString& caption, unsigned flags)
+ModalResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags)
 {
-    DefaultCursor cursor;
-    // Repaints after closed menus and dialogs before the box covers them.
-    QCoreApplication::processEvents();
-    flags |= MB_SYSTEMMODAL;
-    return widgets::Dialogs::messageBox(caption, text, iconOf(flags), buttonsOf(flags), defaultOf(flags));
+    const auto& show = services::ui().messageBox;
+    if (!show) throw std::logic_error("ShowMessageBox: no window framework registered");
+    return show(MessageRequest{caption, text, iconOf(flags), buttonsOf(flags), defaultOf(flags)});
 }
 
-int ShowInformation(const QString& text, bool polish)
+ModalResult ShowInformation(const QString& text, bool polish)
 {
     return ShowMessageBox(text, polish ? SKomunikat() : SInformation(), MB_OK | MB_ICONINFORMATION);
 }
 
-int ShowWarning(const QString& text)
+ModalResult ShowWarning(const QString& text)
 {
     return ShowMessageBox(text, SOstrzezenie(), MB_OK | MB_ICONWARNING);
 }
 
-int AskWarningYesNo(const QString& text)
+ModalResult AskWarningYesNo(const QString& text)
 {
     return ShowMessageBox(text, SOstrzezenie(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
-int AskConfirmation(const QString& text, uint8_t buttons, bool polish)
+ModalResult AskConfirmation(const QString& text, uint8_t buttons, bool polish)
 {
     unsigned flags = MB_YESNO | MB_ICONQUESTION;
     if (buttons == 2)
@@ -140,19 +127,23 @@ int AskConfirmation(const QString& text, uint8_t buttons, bool polish)
     return ShowMessageBox(text, polish ? SPotwierdzenie() : SConfirmation(), flags);
 }
 
-int AskYesNo(const QString& text, bool polish)
+ModalResult AskYesNo(const QString& text, bool polish)
 {
     return AskConfirmation(text, 1, polish);
 }
 
-int ShowError(const QString& text, const QString& errorNo)
+ModalResult ShowError(const QString& text, const QString& errorNo)
 {
     const QString shown = errorNo.isEmpty() ? text : SBladNr().arg(errorNo) + text;
     return ShowMessageBox(shown, SBlad(), MB_OK | MB_ICONERROR);
 }
 
+void ShowMessage(const QString& text)
+{
+    ShowMessageBox(text, QCoreApplication::applicationName(), MB_OK);
+}
+
 void RaiseUserError(const QString& text)
 {
-    DefaultCursor cursor;
     throw UserError(text);
 }

@@ -1,21 +1,15 @@
 // The program's message boxes: information, warnings, questions and errors with
 // fixed captions, icons, buttons and default buttons, so a message looks the same
-// wherever it comes from. Flags and results are the values the callers compare
-// with (the message-box flag bits and the pressed button's identifier).
+// wherever it comes from. Headless: the box is shown through services::ui(), which
+// the window framework fills, so engines report to the user without a window
+// header and tests answer every box.
 #pragma once
+
+#include "services/ModalResult.h"
 
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
-
-// Pressed buttons.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 // Flag bits of ShowMessageBox: buttons, icon, default button, modality.
 constexpr unsigned MB_OK = 0x0;
@@ -56,16 +50,18 @@ private:
     QString message_;
 };
 
-// Shows the box with the default cursor (an hourglass of a long operation is put
-// back afterwards); the pressed button.
-int ShowMessageBox(const QString& text, const QString& caption, unsigned flags);
-int ShowInformation(const QString& text, bool polish = true);
-int ShowWarning(const QString& text);
-int AskWarningYesNo(const QString& text);
+// Shows the box; the pressed button. Throws std::logic_error when no window
+// framework has filled services::ui() (a message must never be lost silently).
+ModalResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags);
+ModalResult ShowInformation(const QString& text, bool polish = true);
+ModalResult ShowWarning(const QString& text);
+ModalResult AskWarningYesNo(const QString& text);
 // buttons 2: Yes/No, No the default; 3: Yes/No/Cancel, Cancel the default;
 // anything else: Yes/No, Yes the default.
-int AskConfirmation(const QString& text, uint8_t buttons, bool polish = true);
-int AskYesNo(const QString& text, bool polish = true);
+ModalResult AskConfirmation(const QString& text, uint8_t buttons, bool polish = true);
+ModalResult AskYesNo(const QString& text, bool polish = true);
 // With an error number the text is preceded by the line "BŁĄD NR <number>." and an empty line.
-int ShowError(const QString& text, const QString& errorNo = QString());
+ModalResult ShowError(const QString& text, const QString& errorNo = QString());
+// The simple box: the text under the program's name, one OK button.
+void ShowMessage(const QString& text);
 [[noreturn]] void RaiseUserError(const QString& text);
