@@ -2,6 +2,8 @@
 // creation, so nothing is ever readable by others in between.
 #include "app/PrivatePaths.h"
 
+#include "platform/db/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,4 +39,10 @@ bool CreatePrivateFile(const QString& path)
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd >= 0) ::close(fd);
     return QFileInfo::exists(path);
+}
+
+bool MakePrivateLocation(const db::Database& location)
+{
+    // An empty file is a new database to the engine; its journal takes the file's mode.
+    return MakePrivatePath(location.folder()) && CreatePrivateFile(location.filePath());
 }

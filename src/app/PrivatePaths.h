@@ -7,7 +7,14 @@
 
 #include <QString>
 
+namespace db {
+class Database;
+}
+
 // Makes the folder and its missing parents; true when it is a folder afterwards.
 bool MakePrivatePath(const QString& path);
 // Makes an empty file when none is there (its folder first); true when it exists afterwards.
 bool CreatePrivateFile(const QString& path);
+// Makes the folder and the empty data file that open(true) of the location
+// (its folder set) would make; true when both exist afterwards.
+bool MakePrivateLocation(const db::Database& location);
