@@ -15,6 +15,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Names pasted into statements: only those the location's catalogue knows.
@@ -43,7 +46,7 @@ SymbolNumbering readNumbering(db::Dataset& Symbols)
     const db::Field& start = Symbols.fieldByName(QStringLiteral("NUMERSTARTOWY"));
     n.known = !mask.isNull() && !start.isNull();
     n.mask = mask.asString();
-    n.start = start.asInt();
+    n.start = start.asLargeInt();
     n.monthly = Symbols.fieldByName(QStringLiteral("NUMERNARAST")).asString() == QStringLiteral("M");
     n.automatic = Symbols.fieldByName(QStringLiteral("NUMERAUTO")).asString() == QStringLiteral("A");
     n.common = Symbols.fieldByName(QStringLiteral("WSZYSTKIE")).asString() == QStringLiteral("T");
@@ -87,6 +90,19 @@ private:
 QString dayEnd(const QDate& d)
 {
     return db::dateTimeToStorage(QDateTime(d, QTime(23, 59, 59)));
+}
+
+// The sequence number is a 32-bit integer field: a number past its end would
+// wrap to a negative one, so the numbering stops there and says so.
+int checkedNumber(qint64 number, const QString& symbol)
+{
+    if (number > std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min())
+        throw db::Error(
+            QStringLiteral("Wyczerpano zakres numeracji dokumentów symbolu \"%1\": numer nie może "
+                           "przekroczyć %2.")
+                .arg(symbol)
+                .arg(std::numeric_limits<int>::max()));
+    return int(number);
 }
 
 } // namespace
@@ -138,9 +154,10 @@ QString GenerateDocumentNumber(db::Dataset& Symbols, db::Database& Db, const QSt
         db::Statement st(Db.connection(), sql);
         st.bindAll(binds);
         if (st.step() && !st.isNull(0))
-            Number = int(st.int64(0) + 1);
+            Number =
+                checkedNumber(std::min<qint64>(st.int64(0), std::numeric_limits<int>::max()) + 1, Symbol);
         else
-            Number = int(n.start);
+            Number = checkedNumber(n.start, Symbol);
     }
     AddNumberMaskParam(mask, Number);
     mask.Mask = n.mask;
@@ -223,6 +240,7 @@ public:
                 ++number;
             liczba.SetReplaceValue(number);
             if (row.lock != QStringLiteral("T")) { // posted documents keep their numbers
+                checkedNumber(number, row.symbol);
                 const QString text = mask.MaskCal();
                 if (!(row.text == text && !row.number.isNull() && row.number.toLongLong() == number))
                     write(row.id, number, text);

@@ -3,6 +3,7 @@
 // and in tests, whatever the data modules hold open.
 #include "app/FiscalYear.h"
 
+#include "app/PrivatePaths.h"
 #include "app/TableCatalogue.h"
 #include "app/ZoLogin.h"
 #include "platform/db/Database.h"
@@ -32,6 +33,7 @@ std::unique_ptr<db::Database> openLocation(const char* prefix, const QString& fo
 {
     auto location = std::make_unique<db::Database>(uniqueName(prefix));
     location->setFolder(folder);
+    if (create) MakePrivateLocation(*location); // when it fails, open says why
     location->open(create);
     BringToCatalogue(*location, kind);
     return location;
@@ -90,6 +92,23 @@ void removeFolder(const QString& folder)
 
 } // namespace
 
+QString NormalizedRok(const QString& text)
+{
+    const QString rok = text.trimmed();
+    if (rok.size() != 4) return QString();
+    for (const QChar c : rok)
+        if (c < u'0' || c > u'9') return QString();
+    const int number = rok.toInt();
+    return number >= kMinRok && number <= kMaxRok ? rok : QString();
+}
+
+QString RokFormatMessage()
+{
+    return QStringLiteral("Rok obrachunkowy musi być liczbą czterocyfrową od %1 do %2.")
+        .arg(kMinRok)
+        .arg(kMaxRok);
+}
+
 QString RokFolder(const QString& rootFolder, int firmNumber, const QString& rok)
 {
     return TZoLogin::FirmFolder(rootFolder, firmNumber, mQZ) + QLatin1Char('/') + rok;
@@ -107,15 +126,13 @@ QString RokTemplateFolder(const QString& rootFolder, const QString& name)
 
 RokCheck CheckNewRok(db::Database& firmDb, const NewRokSpec& spec)
 {
-    const QString rok = spec.rok.trimmed();
-    if (!rok.isEmpty() &&
-        scalar(firmDb, QStringLiteral("SELECT count(*) FROM F00006QZ WHERE ROK = ?"), {rok.toInt()}) > 0)
-        return {QStringLiteral("Wpisany rok obrachunkowy już istnieje."), RokEntry::Rok};
-    bool numeric = false;
-    const int number = rok.toInt(&numeric);
-    // The number becomes the year's folder name: digits only.
-    if (rok.isEmpty() || !numeric || number <= 0)
+    if (spec.rok.trimmed().isEmpty())
         return {QStringLiteral("Musisz wypełnić pozycję ROK OBRACHUNKOWY."), RokEntry::Rok};
+    // The number becomes the year's folder name: "02024" would be row 2024 in folder "02024".
+    const QString rok = NormalizedRok(spec.rok);
+    if (rok.isEmpty()) return {RokFormatMessage(), RokEntry::Rok};
+    if (scalar(firmDb, QStringLiteral("SELECT count(*) FROM F00006QZ WHERE ROK = ?"), {rok.toInt()}) > 0)
+        return {QStringLiteral("Wpisany rok obrachunkowy już istnieje."), RokEntry::Rok};
     if (!spec.poczRoku.isValid())
         return {QStringLiteral("Musisz określić początek roku obrachunkowego."), RokEntry::PoczRoku};
     if (dateInExistingYear(firmDb, spec.poczRoku))
@@ -162,9 +179,13 @@ bool BuildFiscalYear(db::Database& firmDb, const NewRokSpec& spec, QString& erro
                      const std::function<void(int, int, const QString&)>& progress)
 {
     error.clear();
-    const QString rok = spec.rok.trimmed();
+    const QString rok = NormalizedRok(spec.rok);
+    if (rok.isEmpty()) {
+        error = RokFormatMessage();
+        return false;
+    }
     const QString folder = RokFolder(spec.rootFolder, spec.firmNumber, rok);
-    if (!sys::isSafePathPart(rok) || hasLocation(folder)) {
+    if (hasLocation(folder)) {
         // Never build over a folder that still holds a year's data.
         error = QStringLiteral("Katalog roku obrachunkowego %1 już zawiera dane.").arg(folder);
         return false;

@@ -14,6 +14,16 @@ namespace db {
 class Database;
 }
 
+// A year's number is four digits in this range: it names the year's folder and
+// is stored as ROK, and both must come from the same text.
+constexpr int kMinRok = 1900;
+constexpr int kMaxRok = 2999;
+// The year's number as the folder and the row take it: the text without the
+// blanks around it when it is a plain year (four digits in the range), else empty.
+QString NormalizedRok(const QString& text);
+// The refusal of a text that NormalizedRok does not take.
+QString RokFormatMessage();
+
 // "<root>/DATA/F<firm, 5 digits>/QZ/<rok>"
 QString RokFolder(const QString& rootFolder, int firmNumber, const QString& rok);
 // The template locations below the program's global folder: "ROK", "W0", "W1".
@@ -26,7 +36,7 @@ struct NewRokSpec
 
     QString rootFolder; // the module's install folder (RootPath)
     int firmNumber = 0;
-    QString rok;        // the year's number as typed
+    QString rok;        // the year's number as typed (see NormalizedRok)
     QDateTime poczRoku; // invalid: not given
     QDateTime koniecRoku;
     Import import = Import::None;

@@ -395,7 +395,7 @@ void ChooseKartoteka(int& Kind, int& EntryId)
 void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Selection,
                             const QString& NameField, int Kind)
 {
-    if (!ZoUser || !ZoUser->HasRight(3, true)) return;
+    if (!ZoUser || !ZoUser->HasRight(Right::DeleteDictionaryEntry, true)) return;
     db::Database* year = db::Database::find(QStringLiteral("dbFirmRok"));
     if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
     const auto entryId = [&] { return DataSet.fieldByName(QStringLiteral("ID")).asInt(); };

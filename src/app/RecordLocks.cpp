@@ -1,6 +1,7 @@
 // Operation locks as rows of R00007QZ; see RecordLocks.h.
 #include "app/RecordLocks.h"
 
+#include "app/ZoUser.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
@@ -13,12 +14,20 @@
 
 namespace {
 
-// The insert is the test-and-set: false when the row is there already.
-bool insertLock(db::Database& Db, int Id, const QString& Ident, const QString& now)
+const QString kLockTable = QStringLiteral("R00007QZ");
+
+// The key of a row's proof of life among the data layer's record locks.
+QString proofKey(int Id, const QString& Ident)
 {
-    db::Statement st(Db.connection(),
-                     QStringLiteral("INSERT INTO R00007QZ (ID, IDENT, DATA) VALUES (?, ?, ?)"));
-    st.bindAll({Id, Ident, now});
+    return QString::number(Id) + QLatin1Char('/') + Ident;
+}
+
+// The insert is the test-and-set: false when the row is there already.
+bool insertLock(db::Database& Db, int Id, const QString& Ident, const QString& Name, const QString& now)
+{
+    db::Statement st(Db.connection(), QStringLiteral("INSERT INTO R00007QZ (ID, IDENT, NAZWA, DATA) "
+                                                     "VALUES (?, ?, nullif(?, ''), ?)"));
+    st.bindAll({Id, Ident, Name.left(40), now});
     try {
         st.exec();
         return true;
@@ -47,6 +56,32 @@ Holder holderOf(db::Database& Db, int Id)
     return h;
 }
 
+// Removes the row of Id when another user holds it without a live proof.
+bool removeIfStale(db::Database& Db, int Id, const QString& Ident)
+{
+    const Holder h = holderOf(Db, Id);
+    if (!h.found || h.ident == Ident || Db.isRecordLocked(kLockTable, proofKey(Id, h.ident))) return false;
+    db::Statement st(Db.connection(), QStringLiteral("DELETE FROM R00007QZ WHERE ID = ? AND IDENT = ?"));
+    st.bindAll({Id, h.ident});
+    st.exec();
+    return true;
+}
+
+// Inserts the row of Id with its proof; a stale row in the way goes first.
+// False when the row is held, by a live workstation of another user or by Ident.
+bool takeRow(db::Database& Db, int Id, const QString& Ident, const QString& Name, const QString& now)
+{
+    if (!insertLock(Db, Id, Ident, Name, now) &&
+        !(removeIfStale(Db, Id, Ident) && insertLock(Db, Id, Ident, Name, now)))
+        return false;
+    try {
+        Db.lockRecord(kLockTable, proofKey(Id, Ident));
+    } catch (const db::RecordLocked&) {
+        // The same user on another live workstation: its proof stands for this row too.
+    }
+    return true;
+}
+
 QString operationMessage(int Id, const Holder& h)
 {
     const QString who =
@@ -72,9 +107,14 @@ QString currentIdent()
     return services::app().currentUserIdent ? services::app().currentUserIdent() : QString();
 }
 
+QString currentName(const QString& ident)
+{
+    return ZoUser && ZoUser->Identifier() == ident ? ZoUser->FullName() : QString();
+}
+
 } // namespace
 
-bool LockDokument(db::Database& Db, int Id, const QString& Ident, QString& Message)
+bool LockDokument(db::Database& Db, int Id, const QString& Ident, const QString& Name, QString& Message)
 {
     Message.clear();
     const QString now = db::dateTimeToStorage(QDateTime::currentDateTime());
@@ -83,7 +123,7 @@ bool LockDokument(db::Database& Db, int Id, const QString& Ident, QString& Messa
     ReleaseLock(Db, Id, Ident);
 
     if (Id == -1 || Id == -2 || Id == -3 || Id < -5) {
-        if (!insertLock(Db, Id, Ident, now)) {
+        if (!takeRow(Db, Id, Ident, Name, now)) {
             Message = operationMessage(Id, holderOf(Db, Id));
             return false;
         }
@@ -113,14 +153,13 @@ bool LockDokument(db::Database& Db, int Id, const QString& Ident, QString& Messa
             ids << st.int64(0);
     }
     for (qint64 member : ids) {
-        if (insertLock(Db, int(member), Ident, now)) continue;
+        // Another member held elsewhere, or by ourselves, is left as it is; the
+        // document asked for was released above, so only another user holds it.
+        if (takeRow(Db, int(member), Ident, Name, now) || member != Id) continue;
         const Holder h = holderOf(Db, Id);
-        if (h.found && h.ident != Ident) {
-            Message = QStringLiteral("Dokument jest modyfikowany przez: ") + h.name + QStringLiteral(" (") +
-                      h.ident + QStringLiteral(")  od: ") + h.date;
-            return false;
-        }
-        // Another member held by someone else, or by ourselves: leave it.
+        Message = QStringLiteral("Dokument jest modyfikowany przez: ") + h.name + QStringLiteral(" (") +
+                  h.ident + QStringLiteral(")  od: ") + h.date;
+        return false;
     }
     t.commit();
     return true;
@@ -128,21 +167,36 @@ bool LockDokument(db::Database& Db, int Id, const QString& Ident, QString& Messa
 
 void ReleaseLock(db::Database& Db, int Id, const QString& Ident)
 {
+    db::Transaction t(Db);
     db::Statement st(Db.connection(), QStringLiteral("DELETE FROM R00007QZ WHERE IDENT = ? AND ID = ?"));
     st.bindAll({Ident, Id});
     st.exec();
+    Db.unlockRecord(kLockTable, proofKey(Id, Ident));
+    t.commit();
 }
 
 void ClearUserLocks(db::Database& Db, const QString& Ident)
 {
+    db::Transaction t(Db);
+    QList<int> ids;
+    {
+        db::Statement st(Db.connection(), QStringLiteral("SELECT ID FROM R00007QZ WHERE IDENT = ?"));
+        st.bind(1, Ident);
+        while (st.step())
+            ids << int(st.int64(0));
+    }
     db::Statement st(Db.connection(), QStringLiteral("DELETE FROM R00007QZ WHERE IDENT = ?"));
     st.bind(1, Ident);
     st.exec();
+    for (int id : ids)
+        Db.unlockRecord(kLockTable, proofKey(id, Ident));
+    t.commit();
 }
 
 bool LockDokument(int Id, QString& Message)
 {
-    return LockDokument(yearDatabase(), Id, currentIdent(), Message);
+    const QString ident = currentIdent();
+    return LockDokument(yearDatabase(), Id, ident, currentName(ident), Message);
 }
 
 void ReleaseLock(int Id)

@@ -2,6 +2,7 @@
 // profile paths built from it.
 #include "app/ZoRegistry.h"
 
+#include "app/RegistryFile.h"
 #include "app/ZoUser.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
@@ -56,13 +57,6 @@ bool stripSeparator(QString& path)
 bool isFolder(const QString& path)
 {
     return QFileInfo(path).isDir();
-}
-
-// The machine's file, its folder made first (a fresh configuration folder).
-bool saveMachine(sys::Ini& ini)
-{
-    QDir().mkpath(sys::configDir());
-    return ini.save();
 }
 
 QString dataPathOf(const QString& root, TZoModule module)
@@ -181,10 +175,9 @@ bool TZoRegistry::ReadAndCheck()
             tempDir_.clear();
         else
             tempDir_ = sys::cacheDir();
-    } else if (!twin_ && stripSeparator(tempDir_)) {
-        sys::Ini out(RegistryMachineFile());
-        out.writeString(RegistryBaseKey(), kTempDir, tempDir_);
-        saveMachine(out);
+    } else if (!twin_) {
+        // Only in memory: reading never writes the files, which other programs share.
+        stripSeparator(tempDir_);
     }
 
     bool result = true;
@@ -222,11 +215,10 @@ bool TZoRegistry::readModule(TZoModule module)
         return ok;
     }
 
-    bool stripped = false;
     auto readFolder = [&](const QString& name, const QString& wrong, const QString& missing) {
         QString value = machine.readString(key, name);
         if (!value.isEmpty()) {
-            if (!twin_ && stripSeparator(value)) stripped = true;
+            if (!twin_) stripSeparator(value);
             if (!isFolder(value)) problem(wrong + code);
         } else {
             problem(missing + code);
@@ -244,15 +236,6 @@ bool TZoRegistry::readModule(TZoModule module)
         info.ServerName = machine.readString(key, kServerName);
     }
     info.DataPath = dataPathOf(info.RootPath, module);
-
-    if (stripped) {
-        sys::Ini out(RegistryMachineFile());
-        out.writeString(key, kRootPath, info.RootPath);
-        out.writeString(key, kNetFileDir, info.NetFileDir);
-        out.writeString(key, kServerPath, info.ServerPath);
-        out.writeString(key, kServerName, info.ServerName);
-        saveMachine(out);
-    }
     return ok;
 }
 
@@ -288,8 +271,9 @@ void TZoRegistry::report(bool adminFailed)
 
 bool TZoRegistry::WriteAll()
 {
-    sys::Ini machine(RegistryMachineFile());
-    if (!machine.errorString().isEmpty()) return false;
+    // Only this reader's keys change; the rest of the shared file stays byte for byte.
+    RegistryFile machine(RegistryMachineFile());
+    bool written = true;
     for (int m = 1; m <= kModuleCount; ++m) {
         const TZoModule module = TZoModule(m);
         if (!HasOwnEntries(module)) continue;
@@ -299,15 +283,16 @@ bool TZoRegistry::WriteAll()
             continue;
         }
         const TZoModulRegInfo& info = modules_[module];
-        machine.writeString(key, kRootPath, info.RootPath);
-        machine.writeString(key, kNetFileDir, info.NetFileDir);
+        written = machine.setValue(key, kRootPath, info.RootPath) && written;
+        written = machine.setValue(key, kNetFileDir, info.NetFileDir) && written;
         if (!twin_) {
-            machine.writeString(key, kServerPath, info.ServerPath);
-            machine.writeString(key, kServerName, info.ServerName);
+            written = machine.setValue(key, kServerPath, info.ServerPath) && written;
+            written = machine.setValue(key, kServerName, info.ServerName) && written;
         }
     }
-    if (!twin_ || HasOwnEntries(module_)) machine.writeString(RegistryBaseKey(), kTempDir, tempDir_);
-    return saveMachine(machine);
+    if (!twin_ || HasOwnEntries(module_))
+        written = machine.setValue(RegistryBaseKey(), kTempDir, tempDir_) && written;
+    return written && machine.save();
 }
 
 QString TZoRegistry::GetEntry(TZoModule module, int kind) const

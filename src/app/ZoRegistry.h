@@ -6,6 +6,8 @@
 // ("SOFTWARE\ZomuOrbit", "SOFTWARE\ZomuOrbit\QZ"…). The temporary folder is read
 // from the user's file first, everything else from the machine's file, and
 // writes go to the machine's file, as the suite's programs expect. Paths use '/'.
+// The files are shared with the suite's other programs: reading never writes,
+// and writing changes only the lines of our keys (RegistryFile).
 //
 // Two readers exist with slightly different rules: the plain TZoRegistry that
 // start-up creates, and the twin that TZxRegistry makes for windows, second
@@ -96,9 +98,11 @@ public:
     void GetOptions(TZoErrorVisibility& showErrors, TZoModule& module) const;
 
     // Reads the temporary folder and every module's entries, reports problems by
-    // the options; true when every module read well.
+    // the options; true when every module read well. A trailing separator is
+    // dropped from the folders read (the files keep theirs until WriteAll).
     bool ReadAndCheck();
-    // Writes every module's entries and the temporary folder; true when all were written.
+    // Writes every module's entries and the temporary folder; true when all were
+    // written (a value with a line break is not).
     bool WriteAll();
 
     QString GetEntry(TZoModule module, int kind) const;

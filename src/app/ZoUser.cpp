@@ -193,6 +193,11 @@ bool TZoUser::HasRight(int number, bool showMessage) const
     return ok;
 }
 
+bool TZoUser::HasRight(Right right, bool showMessage) const
+{
+    return HasRight(int(right), showMessage);
+}
+
 bool TZoUser::HasAdminOption(int number, bool showMessage) const
 {
     const bool ok = granted(adminOptions_, number);

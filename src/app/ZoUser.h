@@ -1,10 +1,11 @@
 // The logged-in user: identity, administrator flag, administration options and
 // the rights in the current module and firm, read from the administration
-// database. Every guarded operation asks HasRight with its right number before
+// database. Every guarded operation asks HasRight with its right (Rights.h) before
 // it acts. Rights and options are strings of '0' and '1'; character n (from 1)
 // is right n. Loading reports its own failures and leaves all rights refused.
 #pragma once
 
+#include "app/Rights.h"
 #include "app/ZoRegistry.h"
 
 #include <QString>
@@ -27,8 +28,10 @@ public:
     // The administration module and firms 0 or below get no rights at all.
     int LoadRights(TZoModule module, int firm);
 
-    // A number outside 1..255 is granted (callers pass fixed numbers; 0 = no right needed).
     // A refusal with showMessage shows "Brak uprawnień" ("UM_0134" / "UM_0133").
+    bool HasRight(Right right, bool showMessage) const;
+    // The same for a number that comes as data (an action table's column); a
+    // number outside 1..255 is granted (0 = no right needed).
     bool HasRight(int number, bool showMessage) const;
     bool HasAdminOption(int number, bool showMessage) const;
     bool HasRightsDefined() const { return rightsFound_; }

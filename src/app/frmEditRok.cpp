@@ -157,9 +157,9 @@ TfrmEditRok::TfrmEditRok(QWidget* parent) : widgets::Form(parent)
 
 void TfrmEditRok::rokExited()
 {
-    bool ok = false;
-    const int year = edtRok->text().trimmed().toInt(&ok);
-    if (!ok || year < 1900 || year > 9999) return;
+    const QString rok = NormalizedRok(edtRok->text());
+    if (rok.isEmpty()) return;
+    const int year = rok.toInt();
     if (!dateOf(detPoczRoku).isValid()) detPoczRoku->setDate(QDate(year, 1, 1));
     if (!dateOf(detKoniecRoku).isValid()) detKoniecRoku->setDate(QDate(year, 12, 31));
 }

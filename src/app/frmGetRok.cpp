@@ -140,7 +140,7 @@ void TfrmGetRok::UpdateActions()
 
 void TfrmGetRok::NowyRok()
 {
-    if (!ZoUser || !ZoUser->HasRight(121, true)) return;
+    if (!ZoUser || !ZoUser->HasRight(Right::CreateFiscalYear, true)) return;
     frmEditRok = new TfrmEditRok();
     QList<db::Dataset*> refresh;
     if (db::Dataset* ds = dseRok->dataSet()) refresh.append(ds);
@@ -152,7 +152,7 @@ void TfrmGetRok::UsunRok()
 {
     db::Dataset* lata = dseRok->dataSet();
     if (!lata || !lata->isActive() || lata->isEmpty() || !DMF) return;
-    if (!ZoUser || !ZoUser->HasRight(122, true)) return;
+    if (!ZoUser || !ZoUser->HasRight(Right::DeleteFiscalYear, true)) return;
     if (AskYesNo(QStringLiteral("Czy chcesz usunąć wskazany rok?")) != mrYes) return;
 
     const int id = int(lata->fieldByName(QStringLiteral("ID")).asInt());

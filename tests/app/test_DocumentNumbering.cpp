@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class DocumentNumberingTest : public ::testing::Test
@@ -125,6 +127,38 @@ TEST_F(DocumentNumberingTest, StartNumberOnlyForTheFirstAndPeriods)
         << "a higher start number does not win over documents already numbered";
     generate(QStringLiteral("FV"), number, {2024, 1, 5}, false, true, {2024, 1, 1}, {2024, 1, 31});
     EXPECT_EQ(number, 8) << "only the period's documents count";
+}
+
+TEST_F(DocumentNumberingTest, TheNumberNeverWrapsPastTheLargestInteger)
+{
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    auto refused = [this](const QString& symbol) {
+        int number = 7;
+        try {
+            generate(symbol, number, {2024, 3, 5});
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Wyczerpano zakres numeracji"))) << e.what();
+            EXPECT_EQ(number, 7) << "the number given stays";
+            return true;
+        }
+        return false;
+    };
+    year.exec(QStringLiteral("UPDATE R00027QZ SET NUMERSTARTOWY = ? WHERE SYMBOL = 'KP'"), {kLargest});
+    year.exec(QStringLiteral(
+        "UPDATE R00027QZ SET NUMERSTARTOWY = 3000000000, NUMERAUTO = 'A' WHERE SYMBOL = 'RK'"));
+    int number = 0;
+    EXPECT_EQ(generate(QStringLiteral("KP"), number, {2024, 3, 5}), QStringLiteral("KP/03/2147483647"));
+    EXPECT_EQ(number, kLargest) << "the largest number itself is given";
+
+    addDoc(1, "FV", "2024-01-10", kLargest);
+    EXPECT_TRUE(refused(QStringLiteral("FV")));
+    EXPECT_TRUE(refused(QStringLiteral("RK"))) << "a start number past the end";
+
+    // Renumbering stops before it writes anything.
+    addDoc(2, "KP", "2024-03-01", 1, "x");
+    addDoc(3, "KP", "2024-03-02", 2, "y");
+    EXPECT_THROW(renumber(QStringLiteral("KP"), false), db::Error);
+    EXPECT_EQ(numbers(QStringLiteral("SYMBOL = 'KP'")), QStringLiteral("2:1:x 3:2:y"));
 }
 
 TEST_F(DocumentNumberingTest, ComputingANumberNeedsTheCallersTransaction)

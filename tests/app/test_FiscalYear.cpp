@@ -138,8 +138,8 @@ TEST_F(FiscalYearTest, EntryChecks)
          RokEntry::Rok},
         {"", day(2025, 1, 1), day(2025, 12, 31), plain, "Musisz wypełnić pozycję ROK OBRACHUNKOWY.",
          RokEntry::Rok},
-        {"20a5", day(2025, 1, 1), day(2025, 12, 31), plain, "Musisz wypełnić pozycję ROK OBRACHUNKOWY.",
-         RokEntry::Rok},
+        {"20a5", day(2025, 1, 1), day(2025, 12, 31), plain,
+         "Rok obrachunkowy musi być liczbą czterocyfrową od 1900 do 2999.", RokEntry::Rok},
         {"2025", none, day(2025, 12, 31), plain, "Musisz określić początek roku obrachunkowego.",
          RokEntry::PoczRoku},
         {"2025", day(2024, 12, 31), day(2025, 12, 31), plain,
@@ -166,6 +166,33 @@ TEST_F(FiscalYearTest, EntryChecks)
         EXPECT_EQ(check.message, QString::fromUtf8(c.message)) << c.rok;
         EXPECT_EQ(check.entry, c.entry) << c.rok;
     }
+}
+
+TEST_F(FiscalYearTest, TheYearsRowAndFolderComeFromOnePlainYear)
+{
+    auto firmDb = firmLocation(1);
+    const QString refused = QStringLiteral("Rok obrachunkowy musi być liczbą czterocyfrową od 1900 do 2999.");
+    for (const char* typed : {"02024", "+2024", "0999", "1899", "3000", "２０２４", "20 24"}) {
+        NewRokSpec s = spec(1, 2024);
+        s.rok = QString::fromUtf8(typed);
+        EXPECT_EQ(CheckNewRok(*firmDb, s).message, refused) << typed;
+        QString error;
+        EXPECT_FALSE(BuildFiscalYear(*firmDb, s, error)) << typed;
+        EXPECT_EQ(error, refused) << typed;
+        EXPECT_FALSE(QFileInfo::exists(RokFolder(suite->root(), 1, s.rok))) << typed;
+    }
+    EXPECT_EQ(count(*firmDb, QStringLiteral("select count(*) from F00006QZ")), 0);
+
+    // Blanks around the number are dropped for both; the year opens under its number.
+    NewRokSpec s = spec(1, 2024);
+    s.rok = QStringLiteral(" 2024 ");
+    EXPECT_TRUE(CheckNewRok(*firmDb, s).message.isEmpty());
+    firmDb.reset();
+    makeYear(s);
+    EXPECT_EQ(count(*firmLocation(1), QStringLiteral("select ROK from F00006QZ")), 2024);
+    EXPECT_NO_THROW(rokLocation(1, QStringLiteral("2024")));
+    EXPECT_TRUE(QFileInfo::exists(RokFolder(suite->root(), 1, QStringLiteral("2024")) +
+                                  QStringLiteral("/data.sqlite")));
 }
 
 TEST_F(FiscalYearTest, AMissingTemplateLeavesNothingBehind)

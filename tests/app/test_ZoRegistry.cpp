@@ -1,6 +1,7 @@
 // The registry stand-in: the temporary folder (user's key first, one trailing
-// separator removed and written back), module entries with their checks and
-// the messages by the error options, writing back and removing empty modules,
+// separator removed), module entries with their checks and the messages by the
+// error options, reading that never writes, writing back that changes only our
+// own lines and removes empty modules, new files for the owner and group only,
 // the twin's rules, and the profile paths built from it.
 #include "AdminSuiteFixture.h"
 
@@ -9,6 +10,7 @@
 #include "platform/sys/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace zotest;
@@ -66,10 +68,10 @@ TEST_F(ZoRegistryTest, TempDirFromTheUsersKeyFirstWithoutATrailingSeparator)
         QString expected;
         QString machineAfter;
     } cases[] = {
-        {nullptr, "/tmp/qz/", QStringLiteral("/tmp/qz"), QStringLiteral("/tmp/qz")},
-        {nullptr, "D:\\TEMP\\", QStringLiteral("D:\\TEMP"), QStringLiteral("D:\\TEMP")},
+        {nullptr, "/tmp/qz/", QStringLiteral("/tmp/qz"), QStringLiteral("/tmp/qz/")},
+        {nullptr, "D:\\TEMP\\", QStringLiteral("D:\\TEMP"), QStringLiteral("D:\\TEMP\\")},
         {"/home/u/tmp", "/srv/tmp", QStringLiteral("/home/u/tmp"), QStringLiteral("/srv/tmp")},
-        {"/home/u/tmp/", "/srv/tmp", QStringLiteral("/home/u/tmp"), QStringLiteral("/home/u/tmp")},
+        {"/home/u/tmp/", "/srv/tmp", QStringLiteral("/home/u/tmp"), QStringLiteral("/srv/tmp")},
         {"", "/srv/tmp", sys::cacheDir(), QStringLiteral("/srv/tmp")}, // the user's key is there, empty
         {nullptr, nullptr, sys::cacheDir(), QString()},
     };
@@ -106,7 +108,7 @@ TEST_F(ZoRegistryTest, ModuleEntriesAreCheckedAndReportedByTheOptions)
     EXPECT_EQ(registry.GetEntry(mUM, ekRootPath), root);
     EXPECT_EQ(registry.GetEntry(mUM, ekDataPath), root + QStringLiteral("/DATA/UM"));
     EXPECT_EQ(read(RegistryMachineFile(), RegistryModuleKey(mUM), QStringLiteral("RootPath")),
-              root); // written back
+              root + QLatin1Char('/')); // reading never writes
     EXPECT_TRUE(registry.GetEntry(mQZ, ekDataPath).isEmpty());
 
     ASSERT_EQ(dialogs.messages().size(), 1u);
@@ -155,6 +157,107 @@ TEST_F(ZoRegistryTest, WriteAllRemovesModulesWithoutEntries)
     EXPECT_EQ(machine.readString(RegistryModuleKey(mUM), QStringLiteral("ServerName")),
               QStringLiteral("SERWER"));
     EXPECT_EQ(machine.readString(RegistryBaseKey(), QStringLiteral("TempDir")), registry.GetTempDir());
+}
+
+// A machine file shared with another program: its section and comments in
+// Windows-1250, CR LF line ends, blanks around a value, a key we do not know.
+QByteArray sharedFile(const QString& root)
+{
+    const QByteArray r = root.toUtf8();
+    return QByteArrayLiteral("; Rejestr stacji\r\n"
+                             "[SOFTWARE\\ZomuOrbit]\r\n"
+                             "TempDir = /tmp/qz\r\n"
+                             "\r\n"
+                             "[SOFTWARE\\Inny\\Program]\r\n"
+                             "; zapisane przez inny program \xb3\r\n"
+                             "Nazwa=Ksi\xea\xbf"
+                             "ka\r\n"
+                             "\r\n"
+                             "[SOFTWARE\\ZomuOrbit\\UM]\r\n"
+                             "RootPath=") +
+           r + QByteArrayLiteral("\r\nNetFileDir=") + r +
+           QByteArrayLiteral("\r\nServerPath=\r\nServerName=\r\n"
+                             "\r\n"
+                             "[software\\zomuorbit\\qz]\r\n"
+                             "; \x9c"
+                             "cie\xbf"
+                             "ki modu\xb3u\r\n"
+                             "RootPath=") +
+           r + QByteArrayLiteral("/\r\nNetFileDir=") + r + QByteArrayLiteral("\r\nOpis=\xa5\xe6\r\n");
+}
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST_F(ZoRegistryTest, ReadingNeverWritesTheFiles)
+{
+    const QString root = folder(QStringLiteral("suite"));
+    const QByteArray shared = sharedFile(root);
+    writeBytes(RegistryMachineFile(), shared);
+    writeBytes(RegistryUserFile(),
+               QByteArrayLiteral("[SOFTWARE\\ZomuOrbit]\nTempDir=/home/u/tmp/\n; \xb3\n"));
+    const QByteArray user = bytesOf(RegistryUserFile());
+
+    TZoRegistry registry;
+    registry.SetOptions(evNone, mQZ);
+    registry.ReadAndCheck();
+    EXPECT_EQ(registry.GetEntry(mQZ, ekRootPath), root) << "the separator goes in memory only";
+    EXPECT_EQ(registry.GetTempDir(), QStringLiteral("/home/u/tmp"));
+    TZxRegistry twin;
+    twin.SetModule(mQZ);
+    twin.ReadAndCheck();
+    EXPECT_EQ(bytesOf(RegistryMachineFile()), shared);
+    EXPECT_EQ(bytesOf(RegistryUserFile()), user);
+}
+
+TEST_F(ZoRegistryTest, WritingChangesOnlyOurOwnLines)
+{
+    const QString root = folder(QStringLiteral("suite"));
+    const QByteArray shared = sharedFile(root);
+    writeBytes(RegistryMachineFile(), shared);
+    TZoRegistry registry;
+    registry.ReadAndCheck();
+    registry.SetEntry(mQZ, ekServerName, QStringLiteral("SERWER"));
+    ASSERT_TRUE(registry.WriteAll());
+
+    QByteArray expected = shared;
+    const QByteArray r = root.toUtf8();
+    expected.replace(QByteArray("RootPath=" + r + "/\r\n"), QByteArray("RootPath=" + r + "\r\n"));
+    expected.replace(QByteArrayLiteral("Opis=\xa5\xe6\r\n"),
+                     QByteArrayLiteral("Opis=\xa5\xe6\r\nServerPath=\r\nServerName=SERWER\r\n"));
+    EXPECT_EQ(bytesOf(RegistryMachineFile()).toStdString(), expected.toStdString());
+    EXPECT_EQ(registry.GetTempDir(), QStringLiteral("/tmp/qz")) << "its line reads the same and stays";
+
+    // A value that could not be read back is refused and nothing is written.
+    registry.SetEntry(mQZ, ekServerName, QStringLiteral("A\nB"));
+    EXPECT_FALSE(registry.WriteAll());
+    EXPECT_EQ(bytesOf(RegistryMachineFile()).toStdString(), expected.toStdString());
+}
+
+TEST_F(ZoRegistryTest, ANewRegistryFileIsTheOwnersAndTheGroupsOnly)
+{
+    ConfigDirScope fresh(dir.path() + QStringLiteral("/fresh/config"));
+    TZoRegistry registry;
+    registry.SetEntry(mQZ, ekRootPath, dir.path());
+    ASSERT_TRUE(registry.WriteAll());
+    for (const QString& path : {RegistryMachineFile(), sys::configDir()}) {
+        const QFileInfo info(path);
+        ASSERT_TRUE(info.exists()) << path.toStdString();
+        EXPECT_TRUE(info.permission(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) << path.toStdString();
+        EXPECT_FALSE(info.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                           QFileDevice::ExeOther | QFileDevice::WriteGroup))
+            << path.toStdString();
+    }
 }
 
 TEST_F(ZoRegistryTest, TheTwinKeepsWhatItReads)

@@ -98,6 +98,31 @@ TEST_F(ZoUserTest, NumbersOutsideTheRangeAreGrantedAndRefusalsSpeak)
     EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("Brak uprawnień")));
 }
 
+TEST_F(ZoUserTest, ARightByNameAsksItsNumber)
+{
+    suite->grantUser(QStringLiteral("JAN"), mQZ, 1, QStringLiteral("3,121,128"));
+    TZoUser user(&registry, connection.get());
+    ASSERT_EQ(user.LoadUser(janId), 1);
+    ASSERT_EQ(user.LoadRights(mQZ, 1), 1);
+    const struct
+    {
+        Right right;
+        bool granted;
+    } cases[] = {
+        {Right::DeleteDictionaryEntry, true},
+        {Right::EditDictionaryEntry, false},
+        {Right::CreateFiscalYear, true},
+        {Right::DeleteFiscalYear, false},
+        {Right::ExportJpk, true},
+        {Right::JpkFunction1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(user.HasRight(c.right, false), c.granted) << int(c.right);
+    dialogs.answer(mrOk);
+    EXPECT_FALSE(user.HasRight(Right::DeleteFiscalYear, true));
+    EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("UM_0134")));
+}
+
 TEST_F(ZoUserTest, MissingUserAndMissingConnection)
 {
     TZoUser user(&registry, connection.get());

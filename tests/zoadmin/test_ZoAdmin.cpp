@@ -3,14 +3,20 @@
 // groups, rights, firms with their data version, the registry files), it
 // refuses what the login could not use, it names the switches it does not
 // perform, and a second copy is refused while one runs, in this process or another.
+// Values it could not give back are refused up front, a failed command leaves
+// nothing behind, what it makes is not readable by others, and "check" reads
+// every location of a suite with the data layer's collation and functions.
 #include "app/AdminCatalogue.h"
 #include "app/DataVersion.h"
+#include "app/FiscalYear.h"
 #include "app/Passwords.h"
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "app/ZomuUtils.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Sqlite.h"
+#include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiInput.h"
@@ -20,10 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -290,6 +300,165 @@ TEST_F(ZoAdminTest, ASecondCopyIsRefusedWhileOneRuns)
     EXPECT_EQ(process.exitCode(), kZoAdminOk);
     EXPECT_TRUE(
         QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("nie jest wykonywany")));
+}
+
+TEST_F(ZoAdminTest, ControlCharactersAreRefusedBeforeAnythingIsMade)
+{
+    const QString net = dir.path() + QStringLiteral("/net");
+    const QStringList refusedInit[] = {
+        {QStringLiteral("init"), root() + QStringLiteral("\nx")},
+        {QStringLiteral("init"), root(), QStringLiteral("--net"), net + QStringLiteral("\n[SOFTWARE]")},
+        {QStringLiteral("init"), root(), QStringLiteral("--temp"), dir.path() + QStringLiteral("/t\tmp")},
+        {QStringLiteral("demo"), root() + QStringLiteral("\r")},
+        {QStringLiteral("check"), root() + QStringLiteral("\n")},
+    };
+    for (const QStringList& args : refusedInit) {
+        EXPECT_EQ(run(args), kZoAdminFailed) << args.join(u' ').toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("znaków sterujących"))) << err.toStdString();
+        // Only the configuration folder, which holds the single-instance guard.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("config")})
+            << "nothing made: " << args.join(u' ').toStdString();
+    }
+
+    ASSERT_EQ(run({QStringLiteral("init"), root()}), kZoAdminOk);
+    const struct
+    {
+        QStringList args;
+        QString input;
+    } refused[] = {
+        {{QStringLiteral("add-user"), QStringLiteral("JAN"), QStringLiteral("Jan\nKowalski")}, {}},
+        {{QStringLiteral("add-user"), QStringLiteral("J\tN"), QStringLiteral("Jan")}, {}},
+        {{QStringLiteral("add-user"), QStringLiteral("JAN"), QStringLiteral("Jan"),
+          QStringLiteral("--password-stdin")},
+         QStringLiteral("ta\x1bjne")},
+        {{QStringLiteral("add-group"), QStringLiteral("Ksi\x01gowi")}, {}},
+        {{QStringLiteral("add-firm"), QStringLiteral("Alfa\nsp. z o.o.")}, {}},
+        {{QStringLiteral("add-firm"), QStringLiteral("Alfa"), QStringLiteral("--short"),
+          QStringLiteral("A\u2028B")},
+         {}},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(run(c.args, c.input), kZoAdminFailed) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("znaków sterujących"))) << err.toStdString();
+    }
+    EXPECT_EQ(
+        count(QStringLiteral("select (select count(*) from D00013UM) + (select count(*) from D00005UM) + "
+                             "(select count(*) from D00002UM)")),
+        0);
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/DATA/F00001")));
+}
+
+TEST_F(ZoAdminTest, AFailedCommandRemovesWhatItMadeSoThatARetryWorks)
+{
+    // The n-th write fails, n growing by half each time (early, middle and late
+    // writes of a long command), until the command gets through.
+    const auto untilItWorks = [this](const QStringList& args, const std::function<void(int)>& nothingLeft) {
+        int failures = 0;
+        for (int n = 1;; n += std::max(1, n / 2)) {
+            db::testing::failNthWrite(n);
+            const int code = run(args);
+            db::testing::failNthWrite(0);
+            if (code == kZoAdminOk) break;
+            EXPECT_EQ(code, kZoAdminFailed) << n;
+            EXPECT_TRUE(err.contains(QStringLiteral("Symulowany błąd zapisu"))) << err.toStdString();
+            nothingLeft(n);
+            if (++failures > 40) {
+                ADD_FAILURE() << "the command never gets through: " << args.join(u' ').toStdString();
+                break;
+            }
+        }
+        return failures;
+    };
+    EXPECT_GT(untilItWorks({QStringLiteral("init"), root()},
+                           [this](int n) {
+                               EXPECT_FALSE(QFileInfo::exists(root())) << n;
+                               EXPECT_FALSE(QFileInfo::exists(RegistryMachineFile())) << n;
+                           }),
+              0);
+    const QString firm = root() + QStringLiteral("/DATA/F00003");
+    EXPECT_GT(untilItWorks({QStringLiteral("add-firm"), QStringLiteral("Alfa"), QStringLiteral("--number"),
+                            QStringLiteral("3")},
+                           [&](int n) {
+                               EXPECT_FALSE(QFileInfo::exists(firm)) << n;
+                               EXPECT_EQ(count(QStringLiteral("select count(*) from D00002UM")), 0) << n;
+                           }),
+              0);
+    EXPECT_TRUE(QFileInfo::exists(firm + QStringLiteral("/QZ/data.sqlite")));
+
+    // The demo names its suite in the registry only once the whole suite is made.
+    const auto registry = [] {
+        QFile file(RegistryMachineFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = registry();
+    const QString demo = dir.path() + QStringLiteral("/demo");
+    EXPECT_GT(untilItWorks({QStringLiteral("demo"), demo},
+                           [&](int n) {
+                               EXPECT_FALSE(QFileInfo::exists(demo)) << n;
+                               EXPECT_EQ(registry(), before) << n;
+                           }),
+              0);
+}
+
+TEST_F(ZoAdminTest, WhatItMakesIsTheOwnersAndTheGroupsOnly)
+{
+    ASSERT_EQ(run({QStringLiteral("init"), root()}), kZoAdminOk);
+    ASSERT_EQ(run({QStringLiteral("add-firm"), QStringLiteral("Alfa"), QStringLiteral("--number"),
+                   QStringLiteral("1")}),
+              kZoAdminOk);
+    const QString data = root() + QStringLiteral("/DATA");
+    for (const QString& path :
+         QStringList{RegistryMachineFile(), sys::configDir(), root(), data, data + QStringLiteral("/UM"),
+                     data + QStringLiteral("/UM/data.sqlite"), data + QStringLiteral("/QZ/ROK/data.sqlite"),
+                     data + QStringLiteral("/F00001"), data + QStringLiteral("/F00001/QZ/data.sqlite"),
+                     root() + QStringLiteral("/NET")}) {
+        const QFileInfo info(path);
+        ASSERT_TRUE(info.exists()) << path.toStdString();
+        EXPECT_FALSE(info.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                           QFileDevice::ExeOther | QFileDevice::WriteGroup))
+            << path.toStdString();
+    }
+}
+
+// Points index `name`'s definition at another column: its entries no longer match the rows.
+void breakIndexOf(const QString& file, const QString& table)
+{
+    db::Connection conn;
+    conn.open(file, false);
+    QString name, sql;
+    {
+        db::Statement st(conn, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                              "tbl_name = ? AND sql IS NOT NULL"));
+        st.bind(1, table);
+        ASSERT_TRUE(st.step());
+        name = st.text(0);
+        sql = st.text(1);
+    }
+    conn.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    db::Statement st(conn, QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE name = ?"));
+    const QString other =
+        sql.left(sql.indexOf(u'(', sql.indexOf(QStringLiteral(" ON ")))) + QStringLiteral("(\"NAZWA\")");
+    st.bindAll({other, name});
+    st.exec();
+}
+
+TEST_F(ZoAdminTest, CheckReadsEveryLocationWithOurCollation)
+{
+    ASSERT_EQ(run({QStringLiteral("demo"), root()}), kZoAdminOk) << err.toStdString();
+    ASSERT_EQ(run({QStringLiteral("check")}), kZoAdminOk) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("wszystkie są poprawne"))) << out.toStdString();
+    const QString year = RokFolder(root(), 1, QString::number(QDate::currentDate().year()));
+    for (const QString& folder : QStringList{root() + QStringLiteral("/DATA/UM"), GlobalFolder(root()),
+                                             RokTemplateFolder(root(), QStringLiteral("W1")),
+                                             TZoLogin::FirmFolder(root(), 1, mQZ), year})
+        EXPECT_TRUE(out.contains(QStringLiteral("poprawna: ") + folder)) << folder.toStdString();
+
+    breakIndexOf(year + QStringLiteral("/data.sqlite"), QStringLiteral("R00013QZ"));
+    EXPECT_EQ(run({QStringLiteral("check"), root()}), kZoAdminFailed);
+    EXPECT_TRUE(out.contains(QStringLiteral("USZKODZONA: ") + year)) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("poprawna: ") + TZoLogin::FirmFolder(root(), 1, mQZ)));
+    EXPECT_TRUE(err.contains(QStringLiteral("uszkodzone: 1"))) << err.toStdString();
 }
 
 } // namespace

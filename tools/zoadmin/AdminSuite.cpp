@@ -5,6 +5,8 @@
 #include "app/AdminCatalogue.h"
 #include "app/DataVersion.h"
 #include "app/Passwords.h"
+#include "app/PrivatePaths.h"
+#include "app/RegistryFile.h"
 #include "app/ZoLogin.h"
 #include "app/ZoUser.h"
 #include "platform/db/Database.h"
@@ -12,7 +14,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
-#include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
 #include "zoadmin/YearTemplates.h"
 
@@ -40,13 +41,16 @@ QString nextName(const char* prefix)
     return QString::fromLatin1(prefix) + QString::number(++counter);
 }
 
-void makeFolder(const QString& path)
+void removeFolder(const QString& folder)
 {
-    if (!QDir().mkpath(path)) throw AdminError(QStringLiteral("Nie można utworzyć folderu %1.").arg(path));
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink()) return;
+    sys::removeFilesBelow(folder);
+    QDir(folder).removeRecursively();
 }
 
 void checkLogin(const QString& login)
 {
+    CheckPlainText(QStringLiteral("Identyfikator użytkownika"), login);
     if (login.isEmpty() || login.size() > 8 || login != login.trimmed() || !sys::isSafePathPart(login))
         throw AdminError(
             QStringLiteral("Niedozwolony identyfikator użytkownika \"%1\": od 1 do 8 znaków, bez "
@@ -56,6 +60,7 @@ void checkLogin(const QString& login)
 
 void checkPassword(const QString& password)
 {
+    CheckPlainText(QStringLiteral("Hasło"), password);
     // The login window takes 8 characters and trims the entry.
     if (password.size() > 8)
         throw AdminError(
@@ -75,6 +80,48 @@ std::unique_ptr<db::Table> table(db::Database& db, const QString& name)
 } // namespace
 
 // ---- free routines -----------------------------------------------------------------------------
+
+void CheckPlainText(const QString& what, const QString& value)
+{
+    for (const QChar c : value) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            throw AdminError(
+                QStringLiteral("%1 nie może zawierać końca wiersza ani innych znaków sterujących.")
+                    .arg(what));
+    }
+}
+
+MadeFolders::~MadeFolders()
+{
+    if (kept_) return;
+    for (auto it = made_.crbegin(); it != made_.crend(); ++it)
+        removeFolder(*it);
+}
+
+void MadeFolders::expect(const QString& path)
+{
+    QString outermost;
+    for (QString p = absolute(path); !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        outermost = p;
+        if (QFileInfo(p).path() == p) break;
+    }
+    if (!outermost.isEmpty() && !made_.contains(outermost)) made_.append(outermost);
+}
+
+void MadeFolders::make(const QString& path)
+{
+    expect(path);
+    if (!MakePrivatePath(path)) throw AdminError(QStringLiteral("Nie można utworzyć folderu %1.").arg(path));
+}
+
+void MadeFolders::makeLocation(db::Database& location)
+{
+    expect(location.folder());
+    if (!MakePrivateLocation(location))
+        throw AdminError(QStringLiteral("Nie można utworzyć pliku danych %1.").arg(location.filePath()));
+}
 
 QString RightsFromList(const QString& list)
 {
@@ -105,8 +152,11 @@ TZoModule ModuleFromCode(const QString& code)
     return mNone;
 }
 
-void CreateSuite(const SuiteSpec& spec)
+void BuildSuite(const SuiteSpec& spec, MadeFolders& made)
 {
+    CheckPlainText(QStringLiteral("Folder pakietu"), spec.root);
+    CheckPlainText(QStringLiteral("Folder sieciowy"), spec.netDir);
+    CheckPlainText(QStringLiteral("Folder tymczasowy"), spec.tempDir);
     if (spec.root.trimmed().isEmpty()) throw AdminError(QStringLiteral("Nie podano folderu pakietu."));
     const QString root = absolute(spec.root);
     const QString net = spec.netDir.isEmpty() ? root + QStringLiteral("/NET") : absolute(spec.netDir);
@@ -116,13 +166,13 @@ void CreateSuite(const SuiteSpec& spec)
     if (!spec.tempDir.isEmpty() && QDir::isRelativePath(spec.tempDir))
         throw AdminError(QStringLiteral("Folder tymczasowy musi być podany ścieżką bezwzględną."));
 
-    makeFolder(adminFolder(root));
-    makeFolder(root + QStringLiteral("/DATA/") + ModuleCode(mQZ));
-    makeFolder(net);
-
+    made.make(adminFolder(root));
+    made.make(root + QStringLiteral("/DATA/") + ModuleCode(mQZ));
+    made.make(net);
     {
         db::Database admin(nextName("dbZoAdminInit"));
         admin.setFolder(adminFolder(root));
+        made.makeLocation(admin);
         admin.open(true);
         BringToAdminCatalogue(admin);
         admin.close();
@@ -134,28 +184,39 @@ void CreateSuite(const SuiteSpec& spec)
         suite.setModuleStart(mQZ, today);
     }
     // The program's global location and the locations new fiscal years start from.
-    CreateYearTemplates(root);
+    CreateYearTemplates(root, made);
+}
 
+void RegisterSuite(const SuiteSpec& spec)
+{
+    const QString root = absolute(spec.root);
+    const QString net = spec.netDir.isEmpty() ? root + QStringLiteral("/NET") : absolute(spec.netDir);
     // Only the entries of this suite's modules: other modules' keys stay as they are.
-    makeFolder(sys::configDir());
-    sys::Ini machine(RegistryMachineFile());
+    RegistryFile machine(RegistryMachineFile());
+    bool set = true;
     for (TZoModule m : {mUM, mQZ}) {
         const QString key = RegistryModuleKey(m);
-        machine.writeString(key, QStringLiteral("RootPath"), root);
-        machine.writeString(key, QStringLiteral("NetFileDir"), net);
-        machine.writeString(key, QStringLiteral("ServerPath"), QString());
-        machine.writeString(key, QStringLiteral("ServerName"), QString());
+        set = machine.setValue(key, QStringLiteral("RootPath"), root) && set;
+        set = machine.setValue(key, QStringLiteral("NetFileDir"), net) && set;
+        set = machine.setValue(key, QStringLiteral("ServerPath"), QString()) && set;
+        set = machine.setValue(key, QStringLiteral("ServerName"), QString()) && set;
     }
     if (!spec.tempDir.isEmpty())
-        machine.writeString(RegistryBaseKey(), QStringLiteral("TempDir"), absolute(spec.tempDir));
-    if (!machine.save())
+        set = machine.setValue(RegistryBaseKey(), QStringLiteral("TempDir"), absolute(spec.tempDir)) && set;
+    if (!set || !machine.save())
         throw AdminError(QStringLiteral("Nie można zapisać pliku rejestru %1: %2")
                              .arg(machine.fileName(), machine.errorString()));
 }
 
-// ---- AdminSuite ----------------------------------------------------------------------------------
+void CreateSuite(const SuiteSpec& spec)
+{
+    MadeFolders made;
+    BuildSuite(spec, made);
+    RegisterSuite(spec);
+    made.keep();
+}
 
-std::unique_ptr<AdminSuite> AdminSuite::fromRegistry()
+QString RegisteredSuiteRoot()
 {
     TZoRegistry registry;
     registry.SetOptions(evNone, mUM);
@@ -165,7 +226,14 @@ std::unique_ptr<AdminSuite> AdminSuite::fromRegistry()
         throw AdminError(
             QStringLiteral("Rejestr w folderze %1 nie wskazuje pakietu; najpierw: zoadmin init FOLDER.")
                 .arg(sys::configDir()));
-    return std::make_unique<AdminSuite>(root);
+    return root;
+}
+
+// ---- AdminSuite ----------------------------------------------------------------------------------
+
+std::unique_ptr<AdminSuite> AdminSuite::fromRegistry()
+{
+    return std::make_unique<AdminSuite>(RegisteredSuiteRoot());
 }
 
 AdminSuite::AdminSuite(const QString& root) : root_(absolute(root))
@@ -226,6 +294,7 @@ int AdminSuite::addUser(const User& user)
 {
     checkLogin(user.login);
     checkPassword(user.password);
+    CheckPlainText(QStringLiteral("Nazwa użytkownika"), user.name);
     const QString name = user.name.trimmed();
     if (name.isEmpty() || name.size() > 40)
         throw AdminError(QStringLiteral("Nazwa użytkownika musi mieć od 1 do 40 znaków."));
@@ -282,6 +351,7 @@ void AdminSuite::setPassword(const QString& login, const QString& password)
 
 int AdminSuite::addGroup(const QString& name, const QString& options)
 {
+    CheckPlainText(QStringLiteral("Nazwa grupy"), name);
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > 40)
         throw AdminError(QStringLiteral("Nazwa grupy musi mieć od 1 do 40 znaków."));
@@ -326,6 +396,9 @@ void AdminSuite::addToGroup(const QString& login, const QString& group)
 
 int AdminSuite::addFirm(const Firm& firm)
 {
+    CheckPlainText(QStringLiteral("Nazwa firmy"), firm.fullName);
+    CheckPlainText(QStringLiteral("Nazwa skrócona firmy"), firm.shortName);
+    CheckPlainText(QStringLiteral("NIP"), firm.nip);
     const QString fullName = firm.fullName.trimmed();
     if (fullName.isEmpty()) throw AdminError(QStringLiteral("Nie podano nazwy firmy."));
     QString modules(20, QLatin1Char('0'));
@@ -337,6 +410,8 @@ int AdminSuite::addFirm(const Firm& firm)
         kept.append(m);
     }
 
+    // The firm's folder goes again when anything fails after it was made.
+    MadeFolders made;
     db::Transaction tx(*db_);
     const int id = int(db_->maxPlusOne(QStringLiteral("D00002UM"), QStringLiteral("ID")));
     const int number = firm.number > 0 ? firm.number : id;
@@ -373,6 +448,7 @@ int AdminSuite::addFirm(const Firm& firm)
         if (m != mQZ) continue;
         db::Database location(nextName("dbZoAdminFirm"));
         location.setFolder(TZoLogin::FirmFolder(root_, number, m));
+        made.makeLocation(location);
         location.open(true);
         db::bringToVersion(location, FirmVersionSchema());
         auto v = table(location, QStringLiteral("verinf"));
@@ -384,6 +460,7 @@ int AdminSuite::addFirm(const Firm& firm)
         location.close();
     }
     tx.commit();
+    made.keep();
     return id;
 }
 

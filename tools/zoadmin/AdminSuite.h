@@ -3,7 +3,9 @@
 // configuration folder, the administration database with users (hashed
 // passwords), groups, rights strings and firms, and each firm's location with
 // the data version the login checks. The command line and the tests call the
-// same routines. Failures the user can act on throw AdminError with a Polish text.
+// same routines. Failures the user can act on throw AdminError with a Polish text;
+// what a failed routine made on disk goes again (MadeFolders). Folders are made
+// 0750 and files 0640 (PrivatePaths): the administration database holds hashes.
 #pragma once
 
 #include "app/ZoRegistry.h"
@@ -30,6 +32,36 @@ private:
     QString message_;
 };
 
+// Refuses (AdminError) a value holding a line break or another control
+// character: the registry files and the administration program's rows would not
+// give it back as typed. `what` names the value in the message ("Nazwa firmy").
+void CheckPlainText(const QString& what, const QString& value);
+
+// The folders a command makes, removed again (with all they hold) unless keep()
+// ran, so that a failed command leaves nothing behind and a retry starts afresh.
+// Declared before the database objects that live in those folders, so that
+// these are closed first.
+class MadeFolders
+{
+public:
+    MadeFolders() = default;
+    ~MadeFolders();
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+
+    // Notes the outermost missing folder of path, which is about to be made.
+    void expect(const QString& path);
+    // Makes path (0750) and notes it; throws AdminError when it cannot.
+    void make(const QString& path);
+    // Makes the folder and file of a location before its open(true), noted.
+    void makeLocation(db::Database& location);
+    void keep() { kept_ = true; }
+
+private:
+    QStringList made_;
+    bool kept_ = false;
+};
+
 struct SuiteSpec
 {
     QString root;    // the suite's folder (made when missing)
@@ -40,8 +72,15 @@ struct SuiteSpec
 // Makes <root>/DATA/UM (the administration database), <root>/DATA/QZ (the
 // program's global location folder) and the network folder, and points the
 // registry's UM and QZ entries at them. Refuses a folder that already holds an
-// administration database.
+// administration database. A failure leaves neither folders nor registry entries.
 void CreateSuite(const SuiteSpec& spec);
+// The same in two steps, for a command that fills the suite before the registry
+// names it: the folders and databases (noted in made), then the registry entries.
+void BuildSuite(const SuiteSpec& spec, MadeFolders& made);
+void RegisterSuite(const SuiteSpec& spec);
+// The root of the suite the registry in the configuration folder names; throws
+// AdminError when it names none.
+QString RegisteredSuiteRoot();
 
 // "1-3,21,22" or "all" as a 255-character string of '0' and '1'; throws
 // AdminError for numbers outside 1..255 or a malformed list. Empty gives all '0'.

@@ -39,10 +39,11 @@ void exec(db::Database& location, const QString& sql, const QVariantList& params
 // named: a chart template holds its chart alone, so that it replaces nothing
 // else of the base set), its rows replaced by `fill`.
 void makeYearTemplate(const QString& folder, const QStringList& only,
-                      const std::function<void(db::Database&)>& fill)
+                      const std::function<void(db::Database&)>& fill, MadeFolders& made)
 {
     db::Database location(nextName("dbZoAdminWzor"));
     location.setFolder(folder);
+    made.makeLocation(location);
     location.open(true);
     if (only.isEmpty()) {
         BringToCatalogue(location, LocationKind::Year);
@@ -78,29 +79,33 @@ void fillChart(db::Database& location, int templateNumber)
 
 } // namespace
 
-void CreateYearTemplates(const QString& root)
+void CreateYearTemplates(const QString& root, MadeFolders& made)
 {
     const QString global = GlobalFolder(root);
     try {
         {
             db::Database location(nextName("dbZoAdminGlobal"));
             location.setFolder(global);
+            made.makeLocation(location);
             location.open(true);
             BringToCatalogue(location, LocationKind::Global);
             location.close();
         }
-        makeYearTemplate(RokTemplateFolder(root, QStringLiteral("ROK")), {}, [](db::Database& location) {
-            for (const db::TableDef& t : YearCatalogue().tables())
-                exec(location, QStringLiteral("DELETE FROM ") + db::quoteIdentifier(t.name));
-            // Kind 25 numbers the rates added after the 110 built-in ids.
-            for (const IdCounterKind& k : IdCounterKinds())
-                exec(location, QStringLiteral("INSERT INTO R00016QZ (ID, NUMER) VALUES (?, ?)"),
-                     {k.kind, k.kind == 25 ? 110 : 0});
-        });
+        makeYearTemplate(
+            RokTemplateFolder(root, QStringLiteral("ROK")), {},
+            [](db::Database& location) {
+                for (const db::TableDef& t : YearCatalogue().tables())
+                    exec(location, QStringLiteral("DELETE FROM ") + db::quoteIdentifier(t.name));
+                // Kind 25 numbers the rates added after the 110 built-in ids.
+                for (const IdCounterKind& k : IdCounterKinds())
+                    exec(location, QStringLiteral("INSERT INTO R00016QZ (ID, NUMER) VALUES (?, ?)"),
+                         {k.kind, k.kind == 25 ? 110 : 0});
+            },
+            made);
         for (int n : {0, 1}) {
-            makeYearTemplate(RokTemplateFolder(root, QStringLiteral("W%1").arg(n)),
-                             {QStringLiteral("R00013QZ")},
-                             [n](db::Database& location) { fillChart(location, n); });
+            makeYearTemplate(
+                RokTemplateFolder(root, QStringLiteral("W%1").arg(n)), {QStringLiteral("R00013QZ")},
+                [n](db::Database& location) { fillChart(location, n); }, made);
         }
     } catch (const db::Error& e) {
         throw AdminError(
@@ -110,7 +115,9 @@ void CreateYearTemplates(const QString& root)
 
 DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
 {
-    CreateSuite({root, QString(), tempDir});
+    const SuiteSpec suiteSpec{root, QString(), tempDir};
+    MadeFolders made;
+    BuildSuite(suiteSpec, made);
     AdminSuite suite(root);
     DemoSuite demo;
     demo.root = suite.root();
@@ -154,5 +161,7 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }
+    RegisterSuite(suiteSpec);
+    made.keep();
     return demo;
 }

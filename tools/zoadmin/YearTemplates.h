@@ -7,9 +7,11 @@
 
 #include <QString>
 
+class MadeFolders;
+
 // Makes (or remakes) <root>/DATA/QZ/ROK, W0 and W1 and the program's global
-// location <root>/DATA/QZ. Throws AdminError.
-void CreateYearTemplates(const QString& root);
+// location <root>/DATA/QZ, the folders it makes noted in made. Throws AdminError.
+void CreateYearTemplates(const QString& root, MadeFolders& made);
 
 struct DemoSuite
 {
@@ -24,6 +26,7 @@ struct DemoSuite
 constexpr const char* kDemoLogin = "DEMO";
 constexpr const char* kDemoPassword = "demo";
 
-// Makes a new suite in root (see CreateSuite) with the demo user, firm and year.
-// Throws AdminError.
+// Makes a new suite in root (see CreateSuite) with the demo user, firm and year;
+// the registry names it once all is made. Throws AdminError; a failure leaves
+// neither folders nor registry entries.
 DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir = QString());

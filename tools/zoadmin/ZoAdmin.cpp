@@ -1,12 +1,16 @@
 // The commands of zoadmin.
 #include "zoadmin/ZoAdmin.h"
 
+#include "app/PrivatePaths.h"
 #include "app/ZomuUtils.h"
 #include "platform/db/Error.h"
+#include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
 #include "zoadmin/AdminSuite.h"
+#include "zoadmin/SuiteCheck.h"
 #include "zoadmin/YearTemplates.h"
 
+#include <QDir>
 #include <QMap>
 
 namespace {
@@ -31,10 +35,11 @@ struct Command
 {
     const char* name;
     const char* usage;
-    QStringList flags;   // accepted flags
-    QStringList options; // accepted options with a value
-    int positional;      // how many positional arguments
-    std::function<void(const Args&, ZoAdminIo&)> run;
+    QStringList flags;                               // accepted flags
+    QStringList options;                             // accepted options with a value
+    int positional;                                  // how many positional arguments
+    std::function<int(const Args&, ZoAdminIo&)> run; // the exit code
+    int optional = 0; // how many of the last positional arguments may be left out
 };
 
 class UsageError : public AdminError
@@ -62,7 +67,8 @@ Args parse(const Command& command, const QStringList& args)
             result.positional << a;
         }
     }
-    if (result.positional.size() != command.positional)
+    if (result.positional.size() > command.positional ||
+        result.positional.size() < command.positional - command.optional)
         throw UsageError(QStringLiteral("Niewłaściwa liczba argumentów."));
     return result;
 }
@@ -90,16 +96,17 @@ const QList<Command>& commands()
          {},
          {"--net", "--temp"},
          1,
-         [](const Args& a, ZoAdminIo& io) {
+         [](const Args& a, ZoAdminIo& io) -> int {
              CreateSuite({a.positional.at(0), a.value("--net"), a.value("--temp")});
              io.out << QStringLiteral("Utworzono pakiet w %1.").arg(a.positional.at(0)) << Qt::endl;
+             return kZoAdminOk;
          }},
         {"add-user",
          "add-user IDENTYFIKATOR \"Nazwa\" [--admin] [--group GRUPA]... [--options LISTA] [--password-stdin]",
          {"--admin", "--password-stdin"},
          {"--group", "--options"},
          2,
-         [](const Args& a, ZoAdminIo& io) {
+         [](const Args& a, ZoAdminIo& io) -> int {
              AdminSuite::User user;
              user.login = a.positional.at(0);
              user.name = a.positional.at(1);
@@ -109,15 +116,17 @@ const QList<Command>& commands()
              if (a.has("--password-stdin")) user.password = secret(io, QStringLiteral("Hasło: "));
              const int id = AdminSuite::fromRegistry()->addUser(user);
              io.out << QStringLiteral("Dodano użytkownika %1 (ID %2).").arg(user.login).arg(id) << Qt::endl;
+             return kZoAdminOk;
          }},
         {"add-group",
          "add-group NAZWA [--options LISTA]",
          {},
          {"--options"},
          1,
-         [](const Args& a, ZoAdminIo& io) {
+         [](const Args& a, ZoAdminIo& io) -> int {
              const int id = AdminSuite::fromRegistry()->addGroup(a.positional.at(0), a.value("--options"));
              io.out << QStringLiteral("Dodano grupę %1 (ID %2).").arg(a.positional.at(0)).arg(id) << Qt::endl;
+             return kZoAdminOk;
          }},
         {"add-firm",
          "add-firm \"Nazwa pełna\" [--number N] [--short NAZWA] [--nip NIP] [--modules QZ,WH] "
@@ -125,7 +134,7 @@ const QList<Command>& commands()
          {"--natural-person"},
          {"--number", "--short", "--nip", "--modules"},
          1,
-         [](const Args& a, ZoAdminIo& io) {
+         [](const Args& a, ZoAdminIo& io) -> int {
              AdminSuite::Firm firm;
              firm.fullName = a.positional.at(0);
              firm.shortName = a.value("--short");
@@ -136,13 +145,14 @@ const QList<Command>& commands()
              firm.naturalPerson = a.has("--natural-person");
              const int id = AdminSuite::fromRegistry()->addFirm(firm);
              io.out << QStringLiteral("Dodano firmę %1 (ID %2).").arg(firm.fullName).arg(id) << Qt::endl;
+             return kZoAdminOk;
          }},
         {"grant",
          "grant (--user IDENTYFIKATOR | --group GRUPA) --firm NUMER [--module QZ] UPRAWNIENIA",
          {},
          {"--user", "--group", "--firm", "--module"},
          1,
-         [](const Args& a, ZoAdminIo& io) {
+         [](const Args& a, ZoAdminIo& io) -> int {
              const QString user = a.value("--user");
              const QString group = a.value("--group");
              if (user.isEmpty() == group.isEmpty())
@@ -157,31 +167,69 @@ const QList<Command>& commands()
              else
                  suite->grantGroup(group, module, firm, a.positional.at(0));
              io.out << QStringLiteral("Nadano uprawnienia.") << Qt::endl;
+             return kZoAdminOk;
          }},
         {"demo",
          "demo FOLDER [--temp FOLDER]   (pakiet demonstracyjny: użytkownik, firma i bieżący rok)",
          {},
          {"--temp"},
          1,
-         [](const Args& a, ZoAdminIo& io) {
+         [](const Args& a, ZoAdminIo& io) -> int {
              const DemoSuite demo = CreateDemoSuite(a.positional.at(0), a.value("--temp"));
-             io.out << QStringLiteral("Utworzono pakiet demonstracyjny w %1: firma nr %2, rok obrachunkowy %3.")
+             io.out << QStringLiteral(
+                           "Utworzono pakiet demonstracyjny w %1: firma nr %2, rok obrachunkowy %3.")
                            .arg(demo.root)
                            .arg(demo.firmNumber)
                            .arg(demo.rok)
                     << Qt::endl
-                    << QStringLiteral("Identyfikator: %1, hasło: %2").arg(demo.login, demo.password) << Qt::endl;
+                    << QStringLiteral("Identyfikator: %1, hasło: %2").arg(demo.login, demo.password)
+                    << Qt::endl;
+             return kZoAdminOk;
          }},
         {"passwd",
          "passwd IDENTYFIKATOR   (nowe hasło ze standardowego wejścia; pusty wiersz usuwa hasło)",
          {},
          {},
          1,
-         [](const Args& a, ZoAdminIo& io) {
+         [](const Args& a, ZoAdminIo& io) -> int {
              const QString password = secret(io, QStringLiteral("Nowe hasło: "));
              AdminSuite::fromRegistry()->setPassword(a.positional.at(0), password);
              io.out << QStringLiteral("Zmieniono hasło użytkownika %1.").arg(a.positional.at(0)) << Qt::endl;
+             return kZoAdminOk;
          }},
+        {"check",
+         "check [FOLDER]   (spójność plików danych pakietu; domyślnie pakietu z rejestru)",
+         {},
+         {},
+         1,
+         [](const Args& a, ZoAdminIo& io) -> int {
+             const QString root = a.positional.isEmpty() ? RegisteredSuiteRoot() : a.positional.at(0);
+             CheckPlainText(QStringLiteral("Folder pakietu"), root);
+             int damaged = 0;
+             const QList<LocationCheck> locations = CheckSuite(QDir::cleanPath(QDir(root).absolutePath()));
+             for (const LocationCheck& l : locations) {
+                 if (l.problems.isEmpty()) {
+                     io.out << QStringLiteral("poprawna: %1").arg(l.folder) << Qt::endl;
+                     continue;
+                 }
+                 ++damaged;
+                 io.out << QStringLiteral("USZKODZONA: %1").arg(l.folder) << Qt::endl;
+                 for (const QString& problem : l.problems)
+                     io.out << QStringLiteral("  ") << problem << Qt::endl;
+             }
+             if (damaged == 0) {
+                 io.out << QStringLiteral("Sprawdzono lokalizacje: %1; wszystkie są poprawne.")
+                               .arg(locations.size())
+                        << Qt::endl;
+                 return kZoAdminOk;
+             }
+             io.err << QStringLiteral("zoadmin: sprawdzono lokalizacje: %1; uszkodzone: %2.")
+                           .arg(locations.size())
+                           .arg(damaged)
+                    << Qt::endl;
+             return kZoAdminFailed;
+         },
+         1},
     };
     return list;
 }
@@ -226,6 +274,9 @@ int switches(const QStringList& args, QTextStream& err)
 
 int RunZoAdmin(const QStringList& args, ZoAdminIo& io)
 {
+    // The guard's lock file lives in the configuration folder, beside the registry
+    // files: the folder is made here first, so that it is not readable by others.
+    MakePrivatePath(sys::configDir());
     sys::SingleInstance guard(AdministratorInstanceName());
     if (!guard.tryAcquire()) {
         io.err << QStringLiteral("Program ZOMU ORBIT Administrator jest już uruchomiony na tym stanowisku.")
@@ -241,8 +292,7 @@ int RunZoAdmin(const QStringList& args, ZoAdminIo& io)
     for (const Command& c : commands()) {
         if (args.first() != QLatin1String(c.name)) continue;
         try {
-            c.run(parse(c, args.mid(1)), io);
-            return kZoAdminOk;
+            return c.run(parse(c, args.mid(1)), io);
         } catch (const UsageError& e) {
             io.err << QStringLiteral("zoadmin: ") << e.message() << Qt::endl
                    << QStringLiteral("Użycie: zoadmin ") << QString::fromUtf8(c.usage) << Qt::endl;
@@ -252,6 +302,12 @@ int RunZoAdmin(const QStringList& args, ZoAdminIo& io)
             return kZoAdminFailed;
         } catch (const db::Error& e) {
             io.err << QStringLiteral("zoadmin: błąd bazy danych: ") << e.message() << Qt::endl;
+            return kZoAdminFailed;
+        } catch (const std::exception& e) {
+            // Whatever else: a message and an exit code, never an abort; the
+            // routines have removed what they made.
+            io.err << QStringLiteral("zoadmin: polecenie przerwane przez błąd: ")
+                   << QString::fromLocal8Bit(e.what()) << Qt::endl;
             return kZoAdminFailed;
         }
     }
