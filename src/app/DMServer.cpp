@@ -4,12 +4,14 @@
 
 #include "app/DMFirm.h"
 #include "app/DateUtils.h"
+#include "app/GlobalRoutines.h"
+#include "app/IdCounters.h"
 #include "app/Rounding.h"
 #include "app/TableCatalogue.h"
 #include "app/VatDates.h"
 #include "app/WildcardMask.h"
 #include "platform/sys/Format.h"
-#include "services/Services.h"
+#include "services/MessageBoxes.h"
 #include "ui/ZoInfoWindow.h"
 
 #include <algorithm>
@@ -549,7 +551,13 @@ void FreeDataModules()
 
 void TDM::SyncIdCounter(int Kind, int TableNumber)
 {
-    if (services::app().syncIdCounter) services::app().syncIdCounter(Kind, TableNumber);
+    try {
+        ::SyncIdCounter(dbFirmRok, Kind, TableNumber);
+    } catch (const db::Error& e) {
+        ShowError(QStringLiteral("Nie udało się uzgodnić licznika identyfikatorów %1 (%2):\r\n%3")
+                      .arg(Kind)
+                      .arg(IdCounterTableName(TableNumber), e.message()));
+    }
 }
 
 void TDM::dbFirmRokAfterConnect()
@@ -663,10 +671,7 @@ void TDM::tblFirmRokKontrahCalcFields(db::Dataset& DataSet)
 void TDM::tblFirmRokKontrahUpdateError(db::Dataset&, const db::Error&, db::Dataset::UpdateKind UpdateKind,
                                        db::Dataset::UpdateAction& UpdateAction)
 {
-    int kind = 0;
-    if (UpdateKind == db::Dataset::UpdateKind::Insert) kind = 1;
-    if (UpdateKind == db::Dataset::UpdateKind::Delete) kind = 2;
-    if (services::app().showDataSetError) services::app().showDataSetError(kind);
+    ShowDataSetError(UpdateKind);
     UpdateAction = db::Dataset::UpdateAction::Abort;
 }
 

@@ -160,7 +160,8 @@ public:
     int32_t iOchronaDanychPracownik = -1; // -1: the current employee
 
     // ---- interface ---------------------------------------------------------------------
-    // The id-counter synchronisation of one counter row (filled in by the id counters).
+    // Brings one counter row of the year's id counters up to date; a failure is
+    // shown in an error box naming the counter.
     void SyncIdCounter(int Kind, int TableNumber);
     void dbFirmRokAfterConnect();
     // Settled amounts of the settlement items booked up to Date. Throws db::Error.

@@ -68,11 +68,21 @@ bool findParam(db::Dataset& Table, const QString& Key)
     return Table.locate(QStringLiteral("PARNAME"), Key, options);
 }
 
-db::Dataset& paramTable(const std::function<db::Dataset*()>& slot, const char* level)
+// The parameter tables of the open year and firm: the data modules' cached-update datasets.
+db::Dataset* rokParams()
 {
-    db::Dataset* t = slot ? slot() : nullptr;
-    if (!t) throw db::Error(QStringLiteral("Brak tabeli parametrów (%1)").arg(QLatin1String(level)));
-    return *t;
+    return DM ? &DM->tblParams : nullptr;
+}
+
+db::Dataset* firmParams()
+{
+    return DMF ? &DMF->tblParams : nullptr;
+}
+
+db::Dataset& paramTable(db::Dataset* table, const char* level)
+{
+    if (!table) throw db::Error(QStringLiteral("Brak tabeli parametrów (%1)").arg(QLatin1String(level)));
+    return *table;
 }
 
 int coefficient(const QString& key, const QString& info)
@@ -83,7 +93,7 @@ int coefficient(const QString& key, const QString& info)
     const int result = value.trimmed().toInt(&ok);
     if (ok) return result;
     SetFirmParam(key, QStringLiteral("100"));
-    ApplyParamUpdates(paramTable(services::app().firmParams, "firma"));
+    ApplyParamUpdates(paramTable(firmParams(), "firma"));
     ShowInformation(info);
     return 100;
 }
@@ -122,25 +132,23 @@ void ApplyParamUpdates(db::Dataset& Table)
 void GetRokParam(const QString& Key, QString& Value)
 {
     Value.clear();
-    if (db::Dataset* t = services::app().rokParams ? services::app().rokParams() : nullptr)
-        GetParam(*t, Key, Value);
+    if (db::Dataset* t = rokParams()) GetParam(*t, Key, Value);
 }
 
 void SetRokParam(const QString& Key, const QString& Value)
 {
-    SetParam(paramTable(services::app().rokParams, "rok"), Key, Value);
+    SetParam(paramTable(rokParams(), "rok"), Key, Value);
 }
 
 void GetFirmParam(const QString& Key, QString& Value)
 {
     Value.clear();
-    if (db::Dataset* t = services::app().firmParams ? services::app().firmParams() : nullptr)
-        GetParam(*t, Key, Value);
+    if (db::Dataset* t = firmParams()) GetParam(*t, Key, Value);
 }
 
 void SetFirmParam(const QString& Key, const QString& Value)
 {
-    SetParam(paramTable(services::app().firmParams, "firma"), Key, Value);
+    SetParam(paramTable(firmParams(), "firma"), Key, Value);
 }
 
 int GetWspSprzedazy()
@@ -292,11 +300,11 @@ void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db)
 
 // ---- windows ---------------------------------------------------------------------
 
-void ShowDataSetError(int UpdateKind)
+void ShowDataSetError(db::Dataset::UpdateKind UpdateKind)
 {
-    const QString what = UpdateKind == 1   ? QStringLiteral("dodania")
-                         : UpdateKind == 2 ? QStringLiteral("skasowania")
-                                           : QStringLiteral("modyfikacji");
+    const QString what = UpdateKind == db::Dataset::UpdateKind::Insert   ? QStringLiteral("dodania")
+                         : UpdateKind == db::Dataset::UpdateKind::Delete ? QStringLiteral("skasowania")
+                                                                         : QStringLiteral("modyfikacji");
     ShowInformation(QStringLiteral("Bład podczas ") + what + QStringLiteral(" danych"));
 }
 
@@ -454,15 +462,4 @@ void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Sel
         info.Execute();
     }
     Selection.SetAll(false);
-}
-
-void registerGlobalRoutineServices()
-{
-    services::App& app = services::app();
-    app.showDataSetError = [](int kind) { ShowDataSetError(kind); };
-    // The session's objects, unless someone has already put his own there.
-    if (!app.currentUserIdent)
-        app.currentUserIdent = [] { return ZoUser ? ZoUser->Identifier() : QString(); };
-    if (!app.rokParams) app.rokParams = []() -> db::Dataset* { return DM ? &DM->tblParams : nullptr; };
-    if (!app.firmParams) app.firmParams = []() -> db::Dataset* { return DMF ? &DMF->tblParams : nullptr; };
 }

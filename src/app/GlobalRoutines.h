@@ -4,6 +4,8 @@
 // account-number and tax-number helpers, and a few data routines on the year.
 #pragma once
 
+#include "platform/db/Dataset.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,6 @@ class TZoFirm;
 namespace db {
 class ChangeLog;
 class Database;
-class Dataset;
 class Table;
 } // namespace db
 
@@ -42,8 +43,8 @@ void GetParam(db::Dataset& Table, const QString& Key, QString& Value);
 bool SetParam(db::Dataset& Table, const QString& Key, const QString& Value);
 // Writes the table's cached changes (an error is shown) and closes it.
 void ApplyParamUpdates(db::Dataset& Table);
-// On the open year's R00017QZ and the open firm's F00003QZ (services::app()
-// rokParams / firmParams); with none open Get gives "" and Set throws db::Error.
+// On the open year's R00017QZ and the open firm's F00003QZ (tblParams of DM and
+// DMF); with none open Get gives "" and Set throws db::Error.
 void GetRokParam(const QString& Key, QString& Value);
 void SetRokParam(const QString& Key, const QString& Value);
 void GetFirmParam(const QString& Key, QString& Value);
@@ -91,8 +92,8 @@ int CountDokumenty(db::Database& Db);
 void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db);
 
 // ---- windows -----------------------------------------------------------------------
-// The answer to a failed cached update (0 modify, 1 insert, 2 delete); the caller aborts it.
-void ShowDataSetError(int UpdateKind);
+// The answer to a failed cached update, by the kind of change; the caller aborts it.
+void ShowDataSetError(db::Dataset::UpdateKind UpdateKind);
 // Clears Key while the form's focused combo box has its list open.
 void KeepComboKeys(QWidget* Form, int& Key);
 // Files matching the mask ("dir/*.txt"), as the folder + "/" + name; false on an error.
@@ -117,8 +118,3 @@ void ChooseKartoteka(int& Kind, int& EntryId);
 // others are listed. Grid is repainted afterwards (may be null).
 void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Selection,
                             const QString& NameField, int Kind);
-
-// Fills services::app().showDataSetError, and, where still empty, the slots of the
-// logged-in user's identifier (ZoUser) and of the open firm's and year's parameter
-// tables (tblParams of DMF and DM).
-void registerGlobalRoutineServices();

@@ -9,7 +9,6 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "services/MessageBoxes.h"
-#include "services/Services.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -167,19 +166,4 @@ qint64 NextStoredNumber(db::Database& Db, const QString& Table, int Key, const Q
 qint64 NextStoredNumber(db::Database& Db, int Key)
 {
     return NextStoredNumber(Db, kIdCounterTable, Key, kIdCounterField);
-}
-
-void registerIdCounterServices()
-{
-    services::app().syncIdCounter = [](int kind, int tableNumber) {
-        try {
-            db::Database* year = db::Database::find(QStringLiteral("dbFirmRok"));
-            if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
-            SyncIdCounter(*year, kind, tableNumber);
-        } catch (const db::Error& e) {
-            ShowError(QStringLiteral("Nie udało się uzgodnić licznika identyfikatorów %1 (%2):\r\n%3")
-                          .arg(kind)
-                          .arg(IdCounterTableName(tableNumber), e.message()));
-        }
-    };
 }

@@ -1,12 +1,12 @@
 // Operation locks as rows of R00007QZ; see RecordLocks.h.
 #include "app/RecordLocks.h"
 
+#include "app/ZoUser.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
-#include "services/Services.h"
 
 #include <QDateTime>
 #include <QVariantList>
@@ -69,7 +69,7 @@ db::Database& yearDatabase()
 
 QString currentIdent()
 {
-    return services::app().currentUserIdent ? services::app().currentUserIdent() : QString();
+    return ZoUser ? ZoUser->Identifier() : QString();
 }
 
 } // namespace

@@ -25,8 +25,8 @@ bool LockDokument(db::Database& Db, int Id, const QString& Ident, QString& Messa
 void ReleaseLock(db::Database& Db, int Id, const QString& Ident);
 void ClearUserLocks(db::Database& Db, const QString& Ident);
 
-// The same on the open year ("dbFirmRok") for the logged-in user (the slot
-// services::app().currentUserIdent). Throws db::Error when no year is open.
+// The same on the open year ("dbFirmRok") for the logged-in user (ZoUser).
+// Throws db::Error when no year is open.
 bool LockDokument(int Id, QString& Message);
 void ReleaseLock(int Id);
 void ClearUserLocks();

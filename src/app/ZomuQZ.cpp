@@ -1,6 +1,7 @@
 // The program's main block; see ZomuQZ.h.
 #include "app/ZomuQZ.h"
 
+#include "app/AppServices.h"
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
@@ -106,11 +107,8 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     if (VersionText.isEmpty()) ReadVersionInfo(QStringLiteral("0.1.0.0"));
     ReadTestSwitches(args);
     RegisterDataControlKeyRules();
-    services::app().registryUserFile = [] { return RegistryUserFile(); };
-    // The data modules sync counters and read parameters through these slots.
     registerUiServices();
-    registerIdCounterServices();
-    registerGlobalRoutineServices();
+    registerAppServices();
 
     WaitCursor cursor;
     sys::SingleInstance guard(QStringLiteral("ZOMUORBITQZ"));

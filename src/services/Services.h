@@ -30,24 +30,12 @@ inline Ui& ui()
     return filled;
 }
 
-// Filled by the application shell (subsystem 3).
+// Filled by the application shell's engine (subsystem 3).
 struct App
 {
     // The registry stand-in's file of the current user: the INI file whose sections
     // are the key paths under the current user ("Software\zomuqz\TfrmX").
     std::function<QString()> registryUserFile;
-    // Brings one counter row of the year's id counters up to date (kind, number of
-    // the counted table); the year data module calls it each time its location connects.
-    std::function<void(int kind, int tableNumber)> syncIdCounter;
-    // The shared answer to a failed cached update: the message by the kind of
-    // change (0 modify, 1 insert, 2 delete); the caller then aborts the update.
-    std::function<void(int updateKind)> showDataSetError;
-    // The logged-in user's identifier (IDENT of the user's lock rows).
-    std::function<QString()> currentUserIdent;
-    // The parameter tables of the open year (R00017QZ) and firm (F00003QZ): the
-    // cached-update datasets of the data modules; nullptr while none is open.
-    std::function<db::Dataset*()> rokParams;
-    std::function<db::Dataset*()> firmParams;
 };
 
 inline App& app()

@@ -3,6 +3,8 @@
 // themselves, the text helpers, and the small data routines of a year.
 #include "app/GlobalRoutines.h"
 
+#include "app/DMFirm.h"
+#include "app/DMServer.h"
 #include "AdminSuiteFixture.h"
 #include "YearLocation.h"
 #include "app/ZoUser.h"
@@ -32,38 +34,40 @@ class ParametersTest : public zotest::GuiTest
 protected:
     void SetUp() override
     {
-        year.exec(
-            QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('DATAZAMKNIECIA', '45351')"));
-        rokParams = cachedParams(year, QStringLiteral("R00017QZ"));
-        firmParams = cachedParams(firm, QStringLiteral("F00003QZ"));
-        services::app().rokParams = [this] { return rokParams.get(); };
-        services::app().firmParams = [this] { return firmParams.get(); };
+        dmf->Open(tmp.sub(QStringLiteral("firma")), tmp.sub(QStringLiteral("priv/S2")), true);
+        dm->Open(tmp.sub(QStringLiteral("firma/2024")), tmp.sub(QStringLiteral("priv/S3")), true);
+        exec(year(), QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('DATAZAMKNIECIA', '45351')"));
+        rokParams = &dm->tblParams;
+        firmParams = &dmf->tblParams;
     }
-    void TearDown() override
+    db::Database& year() { return dm->dbFirmRok; }
+    db::Database& firm() { return dmf->dbFirm; }
+    static void exec(db::Database& location, const QString& sql, const QVariantList& params = {})
     {
-        services::app().rokParams = nullptr;
-        services::app().firmParams = nullptr;
-        GuiTest::TearDown();
+        db::Statement st(location.connection(), sql);
+        st.bindAll(params);
+        st.exec();
     }
-    // The parameter tables as the data modules keep them.
-    static std::unique_ptr<db::Table> cachedParams(zotest::YearLocation& location, const QString& table)
+    static QVariant read(db::Database& location, const QString& sql, const QVariantList& params = {})
     {
-        auto t = location.table(table);
-        t->setCachedUpdates(true);
-        return t;
+        db::Statement st(location.connection(), sql);
+        st.bindAll(params);
+        return st.step() ? st.value(0) : QVariant();
     }
     // What another workstation reads: the file itself.
-    QString stored(zotest::YearLocation& location, const QString& table, const QString& key)
+    static QString stored(db::Database& location, const QString& table, const QString& key)
     {
-        return location
-            .value(QStringLiteral("SELECT PARVALUE FROM ") + table + QStringLiteral(" WHERE PARNAME = ?"),
-                   {key})
+        return read(location, QStringLiteral("SELECT PARVALUE FROM ") + table + QStringLiteral(" WHERE PARNAME = ?"),
+                     {key})
             .toString();
     }
 
-    zotest::YearLocation year{QStringLiteral("dbParamsRok")};
-    zotest::YearLocation firm{QStringLiteral("dbParamsFirm"), LocationKind::Firm};
-    std::unique_ptr<db::Table> rokParams, firmParams;
+    zotest::TempDir tmp;
+    // The parameter tables are the data modules' own.
+    std::unique_ptr<TDMF> dmf = std::make_unique<TDMF>();
+    std::unique_ptr<TDM> dm = std::make_unique<TDM>();
+    db::Table* rokParams = nullptr;
+    db::Table* firmParams = nullptr;
 };
 
 TEST_F(ParametersTest, KeysAreFoundIgnoringCase)
@@ -77,8 +81,8 @@ TEST_F(ParametersTest, KeysAreFoundIgnoringCase)
     EXPECT_EQ(value, QString());
     SetRokParam(QStringLiteral("dataZamkniecia"), QStringLiteral("45000"));
     ApplyParamUpdates(*rokParams);
-    EXPECT_EQ(year.value(QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1) << "the row is updated";
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+    EXPECT_EQ(read(year(), QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1) << "the row is updated";
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45000"));
 }
 
@@ -89,19 +93,19 @@ TEST_F(ParametersTest, WrittenValuesStayInTheCacheUntilApplied)
     QString value;
     GetRokParam(QStringLiteral("druzam"), value);
     EXPECT_EQ(value, QStringLiteral("T")) << "read back on this workstation";
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QString());
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QString());
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45351"));
     ApplyParamUpdates(*rokParams);
     EXPECT_FALSE(rokParams->isActive());
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QStringLiteral("T"));
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QStringLiteral("T"));
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45400"));
 }
 
 TEST_F(ParametersTest, WithoutAnOpenTableReadingGivesEmptyAndWritingThrows)
 {
-    services::app().rokParams = nullptr;
+    dm.reset(); // no year open
     QString value = QStringLiteral("x");
     GetRokParam(QStringLiteral("DATAZAMKNIECIA"), value);
     EXPECT_EQ(value, QString());
@@ -117,11 +121,11 @@ TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
         bool told;
     } cases[] = {{"75", 75, false}, {"abc", 100, true}, {nullptr, 100, true}, {"", 100, true}};
     for (const auto& c : cases) {
-        firm.exec(QStringLiteral("DELETE FROM F00003QZ"));
+        exec(firm(), QStringLiteral("DELETE FROM F00003QZ"));
         if (c.stored)
-            firm.exec(QStringLiteral(
-                          "INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
-                      {QString::fromUtf8(c.stored)});
+            exec(firm(),
+                 QStringLiteral("INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
+                 {QString::fromUtf8(c.stored)});
         firmParams->close();
         dialogs.clear();
         if (c.told) dialogs.answer(mrOk);
@@ -130,7 +134,7 @@ TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
         if (c.told) {
             EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(
                 QStringLiteral("W danych startowych deklaracji VAT-7 brak było współczynnika sprzedaży")));
-            EXPECT_EQ(stored(firm, QStringLiteral("F00003QZ"), QStringLiteral("WSP_SPRZEDAZY")),
+            EXPECT_EQ(stored(firm(), QStringLiteral("F00003QZ"), QStringLiteral("WSP_SPRZEDAZY")),
                       QStringLiteral("100"))
                 << "saved at once";
         }
@@ -293,17 +297,15 @@ TEST_F(YearRoutinesTest, ListFilesAndTheUpdateErrorMessage)
     EXPECT_EQ(list.size(), 3);
     EXPECT_FALSE(ListFiles(year.tmp.path() + QStringLiteral("/brak/*.txt"), list, false));
 
-    const services::App saved = services::app();
-    registerGlobalRoutineServices();
-    for (int kind : {0, 1, 2}) {
+    for (auto kind : {db::Dataset::UpdateKind::Modify, db::Dataset::UpdateKind::Insert,
+                      db::Dataset::UpdateKind::Delete}) {
         dialogs.answer(mrOk);
-        services::app().showDataSetError(kind);
+        ShowDataSetError(kind);
     }
     ASSERT_EQ(dialogs.messages().size(), 3u);
     EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Bład podczas modyfikacji danych"));
     EXPECT_EQ(dialogs.messages()[1].request.text, QStringLiteral("Bład podczas dodania danych"));
     EXPECT_EQ(dialogs.messages()[2].request.text, QStringLiteral("Bład podczas skasowania danych"));
-    services::app() = saved;
 }
 
 // ---- windows ---------------------------------------------------------------------
