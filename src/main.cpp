@@ -1,5 +1,5 @@
 // The zomuqz program: the application object and the main block's exit code.
-#include "app/ZomuQZ.h"
+#include "app/windows/ZomuQZ.h"
 
 #include <QApplication>
 

@@ -12,7 +12,6 @@
 #include "app/WildcardMask.h"
 #include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
-#include "ui/ZoInfoWindow.h"
 
 #include <algorithm>
 
@@ -159,9 +158,7 @@ static QString statementOf(const char* component)
 
 // ---- the module -------------------------------------------------------------------------
 
-TDM::TDM()
-    : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn),
-      iwKomun(std::make_unique<TZoInfoWindow>())
+TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn)
 {
     const db::Schema& cat = YearCatalogue();
     dbFirmRok.setSchema(&cat);
@@ -390,18 +387,10 @@ TDM::TDM()
         tblFirmRokOchronaDanychFilterRecord(ds, accept);
     };
 
-    // Record selections; the two lists of a document's settlements and the VAT
-    // register start with room for their usual size.
-    bstVatRej.setRecordCount(111);
-    bstRozrachDok.setRecordCount(80);
-    bstRozrachDokVisible.setRecordCount(80);
-
     mswNumer.Mask = QStringLiteral("NNNN");
     mswNumer.Params.AddParam(QStringLiteral("Numer"), QLatin1Char('N'), TAutoValue::avValue,
                              QStringLiteral("0"));
 
-    iwKomun->setCaption(QString::fromUtf8("Błąd"));
-    iwKomun->setShowInfo(false);
     dbsRozrach.SetSource(&qryRozrach);
     dbsRozrach.SetFieldID(QStringLiteral("ID"));
     dbsVAT.SetSource(&qryVAT);
@@ -709,7 +698,8 @@ void TDM::tblFirmRokPlanKontAfterInsert(db::Dataset& DataSet)
     DataSet.fieldByName(QStringLiteral("VAT")).setAsString(QStringLiteral("N"));
 }
 
-bool TDM::PlanKontAccepts(const TFltPlanKont& F, TBitSelect& Grupa, db::Dataset& DataSet)
+bool TDM::PlanKontAccepts(const TFltPlanKont& F, const std::function<bool(int id)>& inGroup,
+                          db::Dataset& DataSet)
 {
     if (!F.Aktywny) return true;
     const QString numer = fieldText(DataSet, "NUMER");
@@ -724,7 +714,8 @@ bool TDM::PlanKontAccepts(const TFltPlanKont& F, TBitSelect& Grupa, db::Dataset&
             return false;
         }
     }
-    if (F.FiltrGrupy && !Grupa.GetSelected(DataSet.fieldByName(QStringLiteral("ID")).asInt())) return false;
+    if (F.FiltrGrupy && !(inGroup && inGroup(DataSet.fieldByName(QStringLiteral("ID")).asInt())))
+        return false;
     if (F.RodzajKart != 0 && F.PozycjaKart != 0) {
         if (DataSet.fieldByName(QStringLiteral("IDKART")).asInt() != F.RodzajKart ||
             DataSet.fieldByName(QStringLiteral("IDKARTPOZ")).asInt() != F.PozycjaKart)
@@ -742,9 +733,9 @@ bool TDM::PlanKontAccepts(const TFltPlanKont& F, TBitSelect& Grupa, db::Dataset&
 void TDM::tblFirmRokPlanKontFilterRecord(db::Dataset& DataSet, bool& Accept)
 {
     if (DataSet.name().toUpper() == QLatin1String("TBLFIRMROKDLGPLANKONT"))
-        Accept = PlanKontAccepts(fltDLGPlanKont, bstFiltrKontGrupaDLG, DataSet);
+        Accept = PlanKontAccepts(fltDLGPlanKont, inAccountGroupDlg, DataSet);
     else
-        Accept = PlanKontAccepts(fltPlanKont, bstFiltrKontGrupa, DataSet);
+        Accept = PlanKontAccepts(fltPlanKont, inAccountGroup, DataSet);
 }
 
 void TDM::tblFirmRokPlanKontZABLOKOWANEGetText(const db::Field& Sender, QString& Text, bool)
@@ -918,7 +909,7 @@ void TDM::mdRozrachCalcFields(db::Dataset& DataSet)
 
 void TDM::mdRozrachFilterRecord(db::Dataset& DataSet, bool& Accept)
 {
-    Accept = bstRozrachDokVisible.GetSelected(DataSet.fieldByName(QStringLiteral("ID")).asInt());
+    Accept = settlementShown && settlementShown(DataSet.fieldByName(QStringLiteral("ID")).asInt());
 }
 
 void TDM::qryDokNUMERLICZBAGetText(const db::Field& Sender, QString& Text, bool)

@@ -1,8 +1,8 @@
 // The data module of the fiscal-year location of the current firm: its session
 // and database, the shared datasets over the year tables (dictionaries with their
 // chooser twins, the chart of accounts, documents, postings, settlements, VAT,
-// declarations), the editing copies of the document editor, the record
-// selections of the list windows, and the in-memory caches that let a document
+// declarations), the editing copies of the document editor, and the in-memory
+// caches that let a document
 // be checked without asking the chart of accounts again: the settled amounts of
 // the settlement items, the postings of the document being edited with the kinds
 // of their accounts, and the opening balances shown by the opening-balance view.
@@ -13,14 +13,11 @@
 #include "app/MaskShow.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/MemTable.h"
-#include "ui/BitSelect.h"
 
 #include <QDate>
 #include <QVector>
 #include <cstdint>
-#include <memory>
-
-class TZoInfoWindow;
+#include <functional>
 
 // One settlement item of the settled-amount cache.
 struct TRozliczenieCache
@@ -136,17 +133,16 @@ public:
     void Open(const QString& Folder, const QString& PrivateDir, bool Create = false);
 
     // ---- other components ------------------------------------------------------------
-    TBitSelect bstPrac, bstDLGPrac, bstKontrah, bstDLGKontrah, bstSrodki, bstDLGSrodki, bstUrzad, bstDLGUrzad;
-    TBitSelect bstBank, bstDLGBank, bstInne, bstDLGInne, bstInnePoz, bstDLGInnePoz, bstPlanKont,
-        bstDLGPlanKont;
-    TBitSelect bstPrzedmiot, bstDLGPrzedmiot, bstSymbole, bstDLGSymbole, bstVatRej, bstRozrach, bstDLGRozrach;
-    TBitSelect bstDokumenty, bstWzorceKS, bstWzorceKSPoz, bstDLGWzorceKS, bstDLGWzorceKSPoz, bstRozrachDok;
-    TBitSelect bstVatDok, bstRozrachDokVisible, bstFiltrKontGrupa, bstFiltrKontGrupaDLG, bstGrupyZnacznikow;
-    TBitSelect bstDLGGrupyZnacznikow, bstZnaczniki, bstDLGZnaczniki;
-    TMaskShow mswNumer;                     // "NNNN": the parameter "Numer", sign 'N'
-    std::unique_ptr<TZoInfoWindow> iwKomun; // "Błąd", details hidden
-    TDBSync dbsRozrach;                     // qryRozrach → a destination set at run time
-    TDBSync dbsVAT;                         // qryVAT → mdVAT
+    // The record selections of the list windows (bst…) and the shared error window
+    // are window components: TDMWindows (app/windows/DMWindows.h) keeps them.
+    TMaskShow mswNumer; // "NNNN": the parameter "Numer", sign 'N'
+    TDBSync dbsRozrach; // qryRozrach → a destination set at run time
+    TDBSync dbsVAT;     // qryVAT → mdVAT
+
+    // What the filters ask of those selections, by id: the accounts marked in the
+    // group selection of the chart's filter (the list's, the chooser's) and the
+    // settlement items the document editor shows. Empty: nothing marked.
+    std::function<bool(int id)> inAccountGroup, inAccountGroupDlg, settlementShown;
 
     // ---- in-memory state -------------------------------------------------------------
     QVector<TRozliczenieCache> aRozliczenia; // sorted by Id
@@ -209,8 +205,9 @@ public:
     // The kind text of a VAT entry (side "Z"/"S", kind, VAT date); empty when none applies.
     static QString RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataVat);
     // Whether an account row passes a chart-of-accounts filter (the group selection
-    // consulted when the filter asks for it).
-    static bool PlanKontAccepts(const TFltPlanKont& Filter, TBitSelect& Grupa, db::Dataset& DataSet);
+    // consulted by account id when the filter asks for it).
+    static bool PlanKontAccepts(const TFltPlanKont& Filter, const std::function<bool(int id)>& inGroup,
+                                db::Dataset& DataSet);
 };
 
 extern TDM* DM;

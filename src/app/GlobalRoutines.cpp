@@ -6,8 +6,6 @@
 #include "app/DataSetUtils.h"
 #include "app/DateUtils.h"
 #include "app/ZoFirm.h"
-#include "app/ZoRegistry.h"
-#include "app/ZoUser.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -15,28 +13,28 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Dates.h"
+#include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
-#include "ui/BitSelect.h"
-#include "ui/ProgressBox.h"
-#include "ui/WindowHelpers.h"
-#include "ui/ZoInfoWindow.h"
-#include "ui/aprstore.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QSet>
 
 QString VersionText;
 QString VersionMajorMinor;
 QString VersionBuild;
 bool TestZnaczniki = false;
 bool KolorujUjemne = false;
+
+QString ProgramTitle()
+{
+    return QStringLiteral("ZomuOrbit Finanse i Księgowość");
+}
+
+void SetFormatSettings()
+{
+    sys::setFormatSettings();
+}
 
 void ReadVersionInfo(const QString& FileVersion)
 {
@@ -298,7 +296,7 @@ void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db)
     if (DataSet.updatesPending()) DataSet.commitUpdates();
 }
 
-// ---- windows ---------------------------------------------------------------------
+// ---- messages and files ------------------------------------------------------------
 
 void ShowDataSetError(db::Dataset::UpdateKind UpdateKind)
 {
@@ -306,17 +304,6 @@ void ShowDataSetError(db::Dataset::UpdateKind UpdateKind)
                          : UpdateKind == db::Dataset::UpdateKind::Delete ? QStringLiteral("skasowania")
                                                                          : QStringLiteral("modyfikacji");
     ShowInformation(QStringLiteral("Bład podczas ") + what + QStringLiteral(" danych"));
-}
-
-void KeepComboKeys(QWidget* Form, int& Key)
-{
-    // The form's own focus child: it stays the combo while the list window has the focus.
-    QWidget* focused = Form ? Form->focusWidget() : nullptr;
-    if (!focused) return;
-    auto* combo = qobject_cast<QComboBox*>(focused);
-    if (!combo && focused->parentWidget())
-        combo = qobject_cast<QComboBox*>(focused->parentWidget()); // the line edit of an editable combo
-    if (combo && combo->view() && combo->view()->isVisible()) Key = 0;
 }
 
 bool ListFiles(const QString& Mask, QStringList& List, bool Clear)
@@ -331,61 +318,6 @@ bool ListFiles(const QString& Mask, QStringList& List, bool Clear)
     return true;
 }
 
-bool SetupPropertiesStore(TAutoPropertiesStore& Store, const QString& NameSuffix, bool PerYear,
-                          const QString& Ident, int FirmNumer, int Rok)
-{
-    QString path;
-    if (!BuildProfileIniPath(Ident, mQZ, Ident + NameSuffix, path, PerYear ? Rok : -1, FirmNumer))
-        return false;
-    Store.setIniFileName(path);
-    Store.setActive(true);
-    Store.RestoreProperties();
-    return true;
-}
-
-void SelectTopLevelRows(db::Dataset& DataSet, TBitSelect& Selection)
-{
-    Selection.SetAll(false);
-    if (!DataSet.isActive()) return;
-    DataSet.disableControls();
-    const db::Dataset::Bookmark mark = DataSet.bookmark();
-    try {
-        QSet<int> ids;
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            ids.insert(DataSet.fieldByName(QStringLiteral("ID")).asInt());
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            if (!ids.contains(DataSet.fieldByName(QStringLiteral("IDPARENT")).asInt()))
-                Selection.SetSelected(DataSet.recNo(), true);
-    } catch (...) {
-        if (!mark.isNull() && DataSet.bookmarkValid(mark)) DataSet.gotoBookmark(mark);
-        DataSet.enableControls();
-        throw;
-    }
-    if (!mark.isNull() && DataSet.bookmarkValid(mark)) DataSet.gotoBookmark(mark);
-    DataSet.enableControls();
-}
-
-bool IsStatementWindowOpen()
-{
-    // Windows carry their class name without the "T" as object name.
-    static const QStringList kStatements = {QStringLiteral("frmZestBilansTab"),
-                                            QStringLiteral("frmZestRachWyn"), QStringLiteral("frmZestSald"),
-                                            QStringLiteral("frmZestF01")};
-    // The statements are MDI children of the main window.
-    QMdiArea* area = MdiArea();
-    if (!area) return false;
-    const QList<QMdiSubWindow*> children = area->subWindowList();
-    for (QMdiSubWindow* sub : children) {
-        QWidget* w = sub->widget();
-        if (w && kStatements.contains(w->objectName())) {
-            ShowInformation(
-                QStringLiteral("Proszę zamknąć wyświetlane zestawienie bilansowe i spróbować ponownie."));
-            return true;
-        }
-    }
-    return false;
-}
-
 void ChooseKartoteka(int& Kind, int& EntryId)
 {
     int kind = Kind;
@@ -398,68 +330,4 @@ void ChooseKartoteka(int& Kind, int& EntryId)
         Kind = 0;
         EntryId = 0;
     }
-}
-
-void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Selection,
-                            const QString& NameField, int Kind)
-{
-    if (!ZoUser || !ZoUser->HasRight(3, true)) return;
-    db::Database* year = db::Database::find(QStringLiteral("dbFirmRok"));
-    if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
-    const auto entryId = [&] { return DataSet.fieldByName(QStringLiteral("ID")).asInt(); };
-
-    if (Selection.SelectedCount() == 0) {
-        if (!DataSet.isEmpty() && CanDeleteKartotekaPoz(*year, entryId(), Kind, true) &&
-            AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane podświetlonej pozycji?"), 2) ==
-                mrYes)
-            DataSet.remove();
-        return;
-    }
-    if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować  zaznaczone pozycje kartoteki?"), 2) !=
-            mrYes ||
-        AskConfirmation(QStringLiteral("UWAGA! Zostaną skasowane wszystkie zaznaczone pozycje kartoteki. "
-                                       "Czy kontynuować?"),
-                        2) != mrYes)
-        return;
-
-    QStringList refused;
-    {
-        TProgressBox progress;
-        progress.Caption = QStringLiteral("Usuwanie pozycji kartoteki");
-        progress.Info = QStringLiteral("Proszę czekać...");
-        progress.Max = DataSet.recordCount();
-        progress.Show();
-        DataSet.disableControls();
-        try {
-            // Record numbers shift as rows go: walk from the end.
-            for (int recNo = DataSet.recordCount(); recNo >= 1; --recNo) {
-                if (Selection.GetSelected(recNo)) {
-                    DataSet.setRecNo(recNo);
-                    if (CanDeleteKartotekaPoz(*year, entryId(), Kind, false))
-                        DataSet.remove();
-                    else
-                        refused << QStringLiteral("Nie można usunąć pozycji: ") +
-                                       DataSet.fieldByName(NameField).asString();
-                }
-                progress.StepIt();
-            }
-        } catch (...) {
-            DataSet.enableControls();
-            throw;
-        }
-        DataSet.first();
-        DataSet.enableControls();
-        progress.Close();
-    }
-    if (Grid) Grid->update();
-    if (refused.isEmpty()) {
-        ShowInformation(QStringLiteral("Usuwanie pozycji kartotek zostało zakończone."));
-    } else {
-        TZoInfoWindow info;
-        info.setCaption(QStringLiteral("Usuwanie pozycji kartoteki"));
-        info.setText(QStringLiteral("Nie można usunąć pozycji powiązanych z planem kont."));
-        info.setInfo(refused);
-        info.Execute();
-    }
-    Selection.SetAll(false);
 }

@@ -1,7 +1,8 @@
-// The program-wide flags of the session (version texts, the marker switch, the
-// red negative amounts) and the small routines many windows share: named
+// The program-wide flags of the session (title, version texts, the marker switch,
+// the red negative amounts) and the small routines many windows share: named
 // parameters of the global, firm and year tables, the sales coefficient,
 // account-number and tax-number helpers, and a few data routines on the year.
+// Their window half is app/windows/WindowRoutines.h.
 #pragma once
 
 #include "platform/db/Dataset.h"
@@ -11,9 +12,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class QWidget;
-class TAutoPropertiesStore;
-class TBitSelect;
 class TZoFirm;
 
 namespace db {
@@ -23,6 +21,10 @@ class Table;
 } // namespace db
 
 // ---- program-wide state ----------------------------------------------------------
+// The program's title (window captions, the "already running" box).
+QString ProgramTitle();
+// The locale of the whole run.
+void SetFormatSettings();
 extern QString VersionText;       // "a.b.c.d"
 extern QString VersionMajorMinor; // "a.b"
 extern QString VersionBuild;      // "d"
@@ -91,30 +93,11 @@ int CountDokumenty(db::Database& Db);
 // bound statements in one transaction, then clears the log. Throws db::Error.
 void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db);
 
-// ---- windows -----------------------------------------------------------------------
+// ---- messages and files ------------------------------------------------------------
 // The answer to a failed cached update, by the kind of change; the caller aborts it.
 void ShowDataSetError(db::Dataset::UpdateKind UpdateKind);
-// Clears Key while the form's focused combo box has its list open.
-void KeepComboKeys(QWidget* Form, int& Key);
 // Files matching the mask ("dir/*.txt"), as the folder + "/" + name; false on an error.
 bool ListFiles(const QString& Mask, QStringList& List, bool Clear);
-
-// Points a window's layout store at the user's file (Ident + NameSuffix) in his
-// profile folder for the firm, and for the year too when PerYear; activates and
-// restores it. False when no such file can be named.
-bool SetupPropertiesStore(TAutoPropertiesStore& Store, const QString& NameSuffix, bool PerYear,
-                          const QString& Ident, int FirmNumer, int Rok);
-// Marks (by record number, in the dataset's order) every row whose IDPARENT is
-// not the ID of a row of the dataset as it is filtered; the dataset keeps its record.
-void SelectTopLevelRows(db::Dataset& DataSet, TBitSelect& Selection);
-// True, after asking the user to close it, while a statement window is open
-// (a shown window named frmZestBilansTab, frmZestRachWyn, frmZestSald or frmZestF01).
-bool IsStatementWindowOpen();
 // The dictionary chooser (services::accounts().chooseKartoteka), preset to Kind
 // when it is above 0: the chosen kind and entry, or kind 0 and no entry.
 void ChooseKartoteka(int& Kind, int& EntryId);
-// Deletes the marked entries of a dictionary (or, with none marked, the current
-// one after a question) that no account uses, for a user with right 3; the
-// others are listed. Grid is repainted afterwards (may be null).
-void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Selection,
-                            const QString& NameField, int Kind);

@@ -2,13 +2,12 @@
 // R00016QZ; see IdCounters.h.
 #include "app/IdCounters.h"
 
-#include "app/ZomuQZ.h"
-
 #include "app/TableCatalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "services/MessageBoxes.h"
+#include "services/Services.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -27,7 +26,8 @@ QString repairAdvice()
 [[noreturn]] void giveUp(const QString& message, const QString& detail)
 {
     ShowInformation(message);
-    TerminateApplication(); // ends the program whether or not its loop runs yet
+    // Ends the program whether or not its loop runs yet.
+    if (const auto& end = services::appWindows().terminateApplication) end();
     throw IdCounterFailure(detail.isEmpty() ? message : message + QStringLiteral(" ") + detail);
 }
 

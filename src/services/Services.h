@@ -7,8 +7,10 @@
 
 #include "services/ModalResult.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 namespace db {
@@ -22,6 +24,9 @@ struct Ui
 {
     // A message box; the pressed button.
     std::function<ModalResult(const MessageRequest& request)> messageBox;
+    // Shows the hourglass of a long operation; the call returned puts back the
+    // cursor that was there before (services::WaitCursor holds it for a scope).
+    std::function<std::function<void()>()> showWaitCursor;
 };
 
 inline Ui& ui()
@@ -41,6 +46,48 @@ struct App
 inline App& app()
 {
     static App filled;
+    return filled;
+}
+
+// One firm offered by the firm chooser.
+struct FirmChoice
+{
+    int id = 0;
+    QString nazwaPelna;
+    QString nazwaSkrocona;
+    int numer = 0;
+};
+
+// Filled by the application shell's windows (subsystem 3): the windows its
+// engine opens while it logs in, chooses the firm and the year, or reports a failure.
+struct AppWindows
+{
+    // The error window of a failure the user can act on: the message, preceded by
+    // "BŁĄD NR <errorNo>." when one is given, with the exception's own text among
+    // the collapsed details.
+    std::function<void(const std::exception& error, const QString& message, const QString& errorNo)>
+        showErrorInfo;
+    // The login window for the module of that name; on mrOk the identifier and
+    // password the user typed.
+    std::function<ModalResult(const QString& moduleName, const QString& helpFile, int helpContext,
+                              QString& identifier, QString& password)>
+        login;
+    // The firm chooser of a module over the firms offered (restricted: only those
+    // where the user has rights), on the firm currentId; on mrOk the chosen firm's id.
+    std::function<ModalResult(int module, bool restricted, const QList<FirmChoice>& firms, int currentId,
+                              int& chosenId)>
+        chooseFirm;
+    // The firm's year list "Wybór roku" over its open table of years; on mrOk the
+    // chosen year is the table's current row.
+    std::function<ModalResult(db::Dataset& years)> chooseRok;
+    // Ends the session's message loop without the close question, or keeps it from
+    // starting; start-up then logs out and frees everything.
+    std::function<void()> terminateApplication;
+};
+
+inline AppWindows& appWindows()
+{
+    static AppWindows filled;
     return filled;
 }
 

@@ -113,10 +113,6 @@ TEST_F(DMTest, GlobalReferencesFollowTheModules)
 
 TEST_F(DMTest, OtherComponentsStartAsTheWindowsExpect)
 {
-    EXPECT_EQ(dm->bstVatRej.RecordCount(), 111);
-    EXPECT_EQ(dm->bstRozrachDok.RecordCount(), 80);
-    EXPECT_EQ(dm->bstRozrachDokVisible.RecordCount(), 80);
-    EXPECT_EQ(dm->bstPlanKont.RecordCount(), 0);
     EXPECT_EQ(dm->mswNumer.MaskCal(), QStringLiteral("0000"));
     dm->mswNumer.Params.Item(dm->mswNumer.IndexOfSign(QLatin1Char('N'))).SetReplaceValue(42);
     EXPECT_EQ(dm->mswNumer.MaskCal(), QStringLiteral("0042"));
@@ -217,7 +213,8 @@ TEST_F(DMTest, OneCounterFollowsItsTableAndAFailureIsShown)
     exec(QStringLiteral("INSERT INTO R00026QZ (ID) VALUES (4)"));
     dm->SyncIdCounter(7, 26);
     {
-        db::Statement st(dm->dbFirmRok.connection(), QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 7"));
+        db::Statement st(dm->dbFirmRok.connection(),
+                         QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 7"));
         ASSERT_TRUE(st.step());
         EXPECT_EQ(st.int64(0), 5);
     }
@@ -357,8 +354,7 @@ TEST_F(DMTest, PostingCacheFollowsTheEditingCopy)
 TEST_F(DMTest, ChartOfAccountsFilterCases)
 {
     addAccounts();
-    dm->bstFiltrKontGrupaDLG.SetSelected(3, true);
-    dm->bstFiltrKontGrupaDLG.SetSelected(6, true);
+    dm->inAccountGroupDlg = [](int id) { return id == 3 || id == 6; };
     const auto none = [](TFltPlanKont&) {};
     const struct
     {
@@ -563,7 +559,8 @@ TEST_F(DMTest, CalculatedAndLookupFields)
         dm->mdRozrach.post();
     }
     EXPECT_EQ(dm->mdRozrach.recordCount(), 0);
-    dm->bstRozrachDokVisible.SetAll(true);
+    QSet<int> shown{1, 2};
+    dm->settlementShown = [&shown](int id) { return shown.contains(id); };
     dm->mdRozrach.refilter();
     ASSERT_EQ(dm->mdRozrach.recordCount(), 2);
     dm->mdRozrach.first();
@@ -573,7 +570,7 @@ TEST_F(DMTest, CalculatedAndLookupFields)
     dm->mdRozrach.next();
     EXPECT_DOUBLE_EQ(dm->mdRozrach.fieldByName(QStringLiteral("CalcZobWal")).asDouble(), 2.0);
     EXPECT_TRUE(dm->mdRozrach.fieldByName(QStringLiteral("CalcNal")).isNull());
-    dm->bstRozrachDokVisible.SetSelected(1, false);
+    shown.remove(1);
     dm->mdRozrach.refilter();
     EXPECT_EQ(column(dm->mdRozrach, QStringLiteral("ID")), QStringList{QStringLiteral("2")});
 

@@ -3,27 +3,16 @@
 // themselves, the text helpers, and the small data routines of a year.
 #include "app/GlobalRoutines.h"
 
+#include "YearLocation.h"
 #include "app/DMFirm.h"
 #include "app/DMServer.h"
-#include "AdminSuiteFixture.h"
-#include "YearLocation.h"
-#include "app/ZoUser.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/sys/Dates.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
-#include "support/gui/GuiInput.h"
-#include "ui/BitSelect.h"
-#include "ui/WindowHelpers.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,7 +25,8 @@ protected:
     {
         dmf->Open(tmp.sub(QStringLiteral("firma")), tmp.sub(QStringLiteral("priv/S2")), true);
         dm->Open(tmp.sub(QStringLiteral("firma/2024")), tmp.sub(QStringLiteral("priv/S3")), true);
-        exec(year(), QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('DATAZAMKNIECIA', '45351')"));
+        exec(year(),
+             QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('DATAZAMKNIECIA', '45351')"));
         rokParams = &dm->tblParams;
         firmParams = &dmf->tblParams;
     }
@@ -57,8 +47,9 @@ protected:
     // What another workstation reads: the file itself.
     static QString stored(db::Database& location, const QString& table, const QString& key)
     {
-        return read(location, QStringLiteral("SELECT PARVALUE FROM ") + table + QStringLiteral(" WHERE PARNAME = ?"),
-                     {key})
+        return read(location,
+                    QStringLiteral("SELECT PARVALUE FROM ") + table + QStringLiteral(" WHERE PARNAME = ?"),
+                    {key})
             .toString();
     }
 
@@ -81,7 +72,8 @@ TEST_F(ParametersTest, KeysAreFoundIgnoringCase)
     EXPECT_EQ(value, QString());
     SetRokParam(QStringLiteral("dataZamkniecia"), QStringLiteral("45000"));
     ApplyParamUpdates(*rokParams);
-    EXPECT_EQ(read(year(), QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1) << "the row is updated";
+    EXPECT_EQ(read(year(), QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1)
+        << "the row is updated";
     EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45000"));
 }
@@ -124,7 +116,8 @@ TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
         exec(firm(), QStringLiteral("DELETE FROM F00003QZ"));
         if (c.stored)
             exec(firm(),
-                 QStringLiteral("INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
+                 QStringLiteral(
+                     "INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
                  {QString::fromUtf8(c.stored)});
         firmParams->close();
         dialogs.clear();
@@ -308,53 +301,10 @@ TEST_F(YearRoutinesTest, ListFilesAndTheUpdateErrorMessage)
     EXPECT_EQ(dialogs.messages()[2].request.text, QStringLiteral("Bład podczas skasowania danych"));
 }
 
-// ---- windows ---------------------------------------------------------------------
+// ---- choosers --------------------------------------------------------------------
 
-TEST_F(YearRoutinesTest, TopLevelRowsOfTheFilteredDataset)
+TEST(GlobalRoutines, TheDictionaryChooser)
 {
-    year.exec(
-        QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDPARENT) VALUES (1, '201', 0), (2, '201-1', 1), "
-                       "(3, '201-1-1', 2), (4, '300', 0)"));
-    auto chart = year.table(QStringLiteral("R00013QZ"));
-    chart->setIndexFieldNames(QStringLiteral("NUMER"));
-    chart->open();
-    TBitSelect selection;
-    selection.SetSelected(2, true); // cleared first
-    const struct
-    {
-        const char* filter;
-        const char* marked;
-    } cases[] = {{"", "1,4"}, {"NUMER <> '201'", "1,3"}};
-    for (const auto& c : cases) {
-        chart->setFilter(QString::fromUtf8(c.filter));
-        chart->setFiltered(c.filter[0] != 0);
-        chart->locate(QStringLiteral("ID"), 3);
-        SelectTopLevelRows(*chart, selection);
-        QString marked;
-        selection.SelectedText(marked);
-        EXPECT_EQ(marked, QString::fromUtf8(c.marked)) << c.filter;
-        EXPECT_EQ(chart->fieldByName(QStringLiteral("ID")).asInt(), 3) << "the record is kept";
-        EXPECT_FALSE(chart->controlsDisabled());
-    }
-}
-
-TEST_F(YearRoutinesTest, StatementWindowsAndTheDictionaryChooser)
-{
-    QMdiArea area;
-    SetMdiArea(&area);
-    auto* statement = new QWidget;
-    statement->setObjectName(QStringLiteral("frmZestSald"));
-    QWidget elsewhere; // a statement window outside the main window does not count
-    elsewhere.setObjectName(QStringLiteral("frmZestF01"));
-    elsewhere.show();
-    EXPECT_FALSE(IsStatementWindowOpen()) << "no MDI child";
-    area.addSubWindow(statement)->show();
-    dialogs.answer(mrOk);
-    EXPECT_TRUE(IsStatementWindowOpen());
-    EXPECT_EQ(dialogs.messages().at(0).request.text,
-              QStringLiteral("Proszę zamknąć wyświetlane zestawienie bilansowe i spróbować ponownie."));
-    SetMdiArea(nullptr);
-
     int kind = 3, id = 5;
     ChooseKartoteka(kind, id);
     EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "no chooser yet";
@@ -373,114 +323,6 @@ TEST_F(YearRoutinesTest, StatementWindowsAndTheDictionaryChooser)
     ChooseKartoteka(kind, id);
     EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "cancelled";
     services::accounts().chooseKartoteka = nullptr;
-}
-
-TEST_F(YearRoutinesTest, KeysWaitWhileAComboListIsOpen)
-{
-    QWidget form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* combo = new QComboBox;
-    combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
-    layout->addWidget(combo);
-    ASSERT_TRUE(zotest::showActive(&form));
-    combo->setFocus();
-    int key = Qt::Key_Return;
-    KeepComboKeys(&form, key);
-    EXPECT_EQ(key, int(Qt::Key_Return)) << "list closed";
-    combo->showPopup();
-    KeepComboKeys(&form, key);
-    EXPECT_EQ(key, 0);
-    combo->hidePopup();
-}
-
-// Deleting dictionary entries needs right 3 of the logged-in user.
-class DeleteKartotekaTest : public zotest::AdminSuiteTest
-{
-protected:
-    void SetUp() override
-    {
-        AdminSuiteTest::SetUp();
-        addFirm(QStringLiteral("Alfa sp. z o.o."), 1);
-        const int id = addUser(QStringLiteral("JAN"), QStringLiteral("Jan Kowalski"));
-        connect();
-        user = std::make_unique<TZoUser>(&registry, connection.get());
-        ASSERT_EQ(user->LoadUser(id), 1);
-        ZoUser = user.get();
-        year.exec(QStringLiteral("INSERT INTO R00015QZ (ID, NUMER, NAZWASKROCONA) VALUES (1, 1, 'Alfa'), "
-                                 "(2, 2, 'Beta'), (3, 3, 'Gamma'), (4, 4, 'Delta')"));
-        year.exec(
-            QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDKART, IDKARTPOZ) VALUES (1, '201-2', 1, 2)"));
-        contractors = year.table(QStringLiteral("R00015QZ"));
-        contractors->open();
-    }
-    void TearDown() override
-    {
-        ZoUser = nullptr;
-        contractors.reset();
-        AdminSuiteTest::TearDown();
-    }
-    void grantDeletion()
-    {
-        suite->grantUser(QStringLiteral("JAN"), mQZ, 1, QStringLiteral("3"));
-        ASSERT_EQ(user->LoadRights(mQZ, 1), 1);
-    }
-    QString left()
-    {
-        return year
-            .value(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM R00015QZ ORDER BY ID)"))
-            .toString();
-    }
-
-    zotest::YearLocation year{QStringLiteral("dbFirmRok")};
-    std::unique_ptr<TZoUser> user;
-    std::unique_ptr<db::Table> contractors;
-    TBitSelect selection;
-};
-
-TEST_F(DeleteKartotekaTest, MarkedEntriesGoUnlessAnAccountUsesThem)
-{
-    grantDeletion();
-    for (int recNo : {1, 2, 3})
-        selection.SetSelected(recNo, true);
-    dialogs.answer(mrYes);
-    dialogs.answer(mrYes);
-    QStringList listed;
-    dialogs.answerDialog([&](QDialog& d) {
-        for (QWidget* w : d.findChildren<QWidget*>())
-            if (auto* text = qobject_cast<QPlainTextEdit*>(w)) listed << text->toPlainText();
-        d.reject();
-    });
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("2,4"));
-    EXPECT_TRUE(listed.join(u' ').contains(QStringLiteral("Nie można usunąć pozycji: Beta")));
-    EXPECT_EQ(selection.SelectedCount(), 0);
-    EXPECT_EQ(contractors->recNo(), 1);
-}
-
-TEST_F(DeleteKartotekaTest, QuestionsRightsAndTheCurrentEntry)
-{
-    selection.SetSelected(1, true);
-    dialogs.answer(mrOk); // no right 3
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("1,2,3,4"));
-
-    grantDeletion();
-    dialogs.answer(mrYes);
-    dialogs.answer(mrNo); // the second question
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("1,2,3,4"));
-
-    selection.SetAll(false);
-    contractors->locate(QStringLiteral("ID"), 3);
-    dialogs.answer(mrYes);
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("1,2,4"));
-    contractors->locate(QStringLiteral("ID"), 2);
-    dialogs.answer(mrOk); // used by an account: told, not asked
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("1,2,4"));
-    EXPECT_EQ(dialogs.messages().back().request.text,
-              QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
 }
 
 } // namespace

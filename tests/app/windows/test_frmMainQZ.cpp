@@ -1,6 +1,6 @@
 // The main window on its own, offscreen: the action table, the layout file's
 // name, the logo panel, the key buffer and the close question.
-#include "app/frmMainQZ.h"
+#include "app/windows/frmMainQZ.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"

@@ -1,5 +1,5 @@
 // The year chooser of another firm's years.
-#include "app/dlgWybierzRok.h"
+#include "app/windows/dlgWybierzRok.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/widgets/DBGrid.h"

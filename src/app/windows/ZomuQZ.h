@@ -14,17 +14,11 @@
 class QApplication;
 class TfrmMainQZ;
 
-// The program's title (window captions, the "already running" box).
-QString ProgramTitle();
-
 // args as QCoreApplication::arguments() gives them (the program first); only
 // args[1] == "/ASK" counts. `started` runs once the message loop has begun (tests).
 // The exit code: 0 after a session, 1 when the start was refused or the login failed.
 int RunProgram(QApplication& app, const QStringList& args,
                const std::function<void(TfrmMainQZ&)>& started = {});
-
-// The locale of the whole run.
-void SetFormatSettings();
 
 // Opens the global location, logs in, writes the status bar, opens the firm
 // location and chooses the year; true when the user logged in.

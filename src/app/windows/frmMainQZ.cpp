@@ -1,5 +1,5 @@
 // The main window; see frmMainQZ.h.
-#include "app/frmMainQZ.h"
+#include "app/windows/frmMainQZ.h"
 
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
@@ -13,8 +13,9 @@
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
-#include "app/ZomuQZ.h"
 #include "app/ZomuUtils.h"
+#include "app/windows/WindowRoutines.h"
+#include "app/windows/ZomuQZ.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
@@ -1076,7 +1077,13 @@ void TfrmMainQZ::WejdzJako()
 void TfrmMainQZ::runAdministrator(const QStringList& switches)
 {
     AskOnClose = false;
-    RunAdministrator(ZoRegistry, switches, this, false);
+    RunAdministrator(
+        ZoRegistry, switches,
+        [this] {
+            setProperty("tag", 1);
+            close();
+        },
+        false);
 }
 
 QStringList TfrmMainQZ::ToolCommand(const QString& key)

@@ -1,5 +1,5 @@
 // The program's main block; see ZomuQZ.h.
-#include "app/ZomuQZ.h"
+#include "app/windows/ZomuQZ.h"
 
 #include "app/AppServices.h"
 #include "app/DMFirm.h"
@@ -9,13 +9,15 @@
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
 #include "app/SessionState.h"
-#include "app/Splash.h"
 #include "app/UMConnect.h"
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
-#include "app/frmMainQZ.h"
+#include "app/windows/AppWindowServices.h"
+#include "app/windows/DMWindows.h"
+#include "app/windows/Splash.h"
+#include "app/windows/frmMainQZ.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
@@ -61,16 +63,6 @@ template <class T> void release(T*& object)
 
 } // namespace
 
-QString ProgramTitle()
-{
-    return QStringLiteral("ZomuOrbit Finanse i Księgowość");
-}
-
-void SetFormatSettings()
-{
-    sys::setFormatSettings();
-}
-
 void TerminateApplication()
 {
     g_terminated = true;
@@ -109,6 +101,7 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     RegisterDataControlKeyRules();
     registerUiServices();
     registerAppServices();
+    registerAppWindowServices();
 
     WaitCursor cursor;
     sys::SingleInstance guard(QStringLiteral("ZOMUORBITQZ"));
@@ -128,6 +121,7 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     SetFormatSettings();
     auto* dmg = new TDMG();
     auto* dm = new TDM();
+    auto* dmw = new TDMWindows(*dm);
     auto* dmf = new TDMF();
     pump();
 
@@ -144,7 +138,6 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
             ZoUser = new TZoUser(ZoRegistry, UMConnect);
             ZoFirm = new TZoFirm(ZoRegistry, UMConnect);
             ZoLogin = new TZoLogin(ZoRegistry, UMConnect);
-            EndProgramWithoutRok() = [] { TerminateApplication(); };
             loggedIn = LoginAndOpenData();
             if (loggedIn) {
                 release(splash);
@@ -175,9 +168,9 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
                 pump();
                 release(dmf);
                 release(dmg);
+                release(dmw);
                 release(dm);
             }
-            EndProgramWithoutRok() = nullptr;
             release(ZoLogin);
             release(ZoFirm);
             release(ZoUser);
@@ -199,6 +192,7 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     delete main;
     delete dmf;
     delete dmg;
+    delete dmw;
     delete dm;
     if (loggedIn && services::shell().freePreviewWindow) services::shell().freePreviewWindow();
     return loggedIn ? 0 : 1;
