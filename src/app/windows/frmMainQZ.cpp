@@ -20,6 +20,7 @@
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/Progress.h"
@@ -995,11 +996,7 @@ void TfrmMainQZ::closeEvent(QCloseEvent* event)
 
 void TfrmMainQZ::ZamknijOkna()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore
-    {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    widgets::WaitCursor hourglass;
     const auto list = mdiArea->subWindowList();
     for (int i = list.size() - 1; i >= 0; --i) {
         list.at(i)->close();
