@@ -158,7 +158,7 @@ static QString statementOf(const char* component)
 
 // ---- the module -------------------------------------------------------------------------
 
-TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn)
+TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), sets_(kDb, kSsn, YearCatalogue())
 {
     const db::Schema& cat = YearCatalogue();
     dbFirmRok.setSchema(&cat);
@@ -166,15 +166,13 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn)
 
     auto table = [&](db::Table& t, const char* name, const char* tableName, const char* order,
                      int settings = 0) {
-        SetupDMTable(t, QLatin1String(name), kDb, kSsn, cat, QLatin1String(tableName), QLatin1String(order),
-                     settings);
+        sets_.table(t, QLatin1String(name), QLatin1String(tableName), QLatin1String(order), settings);
     };
     auto query = [&](db::Query& q, const char* name, int settings = 0) {
-        SetupDMQuery(q, QLatin1String(name), kDb, kSsn, statementOf(name), settings);
+        sets_.query(q, QLatin1String(name), statementOf(name), settings);
     };
     auto changeLog = [&](db::ChangeLog& c, const char* name, const char* tableName) {
-        c.setName(QLatin1String(name));
-        c.setUpdateTable(QLatin1String(tableName));
+        sets_.changeLog(c, QLatin1String(name), QLatin1String(tableName));
     };
 
     table(tblFirmRokKontrah, "tblFirmRokKontrah", "R00015QZ", "NUMER", dmFiltered);
@@ -240,9 +238,7 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn)
     table(tblBO, "tblBO", "R00004QZ", "ID", dmReadOnly);
     query(qryZapisy, "qryZapisy");
     query(qryRozrach, "qryRozrach");
-    mdRozrach.setName(QStringLiteral("mdRozrach"));
-    for (const db::FieldDef& f : cat.table(QStringLiteral("R00020QZ"))->fields)
-        mdRozrach.addField(f.name, f.type, f.size);
+    sets_.memTable(mdRozrach, QStringLiteral("mdRozrach"), QStringLiteral("R00020QZ"));
     mdRozrach.setFiltered(true);
     query(qryDok, "qryDok");
     query(qryUpdateDok, "qryUpdateDok");
@@ -252,9 +248,7 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn)
     changeLog(awcRozrach, "awcRozrach", "R00020QZ");
     changeLog(awcVAT, "awcVAT", "R00030QZ");
     changeLog(awcVATPoz, "awcVATPoz", "R00031QZ");
-    mdVAT.setName(QStringLiteral("mdVAT"));
-    for (const db::FieldDef& f : cat.table(QStringLiteral("R00030QZ"))->fields)
-        mdVAT.addField(f.name, f.type, f.size);
+    sets_.memTable(mdVAT, QStringLiteral("mdVAT"), QStringLiteral("R00030QZ"));
     query(qryFirmRokOpisy, "qryFirmRokOpisy", dmRequestLive);
     query(qryFirmRokOpisyDLG, "qryFirmRokOpisyDLG", dmRequestLive);
     query(qryFirmRokOpisyDel, "qryFirmRokOpisyDel");
@@ -415,10 +409,7 @@ TDM::~TDM()
 
 QList<DataModuleComponent> TDM::Components()
 {
-    QList<DataModuleComponent> list{&ssnFirmRok};
-    for (db::Dataset* ds : DataSets())
-        list.append(ds);
-    return list;
+    return sets_.components(ssnFirmRok);
 }
 
 void TDM::Open(const QString& Folder, const QString& PrivateDir, bool Create)
@@ -435,91 +426,6 @@ void TDM::Open(const QString& Folder, const QString& PrivateDir, bool Create)
     }
     dbFirmRok.afterConnect = std::move(hook);
     dbFirmRokAfterConnect();
-}
-
-QList<db::Dataset*> TDM::DataSets()
-{
-    return {&tblFirmRokKontrah,
-            &tblFirmRokBank,
-            &tblFirmRokPracownik,
-            &tblFirmRokSrodkiTrwale,
-            &tblFirmRokUrzad,
-            &tblFirmRokInneKart,
-            &tblFirmRokInneKartPoz,
-            &tblFirmRokSymbole,
-            &tblFirmRokPrzedmiot,
-            &tblFirmRokGrupyKont,
-            &tblFirmRokGrupyKontPoz,
-            &tblFirmRokPlanKont,
-            &tblFirmRokDLGBank,
-            &tblFirmRokDLGUrzad,
-            &tblFirmRokDLGInneKart,
-            &tblFirmRokDLGInneKartPoz,
-            &tblFirmRokDLGPracownik,
-            &tblFirmRokDLGKontrah,
-            &tblFirmRokDLGSrodkiTrwale,
-            &tblDLGFirmRokPrzedmiot,
-            &tblFirmRokDLGSymbole,
-            &tblfirmRokBilans,
-            &tblFirmRokBilansPoz,
-            &tblFirmRokRW,
-            &tblFirmRokRWPoz,
-            &tblParams,
-            &tblFirmRokRozr,
-            &tblFirmRokDLGRozr,
-            &tblFirmRokVatRej,
-            &tblStawkiVat,
-            &tblStawkiVatDLG,
-            &qryDziennik,
-            &tblDokZajete,
-            &tblFirmRokDLGGrupyKont,
-            &tblFirmRokDLGGrupyKontPoz,
-            &tblFirmRokDLGRozrPoz,
-            &qryZapis,
-            &qryRozrPoz,
-            &qryVAT,
-            &qryVATPoz,
-            &tblFirmRokDLGPlanKont,
-            &qryPozKart,
-            &tblBilansOtw,
-            &tblDokumenty,
-            &tblFirmNumery,
-            &qryImportZapis,
-            &tblWzorceKS,
-            &tblWzorceKSPoz,
-            &tblDLGWzorceKS,
-            &tblDLGWzorceKSPoz,
-            &qryImportRozr,
-            &qryImportDok,
-            &qryCIT2,
-            &tblCIT2,
-            &tblVatRejPoz,
-            &qryImportVAT,
-            &qryImportVATPoz,
-            &tblF01Def,
-            &qryKonto,
-            &tblKontaBO,
-            &tblBO,
-            &qryZapisy,
-            &qryRozrach,
-            &mdRozrach,
-            &qryDok,
-            &qryUpdateDok,
-            &awcZapis,
-            &awcDok,
-            &awcRozrPoz,
-            &awcRozrach,
-            &awcVAT,
-            &awcVATPoz,
-            &mdVAT,
-            &qryFirmRokOpisy,
-            &qryFirmRokOpisyDLG,
-            &qryFirmRokOpisyDel,
-            &tblGrupyZnacznikow,
-            &tblZnaczniki,
-            &tblDLGZnaczniki,
-            &tblDLGGrupyZnacznikow,
-            &tblFirmRokOchronaDanych};
 }
 
 void CreateDataModules()

@@ -127,7 +127,7 @@ public:
     db::Table tblFirmRokOchronaDanych;
 
     // Every dataset, in creation order.
-    QList<db::Dataset*> DataSets();
+    QList<db::Dataset*> DataSets() const { return sets_.list(); }
     QList<DataModuleComponent> Components(); // the session and the datasets
     // Every connection runs dbFirmRokAfterConnect.
     void Open(const QString& Folder, const QString& PrivateDir, bool Create = false);
@@ -208,6 +208,9 @@ public:
     // consulted by account id when the filter asks for it).
     static bool PlanKontAccepts(const TFltPlanKont& Filter, const std::function<bool(int id)>& inGroup,
                                 db::Dataset& DataSet);
+
+private:
+    DataModuleSets sets_;
 };
 
 extern TDM* DM;

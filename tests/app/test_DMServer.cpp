@@ -234,6 +234,25 @@ TEST_F(DMTest, ModulesAreMadeAndFreedTogether)
     EXPECT_NE(DM, nullptr);
     EXPECT_NE(DMF, nullptr);
     EXPECT_EQ(DM->Components().size(), DM->DataSets().size() + 1);
+    // Each dataset is listed once, as it was set up: named, on its module's session.
+    const struct
+    {
+        QList<db::Dataset*> sets;
+        QString session;
+    } modules[] = {{DMG->DataSets(), QStringLiteral("ssnGlobal")},
+                   {DMF->DataSets(), QStringLiteral("ssnFirm")},
+                   {DM->DataSets(), QStringLiteral("ssnFirmRok")}};
+    for (const auto& m : modules) {
+        QSet<QString> names;
+        for (db::Dataset* ds : m.sets) {
+            EXPECT_FALSE(ds->name().isEmpty());
+            EXPECT_FALSE(names.contains(ds->name())) << ds->name().toStdString();
+            names.insert(ds->name());
+            if (dynamic_cast<db::Table*>(ds) || dynamic_cast<db::Query*>(ds)) {
+                EXPECT_EQ(ds->sessionName(), m.session) << ds->name().toStdString();
+            }
+        }
+    }
     FreeDataModules();
     EXPECT_EQ(DMG, nullptr);
     EXPECT_EQ(DM, nullptr);

@@ -158,10 +158,7 @@ void TfrmGetRok::UsunRok()
     const int id = int(lata->fieldByName(QStringLiteral("ID")).asInt());
     const QString rok = lata->fieldByName(QStringLiteral("ROK")).asString();
     if (!CurrentRok.Rok.isEmpty() && CurrentRok.Id == id && DM) {
-        QList<DataModuleComponent> components{&DM->ssnFirmRok};
-        for (db::Dataset* ds : DM->DataSets())
-            components.append(ds);
-        CloseDataModuleSets(components);
+        CloseDataModuleSets(DM->Components());
         QCoreApplication::processEvents();
         ClearCurrentRok();
     }

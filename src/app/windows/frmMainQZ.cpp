@@ -958,21 +958,9 @@ bool TfrmMainQZ::closeQuery()
     if (AskOnClose && AskYesNo(QStringLiteral("Czy zakończyć pracę z programem?")) != mrYes) return false;
     ZamknijOkna();
     QList<DataModuleComponent> sets;
-    if (DM) {
-        sets.append(&DM->ssnFirmRok);
-        for (db::Dataset* d : DM->DataSets())
-            sets.append(d);
-    }
-    if (DMF) {
-        sets.append(&DMF->ssnFirm);
-        for (db::Dataset* d : DMF->DataSets())
-            sets.append(d);
-    }
-    if (DMG) {
-        sets.append(&DMG->ssnGlobal);
-        for (db::Dataset* d : DMG->DataSets())
-            sets.append(d);
-    }
+    if (DM) sets += DM->Components();
+    if (DMF) sets += DMF->Components();
+    if (DMG) sets += DMG->Components();
     CloseDataModuleSets(sets);
     return true;
 }
