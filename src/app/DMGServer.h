@@ -125,6 +125,10 @@ public:
     static void tblGlobalZyskZrodelPrzychCalcFields(db::Dataset& DataSet);
 
 private:
+    // The handlers bound to the datasets, with their calculated fields and formats
+    // (DMGServerAccounts.cpp: every global table serves the dictionaries).
+    void bindAccounts();
+
     DataModuleSets sets_;
 };
 

@@ -210,6 +210,14 @@ public:
                                 db::Dataset& DataSet);
 
 private:
+    // The handlers bound to the datasets, with their calculated fields and
+    // formats, one per subsystem whose tables they serve.
+    void bindAccounts();
+    void bindDocuments();
+    void bindLedger();
+    void bindSettlements();
+    void bindDeclarations();
+
     DataModuleSets sets_;
 };
 
