@@ -43,7 +43,7 @@ bool ChooseRokFromQuery(db::Dataset& Query)
     if (!Query.isActive() || Query.isEmpty()) return false;
     std::unique_ptr<TfrmWybierzRok> form(new TfrmWybierzRok());
     form->dseRok->setDataSet(&Query);
-    const int result = form->showModal();
+    const auto result = static_cast<ModalResult>(form->showModal());
     form->dseRok->setDataSet(nullptr);
     return result == mrOk;
 }
