@@ -229,30 +229,16 @@ void TDM::Open(const QString& Folder, const QString& PrivateDir, bool Create)
     dbFirmRokAfterConnect();
 }
 
-void CreateDataModules()
-{
-    if (!DMG) new TDMG();
-    if (!DM) new TDM();
-    if (!DMF) new TDMF();
-}
-
-void FreeDataModules()
-{
-    delete DMF;
-    delete DM;
-    delete DMG;
-}
-
 // ---- interface ------------------------------------------------------------------------------
 
-void TDM::SyncIdCounter(int Kind, int TableNumber)
+void TDM::SyncIdCounter(int kind, int tableNumber)
 {
     try {
-        ::SyncIdCounter(dbFirmRok, Kind, TableNumber);
+        ::SyncIdCounter(dbFirmRok, kind, tableNumber);
     } catch (const db::Error& e) {
         ShowError(QStringLiteral("Nie udało się uzgodnić licznika identyfikatorów %1 (%2):\r\n%3")
-                      .arg(Kind)
-                      .arg(IdCounterTableName(TableNumber), e.message()));
+                      .arg(kind)
+                      .arg(IdCounterTableName(tableNumber), e.message()));
     }
 }
 

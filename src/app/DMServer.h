@@ -158,7 +158,7 @@ public:
     // ---- interface ---------------------------------------------------------------------
     // Brings one counter row of the year's id counters up to date; a failure is
     // shown in an error box naming the counter.
-    void SyncIdCounter(int Kind, int TableNumber);
+    void SyncIdCounter(int kind, int tableNumber);
     void dbFirmRokAfterConnect();
     // Settled amounts of the settlement items booked up to Date. Throws db::Error.
     void BuildRozliczeniaCache(const QDate& Date);
@@ -206,8 +206,8 @@ public:
     static QString RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataVat);
     // Whether an account row passes a chart-of-accounts filter (the group selection
     // consulted by account id when the filter asks for it).
-    static bool PlanKontAccepts(const TFltPlanKont& Filter, const std::function<bool(int id)>& inGroup,
-                                db::Dataset& DataSet);
+    static bool PlanKontAccepts(const TFltPlanKont& filter, const std::function<bool(int id)>& inGroup,
+                                db::Dataset& dataSet);
 
 private:
     // The handlers bound to the datasets, with their calculated fields and
@@ -222,8 +222,3 @@ private:
 };
 
 extern TDM* DM;
-
-// The three modules of the run, made in the order TDMG, TDM, TDMF (each sets its
-// global reference) and freed in the reverse order.
-void CreateDataModules();
-void FreeDataModules();

@@ -120,35 +120,35 @@ void TDM::tblFirmRokPlanKontAfterInsert(db::Dataset& DataSet)
     DataSet.fieldByName(QStringLiteral("VAT")).setAsString(QStringLiteral("N"));
 }
 
-bool TDM::PlanKontAccepts(const TFltPlanKont& F, const std::function<bool(int id)>& inGroup,
-                          db::Dataset& DataSet)
+bool TDM::PlanKontAccepts(const TFltPlanKont& filter, const std::function<bool(int id)>& inGroup,
+                          db::Dataset& dataSet)
 {
-    if (!F.Aktywny) return true;
-    const QString numer = fieldText(DataSet, "NUMER");
-    if (!F.BezZakresu) {
-        if (!F.NumerOd.isEmpty() && numer < F.NumerOd) return false;
-        if (!F.NumerDo.isEmpty() && numer > F.NumerDo) return false;
+    if (!filter.Aktywny) return true;
+    const QString numer = fieldText(dataSet, "NUMER");
+    if (!filter.BezZakresu) {
+        if (!filter.NumerOd.isEmpty() && numer < filter.NumerOd) return false;
+        if (!filter.NumerDo.isEmpty() && numer > filter.NumerDo) return false;
     }
-    if (!F.Maska.isEmpty()) {
+    if (!filter.Maska.isEmpty()) {
         try {
-            if (!MatchesWildcardMask(F.Maska, numer)) return false;
+            if (!MatchesWildcardMask(filter.Maska, numer)) return false;
         } catch (const InvalidMask&) {
             return false;
         }
     }
-    if (F.FiltrGrupy && !(inGroup && inGroup(DataSet.fieldByName(QStringLiteral("ID")).asInt())))
+    if (filter.FiltrGrupy && !(inGroup && inGroup(dataSet.fieldByName(QStringLiteral("ID")).asInt())))
         return false;
-    if (F.RodzajKart != 0 && F.PozycjaKart != 0) {
-        if (DataSet.fieldByName(QStringLiteral("IDKART")).asInt() != F.RodzajKart ||
-            DataSet.fieldByName(QStringLiteral("IDKARTPOZ")).asInt() != F.PozycjaKart)
+    if (filter.RodzajKart != 0 && filter.PozycjaKart != 0) {
+        if (dataSet.fieldByName(QStringLiteral("IDKART")).asInt() != filter.RodzajKart ||
+            dataSet.fieldByName(QStringLiteral("IDKARTPOZ")).asInt() != filter.PozycjaKart)
             return false;
     }
-    if (!matchesLetter(F.MaskaRodzaj, fieldText(DataSet, "RODZAJ"))) return false;
-    if (!matchesLetter(F.MaskaTyp, fieldText(DataSet, "TYP"))) return false;
-    if (!F.Waluta.isEmpty() && fieldText(DataSet, "WALUTA") != F.Waluta) return false;
-    if (!matchesLetter(F.MaskaZablokowane, fieldText(DataSet, "ZABLOKOWANE"))) return false;
-    if (!matchesLetter(F.MaskaVat, fieldText(DataSet, "VAT"))) return false;
-    if (F.TylkoGlowne && DataSet.fieldByName(QStringLiteral("IDPARENT")).asInt() != -1) return false;
+    if (!matchesLetter(filter.MaskaRodzaj, fieldText(dataSet, "RODZAJ"))) return false;
+    if (!matchesLetter(filter.MaskaTyp, fieldText(dataSet, "TYP"))) return false;
+    if (!filter.Waluta.isEmpty() && fieldText(dataSet, "WALUTA") != filter.Waluta) return false;
+    if (!matchesLetter(filter.MaskaZablokowane, fieldText(dataSet, "ZABLOKOWANE"))) return false;
+    if (!matchesLetter(filter.MaskaVat, fieldText(dataSet, "VAT"))) return false;
+    if (filter.TylkoGlowne && dataSet.fieldByName(QStringLiteral("IDPARENT")).asInt() != -1) return false;
     return true;
 }
 

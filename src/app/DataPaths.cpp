@@ -187,7 +187,7 @@ void TakeSelectedRok()
     SetYearLabel(CurrentRok.Rok);
 }
 
-bool ChooseRok(bool UseRemembered)
+bool ChooseRok(bool useRemembered)
 {
     services::WaitCursor wait;
     const bool ask = CommandLine.value(1) == QLatin1String("/ASK");
@@ -201,7 +201,7 @@ bool ChooseRok(bool UseRemembered)
     }
 
     int year = -1;
-    if (!ask && UseRemembered && ZoLogin && ZoUser) year = ZoLogin->GetLastRok(mQZ, ZoUser->ID());
+    if (!ask && useRemembered && ZoLogin && ZoUser) year = ZoLogin->GetLastRok(mQZ, ZoUser->ID());
     for (;;) {
         if (year != -1) {
             if (lata.locate(QStringLiteral("ROK"), year)) {

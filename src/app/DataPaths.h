@@ -36,8 +36,8 @@ bool OpenRokData();  // the year of CurrentRok
 
 // Copies the current row of the firm's year table into CurrentRok and shows its year.
 void TakeSelectedRok();
-// Chooses and opens a year (the user's last one when UseRemembered and no "/ASK",
+// Chooses and opens a year (the user's last one when useRemembered and no "/ASK",
 // else the year window, services::appWindows().chooseRok); true when the lock
 // table and chart of accounts opened. Cancelling the window with no year open
 // tells the user the program ends and ends it (terminateApplication).
-bool ChooseRok(bool UseRemembered);
+bool ChooseRok(bool useRemembered);

@@ -5,10 +5,10 @@
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
-void ShowErrorInfo(const std::exception& E, const QString& Message, const QString& ErrorCode)
+void ShowErrorInfo(const std::exception& error, const QString& message, const QString& errorCode)
 {
     if (const auto& show = services::appWindows().showErrorInfo)
-        show(E, Message, ErrorCode);
+        show(error, message, errorCode);
     else
-        ShowError(Message, ErrorCode);
+        ShowError(message, errorCode);
 }

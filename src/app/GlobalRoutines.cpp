@@ -5,6 +5,7 @@
 #include "app/DMServer.h"
 #include "app/DataSetUtils.h"
 #include "app/DateUtils.h"
+#include "app/TextUtils.h"
 #include "app/ZoFirm.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/Database.h"
@@ -127,26 +128,26 @@ void ApplyParamUpdates(db::Dataset& Table)
     Table.close();
 }
 
-void GetRokParam(const QString& Key, QString& Value)
+void GetRokParam(const QString& key, QString& value)
 {
-    Value.clear();
-    if (db::Dataset* t = rokParams()) GetParam(*t, Key, Value);
+    value.clear();
+    if (db::Dataset* t = rokParams()) GetParam(*t, key, value);
 }
 
-void SetRokParam(const QString& Key, const QString& Value)
+void SetRokParam(const QString& key, const QString& value)
 {
-    SetParam(paramTable(rokParams(), "rok"), Key, Value);
+    SetParam(paramTable(rokParams(), "rok"), key, value);
 }
 
-void GetFirmParam(const QString& Key, QString& Value)
+void GetFirmParam(const QString& key, QString& value)
 {
-    Value.clear();
-    if (db::Dataset* t = firmParams()) GetParam(*t, Key, Value);
+    value.clear();
+    if (db::Dataset* t = firmParams()) GetParam(*t, key, value);
 }
 
-void SetFirmParam(const QString& Key, const QString& Value)
+void SetFirmParam(const QString& key, const QString& value)
 {
-    SetParam(paramTable(firmParams(), "firma"), Key, Value);
+    SetParam(paramTable(firmParams(), "firma"), key, value);
 }
 
 int GetWspSprzedazy()
@@ -179,14 +180,9 @@ QString GetLastSegment(const QString& Numer)
     return i < 0 ? QString() : Numer.mid(i + 1);
 }
 
-QString CleanNip(const QString& Text, bool Force)
+QString CleanNip(const QString& text, bool force)
 {
-    QString s = Text;
-    s.remove(u'-');
-    s = s.toUpper();
-    for (QChar c : s)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))) return QString();
-    return s.size() == 10 || Force ? s : QString();
+    return NormalizeNip(text, force);
 }
 
 QString RemoveDots(const QString& Text)
@@ -298,10 +294,10 @@ void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db)
 
 // ---- messages and files ------------------------------------------------------------
 
-void ShowDataSetError(db::Dataset::UpdateKind UpdateKind)
+void ShowDataSetError(db::Dataset::UpdateKind updateKind)
 {
-    const QString what = UpdateKind == db::Dataset::UpdateKind::Insert   ? QStringLiteral("dodania")
-                         : UpdateKind == db::Dataset::UpdateKind::Delete ? QStringLiteral("skasowania")
+    const QString what = updateKind == db::Dataset::UpdateKind::Insert   ? QStringLiteral("dodania")
+                         : updateKind == db::Dataset::UpdateKind::Delete ? QStringLiteral("skasowania")
                                                                          : QStringLiteral("modyfikacji");
     ShowInformation(QStringLiteral("Bład podczas ") + what + QStringLiteral(" danych"));
 }

@@ -47,10 +47,10 @@ bool SetParam(db::Dataset& Table, const QString& Key, const QString& Value);
 void ApplyParamUpdates(db::Dataset& Table);
 // On the open year's R00017QZ and the open firm's F00003QZ (tblParams of DM and
 // DMF); with none open Get gives "" and Set throws db::Error.
-void GetRokParam(const QString& Key, QString& Value);
-void SetRokParam(const QString& Key, const QString& Value);
-void GetFirmParam(const QString& Key, QString& Value);
-void SetFirmParam(const QString& Key, const QString& Value);
+void GetRokParam(const QString& key, QString& value);
+void SetRokParam(const QString& key, const QString& value);
+void GetFirmParam(const QString& key, QString& value);
+void SetFirmParam(const QString& key, const QString& value);
 // The firm's sales coefficients; a missing or unreadable one is set to 100, saved, and the user told.
 int GetWspSprzedazy();
 int GetWspSprzedazyJpk();
@@ -58,9 +58,8 @@ int GetWspSprzedazyJpk();
 // ---- texts -----------------------------------------------------------------------
 QString GetParentNumer(const QString& Numer); // before the last '-'; "" when none
 QString GetLastSegment(const QString& Numer); // after the last '-'; "" when none
-// Without '-', in capitals; "" unless only digits and A-Z remain and there are
-// exactly 10 of them (any number with Force).
-QString CleanNip(const QString& Text, bool Force);
+// NormalizeNip (TextUtils.h) under the name the windows know it by.
+QString CleanNip(const QString& text, bool force);
 QString RemoveDots(const QString& Text);
 QString FixZeroDates(const QString& Statement); // "00/00/0000" becomes "12/30/1899"
 QString FormatDayMonth(const QDate& Date);      // "dd-mm"
@@ -95,7 +94,7 @@ void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db);
 
 // ---- messages and files ------------------------------------------------------------
 // The answer to a failed cached update, by the kind of change; the caller aborts it.
-void ShowDataSetError(db::Dataset::UpdateKind UpdateKind);
+void ShowDataSetError(db::Dataset::UpdateKind updateKind);
 // Files matching the mask ("dir/*.txt"), as the folder + "/" + name; false on an error.
 bool ListFiles(const QString& Mask, QStringList& List, bool Clear);
 // The dictionary chooser (services::accounts().chooseKartoteka), preset to Kind

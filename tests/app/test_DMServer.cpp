@@ -226,13 +226,8 @@ TEST_F(DMTest, OneCounterFollowsItsTableAndAFailureIsShown)
         QStringLiteral("Nie udało się uzgodnić licznika identyfikatorów 6 (R00030QZ)")));
 }
 
-TEST_F(DMTest, ModulesAreMadeAndFreedTogether)
+TEST_F(DMTest, EveryDatasetIsListedOnceAsItWasSetUp)
 {
-    TearDown();
-    CreateDataModules();
-    EXPECT_NE(DMG, nullptr);
-    EXPECT_NE(DM, nullptr);
-    EXPECT_NE(DMF, nullptr);
     EXPECT_EQ(DM->Components().size(), DM->DataSets().size() + 1);
     // Each dataset is listed once, as it was set up: named, on its module's session.
     const struct
@@ -253,10 +248,6 @@ TEST_F(DMTest, ModulesAreMadeAndFreedTogether)
             }
         }
     }
-    FreeDataModules();
-    EXPECT_EQ(DMG, nullptr);
-    EXPECT_EQ(DM, nullptr);
-    EXPECT_EQ(DMF, nullptr);
 }
 
 TEST_F(DMTest, SettledAmountCache)

@@ -149,26 +149,6 @@ TEST_F(ParametersTest, ClosedCaptionFollowsTheClosingDate)
 
 // ---- texts and numbers ------------------------------------------------------------
 
-TEST(GlobalRoutines, CleanNip)
-{
-    const struct
-    {
-        const char* text;
-        bool force;
-        const char* expected;
-    } cases[] = {
-        {"123-456-78-90", false, "1234567890"},
-        {"PL1234567890", false, ""},
-        {"PL1234567890", true, "PL1234567890"},
-        {"12 345", true, ""},
-        {"pl-12", true, "PL12"},
-        {"123456789", false, ""},
-        {"12345678ą0", true, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CleanNip(QString::fromUtf8(c.text), c.force), QString::fromUtf8(c.expected)) << c.text;
-}
-
 TEST(GlobalRoutines, AccountNumberSegments)
 {
     const struct

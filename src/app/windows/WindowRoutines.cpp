@@ -50,49 +50,49 @@ bool loadLogo(const QString& path, QPixmap& pixmap)
 
 } // namespace
 
-void KeepComboKeys(QWidget* Form, int& Key)
+void KeepComboKeys(QWidget* form, int& key)
 {
     // The form's own focus child: it stays the combo while the list window has the focus.
-    QWidget* focused = Form ? Form->focusWidget() : nullptr;
+    QWidget* focused = form ? form->focusWidget() : nullptr;
     if (!focused) return;
     auto* combo = qobject_cast<QComboBox*>(focused);
     if (!combo && focused->parentWidget())
         combo = qobject_cast<QComboBox*>(focused->parentWidget()); // the line edit of an editable combo
-    if (combo && combo->view() && combo->view()->isVisible()) Key = 0;
+    if (combo && combo->view() && combo->view()->isVisible()) key = 0;
 }
 
-bool SetupPropertiesStore(TAutoPropertiesStore& Store, const QString& NameSuffix, bool PerYear,
-                          const QString& Ident, int FirmNumer, int Rok)
+bool SetupPropertiesStore(TAutoPropertiesStore& store, const QString& nameSuffix, bool perYear,
+                          const QString& ident, int firmNumer, int rok)
 {
     QString path;
-    if (!BuildProfileIniPath(Ident, mQZ, Ident + NameSuffix, path, PerYear ? Rok : -1, FirmNumer))
+    if (!BuildProfileIniPath(ident, mQZ, ident + nameSuffix, path, perYear ? rok : -1, firmNumer))
         return false;
-    Store.setIniFileName(path);
-    Store.setActive(true);
-    Store.RestoreProperties();
+    store.setIniFileName(path);
+    store.setActive(true);
+    store.RestoreProperties();
     return true;
 }
 
-void SelectTopLevelRows(db::Dataset& DataSet, TBitSelect& Selection)
+void SelectTopLevelRows(db::Dataset& dataSet, TBitSelect& selection)
 {
-    Selection.SetAll(false);
-    if (!DataSet.isActive()) return;
-    DataSet.disableControls();
-    const db::Dataset::Bookmark mark = DataSet.bookmark();
+    selection.SetAll(false);
+    if (!dataSet.isActive()) return;
+    dataSet.disableControls();
+    const db::Dataset::Bookmark mark = dataSet.bookmark();
     try {
         QSet<int> ids;
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            ids.insert(DataSet.fieldByName(QStringLiteral("ID")).asInt());
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            if (!ids.contains(DataSet.fieldByName(QStringLiteral("IDPARENT")).asInt()))
-                Selection.SetSelected(DataSet.recNo(), true);
+        for (dataSet.first(); !dataSet.eof(); dataSet.next())
+            ids.insert(dataSet.fieldByName(QStringLiteral("ID")).asInt());
+        for (dataSet.first(); !dataSet.eof(); dataSet.next())
+            if (!ids.contains(dataSet.fieldByName(QStringLiteral("IDPARENT")).asInt()))
+                selection.SetSelected(dataSet.recNo(), true);
     } catch (...) {
-        if (!mark.isNull() && DataSet.bookmarkValid(mark)) DataSet.gotoBookmark(mark);
-        DataSet.enableControls();
+        if (!mark.isNull() && dataSet.bookmarkValid(mark)) dataSet.gotoBookmark(mark);
+        dataSet.enableControls();
         throw;
     }
-    if (!mark.isNull() && DataSet.bookmarkValid(mark)) DataSet.gotoBookmark(mark);
-    DataSet.enableControls();
+    if (!mark.isNull() && dataSet.bookmarkValid(mark)) dataSet.gotoBookmark(mark);
+    dataSet.enableControls();
 }
 
 bool IsStatementWindowOpen()
@@ -116,19 +116,19 @@ bool IsStatementWindowOpen()
     return false;
 }
 
-void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Selection,
-                            const QString& NameField, int Kind)
+void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& selection,
+                            const QString& nameField, int kind)
 {
     if (!ZoUser || !ZoUser->HasRight(3, true)) return;
     db::Database* year = db::Database::find(QStringLiteral("dbFirmRok"));
     if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
-    const auto entryId = [&] { return DataSet.fieldByName(QStringLiteral("ID")).asInt(); };
+    const auto entryId = [&] { return dataSet.fieldByName(QStringLiteral("ID")).asInt(); };
 
-    if (Selection.SelectedCount() == 0) {
-        if (!DataSet.isEmpty() && CanDeleteKartotekaPoz(*year, entryId(), Kind, true) &&
+    if (selection.SelectedCount() == 0) {
+        if (!dataSet.isEmpty() && CanDeleteKartotekaPoz(*year, entryId(), kind, true) &&
             AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane podświetlonej pozycji?"), 2) ==
                 mrYes)
-            DataSet.remove();
+            dataSet.remove();
         return;
     }
     if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować  zaznaczone pozycje kartoteki?"), 2) !=
@@ -143,31 +143,31 @@ void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Sel
         TProgressBox progress;
         progress.Caption = QStringLiteral("Usuwanie pozycji kartoteki");
         progress.Info = QStringLiteral("Proszę czekać...");
-        progress.Max = DataSet.recordCount();
+        progress.Max = dataSet.recordCount();
         progress.Show();
-        DataSet.disableControls();
+        dataSet.disableControls();
         try {
             // Record numbers shift as rows go: walk from the end.
-            for (int recNo = DataSet.recordCount(); recNo >= 1; --recNo) {
-                if (Selection.GetSelected(recNo)) {
-                    DataSet.setRecNo(recNo);
-                    if (CanDeleteKartotekaPoz(*year, entryId(), Kind, false))
-                        DataSet.remove();
+            for (int recNo = dataSet.recordCount(); recNo >= 1; --recNo) {
+                if (selection.GetSelected(recNo)) {
+                    dataSet.setRecNo(recNo);
+                    if (CanDeleteKartotekaPoz(*year, entryId(), kind, false))
+                        dataSet.remove();
                     else
                         refused << QStringLiteral("Nie można usunąć pozycji: ") +
-                                       DataSet.fieldByName(NameField).asString();
+                                       dataSet.fieldByName(nameField).asString();
                 }
                 progress.StepIt();
             }
         } catch (...) {
-            DataSet.enableControls();
+            dataSet.enableControls();
             throw;
         }
-        DataSet.first();
-        DataSet.enableControls();
+        dataSet.first();
+        dataSet.enableControls();
         progress.Close();
     }
-    if (Grid) Grid->update();
+    if (grid) grid->update();
     if (refused.isEmpty()) {
         ShowInformation(QStringLiteral("Usuwanie pozycji kartotek zostało zakończone."));
     } else {
@@ -177,7 +177,7 @@ void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Sel
         info.setInfo(refused);
         info.Execute();
     }
-    Selection.SetAll(false);
+    selection.SetAll(false);
 }
 
 void ShowDealerLogo(QWidget* resellerPanel, QWidget* productPanel, QWidget* addressPanel, bool show,

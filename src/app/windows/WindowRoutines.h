@@ -17,25 +17,25 @@ namespace db {
 class Dataset;
 }
 
-// Clears Key while the form's focused combo box has its list open.
-void KeepComboKeys(QWidget* Form, int& Key);
+// Clears key while the form's focused combo box has its list open.
+void KeepComboKeys(QWidget* form, int& key);
 
-// Points a window's layout store at the user's file (Ident + NameSuffix) in his
-// profile folder for the firm, and for the year too when PerYear; activates and
+// Points a window's layout store at the user's file (ident + nameSuffix) in his
+// profile folder for the firm, and for the year too when perYear; activates and
 // restores it. False when no such file can be named.
-bool SetupPropertiesStore(TAutoPropertiesStore& Store, const QString& NameSuffix, bool PerYear,
-                          const QString& Ident, int FirmNumer, int Rok);
+bool SetupPropertiesStore(TAutoPropertiesStore& store, const QString& nameSuffix, bool perYear,
+                          const QString& ident, int firmNumer, int rok);
 // Marks (by record number, in the dataset's order) every row whose IDPARENT is
 // not the ID of a row of the dataset as it is filtered; the dataset keeps its record.
-void SelectTopLevelRows(db::Dataset& DataSet, TBitSelect& Selection);
+void SelectTopLevelRows(db::Dataset& dataSet, TBitSelect& selection);
 // True, after asking the user to close it, while a statement window is open
 // (a shown window named frmZestBilansTab, frmZestRachWyn, frmZestSald or frmZestF01).
 bool IsStatementWindowOpen();
 // Deletes the marked entries of a dictionary (or, with none marked, the current
 // one after a question) that no account uses, for a user with right 3; the
-// others are listed. Grid is repainted afterwards (may be null).
-void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Selection,
-                            const QString& NameField, int Kind);
+// others are listed. grid is repainted afterwards (may be null).
+void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& selection,
+                            const QString& nameField, int kind);
 
 // Sets the three panels' visibility and loads the reseller's picture from the
 // file named in "Dealer.Ini" (administration RootPath, section "DEALER_LOGO").
