@@ -25,31 +25,21 @@ protected:
     {
         dmf->Open(tmp.sub(QStringLiteral("firma")), tmp.sub(QStringLiteral("priv/S2")), true);
         dm->Open(tmp.sub(QStringLiteral("firma/2024")), tmp.sub(QStringLiteral("priv/S3")), true);
-        exec(year(),
-             QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('DATAZAMKNIECIA', '45351')"));
+        zotest::execSql(
+            year(),
+            QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('DATAZAMKNIECIA', '45351')"));
         rokParams = &dm->tblParams;
         firmParams = &dmf->tblParams;
     }
     db::Database& year() { return dm->dbFirmRok; }
     db::Database& firm() { return dmf->dbFirm; }
-    static void exec(db::Database& location, const QString& sql, const QVariantList& params = {})
-    {
-        db::Statement st(location.connection(), sql);
-        st.bindAll(params);
-        st.exec();
-    }
-    static QVariant read(db::Database& location, const QString& sql, const QVariantList& params = {})
-    {
-        db::Statement st(location.connection(), sql);
-        st.bindAll(params);
-        return st.step() ? st.value(0) : QVariant();
-    }
     // What another workstation reads: the file itself.
     static QString stored(db::Database& location, const QString& table, const QString& key)
     {
-        return read(location,
-                    QStringLiteral("SELECT PARVALUE FROM ") + table + QStringLiteral(" WHERE PARNAME = ?"),
-                    {key})
+        return zotest::selectValue(location,
+                                   QStringLiteral("SELECT PARVALUE FROM ") + table +
+                                       QStringLiteral(" WHERE PARNAME = ?"),
+                                   {key})
             .toString();
     }
 
@@ -72,7 +62,7 @@ TEST_F(ParametersTest, KeysAreFoundIgnoringCase)
     EXPECT_EQ(value, QString());
     SetRokParam(QStringLiteral("dataZamkniecia"), QStringLiteral("45000"));
     ApplyParamUpdates(*rokParams);
-    EXPECT_EQ(read(year(), QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1)
+    EXPECT_EQ(zotest::selectValue(year(), QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1)
         << "the row is updated";
     EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45000"));
@@ -113,12 +103,13 @@ TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
         bool told;
     } cases[] = {{"75", 75, false}, {"abc", 100, true}, {nullptr, 100, true}, {"", 100, true}};
     for (const auto& c : cases) {
-        exec(firm(), QStringLiteral("DELETE FROM F00003QZ"));
+        zotest::execSql(firm(), QStringLiteral("DELETE FROM F00003QZ"));
         if (c.stored)
-            exec(firm(),
-                 QStringLiteral(
-                     "INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
-                 {QString::fromUtf8(c.stored)});
+            zotest::execSql(
+                firm(),
+                QStringLiteral(
+                    "INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
+                {QString::fromUtf8(c.stored)});
         firmParams->close();
         dialogs.clear();
         if (c.told) dialogs.answer(mrOk);

@@ -1,7 +1,8 @@
 // The refresh timer: the interval from the firm parameter REFRESH, which tables a
 // tick re-reads (open, shown by a window, not being edited) and nested suspends.
-#include "app/RefreshTimer.h"
+#include "YearLocation.h"
 #include "app/DMFirm.h"
+#include "app/RefreshTimer.h"
 #include "app/TableCatalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
@@ -41,19 +42,14 @@ protected:
         t->setTableName(name);
         return t;
     }
-    static void exec(db::Database& location, const QString& sql, const QVariantList& values)
-    {
-        db::Statement st(location.connection(), sql);
-        st.bindAll(values);
-        st.exec();
-    }
-    void exec(const QString& sql, const QVariantList& values) { exec(*database, sql, values); }
+    void exec(const QString& sql, const QVariantList& values) { zotest::execSql(*database, sql, values); }
     void setRefresh(const char* value)
     {
-        exec(firm.dbFirm, QStringLiteral("DELETE FROM F00003QZ"), {});
+        zotest::execSql(firm.dbFirm, QStringLiteral("DELETE FROM F00003QZ"), {});
         if (value)
-            exec(firm.dbFirm, QStringLiteral("INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('REFRESH', ?)"),
-                 {QString::fromUtf8(value)});
+            zotest::execSql(firm.dbFirm,
+                            QStringLiteral("INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('REFRESH', ?)"),
+                            {QString::fromUtf8(value)});
         params->close();
         params->open();
     }

@@ -3,8 +3,6 @@
 #include "AdminSuiteFixture.h"
 
 #include "app/ZomuUtils.h"
-#include "platform/sys/Ini.h"
-#include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -13,35 +11,7 @@ using namespace zotest;
 
 namespace {
 
-class ZomuUtilsTest : public GuiTest
-{
-protected:
-    void SetUp() override
-    {
-        config_ = std::make_unique<ConfigDirScope>(dir.sub(QStringLiteral("config")));
-        root = dir.path() + QStringLiteral("/suite");
-        QDir().mkpath(root);
-        sys::Ini machine(RegistryMachineFile());
-        machine.writeString(RegistryModuleKey(mUM), QStringLiteral("RootPath"), root);
-        QDir().mkpath(sys::configDir());
-        ASSERT_TRUE(machine.save());
-        registry.ReadAndCheck();
-    }
-    void TearDown() override
-    {
-        config_.reset();
-        GuiTest::TearDown();
-    }
-
-    const widgets::MessageRequest& lastMessage() const { return dialogs.messages().back().request; }
-
-    TempDir dir;
-    QString root;
-    TZoRegistry registry;
-
-private:
-    std::unique_ptr<ConfigDirScope> config_;
-};
+using ZomuUtilsTest = AdminRootTest;
 
 TEST_F(ZomuUtilsTest, RunAdministratorRefusesAMissingProgramAndARunningOne)
 {

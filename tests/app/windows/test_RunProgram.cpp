@@ -56,18 +56,8 @@ protected:
         GuiTest::TearDown();
     }
 
-    // The demo user at the login window.
-    void answerLogin()
-    {
-        dialogs.answerDialog([this](QDialog& d) {
-            child<QLineEdit>(&d, QStringLiteral("edtIdentyfikator"))->setText(demo.login);
-            child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(demo.password);
-            click(child<QPushButton>(&d, QStringLiteral("btnOK")));
-        });
-    }
-
-    // The user at the login window and, when asked, at the year window.
-    void answerStart(const QString& login, const QString& password)
+    // The user at the login window.
+    void answerLogin(const QString& login, const QString& password)
     {
         dialogs.answerDialog([login, password](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("IDENTYFIKACJA UŻYTKOWNIKA"));
@@ -75,6 +65,12 @@ protected:
             child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(password);
             click(child<QPushButton>(&d, QStringLiteral("btnOK")));
         });
+    }
+
+    // The user at the login window, the firm window and the year window.
+    void answerStart(const QString& login, const QString& password)
+    {
+        answerLogin(login, password);
         dialogs.answerDialog([](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór firmy"));
             click(child<QPushButton>(&d, QStringLiteral("btnOK")));
@@ -246,7 +242,7 @@ TEST_F(RunProgramTest, AFailureInTheMiddleFreesEverythingAndTheNextRunStartsClea
     services::shell() = {};
     expectEverythingFreed();
 
-    answerLogin();
+    answerLogin(demo.login, demo.password);
     dialogs.answerDialog([](QDialog& d) { click(child<QPushButton>(&d, QStringLiteral("btnOK"))); });
     qint64 registered = -1;
     dialogs.answerDialog([&](QDialog& d) {
@@ -260,7 +256,7 @@ TEST_F(RunProgramTest, AFailureInTheMiddleFreesEverythingAndTheNextRunStartsClea
     expectEverythingFreed();
 
     // The firm chosen before the failure is remembered: login and year only.
-    answerLogin();
+    answerLogin(demo.login, demo.password);
     dialogs.answerDialog([](QDialog& d) { click(child<QPushButton>(&d, QStringLiteral("btnWybierz"))); });
     EXPECT_EQ(run([](TfrmMainQZ& main) { EXPECT_TRUE(main.isVisible()); }), 0);
     expectEverythingFreed();

@@ -188,26 +188,9 @@ TEST_F(DeleteKartotekaTest, QuestionsRightsAndTheCurrentEntry)
               QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
 }
 
-class DealerLogoTest : public GuiTest
+class DealerLogoTest : public AdminRootTest
 {
 protected:
-    void SetUp() override
-    {
-        config_ = std::make_unique<ConfigDirScope>(dir.sub(QStringLiteral("config")));
-        root = dir.path() + QStringLiteral("/suite");
-        QDir().mkpath(root);
-        sys::Ini machine(RegistryMachineFile());
-        machine.writeString(RegistryModuleKey(mUM), QStringLiteral("RootPath"), root);
-        QDir().mkpath(sys::configDir());
-        ASSERT_TRUE(machine.save());
-        registry.ReadAndCheck();
-    }
-    void TearDown() override
-    {
-        config_.reset();
-        GuiTest::TearDown();
-    }
-
     // A picture file as the administration side writes it: the bitmap, then its check code.
     static void writeLogo(const QString& path, bool validCode)
     {
@@ -232,13 +215,6 @@ protected:
     };
     void show(Panels& p) { ShowDealerLogo(&p.reseller, &p.product, &p.address, true, &registry, &p.image); }
     static bool shown(const QWidget& w) { return !w.isHidden(); }
-
-    TempDir dir;
-    QString root;
-    TZoRegistry registry;
-
-private:
-    std::unique_ptr<ConfigDirScope> config_;
 };
 
 TEST_F(DealerLogoTest, PanelsFollowTheSettingsAndThePicture)
