@@ -17,7 +17,6 @@
 #include "app/windows/DMWindows.h"
 #include "app/windows/Splash.h"
 #include "app/windows/frmMainQZ.h"
-#include "platform/sys/Format.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/widgets/WaitCursor.h"
