@@ -31,9 +31,7 @@ TDMF::TDMF()
 
 TDMF::~TDMF()
 {
-    for (db::Dataset* ds : DataSets())
-        ds->close();
-    ssnFirm.close();
+    sets_.closeAll(ssnFirm);
     if (DMF == this) DMF = nullptr;
 }
 

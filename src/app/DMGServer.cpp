@@ -102,6 +102,13 @@ QList<DataModuleComponent> DataModuleSets::components(db::Session& session) cons
     return components;
 }
 
+void DataModuleSets::closeAll(db::Session& session) const
+{
+    for (db::Dataset* ds : list_)
+        ds->close();
+    session.close();
+}
+
 void OpenDMLocation(db::Session& Session, db::Database& Database, LocationKind Kind, const QString& Folder,
                     const QString& PrivateDir, bool Create)
 {
@@ -206,9 +213,7 @@ TDMG::TDMG()
 
 TDMG::~TDMG()
 {
-    for (db::Dataset* ds : DataSets())
-        ds->close();
-    ssnGlobal.close();
+    sets_.closeAll(ssnGlobal);
     if (DMG == this) DMG = nullptr;
 }
 

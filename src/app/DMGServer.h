@@ -57,6 +57,8 @@ public:
     const QList<db::Dataset*>& list() const { return list_; }
     // The module's session, then its datasets.
     QList<DataModuleComponent> components(db::Session& session) const;
+    // Closes every dataset, then the module's session.
+    void closeAll(db::Session& session) const;
 
 private:
     QString database_;

@@ -202,9 +202,7 @@ TDM::~TDM()
     dbsRozrach.SetDest(nullptr);
     dbsVAT.SetSource(nullptr);
     dbsVAT.SetDest(nullptr);
-    for (db::Dataset* ds : DataSets())
-        ds->close();
-    ssnFirmRok.close();
+    sets_.closeAll(ssnFirmRok);
     if (DM == this) DM = nullptr;
 }
 
