@@ -1,10 +1,22 @@
-// The zomuqz program: the application object and the main block's exit code.
-#include "app/ZomuQZ.h"
+// The zomuqz program: the application object and the main block's exit code. A
+// failure nobody handled is shown to the user instead of ending the process
+// without a word.
+#include "app/windows/ZomuQZ.h"
+#include "platform/db/Error.h"
+#include "services/MessageBoxes.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return RunProgram(app, app.arguments());
+    try {
+        return RunProgram(app, app.arguments());
+    } catch (const UserError& e) {
+        return ShowUncaughtError(e.message());
+    } catch (const db::Error& e) {
+        return ShowUncaughtError(e.message());
+    } catch (const std::exception& e) {
+        return ShowUncaughtError(QString::fromUtf8(e.what()));
+    }
 }

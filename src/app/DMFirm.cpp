@@ -11,14 +11,14 @@ const QList<DMStatement>& TDMF::Statements()
     return none;
 }
 
-TDMF::TDMF() : ssnFirm(QStringLiteral("ssnFirm")), dbFirm(QStringLiteral("dbFirm"), QStringLiteral("ssnFirm"))
+TDMF::TDMF()
+    : ssnFirm(QStringLiteral("ssnFirm")), dbFirm(QStringLiteral("dbFirm"), QStringLiteral("ssnFirm")),
+      sets_(QStringLiteral("dbFirm"), QStringLiteral("ssnFirm"), FirmCatalogue())
 {
-    const db::Schema& cat = FirmCatalogue();
-    dbFirm.setSchema(&cat);
+    dbFirm.setSchema(&FirmCatalogue());
     auto table = [&](db::Table& t, const char* name, const char* tableName, const char* order,
                      int settings = 0) {
-        SetupDMTable(t, QLatin1String(name), QStringLiteral("dbFirm"), QStringLiteral("ssnFirm"), cat,
-                     QLatin1String(tableName), QLatin1String(order), settings);
+        sets_.table(t, QLatin1String(name), QLatin1String(tableName), QLatin1String(order), settings);
     };
     table(tblRokFirm, "tblRokFirm", "F00006QZ", "ROK");
     table(tblParams, "tblParams", "F00003QZ", "PARNAME", dmCachedUpdates);
@@ -31,27 +31,16 @@ TDMF::TDMF() : ssnFirm(QStringLiteral("ssnFirm")), dbFirm(QStringLiteral("dbFirm
 
 TDMF::~TDMF()
 {
-    for (db::Dataset* ds : DataSets())
-        ds->close();
-    ssnFirm.close();
+    sets_.closeAll(ssnFirm);
     if (DMF == this) DMF = nullptr;
 }
 
 QList<DataModuleComponent> TDMF::Components()
 {
-    QList<DataModuleComponent> list{&ssnFirm};
-    for (db::Dataset* ds : DataSets())
-        list.append(ds);
-    return list;
+    return sets_.components(ssnFirm);
 }
 
 void TDMF::Open(const QString& Folder, const QString& PrivateDir, bool Create)
 {
     OpenDMLocation(ssnFirm, dbFirm, LocationKind::Firm, Folder, PrivateDir, Create);
-}
-
-QList<db::Dataset*> TDMF::DataSets()
-{
-    return {&tblRokFirm,       &tblParams,        &tblOdsetkiTab,
-            &tblOdsetkiTabPoz, &tblOdsetkiTabDLG, &tblOdsetkiTabPozDLG};
 }

@@ -26,9 +26,13 @@ public:
     db::Table tblOdsetkiTabDLG;
     db::Table tblOdsetkiTabPozDLG;
 
-    QList<db::Dataset*> DataSets();
+    // Every dataset, in creation order.
+    QList<db::Dataset*> DataSets() const { return sets_.list(); }
     QList<DataModuleComponent> Components(); // the session and the datasets
     void Open(const QString& Folder, const QString& PrivateDir, bool Create = false);
+
+private:
+    DataModuleSets sets_;
 };
 
 extern TDMF* DMF;

@@ -1,7 +1,8 @@
-// The global data module: its datasets, their field settings and handlers.
+// The global data module: its statements and datasets, and the set-up helpers the
+// three data modules share. The handlers bound to its datasets are in
+// DMGServerAccounts.cpp.
 #include "app/DMGServer.h"
 
-#include "app/DateUtils.h"
 #include "app/TableCatalogue.h"
 #include "platform/db/Schema.h"
 
@@ -13,9 +14,6 @@ namespace {
 
 const QString kDb = QStringLiteral("dbGlobal");
 const QString kSsn = QStringLiteral("ssnGlobal");
-
-const char* const kAmountMask = "### ### ### ##0.00";
-const char* const kLongAmountMask = "### ### ### ### ##0.00";
 
 // Each part of the PIT-5 union yields one owner's advances of one declaration form.
 QString pit5Part(const char* table, const char* amount)
@@ -37,20 +35,6 @@ static void declareFields(db::Dataset& ds, const db::Schema& schema, const QStri
         ds.addField(f.name, f.type, f.size);
 }
 
-void SetupDMTable(db::Table& table, const QString& component, const QString& database, const QString& session,
-                  const db::Schema& schema, const QString& tableName, const QString& order, int settings)
-{
-    table.setName(component);
-    table.setDatabaseName(database);
-    table.setSessionName(session);
-    table.setTableName(tableName);
-    declareFields(table, schema, tableName);
-    if (!order.isEmpty()) table.setIndexFieldNames(order);
-    if (settings & dmFiltered) table.setFiltered(true);
-    if (settings & dmCachedUpdates) table.setCachedUpdates(true);
-    if (settings & dmReadOnly) table.setReadOnly(true);
-}
-
 void SetupDMQuery(db::Query& query, const QString& component, const QString& database, const QString& session,
                   const QString& sql, int settings)
 {
@@ -61,6 +45,68 @@ void SetupDMQuery(db::Query& query, const QString& component, const QString& dat
     if (settings & dmFiltered) query.setFiltered(true);
     if (settings & dmCachedUpdates) query.setCachedUpdates(true);
     if (settings & dmRequestLive) query.setRequestLive(true);
+}
+
+DataModuleSets::DataModuleSets(const QString& database, const QString& session, const db::Schema& schema)
+    : database_(database), session_(session), schema_(schema)
+{
+}
+
+void DataModuleSets::table(db::Table& table, const QString& component, const QString& tableName,
+                           const QString& order, int settings)
+{
+    table.setName(component);
+    table.setDatabaseName(database_);
+    table.setSessionName(session_);
+    table.setTableName(tableName);
+    declareFields(table, schema_, tableName);
+    if (!order.isEmpty()) table.setIndexFieldNames(order);
+    if (settings & dmFiltered) table.setFiltered(true);
+    if (settings & dmCachedUpdates) table.setCachedUpdates(true);
+    if (settings & dmReadOnly) table.setReadOnly(true);
+    list_.append(&table);
+}
+
+void DataModuleSets::query(db::Query& query, const QString& component, const QString& sql, int settings)
+{
+    SetupDMQuery(query, component, database_, session_, sql, settings);
+    list_.append(&query);
+}
+
+void DataModuleSets::query(db::Query& query, const QString& component, const QString& sql,
+                           const QString& layoutTable, int settings)
+{
+    this->query(query, component, sql, settings);
+    declareFields(query, schema_, layoutTable);
+}
+
+void DataModuleSets::changeLog(db::ChangeLog& log, const QString& component, const QString& updateTable)
+{
+    log.setName(component);
+    log.setUpdateTable(updateTable);
+    list_.append(&log);
+}
+
+void DataModuleSets::memTable(db::MemTable& table, const QString& component, const QString& layoutTable)
+{
+    table.setName(component);
+    declareFields(table, schema_, layoutTable);
+    list_.append(&table);
+}
+
+QList<DataModuleComponent> DataModuleSets::components(db::Session& session) const
+{
+    QList<DataModuleComponent> components{&session};
+    for (db::Dataset* ds : list_)
+        components.append(ds);
+    return components;
+}
+
+void DataModuleSets::closeAll(db::Session& session) const
+{
+    for (db::Dataset* ds : list_)
+        ds->close();
+    session.close();
 }
 
 void OpenDMLocation(db::Session& Session, db::Database& Database, LocationKind Kind, const QString& Folder,
@@ -119,21 +165,21 @@ static QString statementOf(const char* component)
 
 // ---- the module -------------------------------------------------------------------------
 
-TDMG::TDMG() : ssnGlobal(kSsn), dbGlobal(QStringLiteral("dbGlobal"), kSsn)
+TDMG::TDMG()
+    : ssnGlobal(kSsn), dbGlobal(QStringLiteral("dbGlobal"), kSsn), sets_(kDb, kSsn, GlobalCatalogue())
 {
-    const db::Schema& cat = GlobalCatalogue();
-    dbGlobal.setSchema(&cat);
+    dbGlobal.setSchema(&GlobalCatalogue());
     auto table = [&](db::Table& t, const char* name, const char* tableName, const char* order,
                      int settings = 0) {
-        SetupDMTable(t, QLatin1String(name), kDb, kSsn, cat, QLatin1String(tableName), QLatin1String(order),
-                     settings);
+        sets_.table(t, QLatin1String(name), QLatin1String(tableName), QLatin1String(order), settings);
+    };
+    auto query = [&](db::Query& q, const char* name) {
+        sets_.query(q, QLatin1String(name), statementOf(name));
     };
     // A shares query reads D00009QZ as it stands; its rows are written back by key.
     auto shares = [&](db::Query& q, const char* name, int settings) {
-        SetupDMQuery(q, QLatin1String(name), kDb, kSsn, statementOf(name), settings | dmRequestLive);
-        declareFields(q, cat, QStringLiteral("D00009QZ"));
-        q.fieldByName(QStringLiteral("MIES_START")).onGetText = tblGlobalUdzialyMIES_STARTGetText;
-        q.fieldByName(QStringLiteral("MIES_KONIEC")).onGetText = tblGlobalUdzialyMIES_STARTGetText;
+        sets_.query(q, QLatin1String(name), statementOf(name), QStringLiteral("D00009QZ"),
+                    settings | dmRequestLive);
     };
 
     table(tblGlobalWaluty, "tblGlobalWaluty", "D00010QZ", "KOD");
@@ -153,135 +199,30 @@ TDMG::TDMG() : ssnGlobal(kSsn), dbGlobal(QStringLiteral("dbGlobal"), kSsn)
     table(tblGlobalUdzialowiec, "tblGlobalUdzialowiec", "D00008QZ", "NUMER", dmCachedUpdates);
     table(tblGlobalDLGUdzialowiec, "tblGlobalDLGUdzialowiec", "D00008QZ", "NUMER", dmCachedUpdates);
     table(tblZrodlaUdz, "tblZrodlaUdz", "D00012QZ", "NAZWA");
-    SetupDMQuery(qryPIT5, QStringLiteral("qryPIT5"), kDb, kSsn, statementOf("qryPIT5"));
+    query(qryPIT5, "qryPIT5");
     shares(qryDLGUdzialyUzk, "qryDLGUdzialyUzk", dmFiltered | dmCachedUpdates);
     shares(qryUdzialyUzk, "qryUdzialyUzk", dmFiltered | dmCachedUpdates);
-    SetupDMQuery(qryPIT5L, QStringLiteral("qryPIT5L"), kDb, kSsn, statementOf("qryPIT5L"));
-    SetupDMQuery(qryUdzialowcyPIT5L, QStringLiteral("qryUdzialowcyPIT5L"), kDb, kSsn,
-                 statementOf("qryUdzialowcyPIT5L"));
-    SetupDMQuery(qryPIT5Check, QStringLiteral("qryPIT5Check"), kDb, kSsn, statementOf("qryPIT5Check"));
+    query(qryPIT5L, "qryPIT5L");
+    query(qryUdzialowcyPIT5L, "qryUdzialowcyPIT5L");
+    query(qryPIT5Check, "qryPIT5Check");
 
-    // Lookup and calculated fields.
-    const auto S = db::FieldType::String;
-    for (db::Table* t : {&tblGlobalTabelaKursow, &tblGlobalDLGTabelaKursow})
-        t->addLookupField(
-            QStringLiteral("CALCNAZWA"), S, 20,
-            {&tblGlobalWaluty, QStringLiteral("KODWALUTY"), QStringLiteral("KOD"), QStringLiteral("NAZWA")});
-    for (db::Table* t : {&tblGlobalUdzialowiec, &tblGlobalDLGUdzialowiec}) {
-        t->addCalcField(QStringLiteral("CALCNAZWA"), S, 51);
-        t->addCalcField(QStringLiteral("CALCIMIONA"), S, 50);
-        t->onCalcFields = tblGlobalUdzialowiecCalcFields;
-        t->fieldByName(QStringLiteral("DEKLARACJA")).onGetText = tblGlobalUdzialowiecDEKLARACJAGetText;
-        SetDisplayFormat(*t, {QStringLiteral("NUMER")}, QStringLiteral("000000"));
-    }
-    tblGlobalUdzialy.addLookupField(
-        QStringLiteral("Zrodlo"), S, 40,
-        {&tblGlobalZrodlaPrzych, QStringLiteral("IDZRODLA"), QStringLiteral("ID"), QStringLiteral("NAZWA")});
-    tblGlobalUdzialy.addLookupField(QStringLiteral("UdzialowiecNazwisko"), S, 30,
-                                    {&tblGlobalUdzialowiec, QStringLiteral("IDWLASCICIELA"),
-                                     QStringLiteral("ID"), QStringLiteral("CALCNAZWA")});
-    for (db::Query* q : {&qryDLGUdzialyUzk, &qryUdzialyUzk})
-        q->addLookupField(QStringLiteral("ZRODLO"), S, 40,
-                          {&tblGlobalZrodlaPrzych, QStringLiteral("IDZRODLA"), QStringLiteral("ID"),
-                           QStringLiteral("NAZWA")});
-    tblGlobalZyskZrodelPrzych.addCalcField(QStringLiteral("CalcPrzychody"), db::FieldType::Float)
-        .setDisplayFormat(QLatin1String(kLongAmountMask));
-    tblGlobalZyskZrodelPrzych.addCalcField(QStringLiteral("CalcKoszty"), db::FieldType::Float)
-        .setDisplayFormat(QLatin1String(kLongAmountMask));
-    tblGlobalZyskZrodelPrzych.onCalcFields = tblGlobalZyskZrodelPrzychCalcFields;
-
-    for (db::Table* t : {&tblGlobalRodzajeKursow, &tblGlobalDLGRodzajeKursow})
-        t->fieldByName(QStringLiteral("AKT")).onGetText = tblGlobalRodzajeKursowAKTGetText;
-    SetDisplayFormat(tblGlobalStawkiPod,
-                     {QStringLiteral("DOLNYPROG"), QStringLiteral("GORNYPROG"), QStringLiteral("STAWKA"),
-                      QStringLiteral("PLUS")},
-                     QLatin1String(kAmountMask));
+    bindAccounts();
 
     DMG = this;
 }
 
 TDMG::~TDMG()
 {
-    for (db::Dataset* ds : DataSets())
-        ds->close();
-    ssnGlobal.close();
+    sets_.closeAll(ssnGlobal);
     if (DMG == this) DMG = nullptr;
 }
 
 QList<DataModuleComponent> TDMG::Components()
 {
-    QList<DataModuleComponent> list{&ssnGlobal};
-    for (db::Dataset* ds : DataSets())
-        list.append(ds);
-    return list;
+    return sets_.components(ssnGlobal);
 }
 
 void TDMG::Open(const QString& Folder, const QString& PrivateDir, bool Create)
 {
     OpenDMLocation(ssnGlobal, dbGlobal, LocationKind::Global, Folder, PrivateDir, Create);
-}
-
-QList<db::Dataset*> TDMG::DataSets()
-{
-    return {&tblGlobalWaluty,
-            &tblGlobalRodzajeKursow,
-            &tblGlobalTabelaKursow,
-            &tblGlobalDLGWaluty,
-            &tblGlobalDLGRodzajeKursow,
-            &tblUzkFir,
-            &tblUzkOpc,
-            &tblParams,
-            &tblGlobalDLGTabelaKursow,
-            &tblGlobalStawkiPod,
-            &tblGlobalZrodlaPrzych,
-            &tblGlobalUdzialy,
-            &tblGlobalZyskZrodelPrzych,
-            &tblGlobalUdzialowiec,
-            &tblGlobalDLGUdzialowiec,
-            &tblZrodlaUdz,
-            &qryPIT5,
-            &qryDLGUdzialyUzk,
-            &qryUdzialyUzk,
-            &qryPIT5L,
-            &qryUdzialowcyPIT5L,
-            &qryPIT5Check};
-}
-
-// ---- handlers -------------------------------------------------------------------------------
-
-void TDMG::tblGlobalRodzajeKursowAKTGetText(const db::Field& Sender, QString& Text, bool)
-{
-    Text = Sender.asString() == QLatin1String("T") ? QStringLiteral("T") : QString();
-}
-
-void TDMG::tblGlobalUdzialyMIES_STARTGetText(const db::Field& Sender, QString& Text, bool)
-{
-    Text = Sender.isNull() ? QString() : MonthName(Sender.asInt());
-}
-
-void TDMG::tblGlobalUdzialowiecDEKLARACJAGetText(const db::Field& Sender, QString& Text, bool)
-{
-    Text = Sender.asInt() != 0 ? QStringLiteral("PIT-5L") : QStringLiteral("PIT-5");
-}
-
-void TDMG::tblGlobalUdzialowiecCalcFields(db::Dataset& DataSet)
-{
-    if (DataSet.state() == db::Dataset::State::Insert) return;
-    const QString first = DataSet.fieldByName(QStringLiteral("IMIEPIERWSZE")).asString();
-    DataSet.fieldByName(QStringLiteral("CALCIMIONA"))
-        .setAsString(first + QLatin1Char(' ') + DataSet.fieldByName(QStringLiteral("IMIEDRUGIE")).asString());
-    DataSet.fieldByName(QStringLiteral("CALCNAZWA"))
-        .setAsString(first + QLatin1Char(' ') + DataSet.fieldByName(QStringLiteral("NAZWISKO")).asString());
-}
-
-void TDMG::tblGlobalZyskZrodelPrzychCalcFields(db::Dataset& DataSet)
-{
-    double przychody = 0;
-    double koszty = 0;
-    for (int m = 0; m <= 11; ++m) {
-        przychody += DataSet.fieldByName(QStringLiteral("M%1_PRZYCHOD").arg(m)).asDouble();
-        koszty += DataSet.fieldByName(QStringLiteral("M%1_KOSZTY").arg(m)).asDouble();
-    }
-    DataSet.fieldByName(QStringLiteral("CalcPrzychody")).setAsDouble(przychody);
-    DataSet.fieldByName(QStringLiteral("CalcKoszty")).setAsDouble(koszty);
 }

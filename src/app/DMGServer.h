@@ -8,7 +8,9 @@
 
 #include "app/DataSetUtils.h"
 #include "app/TableCatalogue.h"
+#include "platform/db/ChangeLog.h"
 #include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
@@ -26,14 +28,45 @@ struct DMStatement
 // Settings of a data-module dataset that differ from the defaults.
 enum DMSetting { dmFiltered = 1, dmCachedUpdates = 2, dmReadOnly = 4, dmRequestLive = 8 };
 
-// A table of a data module: named, bound to its database and session by name,
-// with every field of the catalogue declared (so field settings survive
-// closing), ordered by the field list `order` (the catalogue's order of those
-// fields when there is one).
-void SetupDMTable(db::Table& table, const QString& component, const QString& database, const QString& session,
-                  const db::Schema& schema, const QString& tableName, const QString& order, int settings = 0);
+// A query of a data module: named and bound to its database and session by name.
 void SetupDMQuery(db::Query& query, const QString& component, const QString& database, const QString& session,
                   const QString& sql, int settings = 0);
+
+// The datasets of a data module in the order they are set up. Each set-up call
+// names its dataset, binds it to the module's database and session by name and
+// adds it to the list, so that the module's DataSets() cannot miss one.
+class DataModuleSets
+{
+public:
+    DataModuleSets(const QString& database, const QString& session, const db::Schema& schema);
+
+    // A table with every field of the catalogue declared (so field settings survive
+    // closing), ordered by the field list `order` (the catalogue's order of those
+    // fields when there is one).
+    void table(db::Table& table, const QString& component, const QString& tableName, const QString& order,
+               int settings = 0);
+    void query(db::Query& query, const QString& component, const QString& sql, int settings = 0);
+    // A query whose fields are those of a catalogue table, declared before it opens.
+    void query(db::Query& query, const QString& component, const QString& sql, const QString& layoutTable,
+               int settings);
+    // The editing copy of a table: its changes are written back to updateTable.
+    void changeLog(db::ChangeLog& log, const QString& component, const QString& updateTable);
+    // An in-memory table with the fields of a catalogue table.
+    void memTable(db::MemTable& table, const QString& component, const QString& layoutTable);
+
+    const QList<db::Dataset*>& list() const { return list_; }
+    // The module's session, then its datasets.
+    QList<DataModuleComponent> components(db::Session& session) const;
+    // Closes every dataset, then the module's session.
+    void closeAll(db::Session& session) const;
+
+private:
+    QString database_;
+    QString session_;
+    const db::Schema& schema_;
+    QList<db::Dataset*> list_;
+};
+
 // Opens a module's location: the session on its private folder, then the
 // database on the location's folder (made when Create), brought to the
 // catalogue. Throws db::Error (db::InUse for a location being closed).
@@ -80,7 +113,7 @@ public:
     db::Query qryPIT5Check;
 
     // Every dataset, in creation order.
-    QList<db::Dataset*> DataSets();
+    QList<db::Dataset*> DataSets() const { return sets_.list(); }
     // The session and the datasets, for CloseDataModuleSets.
     QList<DataModuleComponent> Components();
     void Open(const QString& Folder, const QString& PrivateDir, bool Create = false);
@@ -92,6 +125,13 @@ public:
                                                       bool DisplayText);
     static void tblGlobalUdzialowiecCalcFields(db::Dataset& DataSet);
     static void tblGlobalZyskZrodelPrzychCalcFields(db::Dataset& DataSet);
+
+private:
+    // The handlers bound to the datasets, with their calculated fields and formats
+    // (DMGServerAccounts.cpp: every global table serves the dictionaries).
+    void bindAccounts();
+
+    DataModuleSets sets_;
 };
 
 extern TDMG* DMG;

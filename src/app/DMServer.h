@@ -1,8 +1,8 @@
 // The data module of the fiscal-year location of the current firm: its session
 // and database, the shared datasets over the year tables (dictionaries with their
 // chooser twins, the chart of accounts, documents, postings, settlements, VAT,
-// declarations), the editing copies of the document editor, the record
-// selections of the list windows, and the in-memory caches that let a document
+// declarations), the editing copies of the document editor, and the in-memory
+// caches that let a document
 // be checked without asking the chart of accounts again: the settled amounts of
 // the settlement items, the postings of the document being edited with the kinds
 // of their accounts, and the opening balances shown by the opening-balance view.
@@ -13,14 +13,11 @@
 #include "app/MaskShow.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/MemTable.h"
-#include "ui/BitSelect.h"
 
 #include <QDate>
 #include <QVector>
 #include <cstdint>
-#include <memory>
-
-class TZoInfoWindow;
+#include <functional>
 
 // One settlement item of the settled-amount cache.
 struct TRozliczenieCache
@@ -130,23 +127,22 @@ public:
     db::Table tblFirmRokOchronaDanych;
 
     // Every dataset, in creation order.
-    QList<db::Dataset*> DataSets();
+    QList<db::Dataset*> DataSets() const { return sets_.list(); }
     QList<DataModuleComponent> Components(); // the session and the datasets
     // Every connection runs dbFirmRokAfterConnect.
     void Open(const QString& Folder, const QString& PrivateDir, bool Create = false);
 
     // ---- other components ------------------------------------------------------------
-    TBitSelect bstPrac, bstDLGPrac, bstKontrah, bstDLGKontrah, bstSrodki, bstDLGSrodki, bstUrzad, bstDLGUrzad;
-    TBitSelect bstBank, bstDLGBank, bstInne, bstDLGInne, bstInnePoz, bstDLGInnePoz, bstPlanKont,
-        bstDLGPlanKont;
-    TBitSelect bstPrzedmiot, bstDLGPrzedmiot, bstSymbole, bstDLGSymbole, bstVatRej, bstRozrach, bstDLGRozrach;
-    TBitSelect bstDokumenty, bstWzorceKS, bstWzorceKSPoz, bstDLGWzorceKS, bstDLGWzorceKSPoz, bstRozrachDok;
-    TBitSelect bstVatDok, bstRozrachDokVisible, bstFiltrKontGrupa, bstFiltrKontGrupaDLG, bstGrupyZnacznikow;
-    TBitSelect bstDLGGrupyZnacznikow, bstZnaczniki, bstDLGZnaczniki;
-    TMaskShow mswNumer;                     // "NNNN": the parameter "Numer", sign 'N'
-    std::unique_ptr<TZoInfoWindow> iwKomun; // "Błąd", details hidden
-    TDBSync dbsRozrach;                     // qryRozrach → a destination set at run time
-    TDBSync dbsVAT;                         // qryVAT → mdVAT
+    // The record selections of the list windows (bst…) and the shared error window
+    // are window components: TDMWindows (app/windows/DMWindows.h) keeps them.
+    TMaskShow mswNumer; // "NNNN": the parameter "Numer", sign 'N'
+    TDBSync dbsRozrach; // qryRozrach → a destination set at run time
+    TDBSync dbsVAT;     // qryVAT → mdVAT
+
+    // What the filters ask of those selections, by id: the accounts marked in the
+    // group selection of the chart's filter (the list's, the chooser's) and the
+    // settlement items the document editor shows. Empty: nothing marked.
+    std::function<bool(int id)> inAccountGroup, inAccountGroupDlg, settlementShown;
 
     // ---- in-memory state -------------------------------------------------------------
     QVector<TRozliczenieCache> aRozliczenia; // sorted by Id
@@ -160,8 +156,9 @@ public:
     int32_t iOchronaDanychPracownik = -1; // -1: the current employee
 
     // ---- interface ---------------------------------------------------------------------
-    // The id-counter synchronisation of one counter row (filled in by the id counters).
-    void SyncIdCounter(int Kind, int TableNumber);
+    // Brings one counter row of the year's id counters up to date; a failure is
+    // shown in an error box naming the counter.
+    void SyncIdCounter(int kind, int tableNumber);
     void dbFirmRokAfterConnect();
     // Settled amounts of the settlement items booked up to Date. Throws db::Error.
     void BuildRozliczeniaCache(const QDate& Date);
@@ -208,13 +205,20 @@ public:
     // The kind text of a VAT entry (side "Z"/"S", kind, VAT date); empty when none applies.
     static QString RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataVat);
     // Whether an account row passes a chart-of-accounts filter (the group selection
-    // consulted when the filter asks for it).
-    static bool PlanKontAccepts(const TFltPlanKont& Filter, TBitSelect& Grupa, db::Dataset& DataSet);
+    // consulted by account id when the filter asks for it).
+    static bool PlanKontAccepts(const TFltPlanKont& filter, const std::function<bool(int id)>& inGroup,
+                                db::Dataset& dataSet);
+
+private:
+    // The handlers bound to the datasets, with their calculated fields and
+    // formats, one per subsystem whose tables they serve.
+    void bindAccounts();
+    void bindDocuments();
+    void bindLedger();
+    void bindSettlements();
+    void bindDeclarations();
+
+    DataModuleSets sets_;
 };
 
 extern TDM* DM;
-
-// The three modules of the run, made in the order TDMG, TDM, TDMF (each sets its
-// global reference) and freed in the reverse order.
-void CreateDataModules();
-void FreeDataModules();

@@ -14,15 +14,13 @@
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
-#include "app/frmGetRok.h"
 #include "platform/db/Error.h"
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
 #include "platform/sys/Paths.h"
-#include "platform/widgets/DataSourceComponent.h"
-#include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
-#include "ui/WindowHelpers.h"
+#include "services/Services.h"
+#include "services/WaitCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +53,7 @@ void emptyOwnFolder(const QString& dir)
 bool openLocation(db::Session& session, db::Database& database, const QString& path,
                   const QString& privateDir, LocationKind kind, const QString& damage)
 {
-    widgets::WaitCursor wait;
+    services::WaitCursor wait;
     try {
         session.close();
         session.setPrivateDir(privateDir);
@@ -69,16 +67,6 @@ bool openLocation(db::Session& session, db::Database& database, const QString& p
         ShowErrorInfo(e, damage + QLatin1Char('"') + path + QStringLiteral("\" są uszkodzone."));
         return false;
     }
-}
-
-QList<DataModuleComponent> yearModuleSets()
-{
-    QList<DataModuleComponent> components;
-    if (!DM) return components;
-    components.append(&DM->ssnFirmRok);
-    for (db::Dataset* ds : DM->DataSets())
-        components.append(ds);
-    return components;
 }
 
 void saveLastRok()
@@ -127,12 +115,6 @@ void fillDefaultParams()
 
 } // namespace
 
-std::function<void()>& EndProgramWithoutRok()
-{
-    static std::function<void()> end;
-    return end;
-}
-
 QString FirmDirName(int firmNumber)
 {
     return QStringLiteral("/F%1/").arg(firmNumber, 5, 10, QLatin1Char('0'));
@@ -165,7 +147,7 @@ bool OpenFirmData()
 {
     SetFirmLabel(ZoFirm ? ZoFirm->NazwaSkrocona : QString());
     SetYearLabel(QStringLiteral("BRAK"));
-    CloseDataModuleSets(yearModuleSets());
+    if (DM) CloseDataModuleSets(DM->Components());
     ClearCurrentRok();
     FirmDataPath = TZoLogin::FirmFolder(DataDir, ZoFirm ? ZoFirm->Numer : 0, mQZ);
     const bool opened =
@@ -205,9 +187,9 @@ void TakeSelectedRok()
     SetYearLabel(CurrentRok.Rok);
 }
 
-bool ChooseRok(bool UseRemembered)
+bool ChooseRok(bool useRemembered)
 {
-    widgets::WaitCursor wait;
+    services::WaitCursor wait;
     const bool ask = CommandLine.value(1) == QLatin1String("/ASK");
     db::Table& lata = DMF->tblRokFirm;
     try {
@@ -219,7 +201,7 @@ bool ChooseRok(bool UseRemembered)
     }
 
     int year = -1;
-    if (!ask && UseRemembered && ZoLogin && ZoUser) year = ZoLogin->GetLastRok(mQZ, ZoUser->ID());
+    if (!ask && useRemembered && ZoLogin && ZoUser) year = ZoLogin->GetLastRok(mQZ, ZoUser->ID());
     for (;;) {
         if (year != -1) {
             if (lata.locate(QStringLiteral("ROK"), year)) {
@@ -230,11 +212,9 @@ bool ChooseRok(bool UseRemembered)
             }
         }
         if (year == -1) {
-            frmGetRokWybor = new TfrmGetRok();
-            frmGetRokWybor->setWindowTitle(QStringLiteral("Wybór roku"));
             if (CurrentRok.PoczRoku.isValid()) lata.locate(QStringLiteral("POCZROKU"), CurrentRok.PoczRoku);
-            const QList<db::DataSource*> sources = {frmGetRokWybor->dseRok};
-            const int result = ShowModalWithDataSets(frmGetRokWybor, sources, {&lata});
+            const auto& window = services::appWindows().chooseRok;
+            const ModalResult result = window ? window(lata) : mrCancel;
             if (result == mrOk && lata.isActive() && !lata.isEmpty()) {
                 TakeSelectedRok();
             } else {
@@ -242,7 +222,7 @@ bool ChooseRok(bool UseRemembered)
                 if (CurrentRok.Rok.isEmpty()) {
                     ShowInformation(
                         QStringLiteral("Nie wybrano roku dla firmy. Nastąpi zamknięcie programu."));
-                    if (EndProgramWithoutRok()) EndProgramWithoutRok()();
+                    if (const auto& end = services::appWindows().terminateApplication) end();
                 }
                 return false;
             }

@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // Folders of the run.
 extern QString NetDir;  // the module's shared network folder
@@ -37,12 +36,8 @@ bool OpenRokData();  // the year of CurrentRok
 
 // Copies the current row of the firm's year table into CurrentRok and shows its year.
 void TakeSelectedRok();
-// Chooses and opens a year (the user's last one when UseRemembered and no "/ASK",
-// else the year window); true when the lock table and chart of accounts opened.
-// Cancelling the window with no year open tells the user the program ends and
-// calls EndProgramWithoutRok.
-bool ChooseRok(bool UseRemembered);
-
-// How the program ends when no year was chosen; start-up fills it (empty: the
-// caller sees false with no year open and ends the program itself).
-std::function<void()>& EndProgramWithoutRok();
+// Chooses and opens a year (the user's last one when useRemembered and no "/ASK",
+// else the year window, services::appWindows().chooseRok); true when the lock
+// table and chart of accounts opened. Cancelling the window with no year open
+// tells the user the program ends and ends it (terminateApplication).
+bool ChooseRok(bool useRemembered);

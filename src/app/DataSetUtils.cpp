@@ -11,8 +11,8 @@
 #include "platform/db/Session.h"
 #include "platform/db/SqlDataset.h"
 #include "platform/db/Table.h"
-#include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
+#include "services/WaitCursor.h"
 
 #include <QSet>
 #include <memory>
@@ -95,7 +95,7 @@ qint64 SelectMaxValue(db::Table& Table, const QString& FieldName, const QString&
 
 bool SaveCachedUpdates(const QList<db::Dataset*>& DataSets, bool Apply, bool Ask)
 {
-    widgets::WaitCursor hourglass;
+    services::WaitCursor hourglass;
     if (Ask && !Apply &&
         AskYesNo(QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?")) != mrYes)
         return false;

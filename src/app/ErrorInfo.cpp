@@ -1,10 +1,14 @@
-// ShowErrorInfo: the framework's exception window in its error kind.
+// ShowErrorInfo: the shell windows' error window, or the plain error box where
+// no window is registered.
 #include "app/ErrorInfo.h"
 
-#include "ui/ZxInfoWindow.h"
-#include "ui/ZxInfoWindowFrm.h" // ZoInfoWindow.h needs the window class complete
+#include "services/MessageBoxes.h"
+#include "services/Services.h"
 
-void ShowErrorInfo(const std::exception& E, const QString& Message, const QString& ErrorCode)
+void ShowErrorInfo(const std::exception& error, const QString& message, const QString& errorCode)
 {
-    ShowExceptionWindow(E, Message, ErrorCode, 0);
+    if (const auto& show = services::appWindows().showErrorInfo)
+        show(error, message, errorCode);
+    else
+        ShowError(message, errorCode);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <exception>
 
-// A new-style window captioned "Błąd": Message, preceded by "BŁĄD NR <ErrorCode>."
-// and an empty line when ErrorCode is given; the exception's message as the details.
-void ShowErrorInfo(const std::exception& E, const QString& Message, const QString& ErrorCode = QString());
+// The shell windows' error window (services::appWindows().showErrorInfo) captioned
+// "Błąd": message, preceded by "BŁĄD NR <errorCode>." and an empty line when
+// errorCode is given, the exception's message as the details. Without the
+// windows, the plain error box with the message.
+void ShowErrorInfo(const std::exception& error, const QString& message, const QString& errorCode = QString());

@@ -5,9 +5,8 @@
 #include "app/DMServer.h"
 #include "app/DataSetUtils.h"
 #include "app/DateUtils.h"
+#include "app/TextUtils.h"
 #include "app/ZoFirm.h"
-#include "app/ZoRegistry.h"
-#include "app/ZoUser.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -15,28 +14,28 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Dates.h"
+#include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
-#include "ui/BitSelect.h"
-#include "ui/ProgressBox.h"
-#include "ui/WindowHelpers.h"
-#include "ui/ZoInfoWindow.h"
-#include "ui/aprstore.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QSet>
 
 QString VersionText;
 QString VersionMajorMinor;
 QString VersionBuild;
 bool TestZnaczniki = false;
 bool KolorujUjemne = false;
+
+QString ProgramTitle()
+{
+    return QStringLiteral("ZomuOrbit Finanse i Księgowość");
+}
+
+void SetFormatSettings()
+{
+    sys::setFormatSettings();
+}
 
 void ReadVersionInfo(const QString& FileVersion)
 {
@@ -68,11 +67,21 @@ bool findParam(db::Dataset& Table, const QString& Key)
     return Table.locate(QStringLiteral("PARNAME"), Key, options);
 }
 
-db::Dataset& paramTable(const std::function<db::Dataset*()>& slot, const char* level)
+// The parameter tables of the open year and firm: the data modules' cached-update datasets.
+db::Dataset* rokParams()
 {
-    db::Dataset* t = slot ? slot() : nullptr;
-    if (!t) throw db::Error(QStringLiteral("Brak tabeli parametrów (%1)").arg(QLatin1String(level)));
-    return *t;
+    return DM ? &DM->tblParams : nullptr;
+}
+
+db::Dataset* firmParams()
+{
+    return DMF ? &DMF->tblParams : nullptr;
+}
+
+db::Dataset& paramTable(db::Dataset* table, const char* level)
+{
+    if (!table) throw db::Error(QStringLiteral("Brak tabeli parametrów (%1)").arg(QLatin1String(level)));
+    return *table;
 }
 
 int coefficient(const QString& key, const QString& info)
@@ -83,7 +92,7 @@ int coefficient(const QString& key, const QString& info)
     const int result = value.trimmed().toInt(&ok);
     if (ok) return result;
     SetFirmParam(key, QStringLiteral("100"));
-    ApplyParamUpdates(paramTable(services::app().firmParams, "firma"));
+    ApplyParamUpdates(paramTable(firmParams(), "firma"));
     ShowInformation(info);
     return 100;
 }
@@ -119,28 +128,26 @@ void ApplyParamUpdates(db::Dataset& Table)
     Table.close();
 }
 
-void GetRokParam(const QString& Key, QString& Value)
+void GetRokParam(const QString& key, QString& value)
 {
-    Value.clear();
-    if (db::Dataset* t = services::app().rokParams ? services::app().rokParams() : nullptr)
-        GetParam(*t, Key, Value);
+    value.clear();
+    if (db::Dataset* t = rokParams()) GetParam(*t, key, value);
 }
 
-void SetRokParam(const QString& Key, const QString& Value)
+void SetRokParam(const QString& key, const QString& value)
 {
-    SetParam(paramTable(services::app().rokParams, "rok"), Key, Value);
+    SetParam(paramTable(rokParams(), "rok"), key, value);
 }
 
-void GetFirmParam(const QString& Key, QString& Value)
+void GetFirmParam(const QString& key, QString& value)
 {
-    Value.clear();
-    if (db::Dataset* t = services::app().firmParams ? services::app().firmParams() : nullptr)
-        GetParam(*t, Key, Value);
+    value.clear();
+    if (db::Dataset* t = firmParams()) GetParam(*t, key, value);
 }
 
-void SetFirmParam(const QString& Key, const QString& Value)
+void SetFirmParam(const QString& key, const QString& value)
 {
-    SetParam(paramTable(services::app().firmParams, "firma"), Key, Value);
+    SetParam(paramTable(firmParams(), "firma"), key, value);
 }
 
 int GetWspSprzedazy()
@@ -173,14 +180,9 @@ QString GetLastSegment(const QString& Numer)
     return i < 0 ? QString() : Numer.mid(i + 1);
 }
 
-QString CleanNip(const QString& Text, bool Force)
+QString CleanNip(const QString& text, bool force)
 {
-    QString s = Text;
-    s.remove(u'-');
-    s = s.toUpper();
-    for (QChar c : s)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))) return QString();
-    return s.size() == 10 || Force ? s : QString();
+    return NormalizeNip(text, force);
 }
 
 QString RemoveDots(const QString& Text)
@@ -290,25 +292,14 @@ void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db)
     if (DataSet.updatesPending()) DataSet.commitUpdates();
 }
 
-// ---- windows ---------------------------------------------------------------------
+// ---- messages and files ------------------------------------------------------------
 
-void ShowDataSetError(int UpdateKind)
+void ShowDataSetError(db::Dataset::UpdateKind updateKind)
 {
-    const QString what = UpdateKind == 1   ? QStringLiteral("dodania")
-                         : UpdateKind == 2 ? QStringLiteral("skasowania")
-                                           : QStringLiteral("modyfikacji");
+    const QString what = updateKind == db::Dataset::UpdateKind::Insert   ? QStringLiteral("dodania")
+                         : updateKind == db::Dataset::UpdateKind::Delete ? QStringLiteral("skasowania")
+                                                                         : QStringLiteral("modyfikacji");
     ShowInformation(QStringLiteral("Bład podczas ") + what + QStringLiteral(" danych"));
-}
-
-void KeepComboKeys(QWidget* Form, int& Key)
-{
-    // The form's own focus child: it stays the combo while the list window has the focus.
-    QWidget* focused = Form ? Form->focusWidget() : nullptr;
-    if (!focused) return;
-    auto* combo = qobject_cast<QComboBox*>(focused);
-    if (!combo && focused->parentWidget())
-        combo = qobject_cast<QComboBox*>(focused->parentWidget()); // the line edit of an editable combo
-    if (combo && combo->view() && combo->view()->isVisible()) Key = 0;
 }
 
 bool ListFiles(const QString& Mask, QStringList& List, bool Clear)
@@ -323,61 +314,6 @@ bool ListFiles(const QString& Mask, QStringList& List, bool Clear)
     return true;
 }
 
-bool SetupPropertiesStore(TAutoPropertiesStore& Store, const QString& NameSuffix, bool PerYear,
-                          const QString& Ident, int FirmNumer, int Rok)
-{
-    QString path;
-    if (!BuildProfileIniPath(Ident, mQZ, Ident + NameSuffix, path, PerYear ? Rok : -1, FirmNumer))
-        return false;
-    Store.setIniFileName(path);
-    Store.setActive(true);
-    Store.RestoreProperties();
-    return true;
-}
-
-void SelectTopLevelRows(db::Dataset& DataSet, TBitSelect& Selection)
-{
-    Selection.SetAll(false);
-    if (!DataSet.isActive()) return;
-    DataSet.disableControls();
-    const db::Dataset::Bookmark mark = DataSet.bookmark();
-    try {
-        QSet<int> ids;
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            ids.insert(DataSet.fieldByName(QStringLiteral("ID")).asInt());
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            if (!ids.contains(DataSet.fieldByName(QStringLiteral("IDPARENT")).asInt()))
-                Selection.SetSelected(DataSet.recNo(), true);
-    } catch (...) {
-        if (!mark.isNull() && DataSet.bookmarkValid(mark)) DataSet.gotoBookmark(mark);
-        DataSet.enableControls();
-        throw;
-    }
-    if (!mark.isNull() && DataSet.bookmarkValid(mark)) DataSet.gotoBookmark(mark);
-    DataSet.enableControls();
-}
-
-bool IsStatementWindowOpen()
-{
-    // Windows carry their class name without the "T" as object name.
-    static const QStringList kStatements = {QStringLiteral("frmZestBilansTab"),
-                                            QStringLiteral("frmZestRachWyn"), QStringLiteral("frmZestSald"),
-                                            QStringLiteral("frmZestF01")};
-    // The statements are MDI children of the main window.
-    QMdiArea* area = MdiArea();
-    if (!area) return false;
-    const QList<QMdiSubWindow*> children = area->subWindowList();
-    for (QMdiSubWindow* sub : children) {
-        QWidget* w = sub->widget();
-        if (w && kStatements.contains(w->objectName())) {
-            ShowInformation(
-                QStringLiteral("Proszę zamknąć wyświetlane zestawienie bilansowe i spróbować ponownie."));
-            return true;
-        }
-    }
-    return false;
-}
-
 void ChooseKartoteka(int& Kind, int& EntryId)
 {
     int kind = Kind;
@@ -390,79 +326,4 @@ void ChooseKartoteka(int& Kind, int& EntryId)
         Kind = 0;
         EntryId = 0;
     }
-}
-
-void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Selection,
-                            const QString& NameField, int Kind)
-{
-    if (!ZoUser || !ZoUser->HasRight(Right::DeleteDictionaryEntry, true)) return;
-    db::Database* year = db::Database::find(QStringLiteral("dbFirmRok"));
-    if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
-    const auto entryId = [&] { return DataSet.fieldByName(QStringLiteral("ID")).asInt(); };
-
-    if (Selection.SelectedCount() == 0) {
-        if (!DataSet.isEmpty() && CanDeleteKartotekaPoz(*year, entryId(), Kind, true) &&
-            AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane podświetlonej pozycji?"), 2) ==
-                mrYes)
-            DataSet.remove();
-        return;
-    }
-    if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować  zaznaczone pozycje kartoteki?"), 2) !=
-            mrYes ||
-        AskConfirmation(QStringLiteral("UWAGA! Zostaną skasowane wszystkie zaznaczone pozycje kartoteki. "
-                                       "Czy kontynuować?"),
-                        2) != mrYes)
-        return;
-
-    QStringList refused;
-    {
-        TProgressBox progress;
-        progress.Caption = QStringLiteral("Usuwanie pozycji kartoteki");
-        progress.Info = QStringLiteral("Proszę czekać...");
-        progress.Max = DataSet.recordCount();
-        progress.Show();
-        DataSet.disableControls();
-        try {
-            // Record numbers shift as rows go: walk from the end.
-            for (int recNo = DataSet.recordCount(); recNo >= 1; --recNo) {
-                if (Selection.GetSelected(recNo)) {
-                    DataSet.setRecNo(recNo);
-                    if (CanDeleteKartotekaPoz(*year, entryId(), Kind, false))
-                        DataSet.remove();
-                    else
-                        refused << QStringLiteral("Nie można usunąć pozycji: ") +
-                                       DataSet.fieldByName(NameField).asString();
-                }
-                progress.StepIt();
-            }
-        } catch (...) {
-            DataSet.enableControls();
-            throw;
-        }
-        DataSet.first();
-        DataSet.enableControls();
-        progress.Close();
-    }
-    if (Grid) Grid->update();
-    if (refused.isEmpty()) {
-        ShowInformation(QStringLiteral("Usuwanie pozycji kartotek zostało zakończone."));
-    } else {
-        TZoInfoWindow info;
-        info.setCaption(QStringLiteral("Usuwanie pozycji kartoteki"));
-        info.setText(QStringLiteral("Nie można usunąć pozycji powiązanych z planem kont."));
-        info.setInfo(refused);
-        info.Execute();
-    }
-    Selection.SetAll(false);
-}
-
-void registerGlobalRoutineServices()
-{
-    services::App& app = services::app();
-    app.showDataSetError = [](int kind) { ShowDataSetError(kind); };
-    // The session's objects, unless someone has already put his own there.
-    if (!app.currentUserIdent)
-        app.currentUserIdent = [] { return ZoUser ? ZoUser->Identifier() : QString(); };
-    if (!app.rokParams) app.rokParams = []() -> db::Dataset* { return DM ? &DM->tblParams : nullptr; };
-    if (!app.firmParams) app.firmParams = []() -> db::Dataset* { return DMF ? &DMF->tblParams : nullptr; };
 }

@@ -1,27 +1,30 @@
-// The program-wide flags of the session (version texts, the marker switch, the
-// red negative amounts) and the small routines many windows share: named
+// The program-wide flags of the session (title, version texts, the marker switch,
+// the red negative amounts) and the small routines many windows share: named
 // parameters of the global, firm and year tables, the sales coefficient,
 // account-number and tax-number helpers, and a few data routines on the year.
+// Their window half is app/windows/WindowRoutines.h.
 #pragma once
+
+#include "platform/db/Dataset.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
-class QWidget;
-class TAutoPropertiesStore;
-class TBitSelect;
 class TZoFirm;
 
 namespace db {
 class ChangeLog;
 class Database;
-class Dataset;
 class Table;
 } // namespace db
 
 // ---- program-wide state ----------------------------------------------------------
+// The program's title (window captions, the "already running" box).
+QString ProgramTitle();
+// The locale of the whole run.
+void SetFormatSettings();
 extern QString VersionText;       // "a.b.c.d"
 extern QString VersionMajorMinor; // "a.b"
 extern QString VersionBuild;      // "d"
@@ -42,12 +45,12 @@ void GetParam(db::Dataset& Table, const QString& Key, QString& Value);
 bool SetParam(db::Dataset& Table, const QString& Key, const QString& Value);
 // Writes the table's cached changes (an error is shown) and closes it.
 void ApplyParamUpdates(db::Dataset& Table);
-// On the open year's R00017QZ and the open firm's F00003QZ (services::app()
-// rokParams / firmParams); with none open Get gives "" and Set throws db::Error.
-void GetRokParam(const QString& Key, QString& Value);
-void SetRokParam(const QString& Key, const QString& Value);
-void GetFirmParam(const QString& Key, QString& Value);
-void SetFirmParam(const QString& Key, const QString& Value);
+// On the open year's R00017QZ and the open firm's F00003QZ (tblParams of DM and
+// DMF); with none open Get gives "" and Set throws db::Error.
+void GetRokParam(const QString& key, QString& value);
+void SetRokParam(const QString& key, const QString& value);
+void GetFirmParam(const QString& key, QString& value);
+void SetFirmParam(const QString& key, const QString& value);
 // The firm's sales coefficients; a missing or unreadable one is set to 100, saved, and the user told.
 int GetWspSprzedazy();
 int GetWspSprzedazyJpk();
@@ -55,9 +58,8 @@ int GetWspSprzedazyJpk();
 // ---- texts -----------------------------------------------------------------------
 QString GetParentNumer(const QString& Numer); // before the last '-'; "" when none
 QString GetLastSegment(const QString& Numer); // after the last '-'; "" when none
-// Without '-', in capitals; "" unless only digits and A-Z remain and there are
-// exactly 10 of them (any number with Force).
-QString CleanNip(const QString& Text, bool Force);
+// NormalizeNip (TextUtils.h) under the name the windows know it by.
+QString CleanNip(const QString& text, bool force);
 QString RemoveDots(const QString& Text);
 QString FixZeroDates(const QString& Statement); // "00/00/0000" becomes "12/30/1899"
 QString FormatDayMonth(const QDate& Date);      // "dd-mm"
@@ -90,35 +92,11 @@ int CountDokumenty(db::Database& Db);
 // bound statements in one transaction, then clears the log. Throws db::Error.
 void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db);
 
-// ---- windows -----------------------------------------------------------------------
-// The answer to a failed cached update (0 modify, 1 insert, 2 delete); the caller aborts it.
-void ShowDataSetError(int UpdateKind);
-// Clears Key while the form's focused combo box has its list open.
-void KeepComboKeys(QWidget* Form, int& Key);
+// ---- messages and files ------------------------------------------------------------
+// The answer to a failed cached update, by the kind of change; the caller aborts it.
+void ShowDataSetError(db::Dataset::UpdateKind updateKind);
 // Files matching the mask ("dir/*.txt"), as the folder + "/" + name; false on an error.
 bool ListFiles(const QString& Mask, QStringList& List, bool Clear);
-
-// Points a window's layout store at the user's file (Ident + NameSuffix) in his
-// profile folder for the firm, and for the year too when PerYear; activates and
-// restores it. False when no such file can be named.
-bool SetupPropertiesStore(TAutoPropertiesStore& Store, const QString& NameSuffix, bool PerYear,
-                          const QString& Ident, int FirmNumer, int Rok);
-// Marks (by record number, in the dataset's order) every row whose IDPARENT is
-// not the ID of a row of the dataset as it is filtered; the dataset keeps its record.
-void SelectTopLevelRows(db::Dataset& DataSet, TBitSelect& Selection);
-// True, after asking the user to close it, while a statement window is open
-// (a shown window named frmZestBilansTab, frmZestRachWyn, frmZestSald or frmZestF01).
-bool IsStatementWindowOpen();
 // The dictionary chooser (services::accounts().chooseKartoteka), preset to Kind
 // when it is above 0: the chosen kind and entry, or kind 0 and no entry.
 void ChooseKartoteka(int& Kind, int& EntryId);
-// Deletes the marked entries of a dictionary (or, with none marked, the current
-// one after a question) that no account uses, for a user with right 3; the
-// others are listed. Grid is repainted afterwards (may be null).
-void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Selection,
-                            const QString& NameField, int Kind);
-
-// Fills services::app().showDataSetError, and, where still empty, the slots of the
-// logged-in user's identifier (ZoUser) and of the open firm's and year's parameter
-// tables (tblParams of DMF and DM).
-void registerGlobalRoutineServices();

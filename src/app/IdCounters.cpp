@@ -2,8 +2,6 @@
 // R00016QZ; see IdCounters.h.
 #include "app/IdCounters.h"
 
-#include "app/ZomuQZ.h"
-
 #include "app/TableCatalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -28,7 +26,8 @@ QString repairAdvice()
 [[noreturn]] void giveUp(const QString& message, const QString& detail)
 {
     ShowInformation(message);
-    TerminateApplication(); // ends the program whether or not its loop runs yet
+    // Ends the program whether or not its loop runs yet.
+    if (const auto& end = services::appWindows().terminateApplication) end();
     throw IdCounterFailure(detail.isEmpty() ? message : message + QStringLiteral(" ") + detail);
 }
 
@@ -167,19 +166,4 @@ qint64 NextStoredNumber(db::Database& Db, const QString& Table, int Key, const Q
 qint64 NextStoredNumber(db::Database& Db, int Key)
 {
     return NextStoredNumber(Db, kIdCounterTable, Key, kIdCounterField);
-}
-
-void registerIdCounterServices()
-{
-    services::app().syncIdCounter = [](int kind, int tableNumber) {
-        try {
-            db::Database* year = db::Database::find(QStringLiteral("dbFirmRok"));
-            if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
-            SyncIdCounter(*year, kind, tableNumber);
-        } catch (const db::Error& e) {
-            ShowError(QStringLiteral("Nie udało się uzgodnić licznika identyfikatorów %1 (%2):\r\n%3")
-                          .arg(kind)
-                          .arg(IdCounterTableName(tableNumber), e.message()));
-        }
-    };
 }

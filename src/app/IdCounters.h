@@ -43,7 +43,3 @@ bool SyncIdCounters(db::Database& Db);
 qint64 NextStoredNumber(db::Database& Db, const QString& Table, int Key, const QString& FieldName);
 // The same on R00016QZ, field NUMER.
 qint64 NextStoredNumber(db::Database& Db, int Key);
-
-// Fills services::app().syncIdCounter: SyncIdCounter on the open year
-// ("dbFirmRok"); a failure is shown in an error box naming the counter.
-void registerIdCounterServices();

@@ -7,7 +7,6 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
-#include "services/Services.h"
 
 #include <QDateTime>
 #include <QVariantList>
@@ -104,7 +103,7 @@ db::Database& yearDatabase()
 
 QString currentIdent()
 {
-    return services::app().currentUserIdent ? services::app().currentUserIdent() : QString();
+    return ZoUser ? ZoUser->Identifier() : QString();
 }
 
 QString currentName(const QString& ident)

@@ -31,8 +31,7 @@ bool LockDokument(db::Database& Db, int Id, const QString& Ident, const QString&
 void ReleaseLock(db::Database& Db, int Id, const QString& Ident);
 void ClearUserLocks(db::Database& Db, const QString& Ident);
 
-// The same on the open year ("dbFirmRok") for the logged-in user (the slot
-// services::app().currentUserIdent; the name is ZoUser's when it is that user).
+// The same on the open year ("dbFirmRok") for the logged-in user (ZoUser).
 // Throws db::Error when no year is open.
 bool LockDokument(int Id, QString& Message);
 void ReleaseLock(int Id);

@@ -3,13 +3,11 @@
 
 #include "app/ErrorInfo.h"
 #include "app/UMConnect.h"
-#include "app/frmBrFirm.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "services/MessageBoxes.h"
-
-#include <memory>
+#include "services/Services.h"
 
 TZoFirm* ZoFirm = nullptr;
 
@@ -196,7 +194,7 @@ int TZoFirm::ChooseUserFirm(TZoModule module, int userId, bool offerAdministrati
 int TZoFirm::choose(TZoModule module, int userId, bool restricted, bool offerAdministration)
 {
     const QString code = ModuleCode(module);
-    QList<TfrmBrFirm::Row> rows;
+    QList<services::FirmChoice> rows;
     auto readRows = [&rows](db::Query& q) {
         rows.clear();
         for (q.first(); !q.eof(); q.next())
@@ -263,19 +261,10 @@ int TZoFirm::choose(TZoModule module, int userId, bool restricted, bool offerAdm
         }
     }
 
+    const auto& window = services::appWindows().chooseFirm;
+    if (!window) return -3;
     int chosen = 0;
-    {
-        std::unique_ptr<TfrmBrFirm> window;
-        try {
-            window = std::make_unique<TfrmBrFirm>(module, restricted);
-        } catch (const std::exception&) {
-            return -3;
-        }
-        window->setRows(rows);
-        window->setCurrentId(ID);
-        if (window->showModal() != mrOk) return 0;
-        chosen = window->chosenId();
-    }
+    if (window(module, restricted, rows, ID, chosen) != mrOk) return 0;
 
     const int result = LoadFirm(chosen);
     if (result != -8) return result;

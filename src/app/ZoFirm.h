@@ -20,9 +20,9 @@ public:
 
     // 1 read, -1 not found ("UM_0080"), -2 no access ("UM_0030"), -8 read error.
     int LoadFirm(int firmId);
-    // The chooser; results:
+    // The chooser (services::appWindows().chooseFirm); results:
     //   1 chosen and read, 0 cancelled, -1/-2 not found / database unreadable,
-    //   -3 the window cannot be made, -4 no firm in the module, -5 no firm and the
+    //   -3 no chooser window, -4 no firm in the module, -5 no firm and the
     //   user wants the administration program, -6 no firm with the user's rights,
     //   -7 the same and the user wants the administration program, -8 the chosen
     //   firm cannot be read, -9 the same and the user wants the administration program.

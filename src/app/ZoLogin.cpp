@@ -9,7 +9,6 @@
 #include "app/ZoFirm.h"
 #include "app/ZoUser.h"
 #include "app/ZomuUtils.h"
-#include "app/frmLogin.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -17,12 +16,11 @@
 #include "platform/db/Table.h"
 #include "platform/sys/Host.h"
 #include "services/MessageBoxes.h"
+#include "services/Services.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <cmath>
 #include <memory>
 
@@ -50,17 +48,6 @@ bool askYes(const QString& text)
 {
     return AskYesNo(text) == mrYes;
 }
-
-// Clears the login object's window reference on every way out.
-class WindowScope
-{
-public:
-    WindowScope(TfrmLogin*& slot, TfrmLogin* window) : slot_(slot) { slot_ = window; }
-    ~WindowScope() { slot_ = nullptr; }
-
-private:
-    TfrmLogin*& slot_;
-};
 
 } // namespace
 
@@ -146,7 +133,7 @@ int TZoLogin::Login(TZoModule module, TZoUser& user, TZoFirm& firm, bool onlyUse
                                  result == -3   ? AdminSwitch::FirmStructure()
                                  : result == -4 ? AdminSwitch::GrantRights()
                                                 : AdminSwitch::UpdateDatabases(),
-                                 nullptr, false);
+                                 {}, false);
                 return -16;
             default:
                 if (withWindow &&
@@ -202,20 +189,16 @@ int TZoLogin::Login(TZoModule module, TZoUser& user, TZoFirm& firm, bool onlyUse
         return result == kRetry ? -12 : result;
     }
 
-    std::unique_ptr<TfrmLogin> window;
-    try {
-        window = std::make_unique<TfrmLogin>();
-    } catch (const std::exception&) {
-        return -3;
-    }
-    WindowScope scope(window_, window.get());
+    const auto& window = services::appWindows().login;
+    if (!window) return -3;
+    const QString helpFile = root + QStringLiteral("/Help/") + ModuleHelpFile(module);
+    const int helpContext = module == mUM ? 20202 : 0;
     for (int tries = 1;; ++tries) {
-        window->helpFile = root + QStringLiteral("/Help/") + ModuleHelpFile(module);
-        window->helpContext = module == mUM ? 20202 : 0;
-        window->lblModul->setText(ModuleName(module));
-        if (window->showModal() != mrOk) return 0;
-        const QString identifier = window->edtIdentyfikator->text().trimmed();
-        const QString password = window->edtHaslo->text().trimmed();
+        QString identifier;
+        QString password;
+        if (window(ModuleName(module), helpFile, helpContext, identifier, password) != mrOk) return 0;
+        identifier = identifier.trimmed();
+        password = password.trimmed();
 
         int found = 0;
         QString stored;
@@ -678,6 +661,6 @@ bool TZoLogin::Logout(TZoModule module, const TZoUser& user, const TZoFirm& firm
     if (ShowMessageBox(question, QStringLiteral("Przypomnienie"), MB_YESNO | MB_ICONINFORMATION) != mrYes)
         return false;
     if (!startAdministration) return true;
-    RunAdministrator(registry_, AdminSwitch::ArchiveAtLogout(), nullptr, false);
+    RunAdministrator(registry_, AdminSwitch::ArchiveAtLogout(), {}, false);
     return false;
 }

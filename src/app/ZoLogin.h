@@ -19,7 +19,6 @@
 class TUMConnect;
 class TZoFirm;
 class TZoUser;
-class TfrmLogin;
 
 class TZoLogin
 {
@@ -30,7 +29,7 @@ public:
     // The whole login; 1 = logged in with a firm. Other results:
     //   0 cancelled, 2 declined another firm after "no rights", -1 registry entries
     //   missing / station refused over NetFileDir / data version unreadable,
-    //   -2 users table unreadable, -3 login window not made, -4 three failed tries
+    //   -2 users table unreadable, -3 no login window, -4 three failed tries
     //   ("UM_0132"), -5 wrong password, -6 no right to start the module, -7 unknown
     //   identifier, -8 user unreadable, -9 logged in elsewhere, -12 firm choice
     //   failed, -13 station register not writable ("UM_0023"), -16 the
@@ -78,7 +77,6 @@ private:
     QString localIp_;
     QString exclusiveHolder_;
     int archiveThreshold_ = 7;
-    TfrmLogin* window_ = nullptr;
     QList<int> firmNumbers_;
 };
 

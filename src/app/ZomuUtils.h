@@ -1,14 +1,14 @@
 // Starting the suite's administration program (zoadmin stands in for it) with
-// the switches of the caller's purpose, and the reseller's logo on the main
-// window's background when the installation carries one.
+// the switches of the caller's purpose, and the check code of the reseller's
+// logo that the main window shows when the installation carries one.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-class QLabel;
-class QWidget;
+#include <functional>
+
 class TZoRegistry;
 
 // The switches this program passes.
@@ -56,18 +56,15 @@ QString AdministratorInstanceName(); // "ZOMUUM"
 // Where the administration program is looked for: zoadmin in this program's own folder.
 QString AdministratorProgramPath();
 
-// Asks first when confirm is set; closes the main window (its "tag" property set
-// to 1) when one is given; refuses while the administration program runs on this
-// workstation or when its file is missing (each with its message); starts it
-// with the switches as separate arguments. True when it was started.
-bool RunAdministrator(TZoRegistry* registry, const QStringList& switches, QWidget* mainWindow, bool confirm);
-
-// Sets the three panels' visibility and loads the reseller's picture from the
-// file named in "Dealer.Ini" (administration RootPath, section "DEALER_LOGO").
-void ShowDealerLogo(QWidget* resellerPanel, QWidget* productPanel, QWidget* addressPanel, bool show,
-                    TZoRegistry* registry, QLabel* image);
+// Asks first when confirm is set; then closes the main window through
+// closeMainWindow when one is given; refuses while the administration program
+// runs on this workstation or when its file is missing (each with its message);
+// starts it with the switches as separate arguments. True when it was started.
+bool RunAdministrator(TZoRegistry* registry, const QStringList& switches,
+                      const std::function<void()>& closeMainWindow, bool confirm);
 
 // The 16-character check code that ends a logo picture file: the sum of the
 // picture's bytes as 16 upper-case hexadecimal digits. The administration side
-// writes it after the picture; ShowDealerLogo accepts only a matching one.
+// writes it after the picture; the main window shows only a picture with a
+// matching one (ShowDealerLogo).
 QByteArray DealerLogoCheckCode(const QByteArray& picture);

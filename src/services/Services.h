@@ -1,14 +1,17 @@
 // Upward calls: the entry points that a lower subsystem calls and a higher one
 // fills, as std::function slots grouped in one struct per subsystem that fills
 // them. The filling subsystem sets its slots in its register…Services() routine
-// (called from main.cpp and from test fixtures). An empty slot means "not built
-// yet": the caller skips the call or disables its action.
+// (called at start-up by RunProgram and by test fixtures). An empty slot means "not built
+// yet": the caller skips the call or disables its action. Each struct lists its
+// slots in forEachSlot, checked against its size, so a test can see them all.
 #pragma once
 
 #include "services/ModalResult.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 namespace db {
@@ -22,7 +25,18 @@ struct Ui
 {
     // A message box; the pressed button.
     std::function<ModalResult(const MessageRequest& request)> messageBox;
+    // Shows the hourglass of a long operation; the call returned puts back the
+    // cursor that was there before (services::WaitCursor holds it for a scope).
+    std::function<std::function<void()>()> showWaitCursor;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("messageBox", messageBox);
+        f("showWaitCursor", showWaitCursor);
+    }
 };
+static_assert(sizeof(Ui) == 2 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Ui& ui()
 {
@@ -30,29 +44,74 @@ inline Ui& ui()
     return filled;
 }
 
-// Filled by the application shell (subsystem 3).
+// Filled by the application shell's engine (subsystem 3).
 struct App
 {
     // The registry stand-in's file of the current user: the INI file whose sections
     // are the key paths under the current user ("Software\zomuqz\TfrmX").
     std::function<QString()> registryUserFile;
-    // Brings one counter row of the year's id counters up to date (kind, number of
-    // the counted table); the year data module calls it each time its location connects.
-    std::function<void(int kind, int tableNumber)> syncIdCounter;
-    // The shared answer to a failed cached update: the message by the kind of
-    // change (0 modify, 1 insert, 2 delete); the caller then aborts the update.
-    std::function<void(int updateKind)> showDataSetError;
-    // The logged-in user's identifier (IDENT of the user's lock rows).
-    std::function<QString()> currentUserIdent;
-    // The parameter tables of the open year (R00017QZ) and firm (F00003QZ): the
-    // cached-update datasets of the data modules; nullptr while none is open.
-    std::function<db::Dataset*()> rokParams;
-    std::function<db::Dataset*()> firmParams;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f) { f("registryUserFile", registryUserFile); }
 };
+static_assert(sizeof(App) == 1 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline App& app()
 {
     static App filled;
+    return filled;
+}
+
+// One firm offered by the firm chooser.
+struct FirmChoice
+{
+    int id = 0;
+    QString nazwaPelna;
+    QString nazwaSkrocona;
+    int numer = 0;
+};
+
+// Filled by the application shell's windows (subsystem 3): the windows its
+// engine opens while it logs in, chooses the firm and the year, or reports a failure.
+struct AppWindows
+{
+    // The error window of a failure the user can act on: the message, preceded by
+    // "BŁĄD NR <errorNo>." when one is given, with the exception's own text among
+    // the collapsed details.
+    std::function<void(const std::exception& error, const QString& message, const QString& errorNo)>
+        showErrorInfo;
+    // The login window for the module of that name; on mrOk the identifier and
+    // password the user typed.
+    std::function<ModalResult(const QString& moduleName, const QString& helpFile, int helpContext,
+                              QString& identifier, QString& password)>
+        login;
+    // The firm chooser of a module over the firms offered (restricted: only those
+    // where the user has rights), on the firm currentId; on mrOk the chosen firm's id.
+    std::function<ModalResult(int module, bool restricted, const QList<FirmChoice>& firms, int currentId,
+                              int& chosenId)>
+        chooseFirm;
+    // The firm's year list "Wybór roku" over its open table of years; on mrOk the
+    // chosen year is the table's current row.
+    std::function<ModalResult(db::Dataset& years)> chooseRok;
+    // Ends the session's message loop without the close question, or keeps it from
+    // starting; start-up then logs out and frees everything.
+    std::function<void()> terminateApplication;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("showErrorInfo", showErrorInfo);
+        f("login", login);
+        f("chooseFirm", chooseFirm);
+        f("chooseRok", chooseRok);
+        f("terminateApplication", terminateApplication);
+    }
+};
+static_assert(sizeof(AppWindows) == 5 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline AppWindows& appWindows()
+{
+    static AppWindows filled;
     return filled;
 }
 
@@ -64,7 +123,15 @@ struct Accounts
     // The dictionary chooser "Kartoteki - [ Wybór ]", preset to kind when above 0;
     // true when confirmed, with the chosen kind and, for user dictionaries, its id.
     std::function<bool(int& kind, int& id)> chooseKartoteka;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("showUdzialy", showUdzialy);
+        f("chooseKartoteka", chooseKartoteka);
+    }
 };
+static_assert(sizeof(Accounts) == 2 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Accounts& accounts()
 {
@@ -77,8 +144,8 @@ struct Documents
 {
     // Opens the document editor (mode 0 edit, 1 new with id -1 on entry; kind "T"
     // VAT-only, else "N"; the fourth character is kept by the editor). The modal
-    // result, 2 = cancelled; the id of a new document comes back in `id`.
-    std::function<int(int& id, int mode, QChar kind, QChar origin)> editDokument;
+    // result (mrCancel: cancelled); the id of a new document comes back in `id`.
+    std::function<ModalResult(int& id, int mode, QChar kind, QChar origin)> editDokument;
     // Validates one posting; any flag set refuses it, the text (when not empty) says why.
     std::function<void(const QString& kontoWn, const QString& kontoMa, double kwota, bool& errorWn,
                        bool& errorMa, QString& errorText)>
@@ -86,7 +153,17 @@ struct Documents
     std::function<void()> showOpisy;
     // Rate-set bits: 2 until 30.04.2004, 4 and 8 from 01.05.2004, 16 from 01.01.2011.
     std::function<void(int rateSets)> showStawkiVat;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("editDokument", editDokument);
+        f("checkDekret", checkDekret);
+        f("showOpisy", showOpisy);
+        f("showStawkiVat", showStawkiVat);
+    }
 };
+static_assert(sizeof(Documents) == 4 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Documents& documents()
 {
@@ -114,7 +191,27 @@ struct Ledger
     // code (the old one when cancelled).
     std::function<QString(const QString& name, const QString& code)> editEscCode;
     std::function<QStringList()> escCodeNames;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("showZapisyKonta", showZapisyKonta);
+        f("showZapisyGrupy", showZapisyGrupy);
+        f("showZapisySeria", showZapisySeria);
+        f("showZestDziennik", showZestDziennik);
+        f("showObrDziennikiZest", showObrDziennikiZest);
+        f("showDziennik", showDziennik);
+        f("showDefF01", showDefF01);
+        f("showBilansTab", showBilansTab);
+        f("showZestF01", showZestF01);
+        f("exportSprawozdanieFinansowe", exportSprawozdanieFinansowe);
+        f("runESprawozdaniaOnline", runESprawozdaniaOnline);
+        f("showRachunekWyn", showRachunekWyn);
+        f("editEscCode", editEscCode);
+        f("escCodeNames", escCodeNames);
+    }
 };
+static_assert(sizeof(Ledger) == 14 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Ledger& ledger()
 {
@@ -145,7 +242,26 @@ struct Shell
     std::function<void()> obrotyAnalityczne;
     std::function<void()> obrotyWybranych;
     std::function<void()> eksportDoVanta;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("createPreviewWindow", createPreviewWindow);
+        f("freePreviewWindow", freePreviewWindow);
+        f("registerPreview", registerPreview);
+        f("showParametry", showParametry);
+        f("showUzytkownicy", showUzytkownicy);
+        f("showKontrola", showKontrola);
+        f("zamknijMiesiac", zamknijMiesiac);
+        f("korektaBilansu", korektaBilansu);
+        f("wynikFinansowy", wynikFinansowy);
+        f("obrotyMiesieczne", obrotyMiesieczne);
+        f("obrotyAnalityczne", obrotyAnalityczne);
+        f("obrotyWybranych", obrotyWybranych);
+        f("eksportDoVanta", eksportDoVanta);
+    }
 };
+static_assert(sizeof(Shell) == 13 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Shell& shell()
 {
@@ -154,7 +270,7 @@ inline Shell& shell()
 }
 
 // The list windows of the other subsystems as the main window opens them: as an
-// MDI child (show…) or as a modal chooser (choose…, the modal result, 1 = chosen).
+// MDI child (show…) or as a modal chooser (choose…, the modal result: mrOk = chosen).
 // Filled by the subsystem that builds the window.
 struct Windows
 {
@@ -164,16 +280,63 @@ struct Windows
         showBilansTab, showRachunek, showBilansOtw, showRozrachunki, showOdsetkiTab;
     // Register side "Z" purchase, "S" sale.
     std::function<void(QChar side)> showPrzedmioty, showVatRej;
-    std::function<int()> chooseWaluta, chooseRodzajKursu, chooseGrupaKont, chooseUrzad, chooseBank,
+    std::function<ModalResult()> chooseWaluta, chooseRodzajKursu, chooseGrupaKont, chooseUrzad, chooseBank,
         choosePracownik, chooseKontrahent, chooseUdzialowiec, chooseSrodekTrwaly, chooseSymbol,
         chooseWzorzecKS;
-    std::function<int(const QString& kodWal, double date)> chooseTabelaKursow;
-    std::function<int(int kartotekaId)> chooseInnaKartotekaPoz;
-    std::function<int(QChar side, int value)> choosePrzedmiot;
-    std::function<int(db::Dataset* dataset, const QString& konto, double kwota, const QString& side)>
+    std::function<ModalResult(const QString& kodWal, double date)> chooseTabelaKursow;
+    std::function<ModalResult(int kartotekaId)> chooseInnaKartotekaPoz;
+    std::function<ModalResult(QChar side, int value)> choosePrzedmiot;
+    std::function<ModalResult(db::Dataset* dataset, const QString& konto, double kwota, const QString& side)>
         chooseRozrachunki;
-    std::function<int(const QString& numer, int mode)> chooseKonto;
+    std::function<ModalResult(const QString& numer, int mode)> chooseKonto;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("showDokumenty", showDokumenty);
+        f("showPlanKont", showPlanKont);
+        f("showGrupyKont", showGrupyKont);
+        f("showKontrahenci", showKontrahenci);
+        f("showPracownicy", showPracownicy);
+        f("showUdzialowcy", showUdzialowcy);
+        f("showZrodlaPrzych", showZrodlaPrzych);
+        f("showStawkiPod", showStawkiPod);
+        f("showUrzedy", showUrzedy);
+        f("showSrodkiTrwale", showSrodkiTrwale);
+        f("showInneKartoteki", showInneKartoteki);
+        f("showSymbole", showSymbole);
+        f("showWaluty", showWaluty);
+        f("showRodzajeKursow", showRodzajeKursow);
+        f("showTabeleKursow", showTabeleKursow);
+        f("showBanki", showBanki);
+        f("showWzorceKS", showWzorceKS);
+        f("showZnaczniki", showZnaczniki);
+        f("showBilansTab", showBilansTab);
+        f("showRachunek", showRachunek);
+        f("showBilansOtw", showBilansOtw);
+        f("showRozrachunki", showRozrachunki);
+        f("showOdsetkiTab", showOdsetkiTab);
+        f("showPrzedmioty", showPrzedmioty);
+        f("showVatRej", showVatRej);
+        f("chooseWaluta", chooseWaluta);
+        f("chooseRodzajKursu", chooseRodzajKursu);
+        f("chooseGrupaKont", chooseGrupaKont);
+        f("chooseUrzad", chooseUrzad);
+        f("chooseBank", chooseBank);
+        f("choosePracownik", choosePracownik);
+        f("chooseKontrahent", chooseKontrahent);
+        f("chooseUdzialowiec", chooseUdzialowiec);
+        f("chooseSrodekTrwaly", chooseSrodekTrwaly);
+        f("chooseSymbol", chooseSymbol);
+        f("chooseWzorzecKS", chooseWzorzecKS);
+        f("chooseTabelaKursow", chooseTabelaKursow);
+        f("chooseInnaKartotekaPoz", chooseInnaKartotekaPoz);
+        f("choosePrzedmiot", choosePrzedmiot);
+        f("chooseRozrachunki", chooseRozrachunki);
+        f("chooseKonto", chooseKonto);
+    }
 };
+static_assert(sizeof(Windows) == 41 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Windows& windows()
 {
@@ -189,7 +352,24 @@ struct Declarations
     std::function<bool()> showJpkVatWartosciPoczatkowe;
     std::function<void()> showJpkExport;
     std::function<bool()> showWartPoczVAT;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("openVAT7", openVAT7);
+        f("openVAT27", openVAT27);
+        f("openVATUE", openVATUE);
+        f("openVATUEK", openVATUEK);
+        f("openCIT2", openCIT2);
+        f("openPIT5", openPIT5);
+        f("openPIT5L", openPIT5L);
+        f("openJpkVAT7", openJpkVAT7);
+        f("showJpkVatWartosciPoczatkowe", showJpkVatWartosciPoczatkowe);
+        f("showJpkExport", showJpkExport);
+        f("showWartPoczVAT", showWartPoczVAT);
+    }
 };
+static_assert(sizeof(Declarations) == 11 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Declarations& declarations()
 {
@@ -205,7 +385,16 @@ struct Exchange
     std::function<void(int module)> importZModulu;
     // The sales module's XML import into the open year.
     std::function<void()> importJXXML;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("openImportFA", openImportFA);
+        f("importZModulu", importZModulu);
+        f("importJXXML", importJXXML);
+    }
 };
+static_assert(sizeof(Exchange) == 3 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Exchange& exchange()
 {

@@ -1,6 +1,6 @@
-// Message boxes of the engines reach the screen here: the box comes up with the
-// default arrow (a long operation's hourglass is put back afterwards) and after
-// the closed menus and dialogs behind it have repainted.
+// Message boxes and the hourglass of the engines reach the screen here: the box
+// comes up with the default arrow (a long operation's hourglass is put back
+// afterwards) and after the closed menus and dialogs behind it have repainted.
 #include "ui/UiServices.h"
 
 #include "platform/widgets/Dialogs.h"
@@ -31,5 +31,10 @@ void registerUiServices()
         DefaultCursor cursor;
         QCoreApplication::processEvents();
         return widgets::Dialogs::messageBox(request);
+    };
+    services::ui().showWaitCursor = [] {
+        const Qt::CursorShape previous = widgets::screenCursor();
+        widgets::setScreenCursor(Qt::WaitCursor);
+        return std::function<void()>([previous] { widgets::setScreenCursor(previous); });
     };
 }

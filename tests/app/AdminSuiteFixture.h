@@ -10,12 +10,15 @@
 #include "app/ZoRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/sys/Ini.h"
+#include "platform/sys/Paths.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 #include "zoadmin/AdminSuite.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +47,38 @@ public:
 private:
     bool had_;
     QByteArray old_;
+};
+
+// Only the administration program's folder: a configuration folder of the test's
+// own whose registry names `root` as the administration RootPath, read by `registry`.
+class AdminRootTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        config_ = std::make_unique<ConfigDirScope>(dir.sub(QStringLiteral("config")));
+        root = dir.path() + QStringLiteral("/suite");
+        QDir().mkpath(root);
+        sys::Ini machine(RegistryMachineFile());
+        machine.writeString(RegistryModuleKey(mUM), QStringLiteral("RootPath"), root);
+        QDir().mkpath(sys::configDir());
+        ASSERT_TRUE(machine.save());
+        registry.ReadAndCheck();
+    }
+    void TearDown() override
+    {
+        config_.reset();
+        GuiTest::TearDown();
+    }
+
+    const widgets::MessageRequest& lastMessage() const { return dialogs.messages().back().request; }
+
+    TempDir dir;
+    QString root;
+    TZoRegistry registry;
+
+private:
+    std::unique_ptr<ConfigDirScope> config_;
 };
 
 class AdminSuiteTest : public GuiTest

@@ -15,6 +15,22 @@
 
 namespace zotest {
 
+// A statement on a location, its values bound in order.
+inline void execSql(db::Database& location, const QString& sql, const QVariantList& params = {})
+{
+    db::Statement st(location.connection(), sql);
+    st.bindAll(params);
+    st.exec();
+}
+
+// The first column of a statement's first row; invalid when there is none.
+inline QVariant selectValue(db::Database& location, const QString& sql, const QVariantList& params = {})
+{
+    db::Statement st(location.connection(), sql);
+    st.bindAll(params);
+    return st.step() ? st.value(0) : QVariant();
+}
+
 class YearLocation
 {
 public:
@@ -34,17 +50,10 @@ public:
     void close() { db.reset(); }
     QString folder() const { return tmp.path() + QStringLiteral("/rok"); }
 
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        db::Statement st(db->connection(), sql);
-        st.bindAll(params);
-        st.exec();
-    }
+    void exec(const QString& sql, const QVariantList& params = {}) { execSql(*db, sql, params); }
     QVariant value(const QString& sql, const QVariantList& params = {})
     {
-        db::Statement st(db->connection(), sql);
-        st.bindAll(params);
-        return st.step() ? st.value(0) : QVariant();
+        return selectValue(*db, sql, params);
     }
     std::unique_ptr<db::Table> table(const QString& tableName)
     {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AdminSuiteFixture.h"
+#include "YearLocation.h"
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
@@ -69,15 +70,11 @@ protected:
 
     static void exec(db::Database& d, const QString& sql, const QVariantList& params = {})
     {
-        db::Statement st(d.connection(), sql);
-        st.bindAll(params);
-        st.exec();
+        execSql(d, sql, params);
     }
     static QVariant value(db::Database& d, const QString& sql, const QVariantList& params = {})
     {
-        db::Statement st(d.connection(), sql);
-        st.bindAll(params);
-        return st.step() ? st.value(0) : QVariant();
+        return selectValue(d, sql, params);
     }
     static qint64 count(db::Database& d, const QString& sql, const QVariantList& params = {})
     {

@@ -8,17 +8,18 @@
 #include "app/TableCatalogue.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
-#include "services/Services.h"
 #include "support/TempDir.h"
+#include "support/gui/DialogHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-class DMTest : public ::testing::Test
+class DMTest : public zotest::GuiTest
 {
 protected:
     void SetUp() override
@@ -32,11 +33,10 @@ protected:
     }
     void TearDown() override
     {
-        services::app().syncIdCounter = nullptr;
-        services::app().showDataSetError = nullptr;
         dmf.reset();
         dm.reset();
         dmg.reset();
+        zotest::GuiTest::TearDown();
     }
 
     void exec(const QString& sql, const QVariantList& params = {})
@@ -113,10 +113,6 @@ TEST_F(DMTest, GlobalReferencesFollowTheModules)
 
 TEST_F(DMTest, OtherComponentsStartAsTheWindowsExpect)
 {
-    EXPECT_EQ(dm->bstVatRej.RecordCount(), 111);
-    EXPECT_EQ(dm->bstRozrachDok.RecordCount(), 80);
-    EXPECT_EQ(dm->bstRozrachDokVisible.RecordCount(), 80);
-    EXPECT_EQ(dm->bstPlanKont.RecordCount(), 0);
     EXPECT_EQ(dm->mswNumer.MaskCal(), QStringLiteral("0000"));
     dm->mswNumer.Params.Item(dm->mswNumer.IndexOfSign(QLatin1Char('N'))).SetReplaceValue(42);
     EXPECT_EQ(dm->mswNumer.MaskCal(), QStringLiteral("0042"));
@@ -187,43 +183,71 @@ TEST_F(DMTest, QueriesReadTheirRows)
 
 TEST_F(DMTest, ConnectingTheYearSynchronisesEveryCounter)
 {
-    QList<std::pair<int, int>> calls;
-    QStringList tablesSeen;
-    services::app().syncIdCounter = [&](int kind, int table) {
-        calls.append({kind, table});
-        if (db::tableExists(dm->dbFirmRok, IdCounterTableName(table)))
-            tablesSeen << IdCounterTableName(table);
+    auto counters = [&] {
+        QList<int> kinds;
+        db::Statement st(dm->dbFirmRok.connection(), QStringLiteral("SELECT ID FROM R00016QZ ORDER BY ID"));
+        while (st.step())
+            kinds << int(st.int64(0));
+        return kinds;
     };
-    auto expectEveryCounter = [&] {
-        ASSERT_EQ(calls.size(), IdCounterKinds().size());
-        for (int i = 0; i < calls.size(); ++i)
-            EXPECT_EQ(calls[i], std::make_pair(IdCounterKinds()[i].kind, IdCounterKinds()[i].tableNumber));
-        EXPECT_EQ(tablesSeen.size(), calls.size()); // never before the tables exist
-        calls.clear();
-        tablesSeen.clear();
-    };
-    // A reconnection by a dataset, and a new year opened through the module.
+    QList<int> every;
+    for (const IdCounterKind& k : IdCounterKinds())
+        every << k.kind;
+    std::sort(every.begin(), every.end());
+    // A new year opened through the module, a reconnection by a dataset, another new year:
+    // every counter row is there each time, and no counter met a missing table.
+    EXPECT_EQ(counters(), every);
+    exec(QStringLiteral("DELETE FROM R00016QZ"));
     dm->dbFirmRok.close();
     dm->tblFirmNumery.open();
-    expectEveryCounter();
+    EXPECT_EQ(counters(), every);
     dm->tblFirmNumery.close();
     dm->ssnFirmRok.close();
     dm->Open(tmp.sub(QStringLiteral("firma/2025")), tmp.sub(QStringLiteral("priv/S3")), true);
-    expectEveryCounter();
+    EXPECT_EQ(counters(), every);
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
-TEST_F(DMTest, ModulesAreMadeAndFreedTogether)
+TEST_F(DMTest, OneCounterFollowsItsTableAndAFailureIsShown)
 {
-    TearDown();
-    CreateDataModules();
-    EXPECT_NE(DMG, nullptr);
-    EXPECT_NE(DM, nullptr);
-    EXPECT_NE(DMF, nullptr);
+    exec(QStringLiteral("INSERT INTO R00026QZ (ID) VALUES (4)"));
+    dm->SyncIdCounter(7, 26);
+    {
+        db::Statement st(dm->dbFirmRok.connection(),
+                         QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 7"));
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.int64(0), 5);
+    }
+    exec(QStringLiteral("DROP TABLE R00030QZ"));
+    dialogs.answer(mrOk);
+    dm->SyncIdCounter(6, 30);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(
+        QStringLiteral("Nie udało się uzgodnić licznika identyfikatorów 6 (R00030QZ)")));
+}
+
+TEST_F(DMTest, EveryDatasetIsListedOnceAsItWasSetUp)
+{
     EXPECT_EQ(DM->Components().size(), DM->DataSets().size() + 1);
-    FreeDataModules();
-    EXPECT_EQ(DMG, nullptr);
-    EXPECT_EQ(DM, nullptr);
-    EXPECT_EQ(DMF, nullptr);
+    // Each dataset is listed once, as it was set up: named, on its module's session.
+    const struct
+    {
+        QList<db::Dataset*> sets;
+        QString session;
+    } modules[] = {{DMG->DataSets(), QStringLiteral("ssnGlobal")},
+                   {DMF->DataSets(), QStringLiteral("ssnFirm")},
+                   {DM->DataSets(), QStringLiteral("ssnFirmRok")}};
+    for (const auto& m : modules) {
+        QSet<QString> names;
+        for (db::Dataset* ds : m.sets) {
+            EXPECT_FALSE(ds->name().isEmpty());
+            EXPECT_FALSE(names.contains(ds->name())) << ds->name().toStdString();
+            names.insert(ds->name());
+            if (dynamic_cast<db::Table*>(ds) || dynamic_cast<db::Query*>(ds)) {
+                EXPECT_EQ(ds->sessionName(), m.session) << ds->name().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(DMTest, SettledAmountCache)
@@ -340,8 +364,7 @@ TEST_F(DMTest, PostingCacheFollowsTheEditingCopy)
 TEST_F(DMTest, ChartOfAccountsFilterCases)
 {
     addAccounts();
-    dm->bstFiltrKontGrupaDLG.SetSelected(3, true);
-    dm->bstFiltrKontGrupaDLG.SetSelected(6, true);
+    dm->inAccountGroupDlg = [](int id) { return id == 3 || id == 6; };
     const auto none = [](TFltPlanKont&) {};
     const struct
     {
@@ -546,7 +569,8 @@ TEST_F(DMTest, CalculatedAndLookupFields)
         dm->mdRozrach.post();
     }
     EXPECT_EQ(dm->mdRozrach.recordCount(), 0);
-    dm->bstRozrachDokVisible.SetAll(true);
+    QSet<int> shown{1, 2};
+    dm->settlementShown = [&shown](int id) { return shown.contains(id); };
     dm->mdRozrach.refilter();
     ASSERT_EQ(dm->mdRozrach.recordCount(), 2);
     dm->mdRozrach.first();
@@ -556,7 +580,7 @@ TEST_F(DMTest, CalculatedAndLookupFields)
     dm->mdRozrach.next();
     EXPECT_DOUBLE_EQ(dm->mdRozrach.fieldByName(QStringLiteral("CalcZobWal")).asDouble(), 2.0);
     EXPECT_TRUE(dm->mdRozrach.fieldByName(QStringLiteral("CalcNal")).isNull());
-    dm->bstRozrachDokVisible.SetSelected(1, false);
+    shown.remove(1);
     dm->mdRozrach.refilter();
     EXPECT_EQ(column(dm->mdRozrach, QStringLiteral("ID")), QStringList{QStringLiteral("2")});
 
@@ -660,8 +684,6 @@ TEST_F(DMTest, BalanceSheetRow22IsRenamedOnlyWhenExact)
 
 TEST_F(DMTest, ContractorUpdateErrorShowsTheSharedMessageAndAborts)
 {
-    QList<int> shown;
-    services::app().showDataSetError = [&](int kind) { shown << kind; };
     exec(QStringLiteral("INSERT INTO R00015QZ (NUMER, ID) VALUES (1, 1)"));
     db::Table& t = dm->tblFirmRokKontrah;
     t.setCachedUpdates(true);
@@ -670,8 +692,10 @@ TEST_F(DMTest, ContractorUpdateErrorShowsTheSharedMessageAndAborts)
     t.fieldByName(QStringLiteral("ID")).setAsInt(1); // a duplicate key
     t.fieldByName(QStringLiteral("NUMER")).setAsInt(2);
     t.post();
+    dialogs.answer(mrOk);
     EXPECT_THROW(t.applyUpdates(), db::UpdateAborted);
-    EXPECT_EQ(shown, QList<int>{1});
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Bład podczas dodania danych"));
 }
 
 TEST_F(DMTest, DataProtectionRowsOfOneEmployee)

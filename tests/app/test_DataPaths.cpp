@@ -5,9 +5,9 @@
 #include "YearSuiteFixture.h"
 #include "app/DataPaths.h"
 #include "app/SessionState.h"
-#include "app/frmGetRok.h"
 #include "platform/db/Session.h"
 #include "platform/widgets/DBGrid.h"
+#include "services/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +112,8 @@ TEST_F(DataPathsTest, CancellingTheWindow)
     ASSERT_TRUE(OpenFirmData());
     // With no year open the program is told to end.
     int ended = 0;
-    EndProgramWithoutRok() = [&ended] { ++ended; };
+    const services::AppWindows registered = services::appWindows();
+    services::appWindows().terminateApplication = [&ended] { ++ended; };
     dialogs.answer(mrCancel);
     dialogs.answer(mrOk);
     EXPECT_FALSE(ChooseRok(true));
@@ -130,7 +131,7 @@ TEST_F(DataPathsTest, CancellingTheWindow)
     EXPECT_EQ(CurrentRok.Rok, QStringLiteral("2024"));
     EXPECT_TRUE(dm->dbFirmRok.isOpen());
     EXPECT_EQ(ended, 1);
-    EndProgramWithoutRok() = nullptr;
+    services::appWindows() = registered;
 }
 
 TEST_F(DataPathsTest, DefaultParametersOfANewYear)

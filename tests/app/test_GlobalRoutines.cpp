@@ -3,25 +3,16 @@
 // themselves, the text helpers, and the small data routines of a year.
 #include "app/GlobalRoutines.h"
 
-#include "AdminSuiteFixture.h"
 #include "YearLocation.h"
-#include "app/ZoUser.h"
+#include "app/DMFirm.h"
+#include "app/DMServer.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/sys/Dates.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
-#include "support/gui/GuiInput.h"
-#include "ui/BitSelect.h"
-#include "ui/WindowHelpers.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,38 +23,32 @@ class ParametersTest : public zotest::GuiTest
 protected:
     void SetUp() override
     {
-        year.exec(
+        dmf->Open(tmp.sub(QStringLiteral("firma")), tmp.sub(QStringLiteral("priv/S2")), true);
+        dm->Open(tmp.sub(QStringLiteral("firma/2024")), tmp.sub(QStringLiteral("priv/S3")), true);
+        zotest::execSql(
+            year(),
             QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('DATAZAMKNIECIA', '45351')"));
-        rokParams = cachedParams(year, QStringLiteral("R00017QZ"));
-        firmParams = cachedParams(firm, QStringLiteral("F00003QZ"));
-        services::app().rokParams = [this] { return rokParams.get(); };
-        services::app().firmParams = [this] { return firmParams.get(); };
+        rokParams = &dm->tblParams;
+        firmParams = &dmf->tblParams;
     }
-    void TearDown() override
-    {
-        services::app().rokParams = nullptr;
-        services::app().firmParams = nullptr;
-        GuiTest::TearDown();
-    }
-    // The parameter tables as the data modules keep them.
-    static std::unique_ptr<db::Table> cachedParams(zotest::YearLocation& location, const QString& table)
-    {
-        auto t = location.table(table);
-        t->setCachedUpdates(true);
-        return t;
-    }
+    db::Database& year() { return dm->dbFirmRok; }
+    db::Database& firm() { return dmf->dbFirm; }
     // What another workstation reads: the file itself.
-    QString stored(zotest::YearLocation& location, const QString& table, const QString& key)
+    static QString stored(db::Database& location, const QString& table, const QString& key)
     {
-        return location
-            .value(QStringLiteral("SELECT PARVALUE FROM ") + table + QStringLiteral(" WHERE PARNAME = ?"),
-                   {key})
+        return zotest::selectValue(location,
+                                   QStringLiteral("SELECT PARVALUE FROM ") + table +
+                                       QStringLiteral(" WHERE PARNAME = ?"),
+                                   {key})
             .toString();
     }
 
-    zotest::YearLocation year{QStringLiteral("dbParamsRok")};
-    zotest::YearLocation firm{QStringLiteral("dbParamsFirm"), LocationKind::Firm};
-    std::unique_ptr<db::Table> rokParams, firmParams;
+    zotest::TempDir tmp;
+    // The parameter tables are the data modules' own.
+    std::unique_ptr<TDMF> dmf = std::make_unique<TDMF>();
+    std::unique_ptr<TDM> dm = std::make_unique<TDM>();
+    db::Table* rokParams = nullptr;
+    db::Table* firmParams = nullptr;
 };
 
 TEST_F(ParametersTest, KeysAreFoundIgnoringCase)
@@ -77,8 +62,9 @@ TEST_F(ParametersTest, KeysAreFoundIgnoringCase)
     EXPECT_EQ(value, QString());
     SetRokParam(QStringLiteral("dataZamkniecia"), QStringLiteral("45000"));
     ApplyParamUpdates(*rokParams);
-    EXPECT_EQ(year.value(QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1) << "the row is updated";
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+    EXPECT_EQ(zotest::selectValue(year(), QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1)
+        << "the row is updated";
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45000"));
 }
 
@@ -89,19 +75,19 @@ TEST_F(ParametersTest, WrittenValuesStayInTheCacheUntilApplied)
     QString value;
     GetRokParam(QStringLiteral("druzam"), value);
     EXPECT_EQ(value, QStringLiteral("T")) << "read back on this workstation";
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QString());
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QString());
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45351"));
     ApplyParamUpdates(*rokParams);
     EXPECT_FALSE(rokParams->isActive());
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QStringLiteral("T"));
-    EXPECT_EQ(stored(year, QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QStringLiteral("T"));
+    EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45400"));
 }
 
 TEST_F(ParametersTest, WithoutAnOpenTableReadingGivesEmptyAndWritingThrows)
 {
-    services::app().rokParams = nullptr;
+    dm.reset(); // no year open
     QString value = QStringLiteral("x");
     GetRokParam(QStringLiteral("DATAZAMKNIECIA"), value);
     EXPECT_EQ(value, QString());
@@ -117,11 +103,13 @@ TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
         bool told;
     } cases[] = {{"75", 75, false}, {"abc", 100, true}, {nullptr, 100, true}, {"", 100, true}};
     for (const auto& c : cases) {
-        firm.exec(QStringLiteral("DELETE FROM F00003QZ"));
+        zotest::execSql(firm(), QStringLiteral("DELETE FROM F00003QZ"));
         if (c.stored)
-            firm.exec(QStringLiteral(
-                          "INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
-                      {QString::fromUtf8(c.stored)});
+            zotest::execSql(
+                firm(),
+                QStringLiteral(
+                    "INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('WSP_SPRZEDAZY', nullif(?, ''))"),
+                {QString::fromUtf8(c.stored)});
         firmParams->close();
         dialogs.clear();
         if (c.told) dialogs.answer(mrOk);
@@ -130,7 +118,7 @@ TEST_F(ParametersTest, SalesCoefficientsRepairThemselves)
         if (c.told) {
             EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(
                 QStringLiteral("W danych startowych deklaracji VAT-7 brak było współczynnika sprzedaży")));
-            EXPECT_EQ(stored(firm, QStringLiteral("F00003QZ"), QStringLiteral("WSP_SPRZEDAZY")),
+            EXPECT_EQ(stored(firm(), QStringLiteral("F00003QZ"), QStringLiteral("WSP_SPRZEDAZY")),
                       QStringLiteral("100"))
                 << "saved at once";
         }
@@ -151,26 +139,6 @@ TEST_F(ParametersTest, ClosedCaptionFollowsTheClosingDate)
 }
 
 // ---- texts and numbers ------------------------------------------------------------
-
-TEST(GlobalRoutines, CleanNip)
-{
-    const struct
-    {
-        const char* text;
-        bool force;
-        const char* expected;
-    } cases[] = {
-        {"123-456-78-90", false, "1234567890"},
-        {"PL1234567890", false, ""},
-        {"PL1234567890", true, "PL1234567890"},
-        {"12 345", true, ""},
-        {"pl-12", true, "PL12"},
-        {"123456789", false, ""},
-        {"12345678ą0", true, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CleanNip(QString::fromUtf8(c.text), c.force), QString::fromUtf8(c.expected)) << c.text;
-}
 
 TEST(GlobalRoutines, AccountNumberSegments)
 {
@@ -293,66 +261,21 @@ TEST_F(YearRoutinesTest, ListFilesAndTheUpdateErrorMessage)
     EXPECT_EQ(list.size(), 3);
     EXPECT_FALSE(ListFiles(year.tmp.path() + QStringLiteral("/brak/*.txt"), list, false));
 
-    const services::App saved = services::app();
-    registerGlobalRoutineServices();
-    for (int kind : {0, 1, 2}) {
+    for (auto kind : {db::Dataset::UpdateKind::Modify, db::Dataset::UpdateKind::Insert,
+                      db::Dataset::UpdateKind::Delete}) {
         dialogs.answer(mrOk);
-        services::app().showDataSetError(kind);
+        ShowDataSetError(kind);
     }
     ASSERT_EQ(dialogs.messages().size(), 3u);
     EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Bład podczas modyfikacji danych"));
     EXPECT_EQ(dialogs.messages()[1].request.text, QStringLiteral("Bład podczas dodania danych"));
     EXPECT_EQ(dialogs.messages()[2].request.text, QStringLiteral("Bład podczas skasowania danych"));
-    services::app() = saved;
 }
 
-// ---- windows ---------------------------------------------------------------------
+// ---- choosers --------------------------------------------------------------------
 
-TEST_F(YearRoutinesTest, TopLevelRowsOfTheFilteredDataset)
+TEST(GlobalRoutines, TheDictionaryChooser)
 {
-    year.exec(
-        QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDPARENT) VALUES (1, '201', 0), (2, '201-1', 1), "
-                       "(3, '201-1-1', 2), (4, '300', 0)"));
-    auto chart = year.table(QStringLiteral("R00013QZ"));
-    chart->setIndexFieldNames(QStringLiteral("NUMER"));
-    chart->open();
-    TBitSelect selection;
-    selection.SetSelected(2, true); // cleared first
-    const struct
-    {
-        const char* filter;
-        const char* marked;
-    } cases[] = {{"", "1,4"}, {"NUMER <> '201'", "1,3"}};
-    for (const auto& c : cases) {
-        chart->setFilter(QString::fromUtf8(c.filter));
-        chart->setFiltered(c.filter[0] != 0);
-        chart->locate(QStringLiteral("ID"), 3);
-        SelectTopLevelRows(*chart, selection);
-        QString marked;
-        selection.SelectedText(marked);
-        EXPECT_EQ(marked, QString::fromUtf8(c.marked)) << c.filter;
-        EXPECT_EQ(chart->fieldByName(QStringLiteral("ID")).asInt(), 3) << "the record is kept";
-        EXPECT_FALSE(chart->controlsDisabled());
-    }
-}
-
-TEST_F(YearRoutinesTest, StatementWindowsAndTheDictionaryChooser)
-{
-    QMdiArea area;
-    SetMdiArea(&area);
-    auto* statement = new QWidget;
-    statement->setObjectName(QStringLiteral("frmZestSald"));
-    QWidget elsewhere; // a statement window outside the main window does not count
-    elsewhere.setObjectName(QStringLiteral("frmZestF01"));
-    elsewhere.show();
-    EXPECT_FALSE(IsStatementWindowOpen()) << "no MDI child";
-    area.addSubWindow(statement)->show();
-    dialogs.answer(mrOk);
-    EXPECT_TRUE(IsStatementWindowOpen());
-    EXPECT_EQ(dialogs.messages().at(0).request.text,
-              QStringLiteral("Proszę zamknąć wyświetlane zestawienie bilansowe i spróbować ponownie."));
-    SetMdiArea(nullptr);
-
     int kind = 3, id = 5;
     ChooseKartoteka(kind, id);
     EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "no chooser yet";
@@ -371,114 +294,6 @@ TEST_F(YearRoutinesTest, StatementWindowsAndTheDictionaryChooser)
     ChooseKartoteka(kind, id);
     EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "cancelled";
     services::accounts().chooseKartoteka = nullptr;
-}
-
-TEST_F(YearRoutinesTest, KeysWaitWhileAComboListIsOpen)
-{
-    QWidget form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* combo = new QComboBox;
-    combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
-    layout->addWidget(combo);
-    ASSERT_TRUE(zotest::showActive(&form));
-    combo->setFocus();
-    int key = Qt::Key_Return;
-    KeepComboKeys(&form, key);
-    EXPECT_EQ(key, int(Qt::Key_Return)) << "list closed";
-    combo->showPopup();
-    KeepComboKeys(&form, key);
-    EXPECT_EQ(key, 0);
-    combo->hidePopup();
-}
-
-// Deleting dictionary entries needs right 3 of the logged-in user.
-class DeleteKartotekaTest : public zotest::AdminSuiteTest
-{
-protected:
-    void SetUp() override
-    {
-        AdminSuiteTest::SetUp();
-        addFirm(QStringLiteral("Alfa sp. z o.o."), 1);
-        const int id = addUser(QStringLiteral("JAN"), QStringLiteral("Jan Kowalski"));
-        connect();
-        user = std::make_unique<TZoUser>(&registry, connection.get());
-        ASSERT_EQ(user->LoadUser(id), 1);
-        ZoUser = user.get();
-        year.exec(QStringLiteral("INSERT INTO R00015QZ (ID, NUMER, NAZWASKROCONA) VALUES (1, 1, 'Alfa'), "
-                                 "(2, 2, 'Beta'), (3, 3, 'Gamma'), (4, 4, 'Delta')"));
-        year.exec(
-            QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDKART, IDKARTPOZ) VALUES (1, '201-2', 1, 2)"));
-        contractors = year.table(QStringLiteral("R00015QZ"));
-        contractors->open();
-    }
-    void TearDown() override
-    {
-        ZoUser = nullptr;
-        contractors.reset();
-        AdminSuiteTest::TearDown();
-    }
-    void grantDeletion()
-    {
-        suite->grantUser(QStringLiteral("JAN"), mQZ, 1, QStringLiteral("3"));
-        ASSERT_EQ(user->LoadRights(mQZ, 1), 1);
-    }
-    QString left()
-    {
-        return year
-            .value(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM R00015QZ ORDER BY ID)"))
-            .toString();
-    }
-
-    zotest::YearLocation year{QStringLiteral("dbFirmRok")};
-    std::unique_ptr<TZoUser> user;
-    std::unique_ptr<db::Table> contractors;
-    TBitSelect selection;
-};
-
-TEST_F(DeleteKartotekaTest, MarkedEntriesGoUnlessAnAccountUsesThem)
-{
-    grantDeletion();
-    for (int recNo : {1, 2, 3})
-        selection.SetSelected(recNo, true);
-    dialogs.answer(mrYes);
-    dialogs.answer(mrYes);
-    QStringList listed;
-    dialogs.answerDialog([&](QDialog& d) {
-        for (QWidget* w : d.findChildren<QWidget*>())
-            if (auto* text = qobject_cast<QPlainTextEdit*>(w)) listed << text->toPlainText();
-        d.reject();
-    });
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("2,4"));
-    EXPECT_TRUE(listed.join(u' ').contains(QStringLiteral("Nie można usunąć pozycji: Beta")));
-    EXPECT_EQ(selection.SelectedCount(), 0);
-    EXPECT_EQ(contractors->recNo(), 1);
-}
-
-TEST_F(DeleteKartotekaTest, QuestionsRightsAndTheCurrentEntry)
-{
-    selection.SetSelected(1, true);
-    dialogs.answer(mrOk); // no right 3
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("1,2,3,4"));
-
-    grantDeletion();
-    dialogs.answer(mrYes);
-    dialogs.answer(mrNo); // the second question
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("1,2,3,4"));
-
-    selection.SetAll(false);
-    contractors->locate(QStringLiteral("ID"), 3);
-    dialogs.answer(mrYes);
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("1,2,4"));
-    contractors->locate(QStringLiteral("ID"), 2);
-    dialogs.answer(mrOk); // used by an account: told, not asked
-    DeleteKartotekaPozycje(nullptr, *contractors, selection, QStringLiteral("NAZWASKROCONA"), 1);
-    EXPECT_EQ(left(), QStringLiteral("1,2,4"));
-    EXPECT_EQ(dialogs.messages().back().request.text,
-              QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
 }
 
 } // namespace

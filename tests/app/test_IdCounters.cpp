@@ -7,8 +7,6 @@
 #include "services/MessageBoxes.h"
 #include "support/gui/DialogHandler.h"
 
-#include "services/Services.h"
-
 #include <QFile>
 #include <QSet>
 
@@ -142,26 +140,6 @@ TEST_F(IdCountersTest, TwoWorkstationsNeverGetTheSameId)
     EXPECT_EQ(seen.size(), 2 * kEach);
     year.open();
     EXPECT_EQ(counter(4), 2 * kEach);
-}
-
-TEST(IdCounterServices, TheYearModulesSlotSyncsTheOpenYearAndReportsFailures)
-{
-    zotest::DialogHandler dialogs;
-    const services::App saved = services::app();
-    registerIdCounterServices();
-    {
-        zotest::YearLocation year{QStringLiteral("dbFirmRok")};
-        year.exec(QStringLiteral("INSERT INTO R00026QZ (ID) VALUES (4)"));
-        services::app().syncIdCounter(7, 26);
-        EXPECT_EQ(year.value(QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 7")).toInt(), 5);
-        year.exec(QStringLiteral("DROP TABLE R00030QZ"));
-        dialogs.answer(mrOk);
-        services::app().syncIdCounter(6, 30);
-        ASSERT_EQ(dialogs.messages().size(), 1u);
-        EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(
-            QStringLiteral("Nie udało się uzgodnić licznika identyfikatorów 6 (R00030QZ)")));
-    }
-    services::app() = saved;
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include "app/RecordLocks.h"
 
 #include "YearLocation.h"
+#include "YearSuiteFixture.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
-#include "services/Services.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -216,19 +216,23 @@ TEST_F(RecordLocksTest, ReleaseAndClearTouchOnlyTheirUsersRows)
     EXPECT_EQ(rows(), QStringLiteral("4:JAN"));
 }
 
-TEST(RecordLocksOpenYear, TheShortFormsUseTheOpenYearAndTheLoggedInUser)
+// The logged-in user of the session is JAN.
+using RecordLocksOpenYear = zotest::OpenedSuiteTest;
+
+TEST_F(RecordLocksOpenYear, TheShortFormsUseTheOpenYearAndTheLoggedInUser)
 {
     QString message;
-    services::app().currentUserIdent = [] { return kAnna; };
     EXPECT_THROW(LockDokument(-2, message), db::Error) << "no year open";
-    {
-        zotest::YearLocation year{QStringLiteral("dbFirmRok")};
-        EXPECT_TRUE(LockDokument(-2, message));
-        EXPECT_EQ(year.value(QStringLiteral("SELECT IDENT FROM R00007QZ WHERE ID = -2")).toString(), kAnna);
-        ReleaseLock(-2);
-        EXPECT_FALSE(year.value(QStringLiteral("SELECT 1 FROM R00007QZ")).isValid());
-    }
-    services::app().currentUserIdent = nullptr;
+    dm->Open(dir.sub(QStringLiteral("rok")), dir.sub(QStringLiteral("priv")), true);
+    EXPECT_TRUE(LockDokument(-2, message));
+    auto holder = [&] {
+        db::Statement st(dm->dbFirmRok.connection(),
+                         QStringLiteral("SELECT IDENT FROM R00007QZ WHERE ID = -2"));
+        return st.step() ? st.text(0) : QString();
+    };
+    EXPECT_EQ(holder(), kJan);
+    ReleaseLock(-2);
+    EXPECT_EQ(holder(), QString());
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The refresh timer: the interval from the firm parameter REFRESH, which tables a
 // tick re-reads (open, shown by a window, not being edited) and nested suspends.
+#include "YearLocation.h"
+#include "app/DMFirm.h"
 #include "app/RefreshTimer.h"
 #include "app/TableCatalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
-#include "services/Services.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 
@@ -24,20 +25,15 @@ protected:
         database->setFolder(tmp.path() + QStringLiteral("/rok"));
         database->open(true);
         BringToCatalogue(*database, LocationKind::Year);
-        // The year's parameter table has the shape of the firm's; it stands in for it.
-        params = table(QStringLiteral("R00017QZ"));
+        // The firm's parameters are read from the firm data module.
+        firm.Open(tmp.path() + QStringLiteral("/firma"), tmp.path() + QStringLiteral("/priv"), true);
+        params = &firm.tblParams;
         params->open();
-        services::app().firmParams = [this] { return static_cast<db::Dataset*>(params.get()); };
         accounts = table(QStringLiteral("R00013QZ"));
         accounts->tag = 1; // shown by a window
         accounts->open();
         timer.firmDataOpen = [] { return true; };
-        timer.dataSets = [this] { return QList<db::Dataset*>{params.get(), accounts.get()}; };
-    }
-    void TearDown() override
-    {
-        services::app().firmParams = nullptr;
-        zotest::GuiTest::TearDown();
+        timer.dataSets = [this] { return QList<db::Dataset*>{params, accounts.get()}; };
     }
     std::unique_ptr<db::Table> table(const QString& name)
     {
@@ -46,11 +42,16 @@ protected:
         t->setTableName(name);
         return t;
     }
-    void exec(const QString& sql, const QVariantList& values)
+    void exec(const QString& sql, const QVariantList& values) { zotest::execSql(*database, sql, values); }
+    void setRefresh(const char* value)
     {
-        db::Statement st(database->connection(), sql);
-        st.bindAll(values);
-        st.exec();
+        zotest::execSql(firm.dbFirm, QStringLiteral("DELETE FROM F00003QZ"), {});
+        if (value)
+            zotest::execSql(firm.dbFirm,
+                            QStringLiteral("INSERT INTO F00003QZ (PARNAME, PARVALUE) VALUES ('REFRESH', ?)"),
+                            {QString::fromUtf8(value)});
+        params->close();
+        params->open();
     }
     // Another workstation adds an account; the count the open table shows after a tick.
     int afterTick(int id)
@@ -62,7 +63,9 @@ protected:
 
     zotest::TempDir tmp;
     std::unique_ptr<db::Database> database;
-    std::unique_ptr<db::Table> params, accounts;
+    TDMF firm;
+    db::Table* params = nullptr;
+    std::unique_ptr<db::Table> accounts;
     TRefreshTimer timer;
 };
 
@@ -79,12 +82,7 @@ TEST_F(RefreshTimerTest, RefreshParameterSetsTheIntervalAndWhetherTablesAreReRea
     };
     int id = 1;
     for (const auto& c : cases) {
-        exec(QStringLiteral("DELETE FROM R00017QZ"), {});
-        if (c.value)
-            exec(QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('REFRESH', ?)"),
-                 {QString::fromUtf8(c.value)});
-        params->close();
-        params->open();
+        setRefresh(c.value);
         const int before = accounts->recordCount();
         const int after = afterTick(id++);
         EXPECT_EQ(timer.Interval(), c.interval) << (c.value ? c.value : "(none)");
@@ -94,9 +92,7 @@ TEST_F(RefreshTimerTest, RefreshParameterSetsTheIntervalAndWhetherTablesAreReRea
 
 TEST_F(RefreshTimerTest, TablesBeingEditedOrNotShownAreSkipped)
 {
-    exec(QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('REFRESH', '30')"), {});
-    params->close();
-    params->open();
+    setRefresh("30");
     exec(QStringLiteral("INSERT INTO R00013QZ (ID, NUMER) VALUES (1, '100')"), {});
     accounts->refresh();
 
@@ -113,7 +109,7 @@ TEST_F(RefreshTimerTest, TablesBeingEditedOrNotShownAreSkipped)
 TEST_F(RefreshTimerTest, WithoutFirmDataATickDoesNothing)
 {
     timer.firmDataOpen = [] { return false; };
-    exec(QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('REFRESH', '30')"), {});
+    setRefresh("30");
     EXPECT_EQ(afterTick(1), 0);
     EXPECT_EQ(timer.Interval(), 1000);
 }

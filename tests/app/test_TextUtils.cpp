@@ -2,6 +2,8 @@
 // and NIP numbers.
 #include "app/TextUtils.h"
 
+#include "app/GlobalRoutines.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,10 +71,19 @@ TEST(TextUtils, NormalizeNip)
         {"123 456 78 90", true, ""},
         {"ą123456789", true, ""},
         {"", true, ""},
+        {"12 345", true, ""},
+        {"pl-12", true, "PL12"},
+        {"123456789", false, ""},
+        {"12345678ą0", true, ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(NormalizeNip(QString::fromUtf8(c.text), c.force).toStdString(), c.expected)
             << c.text << " force " << c.force;
+        // The shared routines' name for the same rule.
+        EXPECT_EQ(CleanNip(QString::fromUtf8(c.text), c.force),
+                  NormalizeNip(QString::fromUtf8(c.text), c.force))
+            << c.text;
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The year chooser of another firm's years.
-#include "app/dlgWybierzRok.h"
+#include "app/windows/dlgWybierzRok.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/widgets/DBGrid.h"
@@ -43,7 +43,7 @@ bool ChooseRokFromQuery(db::Dataset& Query)
     if (!Query.isActive() || Query.isEmpty()) return false;
     std::unique_ptr<TfrmWybierzRok> form(new TfrmWybierzRok());
     form->dseRok->setDataSet(&Query);
-    const int result = form->showModal();
+    const auto result = static_cast<ModalResult>(form->showModal());
     form->dseRok->setDataSet(nullptr);
     return result == mrOk;
 }

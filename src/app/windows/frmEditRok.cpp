@@ -1,5 +1,5 @@
 // The new-year window: entries, the source choice and the call of the year routine.
-#include "app/frmEditRok.h"
+#include "app/windows/frmEditRok.h"
 
 #include "app/DMFirm.h"
 #include "app/DataPaths.h"
@@ -8,7 +8,7 @@
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
 #include "app/ZoUser.h"
-#include "app/dlgWybierzRok.h"
+#include "app/windows/dlgWybierzRok.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"

@@ -1,7 +1,7 @@
 // Grid export to a text file: which columns and titles each way of calling it
 // writes, the dialog and the closing message, cancelling, and a file that
 // cannot be written (the dataset is restored all the same).
-#include "app/GridExport.h"
+#include "app/windows/GridExport.h"
 
 #include "platform/db/MemTable.h"
 #include "platform/widgets/DatasetModel.h"

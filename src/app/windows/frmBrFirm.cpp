@@ -1,5 +1,5 @@
 // The firm chooser window, built in code.
-#include "app/frmBrFirm.h"
+#include "app/windows/frmBrFirm.h"
 
 #include "ui/DialogKeys.h"
 

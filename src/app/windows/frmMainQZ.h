@@ -7,12 +7,15 @@
 // the commands the user may not use and are asked again when a command runs.
 #pragma once
 
+#include "services/ModalResult.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -54,7 +57,7 @@ public:
     void SetFirmName(const QString& name); // "BRAK" for an empty name
     void SetRok(const QString& rok);
 
-    // The list windows as MDI children, and as modal choosers (1 chosen, 2 not).
+    // The list windows as MDI children, and as modal choosers (mrOk chosen, mrCancel not).
     void ShowDokumenty();
     void ShowPlanKont();
     void ShowGrupyKont();
@@ -79,22 +82,23 @@ public:
     void ShowBilansOtw();
     void ShowVatRej(QChar side);
     void ShowRozrachunki();
-    int ChooseWaluta();
-    int ChooseRodzajKursu();
-    int ChooseTabelaKursow(const QString& kodWal, double date);
-    int ChooseGrupaKont();
-    int ChooseUrzad();
-    int ChooseBank();
-    int ChooseInnaKartotekaPoz(int kartotekaId);
-    int ChoosePracownik();
-    int ChooseKontrahent();
-    int ChooseUdzialowiec();
-    int ChooseSrodekTrwaly();
-    int ChooseSymbol();
-    int ChoosePrzedmiot(QChar side, int value);
-    int ChooseRozrachunki(db::Dataset* dataset, const QString& konto, double kwota, const QString& side);
-    int ChooseWzorzecKS();
-    int ChooseKonto(const QString& numer, int mode);
+    ModalResult ChooseWaluta();
+    ModalResult ChooseRodzajKursu();
+    ModalResult ChooseTabelaKursow(const QString& kodWal, double date);
+    ModalResult ChooseGrupaKont();
+    ModalResult ChooseUrzad();
+    ModalResult ChooseBank();
+    ModalResult ChooseInnaKartotekaPoz(int kartotekaId);
+    ModalResult ChoosePracownik();
+    ModalResult ChooseKontrahent();
+    ModalResult ChooseUdzialowiec();
+    ModalResult ChooseSrodekTrwaly();
+    ModalResult ChooseSymbol();
+    ModalResult ChoosePrzedmiot(QChar side, int value);
+    ModalResult ChooseRozrachunki(db::Dataset* dataset, const QString& konto, double kwota,
+                                  const QString& side);
+    ModalResult ChooseWzorzecKS();
+    ModalResult ChooseKonto(const QString& numer, int mode);
 
     // The bands' layout file: <shared folder>/<login>.INI; "" when the login
     // could leave the folder or either part is empty.
@@ -140,9 +144,10 @@ private:
         std::function<void()> run;       // empty: a separator or a submenu head
         std::function<bool()> available; // false: not built yet, disabled
     };
-    QAction* add(const QString& name, const QString& caption, const QString& hint, int right,
-                 std::function<void()> run, std::function<bool()> available = {});
-    QAction* separator(const QString& name);
+    struct ActionRow;
+    // The commands in the order of their actions, one row of data each.
+    std::vector<ActionRow> actionTable();
+    void add(const ActionRow& row);
     void execute(const QString& name);
     void buildActions();
     void buildMenus();

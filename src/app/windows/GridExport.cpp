@@ -1,7 +1,7 @@
 // ExportGridToText: the save dialog, the walk over the dataset with its controls
 // held, and the file written under a temporary name so that a failure leaves no
 // half file behind.
-#include "app/GridExport.h"
+#include "app/windows/GridExport.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/widgets/DatasetModel.h"

@@ -1,6 +1,8 @@
 // The main window on its own, offscreen: the action table, the layout file's
 // name, the logo panel, the key buffer and the close question.
-#include "app/frmMainQZ.h"
+#include "app/windows/frmMainQZ.h"
+
+#include "app/GlobalRoutines.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
@@ -10,8 +12,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
+#include <type_traits>
 
 using namespace zotest;
 
@@ -86,8 +90,82 @@ TEST_F(MainWindowTest, CommandsOfSubsystemsNotBuiltAreDisabledUntilTheirSlotIsFi
     services::windows().showPlanKont = nullptr;
     EXPECT_EQ(opened, 1);
     // Choosers of windows not built give Cancel.
-    EXPECT_EQ(main.ChooseKontrahent(), 2);
-    EXPECT_EQ(main.ChooseKonto(QStringLiteral("201"), 0), 2);
+    EXPECT_EQ(main.ChooseKontrahent(), mrCancel);
+    EXPECT_EQ(main.ChooseKonto(QStringLiteral("201"), 0), mrCancel);
+}
+
+// A stand-in for a slot of a subsystem not built yet: counts its calls; a modal
+// result is Cancel.
+template <class R, class... Args> void fillSlot(std::function<R(Args...)>& slot, int& calls)
+{
+    slot = [&calls](Args...) {
+        ++calls;
+        if constexpr (std::is_same_v<R, ModalResult>)
+            return mrCancel;
+        else
+            return R();
+    };
+}
+
+// With nothing above the shell built, only the shell's own commands are enabled;
+// each slot of the subsystems above enables its own commands and no other's, which
+// then run it; all of them together enable every command.
+TEST_F(MainWindowTest, ExactlyTheActionsWhoseSlotsAreFilledAreEnabled)
+{
+    const bool markers = TestZnaczniki;
+    TestZnaczniki = true; // the markers' command is there to be enabled
+    // Without a logged-in user the rights hide most commands, and a hidden action
+    // reads as disabled: each is shown again to read what is built.
+    auto enabled = [&] {
+        main.WidoczneAkcje();
+        QSet<QString> on;
+        for (const QString& name : main.ActionNames()) {
+            main.Action(name)->setVisible(true);
+            if (main.Action(name)->isEnabled()) on.insert(name);
+        }
+        return on;
+    };
+    const QSet<QString> own = enabled();
+    EXPECT_EQ(own, (QSet<QString>{
+                       "acnZamknij",       "acnStanyKont",     "acnDzienniki",      "acnVat7",
+                       "acnZestRapFin",    "acnZmianaFirmy",   "acnZmianaRoku",     "acnKalkulator",
+                       "acnKalendarz",     "acnNotes",         "acnDrukarki",       "acnWejdzJako",
+                       "acnImportJX",      "acnAdminFirmy",    "acnAdminUzyt",      "acnAdminArch",
+                       "acnAdminNaprawa",  "acnAdminImport",   "acnKaskada",        "acnSasiadujaco",
+                       "acnZamknijOkna",   "acnZawartosc",     "acnSzukaj",         "acnOProgramie",
+                       "acnWidoczneAkcje", "acnRecalcMDISize", "acnUstawInterfejs", "acnDokBreak1",
+                       "acnDokBreak2",     "acnGlobBreak1",    "acnGlobBreak2",     "acnKartBreak",
+                       "acnZestBreak1",    "acnZestBreak2",    "acnZestBreak3",     "acnAdminBreak1",
+                   }));
+
+    QSet<QString> freed;
+    int calls = 0;
+    auto one = [&](const char* slotName, auto& slot) {
+        fillSlot(slot, calls);
+        const QSet<QString> now = enabled();
+        EXPECT_TRUE(now.contains(own)) << slotName;
+        const QSet<QString> mine = now - own;
+        EXPECT_FALSE(mine.intersects(freed)) << slotName << ": a command enabled by two slots";
+        freed += mine;
+        // Without a logged-in user only the commands that need no right run.
+        for (const QString& action : mine) {
+            if (main.ActionRight(action) != 0) continue;
+            calls = 0;
+            main.Action(action)->trigger();
+            EXPECT_EQ(calls, 1) << slotName << " " << action.toStdString();
+        }
+        slot = nullptr;
+    };
+    services::accounts().forEachSlot(one);
+    services::documents().forEachSlot(one);
+    services::ledger().forEachSlot(one);
+    services::shell().forEachSlot(one);
+    services::windows().forEachSlot(one);
+    services::declarations().forEachSlot(one);
+    services::exchange().forEachSlot(one);
+    const QStringList names = main.ActionNames();
+    EXPECT_EQ(own + freed, QSet<QString>(names.begin(), names.end()));
+    TestZnaczniki = markers;
 }
 
 TEST_F(MainWindowTest, BarLayoutFileRefusesLoginsThatLeaveTheFolder)

@@ -4,14 +4,17 @@
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
+#include "app/GlobalRoutines.h"
 #include "app/Passwords.h"
 #include "app/UMConnect.h"
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
-#include "app/ZomuQZ.h"
-#include "app/frmMainQZ.h"
+#include "app/windows/DMWindows.h"
+#include "app/windows/ZomuQZ.h"
+#include "app/windows/frmMainQZ.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/sys/SingleInstance.h"
 #include "services/Services.h"
@@ -53,8 +56,8 @@ protected:
         GuiTest::TearDown();
     }
 
-    // The user at the login window and, when asked, at the year window.
-    void answerStart(const QString& login, const QString& password)
+    // The user at the login window.
+    void answerLogin(const QString& login, const QString& password)
     {
         dialogs.answerDialog([login, password](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("IDENTYFIKACJA UŻYTKOWNIKA"));
@@ -62,6 +65,12 @@ protected:
             child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(password);
             click(child<QPushButton>(&d, QStringLiteral("btnOK")));
         });
+    }
+
+    // The user at the login window, the firm window and the year window.
+    void answerStart(const QString& login, const QString& password)
+    {
+        answerLogin(login, password);
         dialogs.answerDialog([](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór firmy"));
             click(child<QPushButton>(&d, QStringLiteral("btnOK")));
@@ -94,6 +103,23 @@ protected:
         q.setDatabaseName(suite.database().name());
         q.setSql(QStringLiteral("select count(*) from D00011UM"));
         return q.firstColumnAsInt();
+    }
+
+    // Everything a run makes is gone, the station row and the single-instance guard included.
+    void expectEverythingFreed()
+    {
+        EXPECT_EQ(frmMainQZ, nullptr);
+        EXPECT_EQ(ZoRegistry, nullptr);
+        EXPECT_EQ(UMConnect, nullptr);
+        EXPECT_EQ(ZoUser, nullptr);
+        EXPECT_EQ(ZoFirm, nullptr);
+        EXPECT_EQ(ZoLogin, nullptr);
+        EXPECT_EQ(DM, nullptr);
+        EXPECT_EQ(DMW, nullptr);
+        EXPECT_EQ(DMF, nullptr);
+        EXPECT_EQ(DMG, nullptr);
+        EXPECT_EQ(stations(), 0);
+        EXPECT_FALSE(sys::SingleInstance::isRunning(QStringLiteral("ZOMUORBITQZ")));
     }
 
     bool shown(const QString& textPart) const
@@ -150,6 +176,27 @@ TEST_F(RunProgramTest, DemoUserReachesTheMainWindowAndLogsOutOnClose)
     EXPECT_FALSE(sys::SingleInstance::isRunning(QStringLiteral("ZOMUORBITQZ")));
 }
 
+// Start-up fills every slot of the subsystems built so far, the window
+// framework's and the shell's, whatever was there before.
+TEST_F(RunProgramTest, StartUpFillsEverySlotBuiltSoFar)
+{
+    services::ui() = {};
+    services::app() = {};
+    services::appWindows() = {};
+    answerStart(demo.login, demo.password);
+    QStringList empty;
+    auto check = [&empty](const char* name, const auto& slot) {
+        if (!slot) empty << QString::fromUtf8(name);
+    };
+    EXPECT_EQ(run([&](TfrmMainQZ&) {
+                  services::ui().forEachSlot(check);
+                  services::app().forEachSlot(check);
+                  services::appWindows().forEachSlot(check);
+              }),
+              0);
+    EXPECT_TRUE(empty.isEmpty()) << empty.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(RunProgramTest, AnsweringNoToTheCloseQuestionKeepsTheProgramRunning)
 {
     answerStart(demo.login, demo.password);
@@ -182,17 +229,57 @@ TEST_F(RunProgramTest, FailedLoginFreesEverythingWithoutArchiveReminder)
     EXPECT_EQ(RunProgram(*qApp, {QStringLiteral("zomuqz")}, [&](TfrmMainQZ&) { started = true; }), 1);
     EXPECT_FALSE(started);
     EXPECT_FALSE(shown(QStringLiteral("rchiw")));
-    EXPECT_EQ(frmMainQZ, nullptr);
-    EXPECT_EQ(ZoRegistry, nullptr);
-    EXPECT_EQ(UMConnect, nullptr);
-    EXPECT_EQ(ZoUser, nullptr);
-    EXPECT_EQ(ZoFirm, nullptr);
-    EXPECT_EQ(ZoLogin, nullptr);
-    EXPECT_EQ(DM, nullptr);
-    EXPECT_EQ(DMF, nullptr);
-    EXPECT_EQ(DMG, nullptr);
-    EXPECT_EQ(stations(), 0);
-    EXPECT_FALSE(sys::SingleInstance::isRunning(QStringLiteral("ZOMUORBITQZ")));
+    expectEverythingFreed();
+}
+
+// A failure in the middle of a start, before the login and after it registered the
+// station, leaves the run as an exception with everything released; the next run
+// starts clean.
+TEST_F(RunProgramTest, AFailureInTheMiddleFreesEverythingAndTheNextRunStartsClean)
+{
+    services::shell().createPreviewWindow = [] { throw std::runtime_error("no preview"); };
+    EXPECT_THROW(RunProgram(*qApp, {QStringLiteral("zomuqz")}), std::runtime_error);
+    services::shell() = {};
+    expectEverythingFreed();
+
+    answerLogin(demo.login, demo.password);
+    dialogs.answerDialog([](QDialog& d) { click(child<QPushButton>(&d, QStringLiteral("btnOK"))); });
+    qint64 registered = -1;
+    dialogs.answerDialog([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybór roku"));
+        registered = stations();
+        d.hide();
+        throw db::Error(QStringLiteral("the year list failed"));
+    });
+    EXPECT_THROW(RunProgram(*qApp, {QStringLiteral("zomuqz")}), db::Error);
+    EXPECT_EQ(registered, 1);
+    expectEverythingFreed();
+
+    // The firm chosen before the failure is remembered: login and year only.
+    answerLogin(demo.login, demo.password);
+    dialogs.answerDialog([](QDialog& d) { click(child<QPushButton>(&d, QStringLiteral("btnWybierz"))); });
+    EXPECT_EQ(run([](TfrmMainQZ& main) { EXPECT_TRUE(main.isVisible()); }), 0);
+    expectEverythingFreed();
+}
+
+// What escapes a run is told to the user in Polish, or written to stderr when no
+// window framework is there to show it; the exit code says the run failed.
+TEST_F(RunProgramTest, AnUncaughtFailureIsShownAndEndsWithItsOwnCode)
+{
+    dialogs.answer(mrOk);
+    EXPECT_EQ(ShowUncaughtError(QStringLiteral("dysk pełny")), kExitUncaughtError);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.caption, QStringLiteral("Błąd"));
+    EXPECT_EQ(dialogs.messages()[0].request.text,
+              QStringLiteral("Wystąpił nieoczekiwany błąd. Program zostanie zamknięty.\r\n\r\ndysk pełny"));
+
+    const services::Ui registered = services::ui();
+    services::ui() = {};
+    EXPECT_EQ(ShowUncaughtError(QStringLiteral("dysk pełny")), kExitUncaughtError);
+    services::ui() = registered;
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_NE(kExitUncaughtError, 0);
+    EXPECT_NE(kExitUncaughtError, 1); // not a refused start
 }
 
 // A user without rights 21, 61, 102, 112 and 126: their commands are hidden,

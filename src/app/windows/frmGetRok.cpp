@@ -1,5 +1,5 @@
 // The year list: choosing, creating and deleting years of the current firm.
-#include "app/frmGetRok.h"
+#include "app/windows/frmGetRok.h"
 
 #include "app/DMFirm.h"
 #include "app/DMServer.h"
@@ -9,7 +9,7 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoUser.h"
-#include "app/frmEditRok.h"
+#include "app/windows/frmEditRok.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/widgets/DBGrid.h"
@@ -158,10 +158,7 @@ void TfrmGetRok::UsunRok()
     const int id = int(lata->fieldByName(QStringLiteral("ID")).asInt());
     const QString rok = lata->fieldByName(QStringLiteral("ROK")).asString();
     if (!CurrentRok.Rok.isEmpty() && CurrentRok.Id == id && DM) {
-        QList<DataModuleComponent> components{&DM->ssnFirmRok};
-        for (db::Dataset* ds : DM->DataSets())
-            components.append(ds);
-        CloseDataModuleSets(components);
+        CloseDataModuleSets(DM->Components());
         QCoreApplication::processEvents();
         ClearCurrentRok();
     }

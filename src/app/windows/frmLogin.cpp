@@ -1,5 +1,5 @@
 // The login window, built in code.
-#include "app/frmLogin.h"
+#include "app/windows/frmLogin.h"
 
 #include "services/MessageBoxes.h"
 #include "ui/DialogKeys.h"

@@ -1,7 +1,7 @@
 // The start-up window; see Splash.h.
-#include "app/Splash.h"
+#include "app/windows/Splash.h"
 
-#include "app/ZomuQZ.h"
+#include "app/GlobalRoutines.h"
 
 #include <QGuiApplication>
 #include <QLabel>

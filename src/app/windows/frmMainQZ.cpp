@@ -1,5 +1,5 @@
 // The main window; see frmMainQZ.h.
-#include "app/frmMainQZ.h"
+#include "app/windows/frmMainQZ.h"
 
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
@@ -13,12 +13,14 @@
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
-#include "app/ZomuQZ.h"
 #include "app/ZomuUtils.h"
+#include "app/windows/WindowRoutines.h"
+#include "app/windows/ZomuQZ.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/Progress.h"
@@ -58,12 +60,6 @@ QString brak(const QString& text)
 bool hasRight(int number, bool showMessage)
 {
     return ZoUser != nullptr && ZoUser->HasRight(number, showMessage);
-}
-
-// An action that runs a services slot: disabled while the slot is empty.
-template <class F> std::function<bool()> built(const F& slot)
-{
-    return [&slot] { return bool(slot); };
 }
 
 QWidget* band(const QString& name, const QString& caption, QLabel*& value, int width)
@@ -160,31 +156,6 @@ TfrmMainQZ::~TfrmMainQZ()
 
 // ---- actions -------------------------------------------------------------------------
 
-QAction* TfrmMainQZ::add(const QString& name, const QString& caption, const QString& hint, int right,
-                         std::function<void()> run, std::function<bool()> available)
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    Command& command = commands_[name];
-    command.action = action;
-    command.right = right;
-    command.run = std::move(run);
-    command.available = std::move(available);
-    order_.append(name);
-    if (command.run) QObject::connect(action, &QAction::triggered, this, [this, name] { execute(name); });
-    return action;
-}
-
-QAction* TfrmMainQZ::separator(const QString& name)
-{
-    // No caption: Qt would draw it beside the line.
-    QAction* action = add(name, QString(), QString(), 0, nullptr);
-    action->setSeparator(true);
-    return action;
-}
-
 void TfrmMainQZ::execute(const QString& name)
 {
     auto it = commands_.find(name);
@@ -212,350 +183,536 @@ int TfrmMainQZ::ActionRight(const QString& name) const
     return it == commands_.end() ? 0 : it->second.right;
 }
 
-void TfrmMainQZ::buildActions()
+// One command of the main window as data: its action's name, caption and hint,
+// the right asked when it runs, what runs it and when it is enabled.
+struct TfrmMainQZ::ActionRow
+{
+    const char* name = "";
+    const char* caption = ""; // UTF-8
+    const char* hint = "";
+    int right = 0;
+    // A command of another subsystem: its services slot runs it, and the action is
+    // disabled while the slot is empty (not built yet).
+    const std::function<void()>* slot = nullptr;
+    // Otherwise the window's own handler, enabled while enabledWhen holds (always
+    // when empty). Neither: a submenu head.
+    std::function<void()> run = {};
+    std::function<bool()> enabledWhen = {};
+    bool statement = false; // refused while a statement window is open
+    bool separator = false;
+    bool hidden = false;
+    QKeySequence shortcut = {};
+};
+
+std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
 {
     auto& w = services::windows();
     auto& l = services::ledger();
     auto& d = services::declarations();
     auto& s = services::shell();
     auto& x = services::exchange();
-    auto show = [this](void (TfrmMainQZ::*method)()) { return [this, method] { (this->*method)(); }; };
+    auto& docs = services::documents();
+    auto filled = [](const auto& slot) { return [&slot] { return bool(slot); }; };
+    auto stawki = [&docs](int bits) { return [&docs, bits] { docs.showStawkiVat(bits); }; };
+    const char* stawkiHint = "Lista dostępnych stawek podatku od towarów i usług";
+    return {
+        {.name = "acnZamknij",
+         .caption = "Zamknij",
+         .hint = "Zakończenie programu",
+         .run = [this] { close(); }},
 
-    add(QStringLiteral("acnZamknij"), QStringLiteral("Zamknij"), QStringLiteral("Zakończenie programu"), 0,
-        [this] { close(); });
+        // Dokumenty
+        {.name = "acnWprowadzanie",
+         .caption = "&Wprowadzanie dokumentów",
+         .hint = "Wprowadzanie nowych dokumentów",
+         .right = 22,
+         .run =
+             [&docs] {
+                 // A new empty document after every save, until the editor is cancelled.
+                 for (;;) {
+                     int id = -1;
+                     if (docs.editDokument(id, 1, QLatin1Char('N'), QLatin1Char('Z')) == mrCancel) break;
+                 }
+             },
+         .enabledWhen = filled(docs.editDokument)},
+        {.name = "acnPrzegladanie",
+         .caption = "&Przeglądanie i księgowanie",
+         .hint = "Przeglądanie, poprawianie i księgowanie dokumentów",
+         .right = 21,
+         .slot = &w.showDokumenty},
+        {.name = "acnRozrachunki",
+         .caption = "&Rozrachunki",
+         .hint = "Kontrola należności i zobowiązań",
+         .right = 41,
+         .slot = &w.showRozrachunki},
+        {.name = "acnDokBreak1", .separator = true},
+        {.name = "acnPlanKont",
+         .caption = "Plan &kont",
+         .hint = "Przeglądanie i edycja planu kont",
+         .slot = &w.showPlanKont},
+        {.name = "acnGrupyDowolne",
+         .caption = "Grupy kont",
+         .hint = "Grupy kont definiowane przez Użytkownika",
+         .slot = &w.showGrupyKont},
+        {.name = "acnDokBreak2", .separator = true},
+        {.name = "acnBilansOtw",
+         .caption = "&Bilans otwarcia",
+         .hint = "Wprowadzanie i edycja bilansu otwarcia",
+         .right = 126,
+         .slot = &w.showBilansOtw},
 
-    // Dokumenty
-    add(
-        QStringLiteral("acnWprowadzanie"), QStringLiteral("&Wprowadzanie dokumentów"),
-        QStringLiteral("Wprowadzanie nowych dokumentów"), 22,
-        [] {
-            // A new empty document after every save, until the editor is cancelled.
-            for (;;) {
-                int id = -1;
-                if (services::documents().editDokument(id, 1, QLatin1Char('N'), QLatin1Char('Z')) == 2) break;
-            }
-        },
-        built(services::documents().editDokument));
-    add(QStringLiteral("acnPrzegladanie"), QStringLiteral("&Przeglądanie i księgowanie"),
-        QStringLiteral("Przeglądanie, poprawianie i księgowanie dokumentów"), 21,
-        show(&TfrmMainQZ::ShowDokumenty), built(w.showDokumenty));
-    add(QStringLiteral("acnRozrachunki"), QStringLiteral("&Rozrachunki"),
-        QStringLiteral("Kontrola należności i zobowiązań"), 41, show(&TfrmMainQZ::ShowRozrachunki),
-        built(w.showRozrachunki));
-    separator(QStringLiteral("acnDokBreak1"));
-    add(QStringLiteral("acnPlanKont"), QStringLiteral("Plan &kont"),
-        QStringLiteral("Przeglądanie i edycja planu kont"), 0, show(&TfrmMainQZ::ShowPlanKont),
-        built(w.showPlanKont));
-    add(QStringLiteral("acnGrupyDowolne"), QStringLiteral("Grupy kont"),
-        QStringLiteral("Grupy kont definiowane przez Użytkownika"), 0, show(&TfrmMainQZ::ShowGrupyKont),
-        built(w.showGrupyKont));
-    separator(QStringLiteral("acnDokBreak2"));
-    add(QStringLiteral("acnBilansOtw"), QStringLiteral("&Bilans otwarcia"),
-        QStringLiteral("Wprowadzanie i edycja bilansu otwarcia"), 126, show(&TfrmMainQZ::ShowBilansOtw),
-        built(w.showBilansOtw));
+        // Globalne
+        {.name = "acnUdzialowcy",
+         .caption = "Udziałowcy",
+         .hint = "Lista udziałowców (właścicieli)",
+         .slot = &w.showUdzialowcy},
+        {.name = "acnZrodlaPrzych",
+         .caption = "Źródła przychodu",
+         .hint = "Definiowanie i przeglądanie źródeł przychodu",
+         .slot = &w.showZrodlaPrzych},
+        {.name = "acnUdzialy",
+         .caption = "Udziały",
+         .hint = "Definiowanie udziałów",
+         .slot = &services::accounts().showUdzialy},
+        {.name = "acnGlobBreak1", .separator = true},
+        {.name = "acnStawkiPodatk",
+         .caption = "&Stawki podatkowe",
+         .hint = "Tabela stawek podatku dochodowego od osób fizycznych",
+         .slot = &w.showStawkiPod},
+        {.name = "acnTabeleOdsetek",
+         .caption = "Tabele odsetek",
+         .hint = "Tabele odsetek (do wystawiania not odsetkowych)",
+         .slot = &w.showOdsetkiTab},
+        {.name = "acnGlobBreak2", .separator = true},
+        {.name = "acnDefinicjeWalut",
+         .caption = "Definicje walut",
+         .hint = "Definicje symboli walut",
+         .slot = &w.showWaluty},
+        {.name = "acnRodzajeKursow",
+         .caption = "Rodzaje kursów",
+         .hint = "Rodzaje kursów walut",
+         .slot = &w.showRodzajeKursow},
+        {.name = "acnTabeleKursow",
+         .caption = "Tabele kursów",
+         .hint = "Tabele kursów",
+         .slot = &w.showTabeleKursow},
 
-    // Globalne
-    add(QStringLiteral("acnUdzialowcy"), QStringLiteral("Udziałowcy"),
-        QStringLiteral("Lista udziałowców (właścicieli)"), 0, show(&TfrmMainQZ::ShowUdzialowcy),
-        built(w.showUdzialowcy));
-    add(QStringLiteral("acnZrodlaPrzych"), QStringLiteral("Źródła przychodu"),
-        QStringLiteral("Definiowanie i przeglądanie źródeł przychodu"), 0,
-        show(&TfrmMainQZ::ShowZrodlaPrzych), built(w.showZrodlaPrzych));
-    add(
-        QStringLiteral("acnUdzialy"), QStringLiteral("Udziały"), QStringLiteral("Definiowanie udziałów"), 0,
-        [] { services::accounts().showUdzialy(); }, built(services::accounts().showUdzialy));
-    separator(QStringLiteral("acnGlobBreak1"));
-    add(QStringLiteral("acnStawkiPodatk"), QStringLiteral("&Stawki podatkowe"),
-        QStringLiteral("Tabela stawek podatku dochodowego od osób fizycznych"), 0,
-        show(&TfrmMainQZ::ShowStawkiPod), built(w.showStawkiPod));
-    add(
-        QStringLiteral("acnTabeleOdsetek"), QStringLiteral("Tabele odsetek"),
-        QStringLiteral("Tabele odsetek (do wystawiania not odsetkowych)"), 0, [&w] { w.showOdsetkiTab(); },
-        built(w.showOdsetkiTab));
-    separator(QStringLiteral("acnGlobBreak2"));
-    add(QStringLiteral("acnDefinicjeWalut"), QStringLiteral("Definicje walut"),
-        QStringLiteral("Definicje symboli walut"), 0, show(&TfrmMainQZ::ShowWaluty), built(w.showWaluty));
-    add(QStringLiteral("acnRodzajeKursow"), QStringLiteral("Rodzaje kursów"),
-        QStringLiteral("Rodzaje kursów walut"), 0, show(&TfrmMainQZ::ShowRodzajeKursow),
-        built(w.showRodzajeKursow));
-    add(QStringLiteral("acnTabeleKursow"), QStringLiteral("Tabele kursów"), QStringLiteral("Tabele kursów"),
-        0, show(&TfrmMainQZ::ShowTabeleKursow), built(w.showTabeleKursow));
+        // Kartoteki
+        {.name = "acnKontrah",
+         .caption = "&Kontrahenci",
+         .hint = "Wprowadzanie i poprawienie danych kontrahentów",
+         .slot = &w.showKontrahenci},
+        {.name = "acnPracownicy",
+         .caption = "&Pracownicy",
+         .hint = "Wprowadzanie i poprawianie danych pracowników firmy",
+         .slot = &w.showPracownicy},
+        {.name = "acnSrodkiTrwale",
+         .caption = "Środki &trwałe",
+         .hint = "Środki trwałe należące do firmy",
+         .slot = &w.showSrodkiTrwale},
+        {.name = "acnUrzedy",
+         .caption = "&Urzędy",
+         .hint = "Lista urzędów, z którymi firma prowadzi rozliczenia",
+         .slot = &w.showUrzedy},
+        {.name = "acnBanki",
+         .caption = "Rachunki &bankowe",
+         .hint = "Dane o rachunkach bankowych firmy",
+         .slot = &w.showBanki},
+        {.name = "acnInneKart",
+         .caption = "&Inne kartoteki",
+         .hint = "Opracowywanie własnych kartotek pomocniczych",
+         .slot = &w.showInneKartoteki},
+        {.name = "acnWzorceKS",
+         .caption = "Wzorce księgowań",
+         .hint = "Definiowanie wzorców księgowań",
+         .slot = &w.showWzorceKS},
+        {.name = "acnSymboleDok",
+         .caption = "&Symbole dokumentów",
+         .hint = "Lista symboli dokumentów księgowych",
+         .slot = &w.showSymbole},
+        {.name = "acnRejestyZak",
+         .caption = "Rejestry &zakupu",
+         .hint = "Lista przedmiotów zakupów ewidencjonowanych w rejestrach VAT",
+         .run = [&w] { w.showPrzedmioty(QLatin1Char('Z')); },
+         .enabledWhen = filled(w.showPrzedmioty)},
+        {.name = "acnRejestrySprz",
+         .caption = "Rejestry &sprzedaży",
+         .hint = "Lista przedmiotów sprzedaży ewidencjonowanych w rejestrach VAT",
+         .run = [&w] { w.showPrzedmioty(QLatin1Char('S')); },
+         .enabledWhen = filled(w.showPrzedmioty)},
+        {.name = "acnOpisyOper",
+         .caption = "Opisy operacji",
+         .hint = "Domyślne opisy operacji",
+         .slot = &docs.showOpisy},
+        {.name = "acnZnaczniki",
+         .caption = "Znaczniki",
+         .run = [&w] { w.showZnaczniki(); },
+         .enabledWhen = [&w] { return TestZnaczniki && bool(w.showZnaczniki); }},
+        {.name = "acnStawkiVat2011",
+         .caption = "stawki od 01.01.2011",
+         .run = stawki(16),
+         .enabledWhen = filled(docs.showStawkiVat)},
+        {.name = "acnStawkiVat2004",
+         .caption = "stawki od 01.05.2004",
+         .hint = stawkiHint,
+         .run = stawki(12),
+         .enabledWhen = filled(docs.showStawkiVat)},
+        {.name = "acnStawkiVATOld",
+         .caption = "stawki do 30.04.2004",
+         .hint = stawkiHint,
+         .run = stawki(2),
+         .enabledWhen = filled(docs.showStawkiVat)},
+        {.name = "acnKartBreak", .separator = true},
+        {.name = "acnTabelaBilans",
+         .caption = "Tabela Bilansu",
+         .hint = "Tabela Bilansu",
+         .right = 102,
+         .slot = &w.showBilansTab},
+        {.name = "acnRachWyn",
+         .caption = "Rachunek Zysków i Strat",
+         .hint = "Tabela Zysków i Strat",
+         .right = 102,
+         .slot = &w.showRachunek},
+        {.name = "acnF01Def",
+         .caption = "F - 01",
+         .hint = "Definiowanie sposobu wyliczania formularza F - 01.",
+         .slot = &l.showDefF01},
 
-    // Kartoteki
-    add(QStringLiteral("acnKontrah"), QStringLiteral("&Kontrahenci"),
-        QStringLiteral("Wprowadzanie i poprawienie danych kontrahentów"), 0,
-        show(&TfrmMainQZ::ShowKontrahenci), built(w.showKontrahenci));
-    add(QStringLiteral("acnPracownicy"), QStringLiteral("&Pracownicy"),
-        QStringLiteral("Wprowadzanie i poprawianie danych pracowników firmy"), 0,
-        show(&TfrmMainQZ::ShowPracownicy), built(w.showPracownicy));
-    add(QStringLiteral("acnSrodkiTrwale"), QStringLiteral("Środki &trwałe"),
-        QStringLiteral("Środki trwałe należące do firmy"), 0, show(&TfrmMainQZ::ShowSrodkiTrwale),
-        built(w.showSrodkiTrwale));
-    add(QStringLiteral("acnUrzedy"), QStringLiteral("&Urzędy"),
-        QStringLiteral("Lista urzędów, z którymi firma prowadzi rozliczenia"), 0,
-        show(&TfrmMainQZ::ShowUrzedy), built(w.showUrzedy));
-    add(QStringLiteral("acnBanki"), QStringLiteral("Rachunki &bankowe"),
-        QStringLiteral("Dane o rachunkach bankowych firmy"), 0, show(&TfrmMainQZ::ShowBanki),
-        built(w.showBanki));
-    add(QStringLiteral("acnInneKart"), QStringLiteral("&Inne kartoteki"),
-        QStringLiteral("Opracowywanie własnych kartotek pomocniczych"), 0,
-        show(&TfrmMainQZ::ShowInneKartoteki), built(w.showInneKartoteki));
-    add(QStringLiteral("acnWzorceKS"), QStringLiteral("Wzorce księgowań"),
-        QStringLiteral("Definiowanie wzorców księgowań"), 0, show(&TfrmMainQZ::ShowWzorceKS),
-        built(w.showWzorceKS));
-    add(QStringLiteral("acnSymboleDok"), QStringLiteral("&Symbole dokumentów"),
-        QStringLiteral("Lista symboli dokumentów księgowych"), 0, show(&TfrmMainQZ::ShowSymbole),
-        built(w.showSymbole));
-    add(
-        QStringLiteral("acnRejestyZak"), QStringLiteral("Rejestry &zakupu"),
-        QStringLiteral("Lista przedmiotów zakupów ewidencjonowanych w rejestrach VAT"), 0,
-        [this] { ShowPrzedmioty(QLatin1Char('Z')); }, built(w.showPrzedmioty));
-    add(
-        QStringLiteral("acnRejestrySprz"), QStringLiteral("Rejestry &sprzedaży"),
-        QStringLiteral("Lista przedmiotów sprzedaży ewidencjonowanych w rejestrach VAT"), 0,
-        [this] { ShowPrzedmioty(QLatin1Char('S')); }, built(w.showPrzedmioty));
-    add(
-        QStringLiteral("acnOpisyOper"), QStringLiteral("Opisy operacji"),
-        QStringLiteral("Domyślne opisy operacji"), 0, [] { services::documents().showOpisy(); },
-        built(services::documents().showOpisy));
-    add(QStringLiteral("acnZnaczniki"), QStringLiteral("Znaczniki"), QString(), 0,
-        show(&TfrmMainQZ::ShowZnaczniki), [&w] { return TestZnaczniki && bool(w.showZnaczniki); });
-    const QString stawkiHint = QStringLiteral("Lista dostępnych stawek podatku od towarów i usług");
-    auto stawki = [](int bits) { return [bits] { services::documents().showStawkiVat(bits); }; };
-    add(QStringLiteral("acnStawkiVat2011"), QStringLiteral("stawki od 01.01.2011"), QString(), 0, stawki(16),
-        built(services::documents().showStawkiVat));
-    add(QStringLiteral("acnStawkiVat2004"), QStringLiteral("stawki od 01.05.2004"), stawkiHint, 0, stawki(12),
-        built(services::documents().showStawkiVat));
-    add(QStringLiteral("acnStawkiVATOld"), QStringLiteral("stawki do 30.04.2004"), stawkiHint, 0, stawki(2),
-        built(services::documents().showStawkiVat));
-    separator(QStringLiteral("acnKartBreak"));
-    add(QStringLiteral("acnTabelaBilans"), QStringLiteral("Tabela Bilansu"), QStringLiteral("Tabela Bilansu"),
-        102, show(&TfrmMainQZ::ShowBilansTab), built(w.showBilansTab));
-    add(QStringLiteral("acnRachWyn"), QStringLiteral("Rachunek Zysków i Strat"),
-        QStringLiteral("Tabela Zysków i Strat"), 102, show(&TfrmMainQZ::ShowRachunek), built(w.showRachunek));
-    add(
-        QStringLiteral("acnF01Def"), QStringLiteral("F - 01"),
-        QStringLiteral("Definiowanie sposobu wyliczania formularza F - 01."), 0, [&l] { l.showDefF01(); },
-        built(l.showDefF01));
+        // Zestawienia
+        {.name = "acnStanyKont", .caption = "&Stany kont", .right = 21},
+        {.name = "acnStanKonta",
+         .caption = "Zapisy na pojedynczym koncie",
+         .hint = "Zapisy na pojedynczym koncie",
+         .right = 21,
+         .slot = &l.showZapisyKonta},
+        {.name = "acnStanGrupy",
+         .caption = "Zapisy grupy kont",
+         .hint = "Zapisy grupy kont",
+         .right = 21,
+         .slot = &l.showZapisyGrupy},
+        {.name = "acnStanSeria",
+         .caption = "Wydruk seryjny",
+         .hint = "Zapisy dla konta - wydruk seryjny",
+         .right = 21,
+         .slot = &l.showZapisySeria},
+        {.name = "acnObrotyMies",
+         .caption = "Miesięczne obroty i salda kont syntetycznych",
+         .hint = "Miesięczne obroty i salda kont sysntetycznych",
+         .slot = &s.obrotyMiesieczne,
+         .statement = true},
+        {.name = "acnObrotyAnalit",
+         .caption = "Salda kont analitycznych na koniec miesiąca",
+         .hint = "Salda kont analitycznych na koniec miesiąca",
+         .slot = &s.obrotyAnalityczne,
+         .statement = true},
+        {.name = "acnObrotyWybr",
+         .caption = "Obroty i salda wybranych kont",
+         .hint = "Obroty i salda dowolnych kont",
+         .slot = &s.obrotyWybranych,
+         .statement = true},
+        {.name = "acnDzienniki", .caption = "Dzienniki", .right = 21},
+        {.name = "acnDziennik",
+         .caption = "Dziennik główny / częściowy",
+         .hint = "Przeglądanie dziennika głównego lub częściowego",
+         .right = 21,
+         .slot = &l.showZestDziennik},
+        {.name = "acnDziennikObroty",
+         .caption = "Obroty dzienników częściowych",
+         .hint = "Obroty dzienników częściowych",
+         .right = 21,
+         .slot = &l.showObrDziennikiZest},
+        {.name = "acnDziennikLista",
+         .caption = "Dziennik operacji",
+         .hint = "Dziennik operacji",
+         .right = 21,
+         .slot = &l.showDziennik},
+        {.name = "acnZestBreak1", .separator = true},
+        {.name = "acnZestVATZak",
+         .caption = "Rejestry zakupów VAT",
+         .hint = "Rejestry zakupów VAT",
+         .right = 21,
+         .run = [&w] { w.showVatRej(QLatin1Char('Z')); },
+         .enabledWhen = filled(w.showVatRej)},
+        {.name = "acnZestVATSprz",
+         .caption = "Rejestry sprzedaży VAT",
+         .hint = "Rejestry sprzedaży VAT",
+         .right = 21,
+         .run = [&w] { w.showVatRej(QLatin1Char('S')); },
+         .enabledWhen = filled(w.showVatRej)},
+        {.name = "acnZestBreak2", .separator = true},
+        {.name = "acnVat7", .caption = "VAT-7", .right = 61},
+        {.name = "acnVAT7Start",
+         .caption = "Wartości początkowe",
+         .hint = "Wartości początkowe deklaracji VAT-7",
+         .right = 61,
+         .run = [&d] { d.showWartPoczVAT(); },
+         .enabledWhen = filled(d.showWartPoczVAT)},
+        {.name = "acnVAT7Dek",
+         .caption = "Deklaracje",
+         .hint = "Deklaracje VAT-7",
+         .right = 61,
+         .slot = &d.openVAT7},
+        {.name = "acnVAT27",
+         .caption = "VAT-27",
+         .hint = "Deklaracje VAT-27",
+         .right = 61,
+         .slot = &d.openVAT27},
+        {.name = "acnVat7UE",
+         .caption = "VAT-UE",
+         .hint = "Deklaracje VAT-UE z załącznikami VAT-UE/A i VET-UE/B",
+         .right = 61,
+         .slot = &d.openVATUE},
+        {.name = "acnVat7UEK",
+         .caption = "VAT-UEK",
+         .hint = "Korekta deklaracji VAT-UE",
+         .right = 61,
+         .slot = &d.openVATUEK},
+        {.name = "acnCIT2Dek",
+         .caption = "CIT-2",
+         .hint = "Deklaracje CIT-2",
+         .right = 61,
+         .slot = &d.openCIT2},
+        {.name = "acnPIT5Dek",
+         .caption = "PIT-5",
+         .hint = "Deklaracje PIT-5",
+         .right = 61,
+         .slot = &d.openPIT5},
+        {.name = "acnPIT5LDek",
+         .caption = "PIT-5L",
+         .hint = "Deklaracje PIT-5L",
+         .right = 61,
+         .slot = &d.openPIT5L},
+        {.name = "miWartociPoczatkoweJpkVat",
+         .caption = "Wartości początkowe",
+         .right = 61,
+         .run = [&d] { d.showJpkVatWartosciPoczatkowe(); },
+         .enabledWhen = filled(d.showJpkVatWartosciPoczatkowe)},
+        {.name = "miDeklaracjeJpkVat", .caption = "Deklaracje", .right = 61, .slot = &d.openJpkVAT7},
+        {.name = "acnExportDoJPK", .caption = "Eksport do JPK", .right = 128, .slot = &d.showJpkExport},
+        {.name = "acnZestBreak3", .separator = true},
+        {.name = "acnZestBilansTab",
+         .caption = "Tabela Bilansu",
+         .hint = "Tabela Bilansu",
+         .right = 101,
+         .slot = &l.showBilansTab,
+         .statement = true},
+        {.name = "acnZestRachWyn",
+         .caption = "Rachunek Zysków i Strat",
+         .hint = "Rachunek Zysków i Strat",
+         .right = 101,
+         .run = [&l] { l.showRachunekWyn(0, 0, QStringLiteral("ZESTSALDRACH")); },
+         .enabledWhen = filled(l.showRachunekWyn),
+         .statement = true},
+        {.name = "acnEksportSprawozdanFinansowych",
+         .caption = "Eksport do e-Sprawozdania",
+         .hint = "Eksport sprawozdania finansowego",
+         .right = 101,
+         .slot = &l.exportSprawozdanieFinansowe},
+        {.name = "acnAplikacjaESprawozdania",
+         .caption = "Aplikacja e-sprawozdania",
+         .slot = &l.runESprawozdaniaOnline},
+        {.name = "acnZestF01",
+         .caption = "F - 01",
+         .hint = "Zestawienie F - 01",
+         .slot = &l.showZestF01,
+         .statement = true},
+        {.name = "acnZestRapFin", .caption = "Raporty finansowe", .hidden = true},
 
-    // Zestawienia; the statements first make sure no statement window is open.
-    auto statement = [this](std::function<void()> run) {
-        return [this, run] {
+        // Użytkownik
+        {.name = "acnZmianaFirmy",
+         .caption = "Firmy",
+         .hint = "Zmiana firmy",
+         .run = [this] { ZmianaFirmy(); }},
+        {.name = "acnZmianaRoku",
+         .caption = "Roku",
+         .hint = "Zmiana i dodawanie lat obrachunkowych",
+         .run = [this] { ZmianaRoku(); }},
+        {.name = "acnKalkulator",
+         .caption = "Kalkulator",
+         .hint = "Kalkulator",
+         .run = [this] { startTool(QStringLiteral("KALKULATOR")); }},
+        {.name = "acnKalendarz",
+         .caption = "Kalendarz",
+         .hint = "Kalendarz",
+         .run = [this] { showCalendar(); }},
+        {.name = "acnNotes",
+         .caption = "Notes",
+         .hint = "Notatnik",
+         .run = [this] { startTool(QStringLiteral("NOTES")); }},
+        {.name = "acnDrukarki",
+         .caption = "Drukarki...",
+         .hint = "Ustawienia drukarek",
+         .run =
+             [] {
+                 ShowInformation(
+                     QStringLiteral("Ustawienia drukarek nie są dostępne w tej wersji programu."));
+             }},
+        {.name = "acnWejdzJako",
+         .caption = "Wejdz jako...",
+         .hint = "Zmiana użytkownika programu",
+         .run = [this] { WejdzJako(); }},
+
+        // ZomuOrbit: imports from the sibling modules.
+        {.name = "acnImportPK",
+         .caption = "Środki Trwałe",
+         .hint = "Import not księgowych (PK) z modułu Środki Trwałe",
+         .right = 22,
+         .slot = &x.openImportFA},
+        {.name = "acnImportYW",
+         .caption = "Płace i Kadry",
+         .hint = "Import list płac i rachunków z modułu \"Płace i Kadry\"",
+         .right = 22,
+         .run = [&x] { x.importZModulu(5); },
+         .enabledWhen = filled(x.importZModulu)},
+        {.name = "acnImportWH",
+         .caption = "Gospodarka Magazynowa",
+         .hint = "Bezpośredni import z modułu \"Gospodarka Magazynowa\"",
+         .right = 22,
+         .run = [&x] { x.importZModulu(3); },
+         .enabledWhen = filled(x.importZModulu)},
+        {.name = "acnImportWX",
+         .caption = "Kasa i Bank",
+         .hint = "Bezpośredni import z modułu \"Kasa i Bank\"",
+         .right = 22,
+         .run = [&x] { x.importZModulu(4); },
+         .enabledWhen = filled(x.importZModulu)},
+
+        // Zomu Vanta
+        {.name = "acnImpXMLJXPlik",
+         .caption = "Import rozksięgowanych dokumentów",
+         .right = 22,
+         .slot = &x.importJXXML},
+        {.name = "acnMigrate",
+         .caption = "Eksportuj kartoteki i dokumenty do Zomu Vanta QZ",
+         .right = 21,
+         .slot = &s.eksportDoVanta},
+        {.name = "acnImportJX", .caption = "ZOMU VANTA Sprzedaż"},
+
+        // Administrator
+        {.name = "acnAdminFirmy",
+         .caption = "Firmy",
+         .hint = "Moduł Administrator - Firmy",
+         .run = [this] { runAdministrator(AdminSwitch::Firms()); }},
+        {.name = "acnAdminUzyt",
+         .caption = "Użytkownicy",
+         .hint = "Moduł Administrator - Użytkownicy",
+         .run = [this] { runAdministrator(AdminSwitch::Users()); }},
+        {.name = "acnAdminArch",
+         .caption = "Archiwizacja",
+         .hint = "Moduł Administrator - Archiwizacja",
+         .run = [this] { runAdministrator(AdminSwitch::Archive()); }},
+        {.name = "acnAdminNaprawa",
+         .caption = "Naprawa baz danych",
+         .hint = "Moduł Administrator - Naprawa danych",
+         .run = [this] { runAdministrator(AdminSwitch::Repair()); }},
+        {.name = "acnAdminImport",
+         .caption = "Import",
+         .hint = "Moduł Administrator - Import z pliku DBF",
+         .run = [this] { runAdministrator(AdminSwitch::Import()); }},
+        {.name = "acnAdminBreak1", .separator = true},
+        {.name = "acnAdminParam",
+         .caption = "Parametry programu",
+         .hint = "Parametry programu",
+         .slot = &s.showParametry},
+        {.name = "acnZamkMies",
+         .caption = "Zamknięcie miesiąca",
+         .hint = "Zamknięcie miesiąca",
+         .right = 112,
+         .slot = &s.zamknijMiesiac},
+        {.name = "acnKorektaBilansu",
+         .caption = "Korekta bilansu",
+         .hint = "Korekta bilansu",
+         .right = 112,
+         .slot = &s.korektaBilansu},
+        {.name = "acnWynikFin",
+         .caption = "Przeksięgowanie na wynik finansowy",
+         .hint = "Przeksięgowanie na wynik finansowy",
+         .slot = &s.wynikFinansowy},
+        {.name = "acnAktywniUzyt",
+         .caption = "Aktywni użytkownicy",
+         .hint = "Lista użytkowników wprowadzających dokumenty",
+         .slot = &s.showUzytkownicy},
+        {.name = "acnKontrola",
+         .caption = "Kontrola i naprawa danych",
+         .hint = "Kontrola poprawności danych",
+         .right = 112,
+         .slot = &s.showKontrola},
+
+        // Okna
+        {.name = "acnKaskada",
+         .caption = "&Kaskada",
+         .hint = "Porządkuje okna kaskadowo",
+         .run = [this] { mdiArea->cascadeSubWindows(); },
+         .shortcut = QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        {.name = "acnSasiadujaco",
+         .caption = "&Sąsiadująco",
+         .hint = "Ustawia okna sąsiadująco",
+         .run = [this] { mdiArea->tileSubWindows(); },
+         .shortcut = QKeySequence(Qt::SHIFT | Qt::Key_F4)},
+        {.name = "acnZamknijOkna",
+         .caption = "&Zamknij okna",
+         .hint = "Zamyka wszystkie okna",
+         .run = [this] { ZamknijOkna(); }},
+
+        // Pomoc
+        {.name = "acnZawartosc",
+         .caption = "&Zawartość",
+         .hint = "Lista tematów pliku pomocy",
+         .run = [this] { showHelp(); },
+         .shortcut = QKeySequence(Qt::Key_F1)},
+        {.name = "acnSzukaj",
+         .caption = "&Szukaj...",
+         .hint = "Wyszukiwanie w pliku pomocy",
+         .run = [this] { showHelp(); }},
+        {.name = "acnOProgramie",
+         .caption = "&O programie...",
+         .hint = "Informacje o programie",
+         .run = [this] { showAbout(); }},
+
+        // Inne: internal.
+        {.name = "acnWidoczneAkcje", .caption = "acnWidoczneAkcje", .run = [this] { WidoczneAkcje(); }},
+        {.name = "acnRecalcMDISize", .caption = "acnRecalcMDISize", .run = [this] { RecalcMDISize(); }},
+        {.name = "acnUstawInterfejs", .caption = "acnUstawInterfejs", .run = [this] { UstawInterfejs(); }},
+    };
+}
+
+void TfrmMainQZ::buildActions()
+{
+    for (const ActionRow& row : actionTable())
+        add(row);
+}
+
+void TfrmMainQZ::add(const ActionRow& row)
+{
+    const QString name = QString::fromUtf8(row.name);
+    auto* action = new QAction(QString::fromUtf8(row.caption), this);
+    action->setObjectName(name);
+    action->setToolTip(QString::fromUtf8(row.hint));
+    action->setStatusTip(QString::fromUtf8(row.hint));
+    // No caption on a separator: Qt would draw it beside the line.
+    if (row.separator) action->setSeparator(true);
+    if (row.hidden) action->setVisible(false);
+    if (!row.shortcut.isEmpty()) {
+        action->setShortcut(row.shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    Command& command = commands_[name];
+    command.action = action;
+    command.right = row.right;
+    if (const std::function<void()>* slot = row.slot) {
+        command.run = [slot] { (*slot)(); };
+        command.available = [slot] { return bool(*slot); };
+    } else {
+        command.run = row.run;
+        command.available = row.enabledWhen;
+    }
+    // The statements first make sure no statement window is open.
+    if (row.statement)
+        command.run = [run = command.run] {
             if (!IsStatementWindowOpen()) run();
         };
-    };
-    add(QStringLiteral("acnStanyKont"), QStringLiteral("&Stany kont"), QString(), 21, nullptr);
-    add(
-        QStringLiteral("acnStanKonta"), QStringLiteral("Zapisy na pojedynczym koncie"),
-        QStringLiteral("Zapisy na pojedynczym koncie"), 21, [&l] { l.showZapisyKonta(); },
-        built(l.showZapisyKonta));
-    add(
-        QStringLiteral("acnStanGrupy"), QStringLiteral("Zapisy grupy kont"),
-        QStringLiteral("Zapisy grupy kont"), 21, [&l] { l.showZapisyGrupy(); }, built(l.showZapisyGrupy));
-    add(
-        QStringLiteral("acnStanSeria"), QStringLiteral("Wydruk seryjny"),
-        QStringLiteral("Zapisy dla konta - wydruk seryjny"), 21, [&l] { l.showZapisySeria(); },
-        built(l.showZapisySeria));
-    add(QStringLiteral("acnObrotyMies"), QStringLiteral("Miesięczne obroty i salda kont syntetycznych"),
-        QStringLiteral("Miesięczne obroty i salda kont sysntetycznych"), 0,
-        statement([&s] { s.obrotyMiesieczne(); }), built(s.obrotyMiesieczne));
-    add(QStringLiteral("acnObrotyAnalit"), QStringLiteral("Salda kont analitycznych na koniec miesiąca"),
-        QStringLiteral("Salda kont analitycznych na koniec miesiąca"), 0,
-        statement([&s] { s.obrotyAnalityczne(); }), built(s.obrotyAnalityczne));
-    add(QStringLiteral("acnObrotyWybr"), QStringLiteral("Obroty i salda wybranych kont"),
-        QStringLiteral("Obroty i salda dowolnych kont"), 0, statement([&s] { s.obrotyWybranych(); }),
-        built(s.obrotyWybranych));
-    add(QStringLiteral("acnDzienniki"), QStringLiteral("Dzienniki"), QString(), 21, nullptr);
-    add(
-        QStringLiteral("acnDziennik"), QStringLiteral("Dziennik główny / częściowy"),
-        QStringLiteral("Przeglądanie dziennika głównego lub częściowego"), 21, [&l] { l.showZestDziennik(); },
-        built(l.showZestDziennik));
-    add(
-        QStringLiteral("acnDziennikObroty"), QStringLiteral("Obroty dzienników częściowych"),
-        QStringLiteral("Obroty dzienników częściowych"), 21, [&l] { l.showObrDziennikiZest(); },
-        built(l.showObrDziennikiZest));
-    add(
-        QStringLiteral("acnDziennikLista"), QStringLiteral("Dziennik operacji"),
-        QStringLiteral("Dziennik operacji"), 21, [&l] { l.showDziennik(); }, built(l.showDziennik));
-    separator(QStringLiteral("acnZestBreak1"));
-    add(
-        QStringLiteral("acnZestVATZak"), QStringLiteral("Rejestry zakupów VAT"),
-        QStringLiteral("Rejestry zakupów VAT"), 21, [this] { ShowVatRej(QLatin1Char('Z')); },
-        built(w.showVatRej));
-    add(
-        QStringLiteral("acnZestVATSprz"), QStringLiteral("Rejestry sprzedaży VAT"),
-        QStringLiteral("Rejestry sprzedaży VAT"), 21, [this] { ShowVatRej(QLatin1Char('S')); },
-        built(w.showVatRej));
-    separator(QStringLiteral("acnZestBreak2"));
-    add(QStringLiteral("acnVat7"), QStringLiteral("VAT-7"), QString(), 61, nullptr);
-    add(
-        QStringLiteral("acnVAT7Start"), QStringLiteral("Wartości początkowe"),
-        QStringLiteral("Wartości początkowe deklaracji VAT-7"), 61, [&d] { d.showWartPoczVAT(); },
-        built(d.showWartPoczVAT));
-    add(
-        QStringLiteral("acnVAT7Dek"), QStringLiteral("Deklaracje"), QStringLiteral("Deklaracje VAT-7"), 61,
-        [&d] { d.openVAT7(); }, built(d.openVAT7));
-    add(
-        QStringLiteral("acnVAT27"), QStringLiteral("VAT-27"), QStringLiteral("Deklaracje VAT-27"), 61,
-        [&d] { d.openVAT27(); }, built(d.openVAT27));
-    add(
-        QStringLiteral("acnVat7UE"), QStringLiteral("VAT-UE"),
-        QStringLiteral("Deklaracje VAT-UE z załącznikami VAT-UE/A i VET-UE/B"), 61, [&d] { d.openVATUE(); },
-        built(d.openVATUE));
-    add(
-        QStringLiteral("acnVat7UEK"), QStringLiteral("VAT-UEK"), QStringLiteral("Korekta deklaracji VAT-UE"),
-        61, [&d] { d.openVATUEK(); }, built(d.openVATUEK));
-    add(
-        QStringLiteral("acnCIT2Dek"), QStringLiteral("CIT-2"), QStringLiteral("Deklaracje CIT-2"), 61,
-        [&d] { d.openCIT2(); }, built(d.openCIT2));
-    add(
-        QStringLiteral("acnPIT5Dek"), QStringLiteral("PIT-5"), QStringLiteral("Deklaracje PIT-5"), 61,
-        [&d] { d.openPIT5(); }, built(d.openPIT5));
-    add(
-        QStringLiteral("acnPIT5LDek"), QStringLiteral("PIT-5L"), QStringLiteral("Deklaracje PIT-5L"), 61,
-        [&d] { d.openPIT5L(); }, built(d.openPIT5L));
-    add(
-        QStringLiteral("miWartociPoczatkoweJpkVat"), QStringLiteral("Wartości początkowe"), QString(), 61,
-        [&d] { d.showJpkVatWartosciPoczatkowe(); }, built(d.showJpkVatWartosciPoczatkowe));
-    add(
-        QStringLiteral("miDeklaracjeJpkVat"), QStringLiteral("Deklaracje"), QString(), 61,
-        [&d] { d.openJpkVAT7(); }, built(d.openJpkVAT7));
-    add(
-        QStringLiteral("acnExportDoJPK"), QStringLiteral("Eksport do JPK"), QString(), 128,
-        [&d] { d.showJpkExport(); }, built(d.showJpkExport));
-    separator(QStringLiteral("acnZestBreak3"));
-    add(QStringLiteral("acnZestBilansTab"), QStringLiteral("Tabela Bilansu"),
-        QStringLiteral("Tabela Bilansu"), 101, statement([&l] { l.showBilansTab(); }),
-        built(l.showBilansTab));
-    add(QStringLiteral("acnZestRachWyn"), QStringLiteral("Rachunek Zysków i Strat"),
-        QStringLiteral("Rachunek Zysków i Strat"), 101,
-        statement([&l] { l.showRachunekWyn(0, 0, QStringLiteral("ZESTSALDRACH")); }),
-        built(l.showRachunekWyn));
-    add(
-        QStringLiteral("acnEksportSprawozdanFinansowych"), QStringLiteral("Eksport do e-Sprawozdania"),
-        QStringLiteral("Eksport sprawozdania finansowego"), 101, [&l] { l.exportSprawozdanieFinansowe(); },
-        built(l.exportSprawozdanieFinansowe));
-    add(
-        QStringLiteral("acnAplikacjaESprawozdania"), QStringLiteral("Aplikacja e-sprawozdania"), QString(), 0,
-        [&l] { l.runESprawozdaniaOnline(); }, built(l.runESprawozdaniaOnline));
-    add(QStringLiteral("acnZestF01"), QStringLiteral("F - 01"), QStringLiteral("Zestawienie F - 01"), 0,
-        statement([&l] { l.showZestF01(); }), built(l.showZestF01));
-    add(QStringLiteral("acnZestRapFin"), QStringLiteral("Raporty finansowe"), QString(), 0, nullptr)
-        ->setVisible(false);
-
-    // Użytkownik
-    add(QStringLiteral("acnZmianaFirmy"), QStringLiteral("Firmy"), QStringLiteral("Zmiana firmy"), 0,
-        [this] { ZmianaFirmy(); });
-    add(QStringLiteral("acnZmianaRoku"), QStringLiteral("Roku"),
-        QStringLiteral("Zmiana i dodawanie lat obrachunkowych"), 0, [this] { ZmianaRoku(); });
-    add(QStringLiteral("acnKalkulator"), QStringLiteral("Kalkulator"), QStringLiteral("Kalkulator"), 0,
-        [this] { startTool(QStringLiteral("KALKULATOR")); });
-    add(QStringLiteral("acnKalendarz"), QStringLiteral("Kalendarz"), QStringLiteral("Kalendarz"), 0,
-        [this] { showCalendar(); });
-    add(QStringLiteral("acnNotes"), QStringLiteral("Notes"), QStringLiteral("Notatnik"), 0,
-        [this] { startTool(QStringLiteral("NOTES")); });
-    add(QStringLiteral("acnDrukarki"), QStringLiteral("Drukarki..."), QStringLiteral("Ustawienia drukarek"),
-        0, [] {
-            ShowInformation(QStringLiteral("Ustawienia drukarek nie są dostępne w tej wersji programu."));
-        });
-    add(QStringLiteral("acnWejdzJako"), QStringLiteral("Wejdz jako..."),
-        QStringLiteral("Zmiana użytkownika programu"), 0, [this] { WejdzJako(); });
-
-    // ZomuOrbit: imports from the sibling modules.
-    add(
-        QStringLiteral("acnImportPK"), QStringLiteral("Środki Trwałe"),
-        QStringLiteral("Import not księgowych (PK) z modułu Środki Trwałe"), 22, [&x] { x.openImportFA(); },
-        built(x.openImportFA));
-    add(
-        QStringLiteral("acnImportYW"), QStringLiteral("Płace i Kadry"),
-        QStringLiteral("Import list płac i rachunków z modułu \"Płace i Kadry\""), 22,
-        [&x] { x.importZModulu(5); }, built(x.importZModulu));
-    add(
-        QStringLiteral("acnImportWH"), QStringLiteral("Gospodarka Magazynowa"),
-        QStringLiteral("Bezpośredni import z modułu \"Gospodarka Magazynowa\""), 22,
-        [&x] { x.importZModulu(3); }, built(x.importZModulu));
-    add(
-        QStringLiteral("acnImportWX"), QStringLiteral("Kasa i Bank"),
-        QStringLiteral("Bezpośredni import z modułu \"Kasa i Bank\""), 22, [&x] { x.importZModulu(4); },
-        built(x.importZModulu));
-
-    // Zomu Vanta
-    add(
-        QStringLiteral("acnImpXMLJXPlik"), QStringLiteral("Import rozksięgowanych dokumentów"), QString(), 22,
-        [&x] { x.importJXXML(); }, built(x.importJXXML));
-    add(
-        QStringLiteral("acnMigrate"), QStringLiteral("Eksportuj kartoteki i dokumenty do Zomu Vanta QZ"),
-        QString(), 21, [&s] { s.eksportDoVanta(); }, built(s.eksportDoVanta));
-    add(QStringLiteral("acnImportJX"), QStringLiteral("ZOMU VANTA Sprzedaż"), QString(), 0, nullptr);
-
-    // Administrator
-    add(QStringLiteral("acnAdminFirmy"), QStringLiteral("Firmy"),
-        QStringLiteral("Moduł Administrator - Firmy"), 0, [this] { runAdministrator(AdminSwitch::Firms()); });
-    add(QStringLiteral("acnAdminUzyt"), QStringLiteral("Użytkownicy"),
-        QStringLiteral("Moduł Administrator - Użytkownicy"), 0,
-        [this] { runAdministrator(AdminSwitch::Users()); });
-    add(QStringLiteral("acnAdminArch"), QStringLiteral("Archiwizacja"),
-        QStringLiteral("Moduł Administrator - Archiwizacja"), 0,
-        [this] { runAdministrator(AdminSwitch::Archive()); });
-    add(QStringLiteral("acnAdminNaprawa"), QStringLiteral("Naprawa baz danych"),
-        QStringLiteral("Moduł Administrator - Naprawa danych"), 0,
-        [this] { runAdministrator(AdminSwitch::Repair()); });
-    add(QStringLiteral("acnAdminImport"), QStringLiteral("Import"),
-        QStringLiteral("Moduł Administrator - Import z pliku DBF"), 0,
-        [this] { runAdministrator(AdminSwitch::Import()); });
-    separator(QStringLiteral("acnAdminBreak1"));
-    add(
-        QStringLiteral("acnAdminParam"), QStringLiteral("Parametry programu"),
-        QStringLiteral("Parametry programu"), 0, [&s] { s.showParametry(); }, built(s.showParametry));
-    add(
-        QStringLiteral("acnZamkMies"), QStringLiteral("Zamknięcie miesiąca"),
-        QStringLiteral("Zamknięcie miesiąca"), 112, [&s] { s.zamknijMiesiac(); }, built(s.zamknijMiesiac));
-    add(
-        QStringLiteral("acnKorektaBilansu"), QStringLiteral("Korekta bilansu"),
-        QStringLiteral("Korekta bilansu"), 112, [&s] { s.korektaBilansu(); }, built(s.korektaBilansu));
-    add(
-        QStringLiteral("acnWynikFin"), QStringLiteral("Przeksięgowanie na wynik finansowy"),
-        QStringLiteral("Przeksięgowanie na wynik finansowy"), 0, [&s] { s.wynikFinansowy(); },
-        built(s.wynikFinansowy));
-    add(
-        QStringLiteral("acnAktywniUzyt"), QStringLiteral("Aktywni użytkownicy"),
-        QStringLiteral("Lista użytkowników wprowadzających dokumenty"), 0, [&s] { s.showUzytkownicy(); },
-        built(s.showUzytkownicy));
-    add(
-        QStringLiteral("acnKontrola"), QStringLiteral("Kontrola i naprawa danych"),
-        QStringLiteral("Kontrola poprawności danych"), 112, [&s] { s.showKontrola(); },
-        built(s.showKontrola));
-
-    // Okna
-    add(QStringLiteral("acnKaskada"), QStringLiteral("&Kaskada"), QStringLiteral("Porządkuje okna kaskadowo"),
-        0, [this] { mdiArea->cascadeSubWindows(); })
-        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
-    add(QStringLiteral("acnSasiadujaco"), QStringLiteral("&Sąsiadująco"),
-        QStringLiteral("Ustawia okna sąsiadująco"), 0, [this] { mdiArea->tileSubWindows(); })
-        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
-    add(QStringLiteral("acnZamknijOkna"), QStringLiteral("&Zamknij okna"),
-        QStringLiteral("Zamyka wszystkie okna"), 0, [this] { ZamknijOkna(); });
-
-    // Pomoc
-    add(QStringLiteral("acnZawartosc"), QStringLiteral("&Zawartość"),
-        QStringLiteral("Lista tematów pliku pomocy"), 0, [this] { showHelp(); })
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    add(QStringLiteral("acnSzukaj"), QStringLiteral("&Szukaj..."),
-        QStringLiteral("Wyszukiwanie w pliku pomocy"), 0, [this] { showHelp(); });
-    add(QStringLiteral("acnOProgramie"), QStringLiteral("&O programie..."),
-        QStringLiteral("Informacje o programie"), 0, [this] { showAbout(); });
-
-    // Inne: internal.
-    add(QStringLiteral("acnWidoczneAkcje"), QStringLiteral("acnWidoczneAkcje"), QString(), 0,
-        [this] { WidoczneAkcje(); });
-    add(QStringLiteral("acnRecalcMDISize"), QStringLiteral("acnRecalcMDISize"), QString(), 0,
-        [this] { RecalcMDISize(); });
-    add(QStringLiteral("acnUstawInterfejs"), QStringLiteral("acnUstawInterfejs"), QString(), 0,
-        [this] { UstawInterfejs(); });
-
-    for (auto& [name, command] : commands_)
-        if (command.action->shortcut().isEmpty() == false)
-            command.action->setShortcutContext(Qt::WindowShortcut);
+    order_.append(name);
+    if (command.run) QObject::connect(action, &QAction::triggered, this, [this, name] { execute(name); });
 }
 
 void TfrmMainQZ::buildMenus()
@@ -956,21 +1113,9 @@ bool TfrmMainQZ::closeQuery()
     if (AskOnClose && AskYesNo(QStringLiteral("Czy zakończyć pracę z programem?")) != mrYes) return false;
     ZamknijOkna();
     QList<DataModuleComponent> sets;
-    if (DM) {
-        sets.append(&DM->ssnFirmRok);
-        for (db::Dataset* d : DM->DataSets())
-            sets.append(d);
-    }
-    if (DMF) {
-        sets.append(&DMF->ssnFirm);
-        for (db::Dataset* d : DMF->DataSets())
-            sets.append(d);
-    }
-    if (DMG) {
-        sets.append(&DMG->ssnGlobal);
-        for (db::Dataset* d : DMG->DataSets())
-            sets.append(d);
-    }
+    if (DM) sets += DM->Components();
+    if (DMF) sets += DMF->Components();
+    if (DMG) sets += DMG->Components();
     CloseDataModuleSets(sets);
     return true;
 }
@@ -994,11 +1139,7 @@ void TfrmMainQZ::closeEvent(QCloseEvent* event)
 
 void TfrmMainQZ::ZamknijOkna()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore
-    {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    widgets::WaitCursor hourglass;
     const auto list = mdiArea->subWindowList();
     for (int i = list.size() - 1; i >= 0; --i) {
         list.at(i)->close();
@@ -1076,7 +1217,13 @@ void TfrmMainQZ::WejdzJako()
 void TfrmMainQZ::runAdministrator(const QStringList& switches)
 {
     AskOnClose = false;
-    RunAdministrator(ZoRegistry, switches, this, false);
+    RunAdministrator(
+        ZoRegistry, switches,
+        [this] {
+            setProperty("tag", 1);
+            close();
+        },
+        false);
 }
 
 QStringList TfrmMainQZ::ToolCommand(const QString& key)
@@ -1146,9 +1293,9 @@ void call(const std::function<void()>& slot)
 {
     if (slot) slot();
 }
-int choose(const std::function<int()>& slot)
+ModalResult choose(const std::function<ModalResult()>& slot)
 {
-    return slot ? slot() : 2;
+    return slot ? slot() : mrCancel;
 }
 } // namespace
 
@@ -1253,82 +1400,82 @@ void TfrmMainQZ::ShowVatRej(QChar side)
     if (services::windows().showVatRej) services::windows().showVatRej(side);
 }
 
-int TfrmMainQZ::ChooseWaluta()
+ModalResult TfrmMainQZ::ChooseWaluta()
 {
     return choose(services::windows().chooseWaluta);
 }
-int TfrmMainQZ::ChooseRodzajKursu()
+ModalResult TfrmMainQZ::ChooseRodzajKursu()
 {
     return choose(services::windows().chooseRodzajKursu);
 }
-int TfrmMainQZ::ChooseGrupaKont()
+ModalResult TfrmMainQZ::ChooseGrupaKont()
 {
     return choose(services::windows().chooseGrupaKont);
 }
-int TfrmMainQZ::ChooseUrzad()
+ModalResult TfrmMainQZ::ChooseUrzad()
 {
     return choose(services::windows().chooseUrzad);
 }
-int TfrmMainQZ::ChooseBank()
+ModalResult TfrmMainQZ::ChooseBank()
 {
     return choose(services::windows().chooseBank);
 }
-int TfrmMainQZ::ChoosePracownik()
+ModalResult TfrmMainQZ::ChoosePracownik()
 {
     return choose(services::windows().choosePracownik);
 }
-int TfrmMainQZ::ChooseKontrahent()
+ModalResult TfrmMainQZ::ChooseKontrahent()
 {
     return choose(services::windows().chooseKontrahent);
 }
-int TfrmMainQZ::ChooseUdzialowiec()
+ModalResult TfrmMainQZ::ChooseUdzialowiec()
 {
     return choose(services::windows().chooseUdzialowiec);
 }
-int TfrmMainQZ::ChooseSrodekTrwaly()
+ModalResult TfrmMainQZ::ChooseSrodekTrwaly()
 {
     return choose(services::windows().chooseSrodekTrwaly);
 }
-int TfrmMainQZ::ChooseSymbol()
+ModalResult TfrmMainQZ::ChooseSymbol()
 {
     return choose(services::windows().chooseSymbol);
 }
-int TfrmMainQZ::ChooseWzorzecKS()
+ModalResult TfrmMainQZ::ChooseWzorzecKS()
 {
     return choose(services::windows().chooseWzorzecKS);
 }
 
-int TfrmMainQZ::ChooseTabelaKursow(const QString& kodWal, double date)
+ModalResult TfrmMainQZ::ChooseTabelaKursow(const QString& kodWal, double date)
 {
     const auto& slot = services::windows().chooseTabelaKursow;
-    return slot ? slot(kodWal, date) : 2;
+    return slot ? slot(kodWal, date) : mrCancel;
 }
 
-int TfrmMainQZ::ChooseInnaKartotekaPoz(int kartotekaId)
+ModalResult TfrmMainQZ::ChooseInnaKartotekaPoz(int kartotekaId)
 {
     const auto& slot = services::windows().chooseInnaKartotekaPoz;
-    return slot ? slot(kartotekaId) : 2;
+    return slot ? slot(kartotekaId) : mrCancel;
 }
 
-int TfrmMainQZ::ChoosePrzedmiot(QChar side, int value)
+ModalResult TfrmMainQZ::ChoosePrzedmiot(QChar side, int value)
 {
     const auto& slot = services::windows().choosePrzedmiot;
-    return slot ? slot(side, value) : 2;
+    return slot ? slot(side, value) : mrCancel;
 }
 
-int TfrmMainQZ::ChooseRozrachunki(db::Dataset* dataset, const QString& konto, double kwota,
-                                  const QString& side)
+ModalResult TfrmMainQZ::ChooseRozrachunki(db::Dataset* dataset, const QString& konto, double kwota,
+                                          const QString& side)
 {
     const auto& slot = services::windows().chooseRozrachunki;
-    return slot ? slot(dataset, konto, kwota, side) : 2;
+    return slot ? slot(dataset, konto, kwota, side) : mrCancel;
 }
 
-int TfrmMainQZ::ChooseKonto(const QString& numer, int mode)
+ModalResult TfrmMainQZ::ChooseKonto(const QString& numer, int mode)
 {
     const auto& slot = services::windows().chooseKonto;
     try {
-        return slot ? slot(numer, mode) : 2;
+        return slot ? slot(numer, mode) : mrCancel;
     } catch (...) {
-        return 2;
+        return mrCancel;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "app/ZoRegistry.h"
 #include "platform/widgets/Form.h"
+#include "services/Services.h"
 
 #include <QList>
 #include <QPointer>
@@ -16,13 +17,7 @@ class QTableWidget;
 class TfrmBrFirm : public widgets::Form
 {
 public:
-    struct Row
-    {
-        int id = 0;
-        QString nazwaPelna;
-        QString nazwaSkrocona;
-        int numer = 0;
-    };
+    using Row = services::FirmChoice;
 
     TfrmBrFirm(TZoModule module, bool restricted, QWidget* parent = nullptr);
 

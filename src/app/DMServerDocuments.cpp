@@ -1,0 +1,287 @@
+// The year data module's handlers on the tables of documents, postings, VAT
+// entries, a document's settlement items and the opening balance, and the
+// posting cache of the document editor.
+#include "app/DMServer.h"
+
+#include "app/DMServerParts.h"
+#include "app/Rounding.h"
+#include "app/VatDates.h"
+
+using namespace dmserver;
+
+namespace {
+
+const char* const kZakupOd2004[] = {
+    "Nabycie środka trwałego na własne potrzeby - odliczenie VAT w całości",
+    "Nabycie pozostałych towarów i usług - odliczenie VAT w całości",
+    "Nabycie środka trwałego na własne potrzeby - częściowe odliczenie VAT",
+    "Nabycie pozostałych towarów i usług - częściowe odliczenie VAT",
+    "Nabycie towarów i usług bez prawa odliczenia VAT",
+    "Korekta podatku naliczonego od nabycia środków trwałych",
+    "Korekta podatku naliczonego od pozostałych nabyć",
+    "Korekta podatku naliczonego, o której mowa w art. 89b ust. 1 ustawy",
+    "Korekta podatku naliczonego, o której mowa w art. 89b ust. 4 ustawy",
+};
+const char* const kZakupDo2004[] = {
+    "Zakup środków trwałych służący sprzedaży opodatkowanej.",
+    "Zakup zaopatrzeniowy służący sprzedaży opodatkowanej.",
+    "Zakup środków trwałych służący sprzedaży opodatkowanej i zwolnionej.",
+    "Zakup zaopatrzeniowy służący sprzedaży opodatkowanej i zwolnionej.",
+    "Zakup nieopodatkowany lub bez odliczeń podatku.",
+};
+const char* const kSprzedazOd2004[] = {
+    "Dostawa towarów i usług na terytorium kraju",
+    "Wewnątrzwspólnotowa dostawa towarów",
+    "Wewnątrzwspólnotowa transakcja trójstronna (dostawa)",
+    "Eksport towarów",
+    "Wewnątrzwspólnotowe nabycie towarów",
+    "Wewnątrzwspólnotowa transakcja trójstronna (nabycie)",
+    "Import usług",
+    "Dostawa nie podlegająca VAT z prawem odliczenia podatku",
+    "Dostawa nie podlegająca VAT bez prawa odliczenia podatku",
+    "Dostawa towarów i usług, dla których podatnikiem jest nabywca",
+    "Dostawa towarów i usług poza terytorium kraju",
+    "Import towarów podlegający rozliczeniu zgodnie z art.33a",
+    "Nabycie usług, do których stosuje się art. 28b",
+    "Świadczenie usług poza terytorium kraju wg art. 100 ust. 1 pkt 4",
+    "Dostawa towarów zgodnie z art. 17 ust. 1 pkt 5 ustawy (dotyczy nabywcy)",
+    "Dostawa towarów i usług zgodnie z art. 17 ust. 1 pkt 7 lub 8 ustawy (dot. nabywcy)",
+    "Kwota podatku należnego od towarów i usług objętych spisem z natury",
+    "Zwrot odliczonej lub zwróconej kwoty wydatkowanej na zakup kas rejestrujących",
+    "Podatek należny od wewnątrzwspólnotowego nabycia środków transportu",
+    "Kwota podatku od wewnątrzwspólnotowego nabycia paliw silnikowych",
+    "Dostawa towarów wg art. 17 ust. 1 pkt 7 (dotyczy dostawcy)",
+    "Świadczenie usług wg art. 17 ust. 1 pkt 8 (dotyczy dostawcy)",
+    "Korekta dostawy towarów i usług na terytorium kraju zgodnie z art. 89a ust. 1 ustawy",
+    "Korekta dostawy towarów i usług na terytorium kraju zgodnie z art. 89a ust. 4 ustawy",
+};
+
+} // namespace
+
+void TDM::bindDocuments()
+{
+    const auto Str = db::FieldType::String;
+    const auto Flt = db::FieldType::Float;
+    for (const char* name : {"CalcNal", "CalcZob", "CalcNalWal", "CalcZobWal", "CalcRozl", "CalcRozlWal"})
+        mdRozrach.addCalcField(QLatin1String(name), Flt).setDisplayFormat(kShortAmount);
+    mdRozrach.addCalcField(QStringLiteral("WALUTA"), Str, 5);
+    mdRozrach.onCalcFields = [this](db::Dataset& ds) { mdRozrachCalcFields(ds); };
+    mdRozrach.onFilterRecord = [this](db::Dataset& ds, bool& accept) { mdRozrachFilterRecord(ds, accept); };
+    SetDisplayFormat(mdRozrach,
+                     {QStringLiteral("KWOTA"), QStringLiteral("KWOTAROZL"), QStringLiteral("KWOTAWAL"),
+                      QStringLiteral("KWOTAWALROZL")},
+                     kAmount);
+
+    for (db::Dataset* d : std::initializer_list<db::Dataset*>{&qryVAT, &mdVAT}) {
+        d->addCalcField(QStringLiteral("CalcRodzZak"), Str, 70).onGetText = qryVATCalcRodzZakGetText;
+        d->addLookupField(
+            QStringLiteral("NAZWAREJ"), Str, 45,
+            {&tblFirmRokPrzedmiot, QStringLiteral("IDRODZ"), QStringLiteral("ID"), QStringLiteral("NAZWA")});
+    }
+
+    tblKontaBO.onCalcFields = [this](db::Dataset& ds) { tblKontaBOCalcFields(ds); };
+    tblKontaBO.beforeClose = [this](db::Dataset& ds) { tblKontaBOBeforeClose(ds); };
+    for (const char* name : {"SALDOWN", "SALDOMA", "SALDOWALWN", "SALDOWALMA"}) {
+        tblKontaBO.addCalcField(QLatin1String(name), Flt).setDisplayFormat(kShortAmount);
+        tblBO.fieldByName(QLatin1String(name)).setDisplayFormat(kShortAmount);
+    }
+
+    // Results whose fields are made at open get their texts and formats then.
+    auto postings = [](db::Dataset& ds) {
+        SetDisplayFormat(ds, {QStringLiteral("KWOTA"), QStringLiteral("KWOTAWAL")}, kAmount);
+    };
+    qryZapis.afterOpen = [this, postings](db::Dataset& ds) {
+        postings(ds);
+        qryZapisAfterOpen(ds);
+    };
+    qryZapisy.afterOpen = postings;
+    qryDziennik.afterOpen = postings;
+    awcZapis.afterOpen = [this, postings](db::Dataset& ds) {
+        postings(ds);
+        qryZapisAfterOpen(ds);
+    };
+    auto dokNumber = [](db::Dataset& ds) {
+        if (db::Field* f = ds.findField(QStringLiteral("NUMERLICZBA")))
+            f->onGetText = qryDokNUMERLICZBAGetText;
+    };
+    qryDok.afterOpen = dokNumber;
+    awcDok.afterOpen = dokNumber;
+    awcZapis.afterInsert = [this](db::Dataset& ds) { qryZapisAfterInsert(ds); };
+    awcZapis.beforeEdit = [this](db::Dataset& ds) { qryZapisBeforeEdit(ds); };
+    awcZapis.beforePost = awcZapisBeforePost;
+    awcZapis.afterPost = [this](db::Dataset& ds) { qryZapisAfterPost(ds); };
+    awcZapis.beforeDelete = [this](db::Dataset& ds) { qryZapisBeforeDelete(ds); };
+
+    dbsRozrach.SetSource(&qryRozrach);
+    dbsRozrach.SetFieldID(QStringLiteral("ID"));
+    dbsVAT.SetSource(&qryVAT);
+    dbsVAT.SetDest(&mdVAT);
+    dbsVAT.SetFieldID(QStringLiteral("ID"));
+}
+
+int TDM::FindPostingInCache(int32_t Id) const
+{
+    for (int i = 0; i < aZapisy.size(); ++i) {
+        if (aZapisy[i].Id == Id) return i;
+    }
+    return -1;
+}
+
+void TDM::StorePostingInCache(db::Dataset& DataSet, int Index)
+{
+    TZapisCache& e = aZapisy[Index];
+    e = TZapisCache();
+    e.Id = int32_t(DataSet.fieldByName(QStringLiteral("ID")).asInt());
+    e.KontoWn = DataSet.fieldByName(QStringLiteral("KONTOWN")).asString();
+    e.KontoMa = DataSet.fieldByName(QStringLiteral("KONTOMA")).asString();
+    e.Kwota = DataSet.fieldByName(QStringLiteral("KWOTA")).asDouble();
+    e.KwotaWal = DataSet.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
+    e.IdRozr = int32_t(DataSet.fieldByName(QStringLiteral("IDROZR")).asInt());
+    auto account = [this](const QString& numer, QString& rodzaj, QString& vat) {
+        if (numer.isEmpty()) return;
+        qryKonto.close();
+        qryKonto.paramByName(QStringLiteral("NUMER")).setAsString(numer);
+        qryKonto.open();
+        rodzaj = qryKonto.fieldByName(QStringLiteral("RODZAJ")).asString();
+        vat = qryKonto.fieldByName(QStringLiteral("VAT")).asString();
+        qryKonto.close();
+    };
+    account(e.KontoWn, e.RodzajWn, e.VatWn);
+    account(e.KontoMa, e.RodzajMa, e.VatMa);
+}
+
+void TDM::qryZapisAfterOpen(db::Dataset& DataSet)
+{
+    DataSet.disableControls();
+    struct Enable
+    {
+        db::Dataset& ds;
+        ~Enable() { ds.enableControls(); }
+    } enable{DataSet};
+    aZapisy = QVector<TZapisCache>(DataSet.recordCount());
+    int i = int(aZapisy.size()) - 1;
+    for (DataSet.last(); i >= 0; DataSet.prior(), --i) {
+        StorePostingInCache(DataSet, i);
+    }
+}
+
+QString TDM::RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataVat)
+{
+    const bool od2004 = DataVat.isValid() && DataVat >= VatDate2004();
+    const QString typ = Typ.toUpper();
+    if (typ == QLatin1String("Z") && od2004 && Rodzaj >= 1 && Rodzaj <= int(std::size(kZakupOd2004)))
+        return S(kZakupOd2004[Rodzaj - 1]);
+    if (typ == QLatin1String("Z") && !od2004 && Rodzaj >= 1 && Rodzaj <= int(std::size(kZakupDo2004)))
+        return S(kZakupDo2004[Rodzaj - 1]);
+    if (typ == QLatin1String("S") && od2004 && Rodzaj >= 1 && Rodzaj <= int(std::size(kSprzedazOd2004)))
+        return S(kSprzedazOd2004[Rodzaj - 1]);
+    return QString();
+}
+
+void TDM::qryVATCalcRodzZakGetText(const db::Field& Sender, QString& Text, bool)
+{
+    db::Dataset& ds = Sender.dataset();
+    const db::Field* data = ds.findField(QStringLiteral("DATAVAT"));
+    const db::Field* rodzaj = ds.findField(QStringLiteral("RODZAJ"));
+    if (!data || !rodzaj) {
+        Text.clear();
+        return;
+    }
+    Text = RodzajZakupuText(fieldText(ds, "TYP"), rodzaj->asInt(), data->asDate());
+}
+
+void TDM::tblKontaBOBeforeClose(db::Dataset& DataSet)
+{
+    // The opening-balance module hangs its own handler here while it works; it
+    // must not outlive that module, so the view goes back to ours.
+    DataSet.onCalcFields = [this](db::Dataset& ds) { tblKontaBOCalcFields(ds); };
+}
+
+void TDM::tblKontaBOCalcFields(db::Dataset& DataSet)
+{
+    const int id = DataSet.fieldByName(QStringLiteral("ID")).asInt();
+    db::Field& wn = DataSet.fieldByName(QStringLiteral("SALDOWN"));
+    db::Field& ma = DataSet.fieldByName(QStringLiteral("SALDOMA"));
+    db::Field& walWn = DataSet.fieldByName(QStringLiteral("SALDOWALWN"));
+    db::Field& walMa = DataSet.fieldByName(QStringLiteral("SALDOWALMA"));
+    if (id >= 0 && id < aBilansOtw.size() && aBilansOtw[id].Jest) {
+        const TBilansOtwCache& b = aBilansOtw[id];
+        wn.setAsDouble(b.SaldoWn);
+        ma.setAsDouble(b.SaldoMa);
+        walWn.setAsDouble(b.SaldoWalWn);
+        walMa.setAsDouble(b.SaldoWalMa);
+    } else {
+        wn.clear();
+        ma.clear();
+        walWn.clear();
+        walMa.clear();
+    }
+}
+
+void TDM::mdRozrachCalcFields(db::Dataset& DataSet)
+{
+    db::Field& nal = DataSet.fieldByName(QStringLiteral("CalcNal"));
+    db::Field& nalWal = DataSet.fieldByName(QStringLiteral("CalcNalWal"));
+    db::Field& zob = DataSet.fieldByName(QStringLiteral("CalcZob"));
+    db::Field& zobWal = DataSet.fieldByName(QStringLiteral("CalcZobWal"));
+    const double kwota = DataSet.fieldByName(QStringLiteral("KWOTA")).asDouble();
+    const double kwotaWal = DataSet.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
+    if (fieldText(DataSet, "STRONA") == QLatin1String("W")) {
+        nal.setAsDouble(kwota);
+        nalWal.setAsDouble(kwotaWal);
+        zob.clear();
+        zobWal.clear();
+    } else {
+        zob.setAsDouble(kwota);
+        zobWal.setAsDouble(kwotaWal);
+        nal.clear();
+        nalWal.clear();
+    }
+}
+
+void TDM::mdRozrachFilterRecord(db::Dataset& DataSet, bool& Accept)
+{
+    Accept = settlementShown && settlementShown(DataSet.fieldByName(QStringLiteral("ID")).asInt());
+}
+
+void TDM::qryDokNUMERLICZBAGetText(const db::Field& Sender, QString& Text, bool)
+{
+    Text = (Sender.isNull() || Sender.asInt() == 0) ? QString() : Sender.asString();
+}
+
+void TDM::qryZapisAfterInsert(db::Dataset&)
+{
+    ZapisPrzed = TZapisPrzed();
+}
+
+void TDM::qryZapisBeforeEdit(db::Dataset& DataSet)
+{
+    ZapisPrzed.KontoWn = DataSet.fieldByName(QStringLiteral("KONTOWN")).asString();
+    ZapisPrzed.KontoMa = DataSet.fieldByName(QStringLiteral("KONTOMA")).asString();
+    ZapisPrzed.Kwota = DataSet.fieldByName(QStringLiteral("KWOTA")).asDouble();
+    ZapisPrzed.KwotaWal = DataSet.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
+}
+
+void TDM::awcZapisBeforePost(db::Dataset& DataSet)
+{
+    for (const char* name : {"KWOTA", "KWOTAWAL"}) {
+        db::Field& f = DataSet.fieldByName(QLatin1String(name));
+        f.setAsDouble(double(RoundToDecimals(2, f.asDouble())));
+    }
+}
+
+void TDM::qryZapisAfterPost(db::Dataset& DataSet)
+{
+    int i = FindPostingInCache(int32_t(DataSet.fieldByName(QStringLiteral("ID")).asInt()));
+    if (i < 0) {
+        aZapisy.append(TZapisCache());
+        i = int(aZapisy.size()) - 1;
+    }
+    StorePostingInCache(DataSet, i);
+}
+
+void TDM::qryZapisBeforeDelete(db::Dataset& DataSet)
+{
+    const int i = FindPostingInCache(int32_t(DataSet.fieldByName(QStringLiteral("ID")).asInt()));
+    if (i >= 0) aZapisy.removeAt(i);
+}

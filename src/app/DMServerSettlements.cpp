@@ -1,0 +1,112 @@
+// The year data module's handlers on the settlement tables, and the cache of
+// settled amounts.
+#include "app/DMServer.h"
+
+#include "app/DMServerParts.h"
+#include "app/Rounding.h"
+#include "platform/sys/Format.h"
+
+#include <algorithm>
+
+using namespace dmserver;
+
+void TDM::bindSettlements()
+{
+    const auto Flt = db::FieldType::Float;
+    for (db::Table* t : {&tblFirmRokRozr, &tblFirmRokDLGRozr}) {
+        t->fieldByName(QStringLiteral("DATAPLATNOSCI")).onGetText = tblFirmRokRozrDATAPLATNOSCIGetText;
+        SetDisplayFormat(*t,
+                         {QStringLiteral("KWOTA"), QStringLiteral("KWOTAROZL"), QStringLiteral("KWOTAWAL"),
+                          QStringLiteral("KWOTAWALROZL")},
+                         kAmount);
+    }
+    tblFirmRokDLGRozr.addCalcField(QStringLiteral("CalcNal"), Flt).setDisplayFormat(kShortAmount);
+    tblFirmRokDLGRozr.addCalcField(QStringLiteral("CalcZob"), Flt).setDisplayFormat(kShortAmount);
+    tblFirmRokDLGRozr.onCalcFields = tblFirmRokDLGRozrCalcFields;
+
+    auto settlements = [](db::Dataset& ds) {
+        SetDisplayFormat(ds,
+                         {QStringLiteral("KWOTA"), QStringLiteral("KWOTAROZL"), QStringLiteral("KWOTAWAL"),
+                          QStringLiteral("KWOTAWALROZL")},
+                         kAmount);
+    };
+    qryRozrach.afterOpen = settlements;
+    awcRozrach.afterOpen = settlements;
+}
+
+void TDM::BuildRozliczeniaCache(const QDate& Date)
+{
+    bRozliczeniaCache = false;
+    aRozliczenia.clear();
+    {
+        db::Query items;
+        SetupDMQuery(items, QStringLiteral("BuildRozliczeniaCache"), kDb, kSsn,
+                     statementOf("BuildRozliczeniaCache"));
+        items.setUnidirectional(true);
+        items.paramByName(QStringLiteral("DATAKS")).setAsDate(Date);
+        items.open();
+        for (; !items.eof(); items.next())
+            aRozliczenia.append({int32_t(items.field(0).asInt()), 0, 0});
+    }
+    // Ids come sorted from the statement; the binary search relies on it.
+    std::sort(aRozliczenia.begin(), aRozliczenia.end(),
+              [](const TRozliczenieCache& a, const TRozliczenieCache& b) { return a.Id < b.Id; });
+
+    db::Query matches;
+    SetupDMQuery(matches, QStringLiteral("BuildRozliczeniaCachePoz"), kDb, kSsn,
+                 statementOf("BuildRozliczeniaCachePoz"));
+    matches.setUnidirectional(true);
+    matches.open();
+    for (; !matches.eof(); matches.next()) {
+        const int wn = FindRozliczenie(int32_t(matches.fieldByName(QStringLiteral("IDWN")).asInt()));
+        const int ma = FindRozliczenie(int32_t(matches.fieldByName(QStringLiteral("IDMA")).asInt()));
+        if (wn < 0 || ma < 0) continue;
+        const double kwota = matches.fieldByName(QStringLiteral("KWOTA")).asDouble();
+        const double kwotaWal = matches.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
+        for (int i : {wn, ma}) {
+            TRozliczenieCache& e = aRozliczenia[i];
+            e.Kwota = double(RoundToDecimals(2, (long double)e.Kwota + kwota));
+            e.KwotaWal = double(RoundToDecimals(2, (long double)e.KwotaWal + kwotaWal));
+        }
+    }
+    bRozliczeniaCache = true;
+}
+
+int TDM::FindRozliczenie(int32_t Id) const
+{
+    if (aRozliczenia.isEmpty()) return -1;
+    int lo = 0;
+    int hi = int(aRozliczenia.size()) - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (aRozliczenia[mid].Id < Id)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    if (aRozliczenia[lo].Id == Id) return lo;
+    if (aRozliczenia[hi].Id == Id) return hi;
+    return -1;
+}
+
+void TDM::tblFirmRokRozrDATAPLATNOSCIGetText(const db::Field& Sender, QString& Text, bool)
+{
+    const QDate d = Sender.asDate();
+    // Day 0 (30-12-1899) is how an unset date was stored.
+    if (Sender.isNull() || !d.isValid() || d == QDate(1899, 12, 30))
+        Text.clear();
+    else
+        Text = sys::formatDate(d);
+}
+
+void TDM::tblFirmRokDLGRozrCalcFields(db::Dataset& DataSet)
+{
+    db::Field& nal = DataSet.fieldByName(QStringLiteral("CalcNal"));
+    db::Field& zob = DataSet.fieldByName(QStringLiteral("CalcZob"));
+    const QString strona = fieldText(DataSet, "STRONA");
+    const double kwota = DataSet.fieldByName(QStringLiteral("KWOTAROZL")).asDouble();
+    nal.clear();
+    zob.clear();
+    if (strona == QLatin1String("W")) nal.setAsDouble(kwota);
+    if (strona == QLatin1String("M")) zob.setAsDouble(kwota);
+}

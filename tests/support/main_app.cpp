@@ -1,0 +1,20 @@
+// Test main of the tests above the application shell: an offscreen QApplication
+// with the services of the window framework and of the shell registered, as the
+// program does at start-up.
+#include "app/AppServices.h"
+#include "app/windows/AppWindowServices.h"
+#include "ui/UiServices.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerUiServices();
+    registerAppServices();
+    registerAppWindowServices();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
