@@ -8,6 +8,7 @@
 enum class Right : int {
     // Dictionary and list windows (contractors, employees, offices, currencies, VAT
     // rates, document symbols, posting templates, markers…), the F-01 definition too.
+    None = 0, // nothing asked: counts as granted
     AddDictionaryEntry = 1,
     EditDictionaryEntry = 2,
     DeleteDictionaryEntry = 3, // also deleting the selected dictionary entries

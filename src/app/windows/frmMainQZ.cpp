@@ -57,7 +57,7 @@ QString brak(const QString& text)
     return text.trimmed().isEmpty() ? QStringLiteral("BRAK") : text;
 }
 
-bool hasRight(int number, bool showMessage)
+bool hasRight(Right number, bool showMessage)
 {
     return ZoUser != nullptr && ZoUser->HasRight(number, showMessage);
 }
@@ -161,7 +161,7 @@ void TfrmMainQZ::execute(const QString& name)
     auto it = commands_.find(name);
     if (it == commands_.end() || !it->second.run || !it->second.action->isEnabled()) return;
     // A shortcut or tool button must not get round a hidden menu item.
-    if (it->second.right > 0 && !hasRight(it->second.right, true)) return;
+    if (it->second.right != Right::None && !hasRight(it->second.right, true)) return;
     if (it->second.available && !it->second.available()) return;
     it->second.run();
 }
@@ -177,10 +177,10 @@ QStringList TfrmMainQZ::ActionNames() const
     return order_;
 }
 
-int TfrmMainQZ::ActionRight(const QString& name) const
+Right TfrmMainQZ::ActionRight(const QString& name) const
 {
     auto it = commands_.find(name);
-    return it == commands_.end() ? 0 : it->second.right;
+    return it == commands_.end() ? Right::None : it->second.right;
 }
 
 // One command of the main window as data: its action's name, caption and hint,
@@ -190,7 +190,7 @@ struct TfrmMainQZ::ActionRow
     const char* name = "";
     const char* caption = ""; // UTF-8
     const char* hint = "";
-    int right = 0;
+    Right right = Right::None;
     // A command of another subsystem: its services slot runs it, and the action is
     // disabled while the slot is empty (not built yet).
     const std::function<void()>* slot = nullptr;
@@ -225,7 +225,7 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnWprowadzanie",
          .caption = "&Wprowadzanie dokumentów",
          .hint = "Wprowadzanie nowych dokumentów",
-         .right = 22,
+         .right = Right::EnterDocuments,
          .run =
              [&docs] {
                  // A new empty document after every save, until the editor is cancelled.
@@ -238,12 +238,12 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnPrzegladanie",
          .caption = "&Przeglądanie i księgowanie",
          .hint = "Przeglądanie, poprawianie i księgowanie dokumentów",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .slot = &w.showDokumenty},
         {.name = "acnRozrachunki",
          .caption = "&Rozrachunki",
          .hint = "Kontrola należności i zobowiązań",
-         .right = 41,
+         .right = Right::OpenSettlements,
          .slot = &w.showRozrachunki},
         {.name = "acnDokBreak1", .separator = true},
         {.name = "acnPlanKont",
@@ -258,7 +258,7 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnBilansOtw",
          .caption = "&Bilans otwarcia",
          .hint = "Wprowadzanie i edycja bilansu otwarcia",
-         .right = 126,
+         .right = Right::OpeningBalance,
          .slot = &w.showBilansOtw},
 
         // Globalne
@@ -366,12 +366,12 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnTabelaBilans",
          .caption = "Tabela Bilansu",
          .hint = "Tabela Bilansu",
-         .right = 102,
+         .right = Right::StatementDefinitions,
          .slot = &w.showBilansTab},
         {.name = "acnRachWyn",
          .caption = "Rachunek Zysków i Strat",
          .hint = "Tabela Zysków i Strat",
-         .right = 102,
+         .right = Right::StatementDefinitions,
          .slot = &w.showRachunek},
         {.name = "acnF01Def",
          .caption = "F - 01",
@@ -379,21 +379,21 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
          .slot = &l.showDefF01},
 
         // Zestawienia
-        {.name = "acnStanyKont", .caption = "&Stany kont", .right = 21},
+        {.name = "acnStanyKont", .caption = "&Stany kont", .right = Right::BrowseDocuments},
         {.name = "acnStanKonta",
          .caption = "Zapisy na pojedynczym koncie",
          .hint = "Zapisy na pojedynczym koncie",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .slot = &l.showZapisyKonta},
         {.name = "acnStanGrupy",
          .caption = "Zapisy grupy kont",
          .hint = "Zapisy grupy kont",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .slot = &l.showZapisyGrupy},
         {.name = "acnStanSeria",
          .caption = "Wydruk seryjny",
          .hint = "Zapisy dla konta - wydruk seryjny",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .slot = &l.showZapisySeria},
         {.name = "acnObrotyMies",
          .caption = "Miesięczne obroty i salda kont syntetycznych",
@@ -410,103 +410,109 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
          .hint = "Obroty i salda dowolnych kont",
          .slot = &s.obrotyWybranych,
          .statement = true},
-        {.name = "acnDzienniki", .caption = "Dzienniki", .right = 21},
+        {.name = "acnDzienniki", .caption = "Dzienniki", .right = Right::BrowseDocuments},
         {.name = "acnDziennik",
          .caption = "Dziennik główny / częściowy",
          .hint = "Przeglądanie dziennika głównego lub częściowego",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .slot = &l.showZestDziennik},
         {.name = "acnDziennikObroty",
          .caption = "Obroty dzienników częściowych",
          .hint = "Obroty dzienników częściowych",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .slot = &l.showObrDziennikiZest},
         {.name = "acnDziennikLista",
          .caption = "Dziennik operacji",
          .hint = "Dziennik operacji",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .slot = &l.showDziennik},
         {.name = "acnZestBreak1", .separator = true},
         {.name = "acnZestVATZak",
          .caption = "Rejestry zakupów VAT",
          .hint = "Rejestry zakupów VAT",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .run = [&w] { w.showVatRej(QLatin1Char('Z')); },
          .enabledWhen = filled(w.showVatRej)},
         {.name = "acnZestVATSprz",
          .caption = "Rejestry sprzedaży VAT",
          .hint = "Rejestry sprzedaży VAT",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .run = [&w] { w.showVatRej(QLatin1Char('S')); },
          .enabledWhen = filled(w.showVatRej)},
         {.name = "acnZestBreak2", .separator = true},
-        {.name = "acnVat7", .caption = "VAT-7", .right = 61},
+        {.name = "acnVat7", .caption = "VAT-7", .right = Right::OpenDeclarations},
         {.name = "acnVAT7Start",
          .caption = "Wartości początkowe",
          .hint = "Wartości początkowe deklaracji VAT-7",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .run = [&d] { d.showWartPoczVAT(); },
          .enabledWhen = filled(d.showWartPoczVAT)},
         {.name = "acnVAT7Dek",
          .caption = "Deklaracje",
          .hint = "Deklaracje VAT-7",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .slot = &d.openVAT7},
         {.name = "acnVAT27",
          .caption = "VAT-27",
          .hint = "Deklaracje VAT-27",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .slot = &d.openVAT27},
         {.name = "acnVat7UE",
          .caption = "VAT-UE",
          .hint = "Deklaracje VAT-UE z załącznikami VAT-UE/A i VET-UE/B",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .slot = &d.openVATUE},
         {.name = "acnVat7UEK",
          .caption = "VAT-UEK",
          .hint = "Korekta deklaracji VAT-UE",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .slot = &d.openVATUEK},
         {.name = "acnCIT2Dek",
          .caption = "CIT-2",
          .hint = "Deklaracje CIT-2",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .slot = &d.openCIT2},
         {.name = "acnPIT5Dek",
          .caption = "PIT-5",
          .hint = "Deklaracje PIT-5",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .slot = &d.openPIT5},
         {.name = "acnPIT5LDek",
          .caption = "PIT-5L",
          .hint = "Deklaracje PIT-5L",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .slot = &d.openPIT5L},
         {.name = "miWartociPoczatkoweJpkVat",
          .caption = "Wartości początkowe",
-         .right = 61,
+         .right = Right::OpenDeclarations,
          .run = [&d] { d.showJpkVatWartosciPoczatkowe(); },
          .enabledWhen = filled(d.showJpkVatWartosciPoczatkowe)},
-        {.name = "miDeklaracjeJpkVat", .caption = "Deklaracje", .right = 61, .slot = &d.openJpkVAT7},
-        {.name = "acnExportDoJPK", .caption = "Eksport do JPK", .right = 128, .slot = &d.showJpkExport},
+        {.name = "miDeklaracjeJpkVat",
+         .caption = "Deklaracje",
+         .right = Right::OpenDeclarations,
+         .slot = &d.openJpkVAT7},
+        {.name = "acnExportDoJPK",
+         .caption = "Eksport do JPK",
+         .right = Right::ExportJpk,
+         .slot = &d.showJpkExport},
         {.name = "acnZestBreak3", .separator = true},
         {.name = "acnZestBilansTab",
          .caption = "Tabela Bilansu",
          .hint = "Tabela Bilansu",
-         .right = 101,
+         .right = Right::FinancialStatements,
          .slot = &l.showBilansTab,
          .statement = true},
         {.name = "acnZestRachWyn",
          .caption = "Rachunek Zysków i Strat",
          .hint = "Rachunek Zysków i Strat",
-         .right = 101,
+         .right = Right::FinancialStatements,
          .run = [&l] { l.showRachunekWyn(0, 0, QStringLiteral("ZESTSALDRACH")); },
          .enabledWhen = filled(l.showRachunekWyn),
          .statement = true},
         {.name = "acnEksportSprawozdanFinansowych",
          .caption = "Eksport do e-Sprawozdania",
          .hint = "Eksport sprawozdania finansowego",
-         .right = 101,
+         .right = Right::FinancialStatements,
          .slot = &l.exportSprawozdanieFinansowe},
         {.name = "acnAplikacjaESprawozdania",
          .caption = "Aplikacja e-sprawozdania",
@@ -556,35 +562,35 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnImportPK",
          .caption = "Środki Trwałe",
          .hint = "Import not księgowych (PK) z modułu Środki Trwałe",
-         .right = 22,
+         .right = Right::EnterDocuments,
          .slot = &x.openImportFA},
         {.name = "acnImportYW",
          .caption = "Płace i Kadry",
          .hint = "Import list płac i rachunków z modułu \"Płace i Kadry\"",
-         .right = 22,
+         .right = Right::EnterDocuments,
          .run = [&x] { x.importZModulu(5); },
          .enabledWhen = filled(x.importZModulu)},
         {.name = "acnImportWH",
          .caption = "Gospodarka Magazynowa",
          .hint = "Bezpośredni import z modułu \"Gospodarka Magazynowa\"",
-         .right = 22,
+         .right = Right::EnterDocuments,
          .run = [&x] { x.importZModulu(3); },
          .enabledWhen = filled(x.importZModulu)},
         {.name = "acnImportWX",
          .caption = "Kasa i Bank",
          .hint = "Bezpośredni import z modułu \"Kasa i Bank\"",
-         .right = 22,
+         .right = Right::EnterDocuments,
          .run = [&x] { x.importZModulu(4); },
          .enabledWhen = filled(x.importZModulu)},
 
         // Zomu Vanta
         {.name = "acnImpXMLJXPlik",
          .caption = "Import rozksięgowanych dokumentów",
-         .right = 22,
+         .right = Right::EnterDocuments,
          .slot = &x.importJXXML},
         {.name = "acnMigrate",
          .caption = "Eksportuj kartoteki i dokumenty do Zomu Vanta QZ",
-         .right = 21,
+         .right = Right::BrowseDocuments,
          .slot = &s.eksportDoVanta},
         {.name = "acnImportJX", .caption = "ZOMU VANTA Sprzedaż"},
 
@@ -617,12 +623,12 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnZamkMies",
          .caption = "Zamknięcie miesiąca",
          .hint = "Zamknięcie miesiąca",
-         .right = 112,
+         .right = Right::CloseMonth,
          .slot = &s.zamknijMiesiac},
         {.name = "acnKorektaBilansu",
          .caption = "Korekta bilansu",
          .hint = "Korekta bilansu",
-         .right = 112,
+         .right = Right::CloseMonth,
          .slot = &s.korektaBilansu},
         {.name = "acnWynikFin",
          .caption = "Przeksięgowanie na wynik finansowy",
@@ -635,7 +641,7 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnKontrola",
          .caption = "Kontrola i naprawa danych",
          .hint = "Kontrola poprawności danych",
-         .right = 112,
+         .right = Right::CloseMonth,
          .slot = &s.showKontrola},
 
         // Okna
@@ -933,31 +939,32 @@ void TfrmMainQZ::buildBands()
 void TfrmMainQZ::WidoczneAkcje()
 {
     auto visible = [this](const QString& name, bool on) { Action(name)->setVisible(on); };
-    auto byRight = [&](std::initializer_list<const char*> names, int right) {
+    auto byRight = [&](std::initializer_list<const char*> names, Right right) {
         const bool on = hasRight(right, false);
         for (const char* n : names)
             visible(QLatin1String(n), on);
     };
-    byRight({"acnWprowadzanie"}, 22);
-    byRight({"acnPrzegladanie"}, 21);
-    byRight({"acnRozrachunki"}, 41);
+    byRight({"acnWprowadzanie"}, Right::EnterDocuments);
+    byRight({"acnPrzegladanie"}, Right::BrowseDocuments);
+    byRight({"acnRozrachunki"}, Right::OpenSettlements);
     visible(QStringLiteral("acnDokBreak1"), Action(QStringLiteral("acnWprowadzanie"))->isVisible() ||
                                                 Action(QStringLiteral("acnPrzegladanie"))->isVisible() ||
                                                 Action(QStringLiteral("acnRozrachunki"))->isVisible());
-    byRight({"acnBilansOtw"}, 126);
+    byRight({"acnBilansOtw"}, Right::OpeningBalance);
     visible(QStringLiteral("acnDokBreak2"), Action(QStringLiteral("acnBilansOtw"))->isVisible());
-    byRight({"acnTabelaBilans", "acnRachWyn", "acnKartBreak"}, 102);
-    byRight({"acnStanyKont", "acnStanKonta", "acnStanGrupy", "acnStanSeria"}, 21);
-    byRight({"acnDzienniki", "acnDziennik", "acnDziennikObroty", "acnDziennikLista"}, 21);
-    byRight({"acnZestVATSprz", "acnZestVATZak", "acnZestBreak1"}, 21);
+    byRight({"acnTabelaBilans", "acnRachWyn", "acnKartBreak"}, Right::StatementDefinitions);
+    byRight({"acnStanyKont", "acnStanKonta", "acnStanGrupy", "acnStanSeria"}, Right::BrowseDocuments);
+    byRight({"acnDzienniki", "acnDziennik", "acnDziennikObroty", "acnDziennikLista"}, Right::BrowseDocuments);
+    byRight({"acnZestVATSprz", "acnZestVATZak", "acnZestBreak1"}, Right::BrowseDocuments);
     byRight({"acnVat7", "acnVAT7Start", "acnVAT7Dek", "acnVat7UE", "acnCIT2Dek", "acnPIT5Dek", "acnPIT5LDek",
              "acnZestBreak2"},
-            61);
-    byRight({"acnZestBilansTab", "acnZestRachWyn", "acnZestBreak3", "acnEksportSprawozdanFinansowych"}, 101);
-    byRight({"acnZamkMies", "acnKorektaBilansu"}, 112);
+            Right::OpenDeclarations);
+    byRight({"acnZestBilansTab", "acnZestRachWyn", "acnZestBreak3", "acnEksportSprawozdanFinansowych"},
+            Right::FinancialStatements);
+    byRight({"acnZamkMies", "acnKorektaBilansu"}, Right::CloseMonth);
     visible(QStringLiteral("acnAdminBreak1"), Action(QStringLiteral("acnAdminParam"))->isVisible() ||
                                                   Action(QStringLiteral("acnZamkMies"))->isVisible());
-    byRight({"acnExportDoJPK"}, 128);
+    byRight({"acnExportDoJPK"}, Right::ExportJpk);
     visible(QStringLiteral("acnZnaczniki"), TestZnaczniki);
     if (auto* mi = findChild<QAction*>(QStringLiteral("miZnaczniki"))) {
         mi->setVisible(TestZnaczniki);
@@ -1386,7 +1393,7 @@ void TfrmMainQZ::ShowRozrachunki()
 
 void TfrmMainQZ::ShowBilansOtw()
 {
-    if (!hasRight(126, true)) return;
+    if (!hasRight(Right::OpeningBalance, true)) return;
     call(services::windows().showBilansOtw);
 }
 

@@ -7,6 +7,7 @@
 // the commands the user may not use and are asked again when a command runs.
 #pragma once
 
+#include "app/Rights.h"
 #include "services/ModalResult.h"
 
 #include <QMainWindow>
@@ -39,7 +40,7 @@ public:
     QAction* Action(const QString& name) const;
     QStringList ActionNames() const;
     // The right the action needs when it runs (0: none).
-    int ActionRight(const QString& name) const;
+    Right ActionRight(const QString& name) const;
 
     // The internal actions.
     void WidoczneAkcje();  // visibility by rights, availability by what is built
@@ -140,7 +141,7 @@ private:
     struct Command
     {
         QAction* action = nullptr;
-        int right = 0;                   // asked when it runs
+        Right right = Right::None;       // asked when it runs
         std::function<void()> run;       // empty: a separator or a submenu head
         std::function<bool()> available; // false: not built yet, disabled
     };

@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, EveryActionHasItsCaptionShortcutAndRight)
             EXPECT_EQ(a->text(), QString::fromUtf8(c.caption)) << c.name;
         }
         EXPECT_EQ(a->shortcut().toString(), QLatin1String(c.shortcut)) << c.name;
-        EXPECT_EQ(main.ActionRight(QLatin1String(c.name)), c.right) << c.name;
+        EXPECT_EQ(int(main.ActionRight(QLatin1String(c.name))), c.right) << c.name;
     }
     EXPECT_FALSE(main.Action(QStringLiteral("acnZestRapFin"))->isVisible());
 }
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, ExactlyTheActionsWhoseSlotsAreFilledAreEnabled)
         freed += mine;
         // Without a logged-in user only the commands that need no right run.
         for (const QString& action : mine) {
-            if (main.ActionRight(action) != 0) continue;
+            if (main.ActionRight(action) != Right::None) continue;
             calls = 0;
             main.Action(action)->trigger();
             EXPECT_EQ(calls, 1) << slotName << " " << action.toStdString();
