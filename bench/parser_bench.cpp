@@ -92,8 +92,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (auto* b : {benchmark::RegisterBenchmark("Baseline", BM_Baseline),
-                    benchmark::RegisterBenchmark("Chain", BM_Chain), benchmark::RegisterBenchmark("Sum", BM_Sum)}) {
+    for (auto* b :
+         {benchmark::RegisterBenchmark("Baseline", BM_Baseline),
+          benchmark::RegisterBenchmark("Chain", BM_Chain), benchmark::RegisterBenchmark("Sum", BM_Sum)}) {
         for (int size : kSizes)
             b->Arg(size);
         b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -106,7 +107,8 @@ int main(int argc, char** argv)
         const std::string n = "/" + std::to_string(size);
         const double base = reporter.times["Baseline" + n];
         if (base <= 0) continue;
-        std::printf("%-9d %16.1f %16.1f\n", size, reporter.times["Chain" + n] / base, reporter.times["Sum" + n] / base);
+        std::printf("%-9d %16.1f %16.1f\n", size, reporter.times["Chain" + n] / base,
+                    reporter.times["Sum" + n] / base);
     }
     benchmark::Shutdown();
     return 0;

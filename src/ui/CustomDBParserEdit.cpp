@@ -6,6 +6,9 @@
 
 #include <QFocusEvent>
 
+#include <cmath>
+#include <cstdint>
+
 class TCustomDBParserEdit::Link : public db::DataLink
 {
 public:
@@ -71,6 +74,35 @@ void TCustomDBParserEdit::Evaluate()
     modified_ = true;
 }
 
+void TCustomDBParserEdit::checkValue(long double value) const
+{
+    TCustomParserEdit::checkValue(value);
+    const db::Field* f = field();
+    if (!f) return;
+    // The field takes the double and rounds it to the nearest whole number, halves
+    // away from zero; the upper bounds are exclusive, as 2^63 has no 64-bit value.
+    double low = 0;
+    double high = 0;
+    switch (f->type()) {
+    case db::FieldType::SmallInt:
+        low = INT16_MIN;
+        high = INT16_MAX + 1.0;
+        break;
+    case db::FieldType::Integer:
+        low = INT32_MIN;
+        high = INT32_MAX + 1.0;
+        break;
+    case db::FieldType::LargeInt:
+        low = -0x1p63;
+        high = 0x1p63;
+        break;
+    default:
+        return;
+    }
+    const double whole = std::round(double(value));
+    if (whole < low || whole >= high) RaiseMathOverflow();
+}
+
 // The record or the field changed: Value follows the field, and nothing typed is pending.
 void TCustomDBParserEdit::dataChange()
 {
@@ -95,6 +127,7 @@ void TCustomDBParserEdit::updateData()
             ~Reset() { flag = false; }
         } reset{writing_};
         const bool canModify = f->kind() == db::Field::Kind::Data && !f->isReadOnly() && ds.canModify();
+        if (canModify) checkValue(value); // a Value set by the program has not been checked
         if (canModify && ds.state() == db::Dataset::State::Browse) ds.edit();
         const bool editing =
             ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;

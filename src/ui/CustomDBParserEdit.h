@@ -2,7 +2,8 @@
 // or of the field loads the field into Value; an evaluation marks the edit
 // modified; leaving the edit, and posting the record, write Value into the field
 // (putting the record into edit mode when needed), so a field left without a
-// change still receives Value.
+// change still receives Value. A result the field cannot hold is refused as an
+// arithmetic fault, and the field keeps its value.
 #pragma once
 
 #include "ui/CustomParserEdit.h"
@@ -32,6 +33,8 @@ public:
     void Evaluate() override;
 
 protected:
+    // Also refuses, for a field of whole numbers, a value that rounds outside its range.
+    void checkValue(long double value) const override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -191,7 +191,7 @@ template <typename F> long double solveRate(long double guess, F f)
     noConvergence();
 }
 
-// The count of periods is computed with as a long double: n - 1 of the lowest
+// The count of periods is computed as a long double: n - 1 of the lowest
 // whole number has no 32-bit value.
 long double interestRate(int32_t periods, long double pmt, long double pv, long double fv, int tau)
 {

@@ -74,12 +74,12 @@ private:
 
 // The current record's "ID"; 0 when there is none (a record gone from the store
 // reads as none: it is not found again).
-int idOf(db::Dataset* ds)
+qint64 idOf(db::Dataset* ds)
 {
     if (!ds || !ds->isActive()) return 0;
     const db::Field* id = ds->findField(QStringLiteral("ID"));
     try {
-        return id ? id->asInt() : 0;
+        return id ? id->asLargeInt() : 0;
     } catch (const db::Error&) {
         return 0;
     }
@@ -285,7 +285,7 @@ int showEditForm(widgets::Form* form, const QList<db::Dataset*>& BrowseSets,
     int result = widgets::mrCancel;
     form->setProperty("tag", Mode);
 
-    QVector<int> remembered(std::max(BrowseSets.size(), EditSets.size()), 0);
+    QVector<qint64> remembered(std::max(BrowseSets.size(), EditSets.size()), 0);
     for (int i = 0; i < BrowseSets.size(); ++i)
         remembered[i] = idOf(BrowseSets[i]);
 
