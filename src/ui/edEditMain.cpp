@@ -10,9 +10,6 @@
 #include "ui/DBControlKeys.h"
 #include "ui/DialogKeys.h"
 #include "ui/MessageBoxes.h"
-
-#include <QLabel> // ZoEditPanel.h needs it whole
-
 #include "ui/ZoEditPanel.h"
 
 #include <QPushButton>
