@@ -2,65 +2,48 @@
 #include "ui/CustomDBParserEdit.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/widgets/FieldDataLink.h"
 #include "ui/MessageBoxes.h"
 
 #include <QFocusEvent>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <cstdint>
 
-class TCustomDBParserEdit::Link : public db::DataLink
-{
-public:
-    explicit Link(TCustomDBParserEdit& edit) : edit_(edit) {}
-
-    void dataSetChanged(db::DataSource&) override { edit_.dataChange(); }
-    void scrolled(db::DataSource&) override { edit_.dataChange(); }
-    void recordChanged(db::DataSource&, db::Field* field) override
-    {
-        if (!field || field == edit_.field()) edit_.dataChange();
-    }
-    void updateData(db::DataSource&) override { edit_.updateRecord(); }
-    void dataSourceDestroyed(db::DataSource&) override
-    {
-        edit_.dataSource_ = nullptr;
-        edit_.dataChange();
-    }
-
-private:
-    TCustomDBParserEdit& edit_;
-};
-
 TCustomDBParserEdit::TCustomDBParserEdit(QWidget* parent)
-    : TCustomParserEdit(parent), link_(std::make_unique<Link>(*this))
+    : TCustomParserEdit(parent), link_(std::make_unique<widgets::FieldDataLink>())
 {
+    link_->onRead = [this] { loadField(); };
+    link_->onWrite = [this] { writeField(); };
 }
 
-TCustomDBParserEdit::~TCustomDBParserEdit()
+TCustomDBParserEdit::~TCustomDBParserEdit() = default;
+
+QString TCustomDBParserEdit::dataField() const
 {
-    if (dataSource_) dataSource_->removeLink(link_.get());
+    return link_->fieldName();
 }
 
 void TCustomDBParserEdit::setDataField(const QString& name)
 {
-    dataField_ = name;
-    dataChange();
+    link_->setFieldName(name);
+}
+
+db::DataSource* TCustomDBParserEdit::dataSource() const
+{
+    return link_->dataSource();
 }
 
 void TCustomDBParserEdit::setDataSource(db::DataSource* source)
 {
-    if (source == dataSource_) return;
-    if (dataSource_) dataSource_->removeLink(link_.get());
-    dataSource_ = source;
-    if (dataSource_) dataSource_->addLink(link_.get());
-    dataChange();
+    link_->setDataSource(source);
 }
 
 db::Field* TCustomDBParserEdit::field() const
 {
-    db::Dataset* ds = dataSource_ ? dataSource_->dataSet() : nullptr;
-    if (!ds || !ds->isActive() || dataField_.isEmpty()) return nullptr;
-    return ds->findField(dataField_);
+    return link_->field();
 }
 
 void TCustomDBParserEdit::Evaluate()
@@ -68,10 +51,10 @@ void TCustomDBParserEdit::Evaluate()
     try {
         TCustomParserEdit::Evaluate();
     } catch (...) {
-        modified_ = true;
+        if (!loading_) link_->setModified(true);
         throw;
     }
-    modified_ = true;
+    if (!loading_) link_->setModified(true);
 }
 
 void TCustomDBParserEdit::checkValue(long double value) const
@@ -103,55 +86,38 @@ void TCustomDBParserEdit::checkValue(long double value) const
     if (whole < low || whole >= high) RaiseMathOverflow();
 }
 
-// The record or the field changed: Value follows the field, and nothing typed is pending.
-void TCustomDBParserEdit::dataChange()
+// The record or the field changed: Value follows the field (the link has
+// forgotten any change not written).
+void TCustomDBParserEdit::loadField()
 {
-    if (writing_) return;
+    const QScopedValueRollback<bool> loading(loading_, true);
     const db::Field* f = field();
     setValue(f ? f->asDouble() : 0);
-    modified_ = false;
 }
 
 // Value into the field: the record goes into edit mode when the field may change.
-void TCustomDBParserEdit::updateData()
+void TCustomDBParserEdit::writeField()
 {
     db::Field* f = field();
-    if (!f) return;
-    db::Dataset& ds = f->dataset();
     const long double value = this->value();
-    {
-        writing_ = true;
-        struct Reset
-        {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{writing_};
-        const bool canModify = f->kind() == db::Field::Kind::Data && !f->isReadOnly() && ds.canModify();
-        if (canModify) checkValue(value); // a Value set by the program has not been checked
-        if (canModify && ds.state() == db::Dataset::State::Browse) ds.edit();
-        const bool editing =
-            ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
-        if (canModify && editing) f->setAsDouble(double(value));
+    if (link_->canModify()) {
+        checkValue(value); // a Value set by the program has not been checked
+        db::Dataset& ds = f->dataset();
+        if (ds.state() == db::Dataset::State::Browse) ds.edit();
+        if (link_->editing()) f->setAsDouble(double(value));
     }
-    setValue(f->asDouble());
-}
-
-void TCustomDBParserEdit::updateRecord()
-{
-    if (!modified_) return;
-    updateData();
-    modified_ = false;
+    loadField();
 }
 
 void TCustomDBParserEdit::focusOutEvent(QFocusEvent* event)
 {
     TCustomParserEdit::focusOutEvent(event);
     try {
-        updateRecord();
+        link_->updateRecord();
     } catch (const std::exception& e) {
         // A record locked elsewhere, a value the field refuses: said here, as no
         // caller above the event could.
-        modified_ = false;
+        link_->setModified(false);
         ShowError(QString::fromUtf8(e.what()));
     }
 }

@@ -15,15 +15,19 @@ class DataSource;
 class Field;
 } // namespace db
 
+namespace widgets {
+class FieldDataLink;
+}
+
 class TCustomDBParserEdit : public TCustomParserEdit
 {
 public:
     explicit TCustomDBParserEdit(QWidget* parent = nullptr);
     ~TCustomDBParserEdit() override;
 
-    QString dataField() const { return dataField_; }
+    QString dataField() const;
     void setDataField(const QString& name);
-    db::DataSource* dataSource() const { return dataSource_; }
+    db::DataSource* dataSource() const;
     void setDataSource(db::DataSource* source);
     // The bound field of the open dataset, nullptr when there is none.
     db::Field* field() const;
@@ -38,16 +42,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    class Link;
-    void dataChange();
-    void updateData();
-    void updateRecord();
+    void loadField();
+    void writeField();
 
-    QString dataField_;
-    db::DataSource* dataSource_ = nullptr;
-    std::unique_ptr<Link> link_;
-    bool modified_ = false;
-    bool writing_ = false; // our own write: the dataset's echoes are not loaded back
+    std::unique_ptr<widgets::FieldDataLink> link_;
+    bool loading_ = false; // the field coming in is no change of the user's
 };
 
 // What the windows place; it adds nothing to the bound edit.

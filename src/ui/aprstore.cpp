@@ -7,8 +7,8 @@
 
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
-#include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/Form.h"
 #include "services/Services.h"
 
