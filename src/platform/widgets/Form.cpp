@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -113,9 +114,19 @@ void Form::setDefaultButton(QPushButton* button)
     if (button) button->setDefault(true);
 }
 
+QPushButton* Form::defaultButton() const
+{
+    return defaultButton_;
+}
+
 void Form::setCancelButton(QAbstractButton* button)
 {
     cancelButton_ = button;
+}
+
+QAbstractButton* Form::cancelButton() const
+{
+    return cancelButton_;
 }
 
 QPushButton* Form::addButton(const QString& caption, const QString& objectName)
