@@ -99,6 +99,7 @@ void TCustomDBParserEdit::loadField()
 void TCustomDBParserEdit::writeField()
 {
     db::Field* f = field();
+    Q_ASSERT(f); // the link writes only with a field
     const long double value = this->value();
     if (link_->canModify()) {
         checkValue(value); // a Value set by the program has not been checked

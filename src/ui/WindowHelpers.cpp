@@ -139,6 +139,7 @@ void SetDefaultMdiChildBounds(widgets::Form* Form)
 void ShowMdiChildWithDataSets(widgets::Form* Form, const QList<db::DataSource*>& Sources,
                               const QList<db::Dataset*>& DataSets)
 {
+    Q_ASSERT(Form);
     QMdiArea* area = MdiArea();
     if (!area) throw std::logic_error("no MDI area to show the window in");
     RegisterDataControlKeyRules();

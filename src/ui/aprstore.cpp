@@ -862,6 +862,8 @@ TStoredProperty TextProperty(const QString& path, const QString& text)
 void RegisterStoredProperty(StoredPropertyMatch matches, const QString& name, StoredPropertyReader reader,
                             StoredPropertyWriter writer)
 {
+    // Kept for every later save and restore: a missing part fails there, far from here.
+    Q_ASSERT(matches && reader && writer);
     handlers().push_back(Handler{matches, name, std::move(reader), std::move(writer)});
 }
 

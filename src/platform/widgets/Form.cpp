@@ -104,6 +104,7 @@ void Form::setModalResult(int result)
 
 void Form::setButtonModalResult(QAbstractButton* button, int result)
 {
+    Q_ASSERT(button); // Qt would only warn, and the button would never close the form
     QObject::connect(button, &QAbstractButton::clicked, this, [this, result] { setModalResult(result); });
 }
 
