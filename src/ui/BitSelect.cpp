@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -107,7 +108,14 @@ bool TBitSelect::MarkDataSet(db::Dataset* DataSet, const QString& FieldName, boo
         const db::Field& field = DataSet->fieldByName(FieldName);
         DataSet->first();
         while (!DataSet->eof()) {
-            SetSelected(field.asInt(), State);
+            // A number beyond int is no record number: the walk stops there, and the
+            // set does not grow to a wrapped number.
+            const qint64 number = field.asLargeInt();
+            if (!std::in_range<int>(number)) {
+                DataSet->enableControls();
+                return false;
+            }
+            SetSelected(int(number), State);
             DataSet->next();
         }
         if (!mark.isNull()) DataSet->gotoBookmark(mark);

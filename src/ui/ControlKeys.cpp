@@ -59,6 +59,7 @@ const QWidget* representative(const QWidget* control)
 
 void RegisterControlKeyRules(ControlMatch matches, const ControlKeyRules& rules)
 {
+    Q_ASSERT(matches); // called for every control whose keys are looked up
     table().push_back(Row{matches, rules});
 }
 

@@ -2,7 +2,8 @@
 // or of the field loads the field into Value; an evaluation marks the edit
 // modified; leaving the edit, and posting the record, write Value into the field
 // (putting the record into edit mode when needed), so a field left without a
-// change still receives Value.
+// change still receives Value. A result the field cannot hold is refused as an
+// arithmetic fault, and the field keeps its value.
 #pragma once
 
 #include "ui/CustomParserEdit.h"
@@ -14,15 +15,19 @@ class DataSource;
 class Field;
 } // namespace db
 
+namespace widgets {
+class FieldDataLink;
+}
+
 class TCustomDBParserEdit : public TCustomParserEdit
 {
 public:
     explicit TCustomDBParserEdit(QWidget* parent = nullptr);
     ~TCustomDBParserEdit() override;
 
-    QString dataField() const { return dataField_; }
+    QString dataField() const;
     void setDataField(const QString& name);
-    db::DataSource* dataSource() const { return dataSource_; }
+    db::DataSource* dataSource() const;
     void setDataSource(db::DataSource* source);
     // The bound field of the open dataset, nullptr when there is none.
     db::Field* field() const;
@@ -32,19 +37,16 @@ public:
     void Evaluate() override;
 
 protected:
+    // Also refuses, for a field of whole numbers, a value that rounds outside its range.
+    void checkValue(long double value) const override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    class Link;
-    void dataChange();
-    void updateData();
-    void updateRecord();
+    void loadField();
+    void writeField();
 
-    QString dataField_;
-    db::DataSource* dataSource_ = nullptr;
-    std::unique_ptr<Link> link_;
-    bool modified_ = false;
-    bool writing_ = false; // our own write: the dataset's echoes are not loaded back
+    std::unique_ptr<widgets::FieldDataLink> link_;
+    bool loading_ = false; // the field coming in is no change of the user's
 };
 
 // What the windows place; it adds nothing to the bound edit.

@@ -8,6 +8,8 @@
 
 #include <QKeyEvent>
 
+#include <cmath>
+
 TCustomParserEdit::TCustomParserEdit(QWidget* parent) : TQTVEdit(parent)
 {
     setAlignment(Qt::AlignLeft);
@@ -53,7 +55,12 @@ void TCustomParserEdit::setValue(long double value)
 {
     value_ = value;
     setText(sys::formatFloat(QString(), double(value)));
-    Evaluate();
+    try {
+        Evaluate();
+    } catch (const EMathError&) {
+        // A value checkValue refuses stays, in the general form; it is refused
+        // where it would go further (a bound edit's field).
+    }
 }
 
 void TCustomParserEdit::Evaluate()
@@ -61,9 +68,17 @@ void TCustomParserEdit::Evaluate()
     if (!parser_) return;
     parser_->SetText(text());
     if (parser_->Calculate()) {
-        value_ = parser_->Value();
+        const long double result = parser_->Value();
+        checkValue(result);
+        value_ = result;
         Redisplay();
     }
+}
+
+void TCustomParserEdit::checkValue(long double value) const
+{
+    // The parser computes in extended precision: "1E400" is a number to it.
+    if (!std::isfinite(double(value))) RaiseMathOverflow();
 }
 
 void TCustomParserEdit::EvaluateShowingErrors()

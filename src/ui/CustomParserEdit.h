@@ -34,16 +34,23 @@ public:
 
     long double value() const { return value_; }
     // Sets the text to the number's general form and evaluates it, so that the text
-    // comes back in the pattern of the moment.
+    // comes back in the pattern of the moment (a value checkValue refuses keeps the
+    // general form).
     void setValue(long double value);
 
     // Calculates the text with the parser; on success takes the result as Value and
     // redisplays. Without a parser, or when the text does not calculate (the
     // parser's OnError has said why), the typed text and Value stay. An arithmetic
-    // fault of the parser is passed on as EMathError.
+    // fault of the parser, and a result checkValue refuses, are passed on as
+    // EMathError.
     virtual void Evaluate();
 
 protected:
+    // Throws EMathError when a result cannot become Value: Value is shown and
+    // stored as a double, so it must be finite as one. A bound edit adds its
+    // field's range.
+    virtual void checkValue(long double value) const;
+
     // Value in the pattern of the moment, the text replaced only when it differs; all selected.
     void Redisplay();
     // Evaluate for a key or a focus change: an arithmetic fault is shown as an error box.

@@ -3,7 +3,7 @@
 #include "ui/DBGridSel.h"
 
 #include "platform/db/Table.h"
-#include "platform/widgets/DBControls.h"
+#include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "ui/DBControlKeys.h"
 #include "ui/WindowHelpers.h"

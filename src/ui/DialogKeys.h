@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
+#include <qnamespace.h>
+
+class QWidget;
 
 namespace widgets {
 class Form;

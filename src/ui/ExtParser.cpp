@@ -64,12 +64,15 @@ struct Args
     int32_t w(int i) const { return int32_t(truncatedBits(x(i))); }
     // 1 for payments at the start of each period, 0 at the end.
     int t(int i) const { return p[size_t(i)].StrValue.toUpper() == u"START" ? 1 : 0; }
-    // Lists are computed in double precision.
+    // Lists are computed in double precision; a value beyond it is an overflow.
     std::vector<double> list(int from, int to) const
     {
         std::vector<double> v;
-        for (int i = from; i < to; ++i)
-            v.push_back(double(x(i)));
+        for (int i = from; i < to; ++i) {
+            const double d = double(x(i));
+            if (std::isinf(d)) RaiseMathOverflow();
+            v.push_back(d);
+        }
         return v;
     }
     std::vector<double> all() const { return list(0, count); }
@@ -188,15 +191,18 @@ template <typename F> long double solveRate(long double guess, F f)
     noConvergence();
 }
 
-long double interestRate(int32_t n, long double pmt, long double pv, long double fv, int tau)
+// The count of periods is computed as a long double: n - 1 of the lowest
+// whole number has no 32-bit value.
+long double interestRate(int32_t periods, long double pmt, long double pv, long double fv, int tau)
 {
+    const long double n = periods;
     return solveRate(0.1L, [&](long double r, long double& value, long double& slope) {
         const long double g = Power(1 + r, n);
         const long double dg = n * Power(1 + r, n - 1);
         long double h, dh; // (g - 1) / r and its derivative, with their limits at 0
         if (std::fabs(r) < 1e-10L) {
-            h = n + (long double)n * (n - 1) / 2 * r;
-            dh = (long double)n * (n - 1) / 2;
+            h = n + n * (n - 1) / 2 * r;
+            dh = n * (n - 1) / 2;
         } else {
             h = (g - 1) / r;
             dh = (dg * r - (g - 1)) / (r * r);

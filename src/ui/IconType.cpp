@@ -2,6 +2,7 @@
 #include "ui/IconType.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QStyle>
 
 QPixmap SystemIconPixmap(TIconType type, int size)

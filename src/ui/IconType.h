@@ -1,7 +1,7 @@
 // The system icons the information and choice dialogs show.
 #pragma once
 
-#include <QPixmap>
+class QPixmap;
 
 enum TIconType { itError, itWarning, itInformation, itQuestion };
 

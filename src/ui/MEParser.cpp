@@ -4,19 +4,35 @@
 // inside a window the operators bind one level at a time in the order ^ / * - +.
 // The formula windows rely on these exact rules and on the error positions they
 // give, so they are kept even where a textbook grammar would differ ("-2^2" is 4).
+//
+// The rules are applied in linear time: the tokens of a window form a linked list,
+// so binding an operator or dropping a parenthesis costs the same anywhere in a
+// long text, and the scan that finds a call's closing parenthesis records what
+// its nested calls need, so that no argument text is scanned or copied twice.
 #include "ui/MEParser.h"
 
 #include "platform/sys/Format.h"
 
+#include <QVarLengthArray>
+
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 
 namespace {
 
-
 const QString kOperators = QStringLiteral("+-*/^");
 const QString kOperatorsAndParentheses = QStringLiteral("+-*/^()");
+
+// The names of the one-character tokens, shared instead of allocated per token.
+QString characterName(QChar c)
+{
+    static const QString kNames[] = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                     QStringLiteral("/"), QStringLiteral("^"), QStringLiteral("("),
+                                     QStringLiteral(")")};
+    return kNames[kOperatorsAndParentheses.indexOf(c)];
+}
 
 bool isOperatorChar(QChar c)
 {
@@ -113,6 +129,21 @@ long double applyOperator(QChar op, long double l, long double r)
     }
 }
 
+// A trial evaluation that reports nothing: a fault leaves the node as it is, so
+// that the fault is reported by Calculate.
+void tryFold(TTie& node)
+{
+    const long double l = node.Left->Sign * node.Left->Value;
+    const long double r = node.Right->Sign * node.Right->Value;
+    const QChar op = node.Name.at(0);
+    if (op == u'/' && r == 0) return;
+    try {
+        node.Value = applyOperator(op, l, r);
+        node.IsConstant = true;
+    } catch (const EMathError&) {
+    }
+}
+
 long double intPower(long double base, int64_t exponent)
 {
     uint64_t n = exponent < 0 ? uint64_t(-exponent) : uint64_t(exponent);
@@ -136,11 +167,33 @@ int32_t twoTokenErrorPos(const TTie& l, const TTie& r)
 
 } // namespace
 
+void RaiseMathOverflow()
+{
+    throw EMathError(QStringLiteral("Przepełnienie zmiennoprzecinkowe"));
+}
+
 long double CheckMathResult(long double v)
 {
     if (std::isnan(v)) throw EMathError(QStringLiteral("Nieprawidłowa operacja zmiennoprzecinkowa"));
-    if (std::isinf(v)) throw EMathError(QStringLiteral("Przepełnienie zmiennoprzecinkowe"));
+    if (std::isinf(v)) RaiseMathOverflow();
     return v;
+}
+
+TTie::~TTie()
+{
+    std::vector<std::unique_ptr<TTie>> pending;
+    auto detachChildren = [&pending](TTie& node) {
+        if (node.Left) pending.push_back(std::move(node.Left));
+        if (node.Right) pending.push_back(std::move(node.Right));
+        for (rParam& p : node.Params)
+            if (p.Tree) pending.push_back(std::move(p.Tree));
+    };
+    detachChildren(*this);
+    while (!pending.empty()) {
+        std::unique_ptr<TTie> node = std::move(pending.back());
+        pending.pop_back();
+        detachChildren(*node);
+    } // each node is freed here without children
 }
 
 long double Power(long double Base, long double Exponent)
@@ -158,6 +211,9 @@ TMEParser::~TMEParser() = default;
 
 void TMEParser::ResetParsed()
 {
+    // Not while the tree is being evaluated: a handler of OnGetFunction or OnError
+    // must not change the text or the characters under it.
+    Q_ASSERT(!(calculating_ && parsed_));
     value_ = 0;
     parsed_ = false;
     calculated_ = false;
@@ -221,11 +277,315 @@ void TMEParser::ReportError(int32_t pos, int32_t code)
     if (OnError) OnError(pos, code);
 }
 
+// ---- reading -------------------------------------------------------------------------------
+
+// Reads one text into a tree. Positions are those of the whole text throughout.
+class TMEParser::TreeBuilder
+{
+public:
+    TreeBuilder(TMEParser& parser, const QString& text) : parser_(parser), text_(text) {}
+
+    // The tokens of text_[begin, end) reduced to one tree; nesting: the parentheses
+    // around the range.
+    bool build(int32_t begin, int32_t end, int32_t nesting, NodePtr& root);
+
+private:
+    bool matchCall(int32_t open, int32_t end, int32_t& close);
+    bool readArguments(TTie& node, int32_t open, int32_t close, int32_t nesting);
+    bool reduce(std::vector<NodePtr>& tokens, NodePtr& root);
+    void error(int32_t pos, int32_t code) { parser_.ReportError(pos, code); }
+
+    TMEParser& parser_;
+    const QString& text_;
+    // Filled by the scans of calls (matchCall), by position in the text: for a "(",
+    // its ")" (-1: not known) and the first separator directly inside it; for a
+    // separator, the next one at the same level (-1: none).
+    std::vector<int32_t> closeOf_;
+    std::vector<int32_t> sepLink_;
+};
+
+bool TMEParser::TreeBuilder::build(int32_t begin, int32_t end, int32_t nesting, NodePtr& root)
+{
+    root.reset();
+    if (begin == end) return true;
+
+    std::vector<NodePtr> tokens;
+    int32_t parentheses = 0; // open at the current token, within the range
+    int32_t p = begin;
+    while (p < end) {
+        auto node = std::make_unique<TTie>();
+        node->Pos = p;
+        const QChar c = text_.at(p);
+        if (kOperatorsAndParentheses.contains(c)) {
+            if (c == u'(') {
+                if (nesting + parentheses >= MaxNesting) {
+                    error(p, PARSER_ERR_SYNTAX);
+                    return false;
+                }
+                ++parentheses;
+            } else if (c == u')' && parentheses > 0) {
+                --parentheses;
+            }
+            node->Name = characterName(c);
+            ++p;
+            tokens.push_back(std::move(node));
+            continue;
+        }
+        int32_t last = p;
+        while (last < end && !kOperatorsAndParentheses.contains(text_.at(last)))
+            ++last;
+        node->Name = text_.mid(p, last - p);
+        p = last;
+        if (textToNumber(node->Name, node->Value)) {
+            node->IsNumber = true;
+            node->IsConstant = true;
+            tokens.push_back(std::move(node));
+            continue;
+        }
+        if (!parser_.IsKnownName(node->Name)) {
+            error(node->Pos, PARSER_ERR_UNDEFINED);
+            return false;
+        }
+        if (p < end && text_.at(p) == u'(') {
+            if (nesting + parentheses >= MaxNesting) {
+                error(p, PARSER_ERR_SYNTAX);
+                return false;
+            }
+            int32_t close = 0;
+            if (!matchCall(p, end, close)) return false;
+            if (!readArguments(*node, p, close, nesting + parentheses + 1)) return false;
+            p = close + 1;
+        }
+        tokens.push_back(std::move(node));
+    }
+    return reduce(tokens, root);
+}
+
+// The ")" of the call whose "(" is at open, within [open, end). A call's arguments
+// are scanned once, by the call met first; the calls nested in it read what that
+// scan recorded. A "(" that the scan saw inside a string is left unknown and
+// scanned by its own call, should the reading ever reach it.
+bool TMEParser::TreeBuilder::matchCall(int32_t open, int32_t end, int32_t& close)
+{
+    if (closeOf_.empty()) {
+        closeOf_.assign(size_t(text_.size()), -1);
+        sepLink_.assign(size_t(text_.size()), -1);
+    }
+    if (closeOf_[size_t(open)] >= 0) {
+        close = closeOf_[size_t(open)];
+        return true;
+    }
+    struct Level
+    {
+        int32_t open;
+        int32_t lastSeparator;
+    };
+    std::vector<Level> levels{{open, -1}};
+    sepLink_[size_t(open)] = -1;
+    const QChar delimiter = parser_.stringDelimiter_;
+    const QChar separator = parser_.parSeparator_;
+    bool inString = false;
+    for (int32_t q = open + 1; q < end; ++q) {
+        const QChar ch = text_.at(q);
+        if (ch == delimiter) {
+            inString = !inString;
+        } else if (ch == u'(') {
+            closeOf_[size_t(q)] = -1;
+            if (!inString) {
+                sepLink_[size_t(q)] = -1;
+                levels.push_back({q, -1});
+            }
+        } else if (!inString && ch == u')') {
+            closeOf_[size_t(levels.back().open)] = q;
+            levels.pop_back();
+            if (levels.empty()) {
+                close = q;
+                return true;
+            }
+        }
+        // Tested after the delimiter: a separator that is also the delimiter
+        // separates where it closes a string.
+        if (ch == separator && !inString) {
+            Level& level = levels.back();
+            sepLink_[size_t(q)] = -1;
+            if (level.lastSeparator < 0)
+                sepLink_[size_t(level.open)] = q;
+            else
+                sepLink_[size_t(level.lastSeparator)] = q;
+            level.lastSeparator = q;
+        }
+    }
+    error(end - 1, inString ? PARSER_ERR_STRING : PARSER_ERR_CLOSE_EXPECTED);
+    return false;
+}
+
+// The arguments between the call's parentheses, split at the separators outside
+// strings and inner parentheses; the last character always belongs to the last
+// argument, a separator included. An argument within delimiters is a string.
+bool TMEParser::TreeBuilder::readArguments(TTie& node, int32_t open, int32_t close, int32_t nesting)
+{
+    if (close == open + 1) return true;
+    const QChar delimiter = parser_.stringDelimiter_;
+    auto add = [&](int32_t from, int32_t to) {
+        rParam param;
+        if (to - from >= 2 && text_.at(from) == delimiter && text_.at(to - 1) == delimiter) {
+            param.IsString = true;
+            param.StrValue = text_.mid(from + 1, to - from - 2);
+        } else if (!build(from, to, nesting, param.Tree)) {
+            return false;
+        }
+        node.Params.push_back(std::move(param));
+        ++node.ParCount;
+        return true;
+    };
+    int32_t start = open + 1;
+    for (int32_t s = sepLink_[size_t(open)]; s >= 0 && s < close - 1; s = sepLink_[size_t(s)]) {
+        if (!add(start, s)) return false;
+        start = s + 1;
+    }
+    return add(start, close);
+}
+
+// The windows of the token list, innermost first: the last "(" and the first ")"
+// after it, or the whole list when no "(" is left. Each window's operators bind
+// level by level, and the window becomes one node. A unary minus binds to the
+// operand after it whenever the operand is ready: at the start for the whole
+// list, and later only next to a window just reduced, the one place where a
+// minus can have found its operand.
+bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
+{
+    const int32_t n = int32_t(tokens.size());
+    std::vector<int32_t> prev(tokens.size()), next(tokens.size());
+    std::vector<int32_t> opens; // the "(" tokens still in the list, in list order
+    for (int32_t i = 0; i < n; ++i) {
+        prev[size_t(i)] = i - 1;
+        next[size_t(i)] = i + 1 < n ? i + 1 : -1;
+        if (isParenthesis(*tokens[size_t(i)], u'(')) opens.push_back(i);
+    }
+    int32_t head = 0, tail = n - 1, count = n;
+    auto at = [&tokens](int32_t i) -> TTie& { return *tokens[size_t(i)]; };
+    auto unlink = [&](int32_t i) {
+        const int32_t p = prev[size_t(i)], x = next[size_t(i)];
+        (p >= 0 ? next[size_t(p)] : head) = x;
+        (x >= 0 ? prev[size_t(x)] : tail) = p;
+        --count;
+    };
+    // A minus at i that is unary and has its operand is folded into the operand's sign.
+    auto unaryMinus = [&](int32_t i) {
+        if (!isOperatorToken(at(i), u'-')) return false;
+        const int32_t p = prev[size_t(i)], x = next[size_t(i)];
+        if (x < 0) return false;
+        if (p >= 0 && !isOperatorToken(at(p)) && !isParenthesis(at(p), u'(')) return false;
+        TTie& operand = at(x);
+        if (!operand.IsNumber && !operand.Bound && !isNameNode(operand)) return false;
+        operand.Sign = int16_t(-operand.Sign);
+        unlink(i);
+        return true;
+    };
+
+    // From the right, so that chains such as "--5" resolve in one pass.
+    for (int32_t i = tail; i >= 0;) {
+        const int32_t before = prev[size_t(i)];
+        unaryMinus(i);
+        i = before;
+    }
+
+    while (count > 1) {
+        int32_t L = -1;
+        if (!opens.empty()) L = opens.back();
+        const bool hasOpen = L >= 0;
+        if (!hasOpen) L = head;
+        int32_t R = -1;
+        for (int32_t i = hasOpen ? next[size_t(L)] : head; i >= 0; i = next[size_t(i)])
+            if (isParenthesis(at(i), u')')) {
+                R = i;
+                break;
+            }
+        if (R < 0) R = tail;
+        const int32_t passErrorPos = at(R).Pos;
+
+        const bool open = isParenthesis(at(L), u'(');
+        const bool close = isParenthesis(at(R), u')');
+        if (open != close) {
+            if (!open)
+                error(at(L).Pos, PARSER_ERR_OPEN_EXPECTED);
+            else
+                error(at(R).Pos, PARSER_ERR_CLOSE_EXPECTED);
+            return false;
+        }
+        if (next[size_t(L)] == R) {
+            error(twoTokenErrorPos(at(L), at(R)), PARSER_ERR_SYNTAX);
+            return false;
+        }
+        // The window lies between these two (-1: the list's ends).
+        int32_t before = prev[size_t(L)], after = next[size_t(R)];
+        int32_t size = 0;
+        if (open) {
+            opens.pop_back();
+            unlink(R);
+            unlink(L);
+            before = prev[size_t(L)];
+            after = next[size_t(R)];
+        }
+        auto first = [&] { return before >= 0 ? next[size_t(before)] : head; };
+        for (int32_t i = first(); i != after; i = next[size_t(i)])
+            ++size;
+
+        // "/" before "*" and "-" before "+"; equal operators bind from the left.
+        for (QChar op : {u'^', u'/', u'*', u'-', u'+'}) {
+            if (size == 2) {
+                const int32_t f = first();
+                error(twoTokenErrorPos(at(f), at(next[size_t(f)])), PARSER_ERR_SYNTAX);
+                return false;
+            }
+            for (int32_t i = next[size_t(first())]; i >= 0 && i != after && next[size_t(i)] != after;
+                 i = next[size_t(i)]) {
+                const int32_t l = prev[size_t(i)], r = next[size_t(i)];
+                if (!isOperatorToken(at(i), op) || !isOperand(at(l)) || !isOperand(at(r))) continue;
+                TTie& node = at(i);
+                node.Left = std::move(tokens[size_t(l)]);
+                node.Right = std::move(tokens[size_t(r)]);
+                node.Bound = true;
+                if (parser_.optimize_ && node.Left->IsConstant && node.Right->IsConstant) tryFold(node);
+                unlink(r);
+                unlink(l);
+                size -= 2;
+            }
+        }
+        if (size != 1) {
+            error(passErrorPos, PARSER_ERR_SYNTAX);
+            return false;
+        }
+
+        // Only the reduced node and its two neighbours have new neighbours; a minus
+        // folded there may let the one before it fold in turn.
+        const int32_t reduced = first();
+        const int32_t lastToCheck = prev[size_t(reduced)] >= 0 ? prev[size_t(reduced)] : reduced;
+        bool reachedLast = false;
+        for (int32_t i = next[size_t(reduced)] >= 0 ? next[size_t(reduced)] : reduced; i >= 0;) {
+            const int32_t left = prev[size_t(i)];
+            const bool folded = unaryMinus(i);
+            if (i == lastToCheck) reachedLast = true;
+            if (reachedLast && !folded) break;
+            i = left;
+        }
+    }
+    root = std::move(tokens[size_t(head)]);
+    return true;
+}
+
 bool TMEParser::Parse()
 {
     if (!parsed_) {
+        // A copy: a handler of OnError may set another text meanwhile.
+        const QString text = text_;
+        if (text.size() > INT32_MAX) { // positions are 32-bit
+            ReportError(0, PARSER_ERR_SYNTAX);
+            return false;
+        }
+        TreeBuilder builder(*this, text);
         NodePtr root;
-        if (!BuildTree(text_, 0, root)) return false;
+        if (!builder.build(0, int32_t(text.size()), 0, root)) return false;
         root_ = std::move(root);
         parsed_ = true;
     }
@@ -279,226 +639,23 @@ bool TMEParser::UsesIdentifier(const QString& Name)
     return GetIdentifiers().contains(Name, Qt::CaseInsensitive);
 }
 
-void TMEParser::CollectIdentifiers(const TTie* node)
+// In the order of the text: a call, its arguments, then the operands left and right.
+void TMEParser::CollectIdentifiers(const TTie* root)
 {
-    if (!node) return;
-    if (isNameNode(*node) &&
-        (IsInternalFunction(node->Name) || (InFunctions(node->Name) && node->ParCount >= 1))) {
-        const QString upper = node->Name.toUpper();
-        if (!identifiers_.contains(upper)) identifiers_.append(upper);
-        for (const rParam& p : node->Params)
-            CollectIdentifiers(p.Tree.get());
-    }
-    CollectIdentifiers(node->Left.get());
-    CollectIdentifiers(node->Right.get());
-}
-
-bool TMEParser::BuildTree(const QString& text, int32_t offset, NodePtr& root)
-{
-    root.reset();
-    const int32_t len = int32_t(text.size());
-    if (len == 0) return true;
-
-    std::vector<NodePtr> tokens;
-    int32_t p = 0; // 0-based here; positions are offset + p
-    while (p < len) {
-        auto node = std::make_unique<TTie>();
-        node->Pos = offset + p;
-        const QChar c = text.at(p);
-        if (kOperatorsAndParentheses.contains(c)) {
-            node->Name = c;
-            ++p;
-            tokens.push_back(std::move(node));
-            continue;
+    std::vector<const TTie*> pending{root};
+    while (!pending.empty()) {
+        const TTie* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        pending.push_back(node->Right.get());
+        pending.push_back(node->Left.get());
+        if (isNameNode(*node) &&
+            (IsInternalFunction(node->Name) || (InFunctions(node->Name) && node->ParCount >= 1))) {
+            const QString upper = node->Name.toUpper();
+            if (!identifiers_.contains(upper)) identifiers_.append(upper);
+            for (auto it = node->Params.rbegin(); it != node->Params.rend(); ++it)
+                pending.push_back(it->Tree.get());
         }
-        int32_t end = p;
-        while (end < len && !kOperatorsAndParentheses.contains(text.at(end)))
-            ++end;
-        node->Name = text.mid(p, end - p);
-        p = end;
-        if (textToNumber(node->Name, node->Value)) {
-            node->IsNumber = true;
-            node->IsConstant = true;
-            tokens.push_back(std::move(node));
-            continue;
-        }
-        if (!IsKnownName(node->Name)) {
-            ReportError(node->Pos, PARSER_ERR_UNDEFINED);
-            return false;
-        }
-        if (p < len && text.at(p) == u'(') {
-            const int32_t argsStart = p + 1;
-            int32_t depth = 1;
-            bool inString = false;
-            int32_t q = argsStart;
-            for (; q < len; ++q) {
-                const QChar ch = text.at(q);
-                if (ch == stringDelimiter_)
-                    inString = !inString;
-                else if (!inString && ch == u'(')
-                    ++depth;
-                else if (!inString && ch == u')' && --depth == 0)
-                    break;
-            }
-            if (inString) {
-                ReportError(offset + len - 1, PARSER_ERR_STRING);
-                return false;
-            }
-            if (depth > 0) {
-                ReportError(offset + len - 1, PARSER_ERR_CLOSE_EXPECTED);
-                return false;
-            }
-            node->Args = text.mid(argsStart, q - argsStart);
-            if (!SplitArguments(*node, offset + argsStart)) return false;
-            p = q + 1;
-        }
-        tokens.push_back(std::move(node));
-    }
-
-    if (!Reduce(tokens) || tokens.size() != 1) return false;
-    root = std::move(tokens.front());
-    return true;
-}
-
-bool TMEParser::SplitArguments(TTie& node, int32_t offset)
-{
-    const QString& args = node.Args;
-    const int32_t len = int32_t(args.size());
-    if (len == 0) return true;
-    bool inString = false;
-    int32_t depth = 0;
-    int32_t start = 0;
-    for (int32_t i = 0; i < len; ++i) {
-        const QChar ch = args.at(i);
-        if (ch == stringDelimiter_)
-            inString = !inString;
-        else if (!inString && ch == u'(')
-            ++depth;
-        else if (!inString && ch == u')')
-            --depth;
-
-        // The last character always belongs to the last argument, a separator included.
-        const bool last = i == len - 1;
-        if (!last && !(ch == parSeparator_ && !inString && depth == 0)) continue;
-        if (inString) {
-            ReportError(offset + i, PARSER_ERR_STRING);
-            return false;
-        }
-        if (depth > 0) {
-            ReportError(offset + i, PARSER_ERR_CLOSE_EXPECTED);
-            return false;
-        }
-        const int32_t argEnd = last ? len : i;
-        const QString argText = args.mid(start, argEnd - start);
-        rParam param;
-        if (argText.size() >= 2 && argText.front() == stringDelimiter_ &&
-            argText.back() == stringDelimiter_) {
-            param.IsString = true;
-            param.StrValue = argText.mid(1, argText.size() - 2);
-        } else if (!BuildTree(argText, offset + start, param.Tree)) {
-            return false;
-        }
-        node.Params.push_back(std::move(param));
-        ++node.ParCount;
-        start = i + 1;
-    }
-    return true;
-}
-
-bool TMEParser::Reduce(std::vector<NodePtr>& list)
-{
-    auto at = [&list](int32_t i) -> TTie& { return *list[size_t(i)]; };
-    auto erase = [&list](int32_t i) { list.erase(list.begin() + i); };
-
-    while (list.size() > 1) {
-        // Unary minus, from the right so that chains such as "--5" resolve in one pass.
-        // Before "(" it waits until the group has become one bound node.
-        for (int32_t i = int32_t(list.size()) - 2; i >= 0; --i) {
-            if (!isOperatorToken(at(i), u'-')) continue;
-            const bool unary = i == 0 || isOperatorToken(at(i - 1)) || isParenthesis(at(i - 1), u'(');
-            if (!unary) continue;
-            TTie& next = at(i + 1);
-            if (next.IsNumber || next.Bound || isNameNode(next)) {
-                next.Sign = int16_t(-next.Sign);
-                erase(i);
-            }
-        }
-        const int32_t n = int32_t(list.size());
-        if (n == 1) break;
-
-        // The innermost window: the last "(" and the first ")" after it.
-        int32_t L = -1;
-        for (int32_t i = 0; i < n; ++i)
-            if (isParenthesis(at(i), u'(')) L = i;
-        const bool hasOpen = L >= 0;
-        if (!hasOpen) L = 0;
-        int32_t R = -1;
-        for (int32_t i = hasOpen ? L + 1 : 0; i < n; ++i)
-            if (isParenthesis(at(i), u')')) {
-                R = i;
-                break;
-            }
-        if (R < 0) R = n - 1;
-        const int32_t passErrorPos = at(R).Pos;
-
-        const bool open = isParenthesis(at(L), u'(');
-        const bool close = isParenthesis(at(R), u')');
-        if (open != close) {
-            if (!open)
-                ReportError(at(L).Pos, PARSER_ERR_OPEN_EXPECTED);
-            else
-                ReportError(at(R).Pos, PARSER_ERR_CLOSE_EXPECTED);
-            return false;
-        }
-        if (R - L == 1) {
-            ReportError(twoTokenErrorPos(at(L), at(R)), PARSER_ERR_SYNTAX);
-            return false;
-        }
-        if (open) {
-            erase(R);
-            erase(L);
-            R -= 2;
-        }
-
-        // "/" before "*" and "-" before "+"; equal operators bind from the left.
-        for (QChar op : {u'^', u'/', u'*', u'-', u'+'}) {
-            if (R - L == 1) {
-                ReportError(twoTokenErrorPos(at(L), at(R)), PARSER_ERR_SYNTAX);
-                return false;
-            }
-            for (int32_t i = L + 1; i < R; ++i) {
-                if (!isOperatorToken(at(i), op) || !isOperand(at(i - 1)) || !isOperand(at(i + 1))) continue;
-                TTie& node = at(i);
-                node.Left = std::move(list[size_t(i - 1)]);
-                node.Right = std::move(list[size_t(i + 1)]);
-                node.Bound = true;
-                if (optimize_ && node.Left->IsConstant && node.Right->IsConstant) TryFold(node);
-                erase(i + 1);
-                erase(i - 1);
-                R -= 2;
-                --i; // the scan goes on after the new node
-            }
-        }
-        if (R != L) {
-            ReportError(passErrorPos, PARSER_ERR_SYNTAX);
-            return false;
-        }
-    }
-    return true;
-}
-
-// A trial evaluation that reports nothing: a fault leaves the node as it is, so
-// that the fault is reported by Calculate.
-void TMEParser::TryFold(TTie& node) const
-{
-    const long double l = node.Left->Sign * node.Left->Value;
-    const long double r = node.Right->Sign * node.Right->Value;
-    const QChar op = node.Name.at(0);
-    if (op == u'/' && r == 0) return;
-    try {
-        node.Value = applyOperator(op, l, r);
-        node.IsConstant = true;
-    } catch (const EMathError&) {
     }
 }
 
@@ -506,19 +663,7 @@ long double TMEParser::Evaluate(TTie* node)
 {
     if (!node || evalError_) return 0;
     if (node->IsNumber || node->IsConstant) return node->Sign * node->Value;
-
-    if (isOperatorNode(*node)) {
-        const long double l = Evaluate(node->Left.get());
-        const long double r = Evaluate(node->Right.get());
-        if (evalError_) return 0;
-        const QChar op = node->Name.at(0);
-        if (op == u'/' && r == 0) {
-            ReportError(node->Pos, PARSER_ERR_DIV_ZERO);
-            evalError_ = true;
-            return 0;
-        }
-        return node->Sign * applyOperator(op, l, r);
-    }
+    if (isOperatorNode(*node)) return EvaluateOperators(node);
     if (!isNameNode(*node)) // a lone parenthesis
         return 0;
 
@@ -541,4 +686,31 @@ long double TMEParser::Evaluate(TTie* node)
         return 0;
     }
     return node->Sign * result;
+}
+
+// Operators of one level bind from the left, so "1+2+3…" is a tree as deep as the
+// chain is long. Its left edge is walked in a loop, deepest operator first; only
+// right operands recurse, and the nesting bound limits how deep they go.
+long double TMEParser::EvaluateOperators(TTie* node)
+{
+    QVarLengthArray<TTie*, 16> chain;
+    TTie* leaf = node;
+    while (leaf && !leaf->IsNumber && !leaf->IsConstant && isOperatorNode(*leaf)) {
+        chain.append(leaf);
+        leaf = leaf->Left.get();
+    }
+    long double value = Evaluate(leaf);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        TTie& op = **it;
+        const long double r = Evaluate(op.Right.get());
+        if (evalError_) return 0;
+        const QChar sign = op.Name.at(0);
+        if (sign == u'/' && r == 0) {
+            ReportError(op.Pos, PARSER_ERR_DIV_ZERO);
+            evalError_ = true;
+            return 0;
+        }
+        value = op.Sign * applyOperator(sign, value, r);
+    }
+    return value;
 }

@@ -6,7 +6,9 @@
 // `OnGetFunction`, or internal functions of a subclass (`GetFunctionValue`).
 // Errors go to `OnError` as (position in the text, code); the parser shows nothing.
 // An arithmetic fault no check catches (overflow, a power without a real result)
-// leaves `Calculate` as an `EMathError`.
+// leaves `Calculate` as an `EMathError`. Reading and evaluating take time in
+// proportion to the text's length; parentheses and calls nest at most MaxNesting
+// deep, so that no text can exhaust the stack.
 #pragma once
 
 #include <QObject>
@@ -34,7 +36,7 @@ private:
 
 // Error codes reported through OnError (4 is never produced).
 enum : int32_t {
-    PARSER_ERR_SYNTAX = 1,         // wrong character or order of operators
+    PARSER_ERR_SYNTAX = 1,         // wrong character or order of operators; nesting too deep
     PARSER_ERR_CLOSE_EXPECTED = 2, // closing parenthesis expected
     PARSER_ERR_OPEN_EXPECTED = 3,  // opening parenthesis expected
     PARSER_ERR_UNDEFINED = 5,      // undefined function or name, malformed number
@@ -60,6 +62,12 @@ struct rParam
 // A node of the expression tree; also the token while the text is being read.
 struct TTie
 {
+    TTie() = default;
+    // Frees the subtree without recursion: a long chain of operators is a deep tree.
+    ~TTie();
+    TTie(const TTie&) = delete;
+    TTie& operator=(const TTie&) = delete;
+
     QString Name;          // operator, parenthesis, number as written, or name as written
     long double Value = 0; // the number, or the folded value of a constant sub-expression
     int16_t Sign = 1;      // -1 after a unary minus
@@ -67,7 +75,6 @@ struct TTie
     bool IsNumber = false;
     bool IsConstant = false; // known at parse time
     int32_t Pos = 0;         // 0-based position of the token's first character in the whole text
-    QString Args;            // the text between a function's parentheses
     int32_t ParCount = 0;
     std::vector<rParam> Params;
     std::unique_ptr<TTie> Left;
@@ -84,6 +91,8 @@ using TOnErrorEvent = std::function<void(int32_t iPos, int32_t iErrCode)>;
 // Returns v, or throws EMathError when v is an infinity or NaN (the result of an
 // overflow, a division by zero or an operation without a real result).
 long double CheckMathResult(long double v);
+// The EMathError of a result too large for where it is to go.
+[[noreturn]] void RaiseMathOverflow();
 
 // base ^ exponent as the parser and the extended functions compute it: whole exponents
 // by repeated multiplication, others through the logarithm. Faults come back as
@@ -95,6 +104,10 @@ long double Power(long double Base, long double Exponent);
 class TMEParser : public QObject
 {
 public:
+    // How deep parentheses and function calls may nest, counted together; the
+    // parenthesis one level deeper is refused as PARSER_ERR_SYNTAX.
+    static constexpr int32_t MaxNesting = 256;
+
     explicit TMEParser(QObject* owner = nullptr);
     ~TMEParser() override;
     TMEParser(const TMEParser&) = delete;
@@ -143,6 +156,8 @@ protected:
 
 private:
     using NodePtr = std::unique_ptr<TTie>;
+    class TreeBuilder;
+    friend class TreeBuilder;
 
     void ResetParsed();
     void ReportError(int32_t pos, int32_t code);
@@ -150,13 +165,9 @@ private:
     bool IsKnownName(const QString& name) const;
     bool InFunctions(const QString& name) const;
 
-    bool BuildTree(const QString& text, int32_t offset, NodePtr& root);
-    bool SplitArguments(TTie& node, int32_t offset);
-    bool Reduce(std::vector<NodePtr>& list);
-    void TryFold(TTie& node) const;
-
     long double Evaluate(TTie* node);
-    void CollectIdentifiers(const TTie* node);
+    long double EvaluateOperators(TTie* node);
+    void CollectIdentifiers(const TTie* root);
 
     QString text_;
     QChar stringDelimiter_ = u'\'';

@@ -74,12 +74,12 @@ private:
 
 // The current record's "ID"; 0 when there is none (a record gone from the store
 // reads as none: it is not found again).
-int idOf(db::Dataset* ds)
+qint64 idOf(db::Dataset* ds)
 {
     if (!ds || !ds->isActive()) return 0;
     const db::Field* id = ds->findField(QStringLiteral("ID"));
     try {
-        return id ? id->asInt() : 0;
+        return id ? id->asLargeInt() : 0;
     } catch (const db::Error&) {
         return 0;
     }
@@ -139,6 +139,7 @@ void SetDefaultMdiChildBounds(widgets::Form* Form)
 void ShowMdiChildWithDataSets(widgets::Form* Form, const QList<db::DataSource*>& Sources,
                               const QList<db::Dataset*>& DataSets)
 {
+    Q_ASSERT(Form);
     QMdiArea* area = MdiArea();
     if (!area) throw std::logic_error("no MDI area to show the window in");
     RegisterDataControlKeyRules();
@@ -285,7 +286,7 @@ int showEditForm(widgets::Form* form, const QList<db::Dataset*>& BrowseSets,
     int result = mrCancel;
     form->setProperty("tag", Mode);
 
-    QVector<int> remembered(std::max(BrowseSets.size(), EditSets.size()), 0);
+    QVector<qint64> remembered(std::max(BrowseSets.size(), EditSets.size()), 0);
     for (int i = 0; i < BrowseSets.size(); ++i)
         remembered[i] = idOf(BrowseSets[i]);
 

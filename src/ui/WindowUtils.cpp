@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QVariant>
 #include <cstdint>
 
 namespace {

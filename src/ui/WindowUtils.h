@@ -3,7 +3,7 @@
 // nested wait cursor of long operations, and the filling of an image combo's items.
 #pragma once
 
-#include <QVariantList>
+#include <qcontainerfwd.h>
 
 class QComboBox;
 class QWidget;

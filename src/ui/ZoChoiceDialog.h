@@ -6,6 +6,7 @@
 #include "ui/IconType.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QVariant>
 

@@ -10,8 +10,20 @@ TZoEditPanel::TZoEditPanel(QWidget* parent) : QFrame(parent)
     setFrameShape(QFrame::NoFrame);
     activeFont_ = font();
     activeFont_.setUnderline(true);
-    QObject::connect(qApp, &QApplication::focusChanged, this,
-                     [this](QWidget*, QWidget* now) { focusChanged(now); });
+    focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                   [this](QWidget*, QWidget* now) { focusChanged(now); });
+}
+
+// Qt drops the connection only in ~QObject, after the children are gone; a focus
+// moving meanwhile (a focused child deleted) must not reach this half-destroyed panel.
+TZoEditPanel::~TZoEditPanel()
+{
+    QObject::disconnect(focusWatch_);
+}
+
+QLabel* TZoEditPanel::markedLabel() const
+{
+    return marked_;
 }
 
 void TZoEditPanel::focusChanged(QWidget* now)

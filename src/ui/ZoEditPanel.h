@@ -6,19 +6,20 @@
 
 #include <QFont>
 #include <QFrame>
-#include <QLabel>
+#include <QMetaObject>
 #include <QPointer>
 
-
+class QLabel;
 
 class TZoEditPanel : public QFrame
 {
 public:
     explicit TZoEditPanel(QWidget* parent = nullptr);
+    ~TZoEditPanel() override;
 
     QFont activeFont() const { return activeFont_; }
     void setActiveFont(const QFont& font) { activeFont_ = font; }
-    QLabel* markedLabel() const { return marked_; }
+    QLabel* markedLabel() const;
 
 private:
     void focusChanged(QWidget* now);
@@ -27,4 +28,5 @@ private:
     QFont activeFont_;
     QPointer<QLabel> marked_;
     QFont markedOwnFont_;
+    QMetaObject::Connection focusWatch_;
 };

@@ -7,8 +7,8 @@
 
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
-#include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/Form.h"
 #include "services/Services.h"
 
@@ -411,13 +411,16 @@ void writeMetaProperty(QObject* o, const QString& name, const std::vector<TStore
     case QMetaType::Double: {
         bool ok = false;
         const double v = text.toDouble(&ok);
-        if (ok) p.write(o, v);
+        if (ok && std::isfinite(v)) p.write(o, v);
         return;
     }
     default: {
+        // A whole number that the property's type holds; a wrapped one would be
+        // another value than the one kept.
         bool ok = false;
         const qlonglong v = text.toLongLong(&ok);
-        if (ok) p.write(o, v);
+        QVariant value(v);
+        if (ok && value.convert(p.metaType()) && value.toLongLong() == v) p.write(o, value);
         return;
     }
     }
@@ -619,8 +622,14 @@ QString topName(const QString& path)
     return path.left(end);
 }
 
-// Keys of one component or item (prefix removed) back into values.
-std::vector<TStoredProperty> parseKeys(const std::vector<KeyValue>& keys, const sys::Ini& binary)
+// Collections in collections deeper than this are not restored: the keys come from
+// a file, and each level is a level of recursion.
+constexpr int kMaxItemNesting = 16;
+
+// Keys of one component or item (prefix removed) back into values; depth: the
+// collections around them.
+std::vector<TStoredProperty> parseKeys(const std::vector<KeyValue>& keys, const sys::Ini& binary,
+                                       int depth = 0)
 {
     std::vector<TStoredProperty> out;
     size_t i = 0;
@@ -638,6 +647,10 @@ std::vector<TStoredProperty> parseKeys(const std::vector<KeyValue>& keys, const 
             p.path = key.left(lt);
             p.value.kind = TStoredValue::Collection;
             const QString head = p.path + QStringLiteral("<item(");
+            if (!key.startsWith(head) || depth >= kMaxItemNesting) { // not an item key, or too deep
+                ++i;
+                continue;
+            }
             std::map<int, std::vector<KeyValue>> items;
             while (i < keys.size() && keys[i].first.startsWith(head)) {
                 const QString rest = keys[i].first.mid(head.size());
@@ -648,7 +661,7 @@ std::vector<TStoredProperty> parseKeys(const std::vector<KeyValue>& keys, const 
                 ++i;
             }
             for (const auto& [n, itemKeys] : items)
-                p.value.items.push_back(parseKeys(itemKeys, binary));
+                p.value.items.push_back(parseKeys(itemKeys, binary, depth + 1));
         } else if (paren >= 0 && key.endsWith(u')')) {
             p.path = key.left(paren);
             p.value.kind = TStoredValue::StringList;
@@ -849,6 +862,8 @@ TStoredProperty TextProperty(const QString& path, const QString& text)
 void RegisterStoredProperty(StoredPropertyMatch matches, const QString& name, StoredPropertyReader reader,
                             StoredPropertyWriter writer)
 {
+    // Kept for every later save and restore: a missing part fails there, far from here.
+    Q_ASSERT(matches && reader && writer);
     handlers().push_back(Handler{matches, name, std::move(reader), std::move(writer)});
 }
 

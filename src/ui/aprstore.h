@@ -114,7 +114,11 @@ public:
     TAutoObjectStore& Add(QObject* component, const QStringList& storedProp = {});
     void Delete(QObject* component);
     int count() const { return int(items_.size()); }
-    TAutoObjectStore& at(int index) { return items_[size_t(index)]; }
+    TAutoObjectStore& at(int index)
+    {
+        Q_ASSERT(index >= 0 && index < count());
+        return items_[size_t(index)];
+    }
     // Forgets the items whose component is gone.
     void purge();
 

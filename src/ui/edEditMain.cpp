@@ -10,14 +10,13 @@
 #include "services/MessageBoxes.h"
 #include "ui/DBControlKeys.h"
 #include "ui/DialogKeys.h"
-
-#include <QLabel> // ZoEditPanel.h needs it whole
-
 #include "ui/ZoEditPanel.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -40,6 +39,15 @@ void checkIdentifier(const QString& name)
 {
     if (!db::isSafeIdentifier(name))
         throw std::invalid_argument("unsafe identifier in an edit window: " + name.toStdString());
+}
+
+// A key as CurrentId holds it; the key fields are 32-bit, so a key beyond is the
+// caller's error, not a number to wrap.
+int currentIdOf(qint64 key)
+{
+    if (!std::in_range<int>(key))
+        throw std::out_of_range("edit window key beyond 32 bits: " + std::to_string(key));
+    return int(key);
 }
 
 } // namespace
@@ -110,7 +118,7 @@ bool TfrmEditMain::IsUnique(const QString& FieldName)
                                       QStringLiteral(") as ILE from ") + TableName,
                                   QStringLiteral("where ") + KeyFieldName + QStringLiteral("<>:ID and ") +
                                       FieldName + QStringLiteral("=:FIELD")});
-    qryUnique->paramByName(QStringLiteral("ID")).setAsInt(qryDane->fieldByName(KeyFieldName).asInt());
+    qryUnique->paramByName(QStringLiteral("ID")).setAsInt(qryDane->fieldByName(KeyFieldName).asLargeInt());
     qryUnique->paramByName(QStringLiteral("FIELD")).setValue(qryDane->fieldByName(FieldName).value());
     const bool unique = qryUnique->firstColumnAsInt() == 0;
     qryUnique->close();
@@ -161,7 +169,7 @@ bool TfrmEditMain::EditRecord(const QVariant& ID, uint8_t Mode, db::Dataset* Bro
             setWindowTitle(windowTitle() + QStringLiteral(" - [EDYCJA]"));
             try {
                 qryDane->edit();
-                CurrentId = qryDane->fieldByName(KeyFieldName).asInt();
+                CurrentId = currentIdOf(qryDane->fieldByName(KeyFieldName).asLargeInt());
                 prepared = true;
             } catch (const db::Error&) {
                 ShowInformation(
@@ -174,8 +182,8 @@ bool TfrmEditMain::EditRecord(const QVariant& ID, uint8_t Mode, db::Dataset* Bro
         bool numeric = false;
         const qint64 key = ID.toLongLong(&numeric);
         if (!(numeric && key == -1)) {
+            CurrentId = currentIdOf(key);
             qryDane->fieldByName(KeyFieldName).setValue(ID);
-            CurrentId = int(key);
         }
         prepared = true;
     }

@@ -117,6 +117,15 @@ TEST(BitSelectTest, MarksOnlyTheRecordsTheDatasetShows)
     set.SelectedText(text);
     EXPECT_EQ(text, QStringLiteral("1,4,5"));
     EXPECT_FALSE(set.MarkDataSet(nullptr, QStringLiteral("ID"), true));
+
+    // A number beyond int stops the walk too, instead of marking a wrapped number.
+    mem.edit();
+    mem.fieldByName(QStringLiteral("ID")).setAsInt(5000000000LL);
+    mem.post();
+    const int count = set.RecordCount();
+    EXPECT_FALSE(set.MarkDataSet(&mem, QStringLiteral("ID"), true));
+    EXPECT_EQ(set.RecordCount(), count);
+    EXPECT_FALSE(mem.controlsDisabled());
 }
 
 } // namespace

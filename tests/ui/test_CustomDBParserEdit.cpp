@@ -23,11 +23,13 @@ protected:
     {
         postings.addField(QStringLiteral("ID"), db::FieldType::Integer);
         postings.addField(QStringLiteral("KWOTA"), db::FieldType::Float);
+        postings.addField(QStringLiteral("ILOSC"), db::FieldType::Integer);
         postings.open();
         for (const auto& [id, kwota] : {std::pair{1, 100.0}, std::pair{2, 2.5}}) {
             postings.append();
             postings.fieldByName(QStringLiteral("ID")).setAsInt(id);
             postings.fieldByName(QStringLiteral("KWOTA")).setAsDouble(kwota);
+            postings.fieldByName(QStringLiteral("ILOSC")).setAsInt(5);
             postings.post();
         }
         postings.first();
@@ -112,6 +114,53 @@ TEST_F(CustomDBParserEditTest, LeavingWithoutAChangeStillWritesTheValue)
     EXPECT_EQ(postings.state(), db::Dataset::State::Edit);
     EXPECT_EQ(kwota(), 100);
     EXPECT_EQ(edit->value(), 100);
+}
+
+// A result the field cannot hold is the edit's arithmetic fault: shown, and the
+// field keeps its value, also when the program sets such a Value.
+TEST_F(CustomDBParserEditTest, AResultTheFieldCannotHoldIsRefused)
+{
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        bool refused;
+        double stored; // the field afterwards
+    } cases[] = {
+        {"KWOTA", "1E400", true, 100},
+        {"KWOTA", "1E308*10", true, 100},
+        {"KWOTA", "-1E400", true, 100},
+        {"KWOTA", "12,5*2", false, 25},
+        {"ILOSC", "3000000000", true, 5},
+        {"ILOSC", "2147483647,5", true, 5},
+        {"ILOSC", "-2147483648", false, -2147483648.0},
+        {"ILOSC", "6*7", false, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.clear();
+        const QString name = QString::fromLatin1(c.field);
+        edit->setDataField(name);
+        edit->setFocus();
+        edit->selectAll();
+        zotest::typeText(QString::fromLatin1(c.typed));
+        if (c.refused) dialogs.answer(mrOk);
+        other->setFocus();
+        EXPECT_EQ(dialogs.messages().size(), c.refused ? 1u : 0u);
+        if (c.refused && !dialogs.messages().empty()) {
+            EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Przepełnienie zmiennoprzecinkowe"));
+        }
+        EXPECT_EQ(postings.fieldByName(name).asDouble(), c.stored);
+        EXPECT_EQ(edit->value(), c.stored);
+        postings.cancel();
+    }
+
+    edit->setDataField(QStringLiteral("ILOSC"));
+    edit->setValue(1E20L);
+    postings.edit();
+    EXPECT_THROW(postings.post(), EMathError);
+    EXPECT_EQ(postings.fieldByName(QStringLiteral("ILOSC")).asInt(), 5);
+    postings.cancel();
 }
 
 TEST_F(CustomDBParserEditTest, AFieldThatMayNotChangeIsLeftAlone)

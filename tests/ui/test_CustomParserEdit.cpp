@@ -120,17 +120,23 @@ TEST_F(CustomParserEditTest, ATextThatDoesNotCalculateStaysAndValueKeepsItsNumbe
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// Also a result the parser's extended precision holds but a double does not.
 TEST_F(CustomParserEditTest, AnArithmeticFaultIsShownAndChangesNothing)
 {
-    edit->setValue(3);
-    zotest::typeText(QStringLiteral("1E4000*1E4000"));
-    dialogs.answer(mrOk);
-    zotest::pressKey(Qt::Key_Return);
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].request.icon, widgets::MessageIcon::Error);
-    EXPECT_EQ(edit->value(), 3);
-    EXPECT_EQ(edit->text(), QStringLiteral("1E4000*1E4000"));
-    EXPECT_THROW(edit->Evaluate(), EMathError) << "called directly, the fault goes to the caller";
+    for (const char* typed : {"1E4000*1E4000", "1E400", "1E308*10", "-1E400"}) {
+        SCOPED_TRACE(typed);
+        dialogs.clear();
+        edit->setValue(3);
+        edit->selectAll();
+        zotest::typeText(QString::fromLatin1(typed));
+        dialogs.answer(mrOk);
+        zotest::pressKey(Qt::Key_Return);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].request.icon, widgets::MessageIcon::Error);
+        EXPECT_EQ(edit->value(), 3);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(typed));
+        EXPECT_THROW(edit->Evaluate(), EMathError) << "called directly, the fault goes to the caller";
+    }
 }
 
 TEST_F(CustomParserEditTest, WithoutAParserTheTextStaysAsWritten)

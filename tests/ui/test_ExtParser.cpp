@@ -158,6 +158,17 @@ TEST_F(ExtParserTest, StatisticsOverArgumentLists)
     });
 }
 
+TEST_F(ExtParserTest, ACallWithManyArguments)
+{
+    constexpr int kArguments = 200000;
+    QString text = QStringLiteral("Sum(1");
+    for (int i = 1; i < kArguments; ++i)
+        text += QStringLiteral(";1");
+    parser.SetText(text + QLatin1Char(')'));
+    ASSERT_TRUE(parser.Calculate());
+    EXPECT_EQ(parser.Value(), kArguments);
+}
+
 TEST_F(ExtParserTest, FinancialFunctions)
 {
     expectValues({
@@ -246,6 +257,11 @@ TEST_F(ExtParserTest, FaultsNoCheckCatches)
         "SLNDepreciation(1000;100;0)",
         "InternalRateOfReturn(0,1;100;100)",
         "ArcTanh(1)*2",
+        // the lowest whole number of periods, whose predecessor has no 32-bit value
+        "InterestRate(-2147483648;0;-100;121;'END')",
+        // lists are computed in double precision, which these values do not fit
+        "MinValue(1E400;1)",
+        "Mean(1E400;-1E400)",
     });
 }
 

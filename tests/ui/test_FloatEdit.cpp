@@ -79,6 +79,13 @@ TEST_F(FloatEditTest, WrongTextKeepsTheValueAndIsReported)
     EXPECT_EQ(wrong, 1);
     EXPECT_DOUBLE_EQ(edit->value(), 7);
     EXPECT_EQ(edit->text(), QStringLiteral("7"));
+
+    // A number beyond a double is no number either, not an infinite value.
+    edit->clear();
+    zotest::typeText(QStringLiteral("1") + QString(400, u'0'));
+    zotest::pressKey(Qt::Key_Return);
+    EXPECT_EQ(wrong, 2);
+    EXPECT_DOUBLE_EQ(edit->value(), 7);
 }
 
 TEST_F(FloatEditTest, EscPutsTheOldValueBack)

@@ -314,6 +314,66 @@ TEST_F(MEParserFunctionsTest, ArithmeticFaultReachesTheCaller)
     EXPECT_TRUE(errors.empty());
 }
 
+// A chain of terms is a tree as deep as the chain is long: calculated, searched for
+// identifiers and freed without exhausting the stack, also without folding. The
+// reading's time grows with the length (bench/parser_bench measures it).
+TEST_F(MEParserTest, LongChainsOfTerms)
+{
+    constexpr int kTerms = 200000;
+    QString chain = QStringLiteral("1");
+    for (int i = 1; i < kTerms; ++i)
+        chain += i % 2 ? QStringLiteral("+1") : QStringLiteral("-(-1)");
+    for (bool optimize : {true, false}) {
+        parser.SetOptimize(optimize);
+        parser.SetText(chain);
+        ASSERT_TRUE(parser.Calculate());
+        EXPECT_EQ(parser.Value(), kTerms);
+        EXPECT_TRUE(parser.GetIdentifiers().isEmpty());
+        parser.SetText(QString());
+    }
+}
+
+// Parentheses and calls nest MaxNesting deep together; the parenthesis one level
+// deeper is a syntax error at its position, however deep the text goes on.
+TEST_F(MEParserFunctionsTest, NestingIsBounded)
+{
+    struct Case
+    {
+        const char* open; // one repetition
+        int levels;       // parentheses it opens
+        int firstOpen;    // position of its first "("
+    };
+    const Case cases[] = {{"(", 1, 0}, {"MAX(", 1, 3}, {"MAX(2-(", 2, 3}, {"-(MAX(", 2, 1}};
+    parser.SetOptimize(false); // the evaluation recurses as deep as the nesting
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open);
+        const QString open = QString::fromLatin1(c.open);
+        auto nested = [&](int repetitions) {
+            QString text;
+            for (int i = 0; i < repetitions; ++i)
+                text += open;
+            text += QLatin1Char('1');
+            for (int i = 0; i < repetitions * c.levels; ++i)
+                text += QLatin1Char(')');
+            return text;
+        };
+        const int deepest = TMEParser::MaxNesting / c.levels;
+        errors.clear();
+        parser.SetText(nested(deepest));
+        EXPECT_TRUE(parser.Calculate());
+        EXPECT_TRUE(errors.empty());
+
+        for (int repetitions : {deepest + 1, 20000}) {
+            errors.clear();
+            parser.SetText(nested(repetitions));
+            EXPECT_FALSE(parser.Calculate());
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].code, PARSER_ERR_SYNTAX);
+            EXPECT_EQ(errors[0].pos, int32_t(deepest * open.size() + c.firstOpen));
+        }
+    }
+}
+
 TEST_F(MEParserTest, TextChangesResetTheState)
 {
     ASSERT_TRUE(calc("2+3"));

@@ -1,5 +1,6 @@
 // TZoEditPanel: the label of the focused field is marked, also when the field sits
-// in a group box inside the panel, and the label left gets its own font back.
+// in a group box inside the panel, and the label left gets its own font back; a
+// panel destroyed with the focus inside hears nothing of the focus it gives away.
 #include "ui/ZoEditPanel.h"
 
 #include "support/gui/GuiInput.h"
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +46,45 @@ TEST(ZoEditPanelTest, MarksTheLabelOfTheFocusedField)
     unlabelled->setFocus();
     EXPECT_EQ(panel.markedLabel(), nullptr);
     EXPECT_FALSE(cityLabel->font().underline());
+}
+
+// A field that hands the focus on as it goes away.
+class HandingOnEdit : public QLineEdit
+{
+public:
+    QPointer<QWidget> next;
+    ~HandingOnEdit() override
+    {
+        if (next) next->setFocus();
+    }
+};
+
+// The focused field, deleted with the panel, moves the focus while the panel is
+// half destroyed: the panel must not act on it (its children are going, and the
+// label it marked, moved out here so that it outlives the panel, keeps its font).
+TEST(ZoEditPanelTest, DestroyedWithTheFocusInsideItHearsNothing)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new TZoEditPanel;
+    auto* panelLayout = new QVBoxLayout(panel);
+    auto* label = new QLabel(QStringLiteral("Nazwa"));
+    auto* name = new HandingOnEdit;
+    label->setBuddy(name);
+    panelLayout->addWidget(label);
+    panelLayout->addWidget(name);
+    auto* after = new QLineEdit;
+    name->next = after;
+    layout->addWidget(panel);
+    layout->addWidget(after);
+    ASSERT_TRUE(zotest::showActive(&window));
+    name->setFocus();
+    ASSERT_EQ(panel->markedLabel(), label);
+    label->setParent(&window);
+
+    delete panel;
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_TRUE(label->font().underline());
 }
 
 } // namespace

@@ -245,6 +245,22 @@ TEST_F(AutoPropertiesStoreTest, RestoresWhatItSaved)
                     QStringLiteral("''X''"));
     ini.save();
     EXPECT_NO_THROW(form.store->RestoreProperties());
+
+    // Damaged keys are passed over: a collection key naming no item, items nested
+    // deeper than any window keeps them, a whole number its property cannot hold.
+    QString deep = QStringLiteral("edtFiltr.Lista");
+    for (int i = 0; i < 50000; ++i)
+        deep += QStringLiteral("<item(0)>.Lista");
+    ini.writeString(QStringLiteral("KONTRAHENCI"), deep, QStringLiteral("1"));
+    ini.writeString(QStringLiteral("KONTRAHENCI"), QStringLiteral("edtFiltr.Lista<x"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("KONTRAHENCI"), QStringLiteral("edtFiltr.MaxLength"),
+                    QStringLiteral("4294967297"));
+    ini.save();
+    const int maxLength = form.edtFiltr->maxLength();
+    form.store->RestoreProperties();
+    EXPECT_EQ(form.edtFiltr->maxLength(), maxLength) << "not wrapped to 1";
+    EXPECT_EQ(form.edtFiltr->text(), QStringLiteral("'Kow'"));
+
     form.store->setIniSection(QStringLiteral("BRAK"));
     form.store->RestoreProperties();
     EXPECT_EQ(form.edtFiltr->text(), QStringLiteral("'Kow'"));

@@ -1,26 +1,17 @@
 // Bound edits. Two ways lead into the edit state: a key that would change the
 // value asks for it before the control takes the key (refused keys are dropped),
 // and any other change (a paste, a pick in a list, the calendar) asks for it
-// afterwards and puts the field's value back when refused. While the control's
-// own request runs, the notifications it causes (an insert on an empty dataset
-// resets every control) leave that control alone, so the user's first key stays.
+// afterwards and puts the field's value back when refused.
 #include "platform/widgets/DBControls.h"
 
 #include "platform/db/Field.h"
-#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Keys.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace widgets {
-
-void reportDataError(const std::exception& error)
-{
-    const auto* dbError = dynamic_cast<const db::Error*>(&error);
-    const QString text = dbError ? dbError->message() : QString::fromUtf8(error.what());
-    Dialogs::messageBox(QStringLiteral("Błąd"), text, MessageIcon::Error, MessageButtons::Ok);
-}
 
 namespace {
 
@@ -79,188 +70,108 @@ void writeOnExit(QWidget* control, FieldDataLink& link, const QFocusEvent& event
 
 } // namespace
 
-// ---- FieldDataLink ----------------------------------------------------------------------
+// ---- BoundControl --------------------------------------------------------------------------
 
-FieldDataLink::~FieldDataLink()
+template <typename QtBase> BoundControl<QtBase>::BoundControl(QWidget* parent) : QtBase(parent)
 {
-    if (source_) source_->removeLink(this);
-}
-
-void FieldDataLink::setDataSource(db::DataSource* source)
-{
-    if (source == source_) return;
-    if (source_) source_->removeLink(this);
-    source_ = source;
-    if (source_) source_->addLink(this);
-    reset();
-    if (onActive) onActive();
-}
-
-void FieldDataLink::setFieldName(const QString& name)
-{
-    fieldName_ = name;
-    reset();
-    if (onActive) onActive();
-}
-
-db::Dataset* FieldDataLink::dataset() const
-{
-    db::Dataset* ds = source_ ? source_->dataSet() : nullptr;
-    return ds && ds->isActive() ? ds : nullptr;
-}
-
-db::Field* FieldDataLink::field() const
-{
-    db::Dataset* ds = dataset();
-    return ds && !fieldName_.isEmpty() ? ds->findField(fieldName_) : nullptr;
-}
-
-void FieldDataLink::setReadOnly(bool readOnly)
-{
-    readOnly_ = readOnly;
-    if (onActive) onActive();
-}
-
-bool FieldDataLink::canModify() const
-{
-    const db::Field* f = field();
-    return !readOnly_ && f && f->kind() == db::Field::Kind::Data && !f->isReadOnly() &&
-           f->dataset().canModify();
-}
-
-bool FieldDataLink::editing() const
-{
-    const db::Dataset* ds = dataset();
-    return ds && (ds->state() == db::Dataset::State::Edit || ds->state() == db::Dataset::State::Insert);
-}
-
-bool FieldDataLink::edit()
-{
-    if (!canModify()) return false;
-    if (editing()) return true;
-    entering_ = true;
-    try {
-        dataset()->edit();
-    } catch (const std::exception& error) {
-        entering_ = false;
-        reportDataError(error);
-        return false;
+    link_.onRead = [this] { load(); };
+    if constexpr (requires(QtBase & base) { base.setReadOnly(true); }) {
+        link_.onActive = [this] { QtBase::setReadOnly(!link_.canModify()); };
+        QtBase::setReadOnly(true);
     }
-    entering_ = false;
-    return editing();
 }
 
-void FieldDataLink::updateRecord()
+template <typename QtBase> bool BoundControl<QtBase>::changesValue(const QKeyEvent&) const
 {
-    if (!modified_ || !field() || !onWrite) return;
-    writing_ = true;
-    try {
-        onWrite();
-    } catch (...) {
-        writing_ = false;
-        throw;
+    return false;
+}
+
+template <typename QtBase> void BoundControl<QtBase>::takeBack()
+{
+    link_.reset();
+}
+
+template <typename QtBase> void BoundControl<QtBase>::load()
+{
+    const QScopedValueRollback<bool> loading(loading_, true);
+    read();
+}
+
+template <typename QtBase> void BoundControl<QtBase>::changed()
+{
+    if (loading_) return;
+    if (!link_.editing() && !link_.edit()) {
+        load();
+        return;
     }
-    writing_ = false;
-    modified_ = false;
+    link_.setModified(true);
 }
 
-void FieldDataLink::reset()
+template <typename QtBase> void BoundControl<QtBase>::keyPressEvent(QKeyEvent* event)
 {
-    modified_ = false;
-    if (onRead) onRead();
+    if (isEsc(*event) && link_.modified()) {
+        takeBack();
+        return;
+    }
+    if (changesValue(*event) && !link_.edit()) return;
+    QtBase::keyPressEvent(event);
 }
 
-void FieldDataLink::dataSetChanged(db::DataSource&)
+template <typename QtBase> void BoundControl<QtBase>::focusOutEvent(QFocusEvent* event)
 {
-    if (!entering_) reset();
-    if (onActive) onActive();
+    QtBase::focusOutEvent(event);
+    writeOnExit(this, link_, *event);
 }
 
-void FieldDataLink::recordChanged(db::DataSource&, db::Field* changed)
-{
-    if (entering_ || writing_) return;
-    if (!changed || changed == field()) reset();
-}
-
-void FieldDataLink::scrolled(db::DataSource&)
-{
-    if (!entering_) reset();
-}
-
-void FieldDataLink::stateChanged(db::DataSource&)
-{
-    if (onActive) onActive();
-}
-
-void FieldDataLink::updateData(db::DataSource&)
-{
-    updateRecord();
-}
-
-void FieldDataLink::dataSourceDestroyed(db::DataSource&)
-{
-    source_ = nullptr;
-    reset();
-    if (onActive) onActive();
-}
+template class BoundControl<QLineEdit>;
+template class BoundControl<QCheckBox>;
+template class BoundControl<QComboBox>;
+template class BoundControl<QDateEdit>;
+template class BoundControl<QPlainTextEdit>;
 
 // ---- DBEdit --------------------------------------------------------------------------------
 
 DBEdit::DBEdit(QWidget* parent) : BoundControl(parent)
 {
-    link_.onRead = [this] { read(); };
     link_.onWrite = [this] { link_.field()->setAsString(text()); };
-    link_.onActive = [this] { QLineEdit::setReadOnly(!link_.canModify()); };
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (loading_) return;
-        if (!link_.editing() && !link_.edit()) {
-            read();
-            return;
-        }
-        link_.setModified(true);
-    });
-    QLineEdit::setReadOnly(true);
+    connect(this, &QLineEdit::textEdited, this, [this] { changed(); });
 }
 
 void DBEdit::read()
 {
-    loading_ = true;
     const db::Field* f = field();
     // The edit text while the user is in the control, the display text otherwise.
     setText(!f ? QString() : hasFocus() && link_.canModify() ? f->editText() : f->displayText());
     setMaxLength(f && f->type() == db::FieldType::String && f->size() > 0 ? f->size() : 32767);
-    loading_ = false;
 }
 
-void DBEdit::keyPressEvent(QKeyEvent* event)
+bool DBEdit::changesValue(const QKeyEvent& event) const
 {
-    if (isEsc(*event) && link_.modified()) {
-        link_.reset();
-        selectAll();
-        return;
-    }
-    if (changesText(*event) && !link_.edit()) return;
-    QLineEdit::keyPressEvent(event);
+    return changesText(event);
+}
+
+void DBEdit::takeBack()
+{
+    link_.reset();
+    selectAll();
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (!link_.modified()) read();
+    if (!link_.modified()) load();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
-    writeOnExit(this, link_, *event);
-    if (leavesControl(*event) && !link_.modified()) read();
+    BoundControl::focusOutEvent(event);
+    if (leavesControl(*event) && !link_.modified()) load();
 }
 
 // ---- DBCheck -------------------------------------------------------------------------------
 
 DBCheck::DBCheck(QWidget* parent) : BoundControl(parent)
 {
-    link_.onRead = [this] { read(); };
     link_.onWrite = [this] {
         db::Field* f = link_.field();
         if (db::isStringType(f->type()))
@@ -292,6 +203,7 @@ void DBCheck::read()
     setChecked(checked);
 }
 
+// Each toggle asks for the edit state itself, however it comes.
 void DBCheck::nextCheckState()
 {
     if (!link_.edit()) return;
@@ -299,17 +211,16 @@ void DBCheck::nextCheckState()
     link_.setModified(true);
 }
 
-void DBCheck::focusOutEvent(QFocusEvent* event)
+// A check box has no typed change to take back: Esc stays the window's.
+void DBCheck::keyPressEvent(QKeyEvent* event)
 {
-    QCheckBox::focusOutEvent(event);
-    writeOnExit(this, link_, *event);
+    QCheckBox::keyPressEvent(event);
 }
 
 // ---- DBCombo -------------------------------------------------------------------------------
 
 DBCombo::DBCombo(QWidget* parent) : BoundControl(parent)
 {
-    link_.onRead = [this] { read(); };
     link_.onWrite = [this] { link_.field()->setAsString(currentText()); };
     connect(this, &QComboBox::currentIndexChanged, this, [this] { changed(); });
     connect(this, &QComboBox::editTextChanged, this, [this] { changed(); });
@@ -317,38 +228,15 @@ DBCombo::DBCombo(QWidget* parent) : BoundControl(parent)
 
 void DBCombo::read()
 {
-    loading_ = true;
     const db::Field* f = field();
     const QString text = f ? f->asString() : QString();
     setCurrentIndex(findText(text, Qt::MatchExactly));
     if (isEditable()) setEditText(text);
-    loading_ = false;
 }
 
-void DBCombo::changed()
+bool DBCombo::changesValue(const QKeyEvent& event) const
 {
-    if (loading_) return;
-    if (!link_.editing() && !link_.edit()) {
-        read();
-        return;
-    }
-    link_.setModified(true);
-}
-
-void DBCombo::keyPressEvent(QKeyEvent* event)
-{
-    if (isEsc(*event) && link_.modified()) {
-        link_.reset();
-        return;
-    }
-    if (picksItem(*event, isEditable()) && !link_.edit()) return;
-    QComboBox::keyPressEvent(event);
-}
-
-void DBCombo::focusOutEvent(QFocusEvent* event)
-{
-    QComboBox::focusOutEvent(event);
-    writeOnExit(this, link_, *event);
+    return picksItem(event, isEditable());
 }
 
 // ---- DBLookupCombo -------------------------------------------------------------------------
@@ -383,7 +271,6 @@ private:
 
 DBLookupCombo::DBLookupCombo(QWidget* parent) : BoundControl(parent), list_(std::make_unique<ListLink>(this))
 {
-    link_.onRead = [this] { read(); };
     link_.onWrite = [this] {
         db::Field* f = link_.field();
         if (currentIndex() < 0)
@@ -421,24 +308,24 @@ void DBLookupCombo::setListField(const QString& name)
 
 void DBLookupCombo::loadList()
 {
-    loading_ = true;
-    clear();
-    db::Dataset* ds = list_->source() ? list_->source()->dataSet() : nullptr;
-    const db::Field* key = ds && ds->isActive() ? ds->findField(keyField_) : nullptr;
-    // Of several list fields ("NAZWA;MIASTO") the first is the one shown.
-    const db::Field* shown =
-        ds && ds->isActive() ? ds->findField(listField_.section(QLatin1Char(';'), 0, 0)) : nullptr;
-    if (key && shown) {
-        for (int row = 0; row < ds->visibleRowCount(); ++row)
-            addItem(ds->displayTextAt(row, shown->index()), ds->valueAt(row, key->index()));
+    {
+        const QScopedValueRollback<bool> loading(loading_, true);
+        clear();
+        db::Dataset* ds = list_->source() ? list_->source()->dataSet() : nullptr;
+        const db::Field* key = ds && ds->isActive() ? ds->findField(keyField_) : nullptr;
+        // Of several list fields ("NAZWA;MIASTO") the first is the one shown.
+        const db::Field* shown =
+            ds && ds->isActive() ? ds->findField(listField_.section(QLatin1Char(';'), 0, 0)) : nullptr;
+        if (key && shown) {
+            for (int row = 0; row < ds->visibleRowCount(); ++row)
+                addItem(ds->displayTextAt(row, shown->index()), ds->valueAt(row, key->index()));
+        }
     }
-    loading_ = false;
-    read();
+    load();
 }
 
 void DBLookupCombo::read()
 {
-    loading_ = true;
     const db::Field* f = field();
     int found = -1;
     if (f && !f->isNull()) {
@@ -447,33 +334,11 @@ void DBLookupCombo::read()
             if (db::Dataset::compareStored(itemData(i), value) == 0) found = i;
     }
     setCurrentIndex(found);
-    loading_ = false;
 }
 
-void DBLookupCombo::changed()
+bool DBLookupCombo::changesValue(const QKeyEvent& event) const
 {
-    if (loading_) return;
-    if (!link_.editing() && !link_.edit()) {
-        read();
-        return;
-    }
-    link_.setModified(true);
-}
-
-void DBLookupCombo::keyPressEvent(QKeyEvent* event)
-{
-    if (isEsc(*event) && link_.modified()) {
-        link_.reset();
-        return;
-    }
-    if (picksItem(*event, false) && !link_.edit()) return;
-    QComboBox::keyPressEvent(event);
-}
-
-void DBLookupCombo::focusOutEvent(QFocusEvent* event)
-{
-    QComboBox::focusOutEvent(event);
-    writeOnExit(this, link_, *event);
+    return picksItem(event, false);
 }
 
 // ---- DBDateEdit ----------------------------------------------------------------------------
@@ -490,7 +355,6 @@ DBDateEdit::DBDateEdit(QWidget* parent) : BoundControl(parent)
     setMinimumDate(nullDate());
     setSpecialValueText(QStringLiteral(" "));
     setDate(nullDate());
-    link_.onRead = [this] { read(); };
     link_.onWrite = [this] {
         db::Field* f = link_.field();
         if (isNull())
@@ -498,85 +362,37 @@ DBDateEdit::DBDateEdit(QWidget* parent) : BoundControl(parent)
         else
             f->setAsDate(date());
     };
-    link_.onActive = [this] { QDateEdit::setReadOnly(!link_.canModify()); };
     connect(this, &QDateEdit::dateChanged, this, [this] { changed(); });
-    QDateEdit::setReadOnly(true);
 }
 
 void DBDateEdit::read()
 {
-    loading_ = true;
     const db::Field* f = field();
     setDate(!f || f->isNull() ? nullDate() : f->asDate());
-    loading_ = false;
 }
 
-void DBDateEdit::changed()
+bool DBDateEdit::changesValue(const QKeyEvent& event) const
 {
-    if (loading_) return;
-    if (!link_.editing() && !link_.edit()) {
-        read();
-        return;
-    }
-    link_.setModified(true);
-}
-
-void DBDateEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (isEsc(*event) && link_.modified()) {
-        link_.reset();
-        return;
-    }
-    if (picksItem(*event, true) && !link_.edit()) return;
-    QDateEdit::keyPressEvent(event);
-}
-
-void DBDateEdit::focusOutEvent(QFocusEvent* event)
-{
-    QDateEdit::focusOutEvent(event);
-    writeOnExit(this, link_, *event);
+    return picksItem(event, true);
 }
 
 // ---- DBMemo --------------------------------------------------------------------------------
 
 DBMemo::DBMemo(QWidget* parent) : BoundControl(parent)
 {
-    link_.onRead = [this] { read(); };
     link_.onWrite = [this] { link_.field()->setAsString(toPlainText()); };
-    link_.onActive = [this] { QPlainTextEdit::setReadOnly(!link_.canModify()); };
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (loading_) return;
-        if (!link_.editing() && !link_.edit()) {
-            read();
-            return;
-        }
-        link_.setModified(true);
-    });
-    QPlainTextEdit::setReadOnly(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { changed(); });
 }
 
 void DBMemo::read()
 {
-    loading_ = true;
     const db::Field* f = field();
     setPlainText(f ? f->asString() : QString());
-    loading_ = false;
 }
 
-void DBMemo::keyPressEvent(QKeyEvent* event)
+bool DBMemo::changesValue(const QKeyEvent& event) const
 {
-    if (isEsc(*event) && link_.modified()) {
-        link_.reset();
-        return;
-    }
-    if (changesText(*event, true) && !link_.edit()) return;
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void DBMemo::focusOutEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    writeOnExit(this, link_, *event);
+    return changesText(event, true);
 }
 
 } // namespace widgets

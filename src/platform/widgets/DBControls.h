@@ -9,84 +9,33 @@
 // yet written.
 #pragma once
 
-#include "platform/db/DataSource.h"
+#include "platform/widgets/FieldDataLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <functional>
 #include <memory>
+
+class QFocusEvent;
+class QKeyEvent;
 
 namespace widgets {
 
-// Shows a failed action of a dataset (a refused edit, a value that does not
-// convert) to the user through the dialog service.
-void reportDataError(const std::exception& error);
-
-// The link of one bound control to its field; the controls below hold one.
-class FieldDataLink : public db::DataLink
-{
-public:
-    FieldDataLink() = default;
-    ~FieldDataLink() override;
-    FieldDataLink(const FieldDataLink&) = delete;
-    FieldDataLink& operator=(const FieldDataLink&) = delete;
-
-    void setDataSource(db::DataSource* source);
-    db::DataSource* dataSource() const { return source_; }
-    void setFieldName(const QString& name);
-    const QString& fieldName() const { return fieldName_; }
-    // The field on the open dataset; nullptr while closed or missing.
-    db::Field* field() const;
-    // The source's dataset while it is open.
-    db::Dataset* dataset() const;
-
-    // The control's own read-only switch.
-    void setReadOnly(bool readOnly);
-    bool readOnly() const { return readOnly_; }
-    // The dataset and the field can take a value from this control.
-    bool canModify() const;
-    bool editing() const;
-    // Puts the dataset into edit state (insert on an empty one); false, with the
-    // error shown, when that is refused.
-    bool edit();
-
-    // The control holds a value the field has not received yet.
-    bool modified() const { return modified_; }
-    void setModified(bool modified) { modified_ = modified; }
-    // Writes a modified value into the field; errors (a value that does not
-    // convert) go to the caller.
-    void updateRecord();
-    // Loads the field into the control (and forgets a change not written).
-    void reset();
-
-    std::function<void()> onRead;   // field → control
-    std::function<void()> onWrite;  // control → field
-    std::function<void()> onActive; // the dataset, its state or the field changed: update the look
-
-private:
-    void dataSetChanged(db::DataSource&) override;
-    void recordChanged(db::DataSource&, db::Field* field) override;
-    void scrolled(db::DataSource&) override;
-    void stateChanged(db::DataSource&) override;
-    void updateData(db::DataSource&) override;
-    void dataSourceDestroyed(db::DataSource&) override;
-
-    db::DataSource* source_ = nullptr;
-    QString fieldName_;
-    bool readOnly_ = false;
-    bool modified_ = false;
-    bool entering_ = false; // inside edit(): the control keeps what the user is typing
-    bool writing_ = false;
-};
-
-// The data source and field accessors every bound control offers, over its link.
+// What every bound control shares, over its link: the data source and field
+// accessors; loading the field without taking it for the user's change; a key
+// that would change the value asks for the edit state first and is dropped when
+// refused; any other change (a paste, a pick in a list, the calendar) asks
+// afterwards and puts the field's value back when refused; Esc takes back a change
+// not yet written; leaving the control writes it; and a control whose Qt class has
+// a read-only state shows whether the field can take a value. A control adds what
+// is its own: how it shows and writes the value and which keys change it.
+// Defined for the Qt classes of the controls below, in DBControls.cpp.
 template <typename QtBase> class BoundControl : public QtBase
 {
 public:
-    using QtBase::QtBase;
+    explicit BoundControl(QWidget* parent = nullptr);
 
     void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
     db::DataSource* dataSource() const { return link_.dataSource(); }
@@ -97,8 +46,29 @@ public:
     FieldDataLink& dataLink() { return link_; }
 
 protected:
+    // The field's value into the control (no field: the control's blank).
+    virtual void read() = 0;
+    // Whether the key would change the value; none by default.
+    virtual bool changesValue(const QKeyEvent& event) const;
+    // Esc on a change not yet written: the field's value again.
+    virtual void takeBack();
+    // read(), with the change notifications it causes not taken for the user's.
+    void load();
+    // For the control's change signals.
+    void changed();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
     FieldDataLink link_;
+    bool loading_ = false;
 };
+
+extern template class BoundControl<QLineEdit>;
+extern template class BoundControl<QCheckBox>;
+extern template class BoundControl<QComboBox>;
+extern template class BoundControl<QDateEdit>;
+extern template class BoundControl<QPlainTextEdit>;
 
 class DBEdit : public BoundControl<QLineEdit>
 {
@@ -106,13 +76,11 @@ public:
     explicit DBEdit(QWidget* parent = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void read() override;
+    bool changesValue(const QKeyEvent& event) const override;
+    void takeBack() override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void read();
-    bool loading_ = false;
 };
 
 // A logical field, or a text field holding valueChecked / valueUnchecked.
@@ -128,11 +96,11 @@ public:
     const QString& valueUnchecked() const { return valueUnchecked_; }
 
 protected:
+    void read() override;
     void nextCheckState() override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void read();
     QString valueChecked_ = QStringLiteral("True");
     QString valueUnchecked_ = QStringLiteral("False");
 };
@@ -144,13 +112,8 @@ public:
     explicit DBCombo(QWidget* parent = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void read();
-    void changed();
-    bool loading_ = false;
+    void read() override;
+    bool changesValue(const QKeyEvent& event) const override;
 };
 
 // The field holds the key of a row of the list source's dataset; the combo shows
@@ -169,18 +132,15 @@ public:
     const QString& listField() const { return listField_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void read() override;
+    bool changesValue(const QKeyEvent& event) const override;
 
 private:
     class ListLink;
     void loadList();
-    void read();
-    void changed();
     std::unique_ptr<ListLink> list_;
     QString keyField_;
     QString listField_;
-    bool loading_ = false;
 };
 
 // A blank date edit stands for a null field.
@@ -194,13 +154,8 @@ public:
     bool isNull() const { return date() == nullDate(); }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void read();
-    void changed();
-    bool loading_ = false;
+    void read() override;
+    bool changesValue(const QKeyEvent& event) const override;
 };
 
 class DBMemo : public BoundControl<QPlainTextEdit>
@@ -209,12 +164,8 @@ public:
     explicit DBMemo(QWidget* parent = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void read();
-    bool loading_ = false;
+    void read() override;
+    bool changesValue(const QKeyEvent& event) const override;
 };
 
 } // namespace widgets

@@ -5,7 +5,7 @@
 #include "platform/widgets/DBGrid.h"
 
 #include "platform/db/Dataset.h"
-#include "platform/widgets/DBControls.h"
+#include "platform/widgets/FieldDataLink.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -103,6 +104,7 @@ void Form::setModalResult(int result)
 
 void Form::setButtonModalResult(QAbstractButton* button, int result)
 {
+    Q_ASSERT(button); // Qt would only warn, and the button would never close the form
     QObject::connect(button, &QAbstractButton::clicked, this, [this, result] { setModalResult(result); });
 }
 
@@ -113,9 +115,19 @@ void Form::setDefaultButton(QPushButton* button)
     if (button) button->setDefault(true);
 }
 
+QPushButton* Form::defaultButton() const
+{
+    return defaultButton_;
+}
+
 void Form::setCancelButton(QAbstractButton* button)
 {
     cancelButton_ = button;
+}
+
+QAbstractButton* Form::cancelButton() const
+{
+    return cancelButton_;
 }
 
 QPushButton* Form::addButton(const QString& caption, const QString& objectName)

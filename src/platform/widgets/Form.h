@@ -11,11 +11,13 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
 #include <functional>
 #include <initializer_list>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QPushButton;
 
 namespace widgets {
 
@@ -40,13 +42,13 @@ public:
     void setButtonModalResult(QAbstractButton* button, int result);
 
     void setDefaultButton(QPushButton* button); // pressed by Enter
-    QPushButton* defaultButton() const { return defaultButton_; }
+    QPushButton* defaultButton() const;
     void setCancelButton(QAbstractButton* button); // pressed by Esc
     // A push button of the form, named so that tests and the key rules find it.
     QPushButton* addButton(const QString& caption, const QString& objectName);
     // The dialogs' row of buttons, at the bottom right.
     static QHBoxLayout* buttonRow(std::initializer_list<QAbstractButton*> buttons);
-    QAbstractButton* cancelButton() const { return cancelButton_; }
+    QAbstractButton* cancelButton() const;
 
     // Moves the focus to the next (or previous) control in tab order, as Tab does.
     bool selectNext(bool forward) { return focusNextPrevChild(forward); }
