@@ -36,6 +36,15 @@ bool loadLogo(const QString& path, QPixmap& pixmap)
     return pixmap.loadFromData(picture);
 }
 
+// The logo settings are defaults the next start writes again; an administration
+// folder the user may not write is no reason for a message box, but it goes to the log.
+void warnUnsaved(sys::Ini& ini)
+{
+    if (!ini.save())
+        qWarning("Nie zapisano ustawień logo w pliku %s: %s", qUtf8Printable(ini.fileName()),
+                 qUtf8Printable(ini.errorString()));
+}
+
 } // namespace
 
 QString AdministratorInstanceName()
@@ -105,12 +114,12 @@ void ShowDealerLogo(QWidget* resellerPanel, QWidget* productPanel, QWidget* addr
         if (picture.isEmpty()) {
             picture = defaultPicture;
             ini.writeString(kSection, kPlik, picture);
-            ini.save();
+            warnUnsaved(ini);
         }
         if (!loadLogo(sys::findPathCaseInsensitive(picture), pixmap)) return;
         if (!ini.hasKey(kSection, kLogo)) ini.writeString(kSection, kLogo, QStringLiteral("T"));
         if (!ini.hasKey(kSection, kAdres)) ini.writeString(kSection, kAdres, QStringLiteral("N"));
-        ini.save();
+        warnUnsaved(ini);
         if (image) image->setPixmap(pixmap);
         if (resellerPanel) resellerPanel->setVisible(true);
         if (productPanel) productPanel->setVisible(ini.readString(kSection, kLogo) == QLatin1String("T"));
@@ -123,7 +132,7 @@ void ShowDealerLogo(QWidget* resellerPanel, QWidget* productPanel, QWidget* addr
     ini.writeString(kSection, kPlik, defaultPicture);
     ini.writeString(kSection, kLogo, QStringLiteral("T"));
     ini.writeString(kSection, kAdres, QStringLiteral("N"));
-    ini.save();
+    warnUnsaved(ini);
     if (!loadLogo(sys::findPathCaseInsensitive(defaultPicture), pixmap)) return;
     if (image) image->setPixmap(pixmap);
     if (resellerPanel) resellerPanel->setVisible(true);

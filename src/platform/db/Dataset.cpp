@@ -8,6 +8,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/PolishCollation.h"
 
 #include <algorithm>
 
@@ -837,7 +838,7 @@ int Dataset::compareStored(const QVariant& a, const QVariant& b, bool polish)
     case 2: {
         const QString x = a.toString();
         const QString y = b.toString();
-        if (polish) return comparePolish(x, y);
+        if (polish) return sys::comparePolish(x, y);
         // Code-point order, the byte order of UTF-8 that SQLite sorts by.
         const qsizetype n = std::min(x.size(), y.size());
         for (qsizetype i = 0; i < n; ++i) {

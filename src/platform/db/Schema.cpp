@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/PolishCollation.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -192,7 +193,7 @@ void applyCatalogue(Connection& conn, const Schema& schema)
     }
     // Indexes in the Polish order are only as good as the weight table that built them.
     const QString collation = metaValue(conn, kCollationKey);
-    const QString current = QString::number(kPolishCollationVersion);
+    const QString current = QString::number(sys::kPolishCollationVersion);
     if (collation != current) {
         if (!collation.isEmpty()) conn.exec(QStringLiteral("REINDEX POLISH"));
         setMetaValue(conn, kCollationKey, current);

@@ -2,12 +2,11 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Types.h"
+#include "platform/sys/PolishCollation.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -45,57 +44,11 @@ QString engineText(sqlite3* db, int rc)
     return QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
 }
 
-// ---- Polish order ---------------------------------------------------------
-
-// Primary weights: the Polish alphabet, upper and lower case alike. Characters
-// outside it keep their code point below the letters (digits, blanks, marks)
-// or above them (other scripts), so the order never depends on a library.
-constexpr char16_t kAlphabet[] = u"aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż";
-
-int primaryWeight(char16_t c)
-{
-    static const auto table = [] {
-        std::array<int, 0x180> w{};
-        for (int i = 0; i < 0x180; ++i)
-            w[i] = -1;
-        for (int i = 0; kAlphabet[i]; ++i) {
-            const char16_t lower = kAlphabet[i];
-            const char16_t upper = QChar(lower).toUpper().unicode();
-            w[lower] = 0x10000 + i * 2;
-            w[upper] = 0x10000 + i * 2;
-        }
-        return w;
-    }();
-    if (c < table.size() && table[c] >= 0)
-        return table[c];
-    if (c < 0x80)
-        return c; // digits, blanks and punctuation come before letters
-    return 0x20000 + c;
-}
-
-int comparePolishRaw(const char16_t* a, int na, const char16_t* b, int nb)
-{
-    const int n = std::min(na, nb);
-    for (int i = 0; i < n; ++i) {
-        const int wa = primaryWeight(a[i]);
-        const int wb = primaryWeight(b[i]);
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (na != nb)
-        return na < nb ? -1 : 1;
-    for (int i = 0; i < n; ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return 0;
-}
-
 int polishCollation(void*, int na, const void* a, int nb, const void* b)
 {
     const QString sa = QString::fromUtf8(static_cast<const char*>(a), na);
     const QString sb = QString::fromUtf8(static_cast<const char*>(b), nb);
-    return comparePolish(sa, sb);
+    return sys::comparePolish(sa, sb);
 }
 
 QString argText(sqlite3_value* v)
@@ -236,12 +189,6 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& value)
 }
 
 } // namespace
-
-int comparePolish(const QString& a, const QString& b)
-{
-    return comparePolishRaw(reinterpret_cast<const char16_t*>(a.constData()), int(a.size()),
-                            reinterpret_cast<const char16_t*>(b.constData()), int(b.size()));
-}
 
 void throwEngineError(sqlite3* db, int rc, const QString& context)
 {

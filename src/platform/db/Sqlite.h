@@ -46,14 +46,8 @@ private:
 };
 
 // Registers UPPER/LOWER that know Polish letters, case-sensitive LIKE and the
-// POLISH collation on a raw handle. Called by Connection::open.
+// POLISH collation (sys::comparePolish) on a raw handle. Called by Connection::open.
 void registerFunctions(sqlite3* db);
-
-// Compares two strings in the Polish alphabet order (case folded), ties broken
-// by byte order. The same order as the POLISH collation.
-int comparePolish(const QString& a, const QString& b);
-// Version of the weight table; recorded with the catalogue version.
-constexpr int kPolishCollationVersion = 1;
 
 class Statement
 {
