@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 std::atomic<int> g_failNthWrite{0};
+std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
 
 // The engine's own busy timeout sleeps ever longer between tries (up to 100 ms),
 // so a workstation waiting for the write lock starves while another one runs
@@ -32,7 +33,7 @@ int busyHandler(void*, int count)
     const Clock::time_point now = Clock::now();
     if (count == 0)
         since = now;
-    if (now - since >= std::chrono::milliseconds(kBusyTimeoutMs))
+    if (now - since >= std::chrono::milliseconds(g_busyTimeoutMs.load(std::memory_order_relaxed)))
         return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 450));
     return 1;
@@ -190,16 +191,23 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& value)
 
 } // namespace
 
-void throwEngineError(sqlite3* db, int rc, const QString& context)
+void throwEngineError(sqlite3* db, int rc, const QString& context, const QString& sql)
 {
-    const QString text = engineText(db, rc);
-    const QString msg = context.isEmpty() ? text : context + QStringLiteral(": ") + text;
     const int primary = rc & 0xff;
-    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
-        throw KeyViolation(msg);
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw Error(QStringLiteral("Baza danych jest zajęta przez innego użytkownika: ") + msg);
-    throw Error(msg);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        // The engine's text ("database is locked") says nothing a user can act on.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        const QString where = file && *file ? QStringLiteral(" (%1)").arg(QString::fromUtf8(file)) : QString();
+        throw Busy(QStringLiteral("Baza danych jest zajęta przez innego użytkownika%1. "
+                                  "Spróbuj ponownie za chwilę.")
+                       .arg(where),
+                   rc);
+    }
+    const QString text = engineText(db, rc);
+    QString msg = context.isEmpty() ? text : context + QStringLiteral(": ") + text;
+    if (!sql.isEmpty()) msg += QStringLiteral(" [") + sql + QLatin1Char(']');
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE) throw KeyViolation(msg, rc);
+    throw Error(msg, rc);
 }
 
 void registerFunctions(sqlite3* db)
@@ -219,7 +227,7 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString& path, bool create, Journal journal)
+void Connection::open(const QString& path, bool create, Journal journal, const std::function<void(Connection&)>& check)
 {
     close();
     if (!create && !QFileInfo::exists(path))
@@ -232,7 +240,7 @@ void Connection::open(const QString& path, bool create, Journal journal)
     if (rc != SQLITE_OK) {
         const QString text = engineText(h, rc);
         sqlite3_close_v2(h);
-        throw Error(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, text));
+        throw Error(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, text), rc);
     }
     db_ = h;
     path_ = path;
@@ -240,6 +248,8 @@ void Connection::open(const QString& path, bool create, Journal journal)
     sqlite3_busy_handler(db_, busyHandler, nullptr);
     registerFunctions(db_);
     try {
+        // Before anything is written to the file, not even its journal mode.
+        if (check) check(*this);
         const QString wanted = journal == Journal::Wal ? QStringLiteral("wal") : QStringLiteral("delete");
         exec(QStringLiteral("PRAGMA journal_mode=") + wanted);
         if (journalMode() != wanted)
@@ -248,9 +258,12 @@ void Connection::open(const QString& path, bool create, Journal journal)
                                      : QStringLiteral("PRAGMA synchronous=FULL"));
         // Touch the schema so that a damaged file is reported here, not later.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Busy&) {
+        close();
+        throw; // a file held by another workstation is not a damaged one
     } catch (const Error& e) {
         close();
-        throw Error(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, e.message()));
+        throw Error(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, e.message()), e.code());
     }
 }
 
@@ -266,15 +279,8 @@ void Connection::exec(const QString& sql)
 {
     if (!db_)
         throw Error(QStringLiteral("Baza danych nie jest otwarta"));
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        QString text = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
-        sqlite3_free(err);
-        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
-            throw KeyViolation(text);
-        throw Error(text + QStringLiteral(" [") + sql + QStringLiteral("]"));
-    }
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throwEngineError(db_, rc, QString(), sql);
 }
 
 QString Connection::journalMode()
@@ -308,10 +314,9 @@ Statement::Statement(Connection& conn, const QString& sql) : conn_(conn), sql_(s
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(conn.handle(), u.constData(), int(u.size()), &stmt_, &tail);
     if (rc != SQLITE_OK) {
-        const QString text = engineText(conn.handle(), rc);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw Error(text + QStringLiteral(" [") + sql + QStringLiteral("]"));
+        throwEngineError(conn.handle(), rc, QString(), sql);
     }
     if (!stmt_)
         throw Error(QStringLiteral("Puste polecenie SQL"));
@@ -463,6 +468,11 @@ namespace testing {
 void failNthWrite(int n)
 {
     g_failNthWrite.store(n);
+}
+
+void setBusyTimeout(int milliseconds)
+{
+    g_busyTimeoutMs.store(milliseconds > 0 ? milliseconds : kBusyTimeoutMs);
 }
 } // namespace testing
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+
 using namespace db;
 
 namespace {
@@ -260,6 +262,58 @@ TEST_F(DatabaseTest, CountersAndLargestIdPlusOne)
     exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (41)"));
     EXPECT_EQ(db.maxPlusOne(QStringLiteral("A"), k), 42);
     tx.commit();
+}
+
+// Another connection holds the write lock past the (shortened) busy wait: every
+// way in says so by type and code, in Polish, and works again once it is let go.
+TEST_F(DatabaseTest, FileHeldByAnotherConnectionIsBusyNotBroken)
+{
+    exec(db, QStringLiteral("INSERT INTO NUMERY (ID, NUMER) VALUES (1, 0)"));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.filePath().toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    db::testing::setBusyTimeout(20);
+    const std::function<void()> attempts[] = {
+        [&] { (void)db.takeNext(QStringLiteral("NUMERY"), QStringLiteral("ID"), 1, QStringLiteral("NUMER")); },
+        [&] { db.beginTransaction(); },
+        [&] { db.lockRecord(QStringLiteral("A"), QStringLiteral("1")); },
+        [&] {
+            Database second(QStringLiteral("dbSecond"));
+            open(second, false);
+        },
+    };
+    for (size_t i = 0; i < std::size(attempts); ++i) {
+        try {
+            attempts[i]();
+            ADD_FAILURE() << i << ": not busy";
+        } catch (const Busy& e) {
+            EXPECT_EQ(e.primaryCode(), SQLITE_BUSY) << i;
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Baza danych jest zajęta"))) << i << e.what();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("locked"))) << i << e.what();
+        }
+        EXPECT_FALSE(db.inTransaction()) << i;
+    }
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT count(*) FROM zo_sessions")).toInt(), 1);
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    db::testing::setBusyTimeout(0);
+    EXPECT_EQ(db.takeNext(QStringLiteral("NUMERY"), QStringLiteral("ID"), 1, QStringLiteral("NUMER")), 1);
+
+    // Other engine failures carry their own code.
+    try {
+        exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (1)"));
+        exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (1)"));
+        ADD_FAILURE() << "duplicate key";
+    } catch (const KeyViolation& e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_PRIMARYKEY);
+    }
+    try {
+        db.connection().exec(QStringLiteral("SELECT * FROM BRAK"));
+        ADD_FAILURE() << "no such table";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), SQLITE_ERROR);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("BRAK")));
+    }
 }
 
 TEST_F(DatabaseTest, AttachJoinsAnotherLocation)
