@@ -67,8 +67,9 @@ bool openLocation(db::Session& session, db::Database& database, const QString& p
         return true;
     } catch (const db::Busy& e) {
         // Another workstation holds the file: nothing is wrong with the data.
-        ShowErrorInfo(e, damage + QLatin1Char('"') + path +
-                             QStringLiteral("\" są zajęte przez innego użytkownika. Spróbuj ponownie za chwilę."));
+        ShowErrorInfo(
+            e, damage + QLatin1Char('"') + path +
+                   QStringLiteral("\" są zajęte przez innego użytkownika. Spróbuj ponownie za chwilę."));
         return false;
     } catch (const db::InUse& e) {
         ShowErrorInfo(e, e.message());

@@ -238,7 +238,8 @@ TEST_F(DataPathsTest, ABusyYearIsNotCalledDamaged)
     db::testing::setBusyTimeout(0);
     holder.close();
     ASSERT_TRUE(chosen);
-    EXPECT_TRUE(error.contains(QStringLiteral("\" są zajęte przez innego użytkownika."))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("\" są zajęte przez innego użytkownika.")))
+        << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("uszkodzone")));
     EXPECT_EQ(CurrentRok.Rok, QStringLiteral("2025"));
 }

@@ -324,6 +324,14 @@ int recordedVersion(Database& db)
     return metaValue(conn, kVersionKey).toInt();
 }
 
+bool carriesCatalogueMarker(Connection& conn)
+{
+    if (!metaTableExists(conn)) return false;
+    Statement st(conn, QStringLiteral("SELECT 1 FROM zo_meta WHERE name IN (?, ?)"));
+    st.bindAll({kVersionKey, kCollationKey});
+    return st.step();
+}
+
 void bringToVersion(Database& db, const Schema& schema, const QList<UpgradeStep>& steps)
 {
     Connection& conn = db.connection();

@@ -11,6 +11,7 @@
 
 namespace db {
 
+class Connection;
 class Database;
 
 struct FieldDef
@@ -80,6 +81,9 @@ QStringList createIndexSql(const TableDef& table);
 // the recorded version (each in its own transaction) and records the version.
 void bringToVersion(Database& db, const Schema& schema, const QList<UpgradeStep>& steps = {});
 int recordedVersion(Database& db); // 0 for a location never brought to a version
+// Whether the file holds the layer's record of a catalogue version (a location
+// brought to a catalogue at least once).
+bool carriesCatalogueMarker(Connection& conn);
 
 // The table definition as the location holds it (columns, key), read from the file.
 TableDef readTableDef(Database& db, const QString& table);

@@ -33,8 +33,7 @@ int busyHandler(void*, int count)
     const Clock::time_point now = Clock::now();
     if (count == 0)
         since = now;
-    if (now - since >= std::chrono::milliseconds(g_busyTimeoutMs.load(std::memory_order_relaxed)))
-        return 0;
+    if (now - since >= std::chrono::milliseconds(g_busyTimeoutMs.load(std::memory_order_relaxed))) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 450));
     return 1;
 }
@@ -197,7 +196,8 @@ void throwEngineError(sqlite3* db, int rc, const QString& context, const QString
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         // The engine's text ("database is locked") says nothing a user can act on.
         const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
-        const QString where = file && *file ? QStringLiteral(" (%1)").arg(QString::fromUtf8(file)) : QString();
+        const QString where =
+            file && *file ? QStringLiteral(" (%1)").arg(QString::fromUtf8(file)) : QString();
         throw Busy(QStringLiteral("Baza danych jest zajęta przez innego użytkownika%1. "
                                   "Spróbuj ponownie za chwilę.")
                        .arg(where),
@@ -227,7 +227,8 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString& path, bool create, Journal journal, const std::function<void(Connection&)>& check)
+void Connection::open(const QString& path, bool create, Journal journal,
+                      const std::function<void(Connection&)>& check)
 {
     close();
     if (!create && !QFileInfo::exists(path))

@@ -101,7 +101,8 @@ private:
 // Raises the right error for an engine result code on this connection:
 // db::Busy (a Polish text), db::KeyViolation, else db::Error with the engine's
 // text after `context` and the statement's text (when given) in brackets.
-[[noreturn]] void throwEngineError(sqlite3* db, int rc, const QString& context, const QString& sql = QString());
+[[noreturn]] void throwEngineError(sqlite3* db, int rc, const QString& context,
+                                   const QString& sql = QString());
 
 namespace testing {
 // Makes the n-th following write statement (Statement::exec) fail with db::Error;
