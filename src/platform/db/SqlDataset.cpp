@@ -319,6 +319,10 @@ QString SqlDataset::whereClause(QVariantList& binds, bool& expressionDone, bool 
                     throw Error(QStringLiteral("no column"));
                 return src_.columnPrefix + src_.writeColumn.value(slotOf(*f));
             });
+            // More values than a statement may bind: the engine would refuse it.
+            if (binds.size() + filterBinds.size() + kChunk >
+                sqlite3_limit(conn().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1))
+                throw Error(QStringLiteral("too many values"));
             conds << QLatin1Char('(') + sql + QLatin1Char(')');
             binds += filterBinds;
             expressionDone = true;

@@ -139,6 +139,16 @@ TEST_F(DatasetTest, FilterExpressionsSelectTheSameRowsFromSqlAndMemory)
             EXPECT_EQ(ds->recordCount(),
                       int(QString::fromLatin1(c.ids).split(u',', Qt::SkipEmptyParts).size()));
         }
+        // Twenty thousand terms: a list of ids goes into SQL, other comparisons
+        // that many are tested in memory; the same rows either way.
+        for (const char* term : {"ID<>%1", "KWOTA<%1"}) {
+            QString text = QStringLiteral("TYP='A'");
+            for (int i = 0; i < 20000; ++i)
+                text += QStringLiteral(" and ") + QString::fromLatin1(term).arg(1000 + i);
+            ds->setFilterOptions({});
+            ds->setFilter(text);
+            EXPECT_EQ(ids(*ds), QStringLiteral("1,3,5")) << term << " on " << ds->name().toStdString();
+        }
     }
 }
 
