@@ -1149,21 +1149,31 @@ RowId Dataset::currentId() const
     return visible_[pos_];
 }
 
-bool Dataset::retryAfterUpdateError(const Error& error, UpdateKind kind)
+bool Dataset::applyChange(Database& db, UpdateKind kind, const std::function<void()>& write)
 {
-    UpdateAction action = UpdateAction::Fail;
-    if (onUpdateError) onUpdateError(*this, error, kind, action);
-    switch (action) {
-    case UpdateAction::Retry:
-        return true;
-    case UpdateAction::Skip:
-        return false;
-    case UpdateAction::Abort:
-        throw UpdateAborted(error.message());
-    case UpdateAction::Fail:
-        break;
+    for (;;) {
+        try {
+            write();
+            return true;
+        } catch (const UpdateAborted&) {
+            throw;
+        } catch (const Error& error) {
+            if (!db.connection().inTransaction()) throw;
+            UpdateAction action = UpdateAction::Fail;
+            if (onUpdateError) onUpdateError(*this, error, kind, action);
+            switch (action) {
+            case UpdateAction::Retry:
+                continue;
+            case UpdateAction::Skip:
+                return false;
+            case UpdateAction::Abort:
+                throw UpdateAborted(error.message());
+            case UpdateAction::Fail:
+                break;
+            }
+            throw;
+        }
     }
-    throw;
 }
 
 void Dataset::setCachedUpdates(bool on)

@@ -267,9 +267,12 @@ protected:
     const FilterExpression& filterExpression() const { return filterExpr_; }
     // The stored form of a value for a field (strings cut); throws db::Error.
     static QVariant storedFor(const Field& field, const QVariant& value);
-    // Asks onUpdateError what to do about a failed change (called inside the catch):
-    // true retries, false skips; Fail rethrows, Abort throws UpdateAborted.
-    bool retryAfterUpdateError(const Error& error, UpdateKind kind);
+    // Writes one pending change (cached updates) inside db's transaction, asking
+    // onUpdateError about a failure: Retry writes again, Skip returns false (the
+    // change stays pending), Fail rethrows, Abort throws UpdateAborted. A failure
+    // that made the engine undo the whole transaction is rethrown without asking,
+    // since nothing written after it would belong to the transaction.
+    bool applyChange(Database& db, UpdateKind kind, const std::function<void()>& write);
     // The id of the current record, 0 when none (or the one being inserted).
     RowId currentId() const;
     // Whether a stored value matches a locate key (blank strings equal null).

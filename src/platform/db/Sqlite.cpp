@@ -465,6 +465,13 @@ QString Statement::text(int i) const
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
 }
 
+Statement& StatementCache::get(Connection& conn, const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) it = statements_.insert(sql, std::make_shared<Statement>(conn, sql));
+    return **it;
+}
+
 namespace testing {
 void failNthWrite(int n)
 {

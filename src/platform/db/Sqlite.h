@@ -3,6 +3,7 @@
 // turn engine failures into db::Error / db::KeyViolation.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -96,6 +97,30 @@ private:
     Connection& conn_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+};
+
+// Resets a reused statement whatever happens, so that it holds no read lock.
+class ResetGuard
+{
+public:
+    explicit ResetGuard(Statement& st) : st_(st) {}
+    ~ResetGuard() { st_.reset(); }
+    ResetGuard(const ResetGuard&) = delete;
+    ResetGuard& operator=(const ResetGuard&) = delete;
+
+private:
+    Statement& st_;
+};
+
+// Statements prepared once and reused, by their text, on one connection.
+class StatementCache
+{
+public:
+    Statement& get(Connection& conn, const QString& sql);
+    void clear() { statements_.clear(); }
+
+private:
+    QHash<QString, std::shared_ptr<Statement>> statements_;
 };
 
 // Raises the right error for an engine result code on this connection:
