@@ -8,6 +8,7 @@
 #include "app/TableCatalogue.h"
 #include "app/VatDates.h"
 #include "app/WildcardMask.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/sys/Format.h"
 #include "services/Services.h"
 #include "ui/ZoInfoWindow.h"
@@ -819,12 +820,7 @@ void TDM::tblFirmRokDLGRozrCalcFields(db::Dataset& DataSet)
 
 void TDM::qryZapisAfterOpen(db::Dataset& DataSet)
 {
-    DataSet.disableControls();
-    struct Enable
-    {
-        db::Dataset& ds;
-        ~Enable() { ds.enableControls(); }
-    } enable{DataSet};
+    db::ControlsDisabled quiet(DataSet);
     aZapisy = QVector<TZapisCache>(DataSet.recordCount());
     int i = int(aZapisy.size()) - 1;
     for (DataSet.last(); i >= 0; DataSet.prior(), --i) {

@@ -10,7 +10,7 @@
 #include "app/ZoUser.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
@@ -339,22 +339,14 @@ void SelectTopLevelRows(db::Dataset& DataSet, TBitSelect& Selection)
 {
     Selection.SetAll(false);
     if (!DataSet.isActive()) return;
-    DataSet.disableControls();
-    const db::Dataset::Bookmark mark = DataSet.bookmark();
-    try {
-        QSet<int> ids;
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            ids.insert(DataSet.fieldByName(QStringLiteral("ID")).asInt());
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            if (!ids.contains(DataSet.fieldByName(QStringLiteral("IDPARENT")).asInt()))
-                Selection.SetSelected(DataSet.recNo(), true);
-    } catch (...) {
-        if (!mark.isNull() && DataSet.bookmarkValid(mark)) DataSet.gotoBookmark(mark);
-        DataSet.enableControls();
-        throw;
-    }
-    if (!mark.isNull() && DataSet.bookmarkValid(mark)) DataSet.gotoBookmark(mark);
-    DataSet.enableControls();
+    db::ControlsDisabled quiet(DataSet);
+    db::KeepPosition keep(DataSet);
+    QSet<int> ids;
+    for (DataSet.first(); !DataSet.eof(); DataSet.next())
+        ids.insert(DataSet.fieldByName(QStringLiteral("ID")).asInt());
+    for (DataSet.first(); !DataSet.eof(); DataSet.next())
+        if (!ids.contains(DataSet.fieldByName(QStringLiteral("IDPARENT")).asInt()))
+            Selection.SetSelected(DataSet.recNo(), true);
 }
 
 bool IsStatementWindowOpen()
@@ -421,8 +413,8 @@ void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Sel
         progress.Info = QStringLiteral("Proszę czekać...");
         progress.Max = DataSet.recordCount();
         progress.Show();
-        DataSet.disableControls();
-        try {
+        {
+            db::ControlsDisabled quiet(DataSet);
             // Record numbers shift as rows go: walk from the end.
             for (int recNo = DataSet.recordCount(); recNo >= 1; --recNo) {
                 if (Selection.GetSelected(recNo)) {
@@ -435,12 +427,8 @@ void DeleteKartotekaPozycje(QWidget* Grid, db::Dataset& DataSet, TBitSelect& Sel
                 }
                 progress.StepIt();
             }
-        } catch (...) {
-            DataSet.enableControls();
-            throw;
+            DataSet.first();
         }
-        DataSet.first();
-        DataSet.enableControls();
         progress.Close();
     }
     if (Grid) Grid->update();

@@ -1,7 +1,7 @@
 // The bit set of marked record numbers.
 #include "ui/BitSelect.h"
 
-#include "platform/db/Dataset.h"
+#include "platform/db/DatasetGuards.h"
 
 #include <cstring>
 
@@ -101,23 +101,17 @@ bool TBitSelect::AnyWithState(bool State) const
 bool TBitSelect::MarkDataSet(db::Dataset* DataSet, const QString& FieldName, bool State)
 {
     if (!DataSet) return false;
-    DataSet->disableControls();
+    db::ControlsDisabled quiet(*DataSet);
     try {
-        const db::Dataset::Bookmark mark = DataSet->bookmark();
+        db::KeepPosition keep(*DataSet);
         const db::Field& field = DataSet->fieldByName(FieldName);
         DataSet->first();
         while (!DataSet->eof()) {
             SetSelected(field.asInt(), State);
             DataSet->next();
         }
-        if (!mark.isNull()) DataSet->gotoBookmark(mark);
     } catch (const db::Error&) {
-        DataSet->enableControls();
         return false;
-    } catch (...) {
-        DataSet->enableControls();
-        throw;
     }
-    DataSet->enableControls();
     return true;
 }

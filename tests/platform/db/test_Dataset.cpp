@@ -6,6 +6,7 @@
 #include "DatasetFixture.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/MemTable.h"
 #include "platform/sys/Format.h"
 
@@ -521,6 +522,47 @@ TEST_F(DatasetTest, ControlsFollowThroughTheDataSourceAndCanBeDisabled)
     t.reset(); // the source forgets a destroyed dataset
     EXPECT_EQ(source.dataSet(), nullptr);
     EXPECT_EQ(source.state(), Dataset::State::Inactive);
+}
+
+// A walk under the guards: the controls hear one change, after the cursor is
+// back on its record, on the normal way out and when the walk throws; a record
+// that went away leaves the cursor where the walk left it.
+TEST_F(DatasetTest, GuardsQuietTheControlsAndBringTheCursorBack)
+{
+    auto t = konta();
+    ControlLink link;
+    DataSource source(t.get());
+    source.addLink(&link);
+    QList<int> seenAtWake;
+    source.onDataChange = [&](DataSource&, Field*) {
+        seenAtWake << t->fieldByName(QStringLiteral("ID")).asInt();
+    };
+    t->setRecNo(3);
+    link.take();
+    seenAtWake.clear();
+    for (bool throws : {false, true}) {
+        try {
+            db::ControlsDisabled quiet(*t);
+            db::KeepPosition keep(*t);
+            for (t->first(); !t->eof(); t->next()) {
+                db::ControlsDisabled nested(*t);
+            }
+            if (throws) throw Error(QStringLiteral("w środku"));
+        } catch (const Error&) {
+        }
+        EXPECT_EQ(t->fieldByName(QStringLiteral("ID")).asInt(), 3) << throws;
+        EXPECT_FALSE(t->controlsDisabled());
+        EXPECT_EQ(link.take(), QStringLiteral("data")) << throws;
+    }
+    EXPECT_EQ(seenAtWake, (QList<int>{3, 3}));
+
+    {
+        db::KeepPosition keep(*t);
+        t->remove(); // the kept record itself
+        EXPECT_EQ(t->fieldByName(QStringLiteral("ID")).asInt(), 4);
+        t->first();
+    }
+    EXPECT_EQ(t->fieldByName(QStringLiteral("ID")).asInt(), 1);
 }
 
 TEST_F(DatasetTest, RefreshKeepsTheCurrentRecordAndShowsNewRows)
