@@ -70,7 +70,7 @@ public:
     // ---- between workstations ------------------------------------------------
     const QString& sessionId() const;
     // Live sessions of the location other than this one (stale ones are removed).
-    QList<SessionInfo> otherLiveSessions();
+    [[nodiscard]] QList<SessionInfo> otherLiveSessions();
     // Sets the "closing" mark; throws db::InUse while other live sessions exist.
     void beginExclusive();
     void endExclusive();
@@ -79,7 +79,7 @@ public:
     // live session of another Database object holds it; re-locking one's own is fine.
     void lockRecord(const QString& table, const QString& key);
     void unlockRecord(const QString& table, const QString& key);
-    bool isRecordLocked(const QString& table, const QString& key); // by someone else
+    [[nodiscard]] bool isRecordLocked(const QString& table, const QString& key); // by someone else
 
     // ---- counters (Counters.h) -------------------------------------------------
     // Adds one to valueField of the row where keyField = keyValue and returns the

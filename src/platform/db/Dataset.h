@@ -139,10 +139,11 @@ public:
     // per field. locate moves to the first match; lookup answers without moving
     // (resultFields "X" gives a QVariant, "X;Y" a QVariantList; null when missing).
     bool locate(const QString& keyFields, const QVariant& values, LocateOptions options = {});
-    QVariant lookup(const QString& keyFields, const QVariant& values, const QString& resultFields);
+    [[nodiscard]] QVariant lookup(const QString& keyFields, const QVariant& values,
+                                  const QString& resultFields);
 
     // ---- bookmarks ----------------------------------------------------------------
-    Bookmark bookmark() const;
+    [[nodiscard]] Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& bookmark); // throws db::Error when the record is gone
     bool bookmarkValid(const Bookmark& bookmark) const;
 
@@ -155,6 +156,16 @@ public:
 
     // Re-reads the records, keeping the current one (or the nearest place when it vanished).
     void refresh();
+
+    // Debug builds: asserts that the cursor, the state and the edit buffers agree
+    // (an inactive dataset holds nothing, a non-empty list has a current place,
+    // a record being inserted or edited is the current one with a full buffer…).
+    // Run at every change of state; compiled out in release builds.
+#ifdef QT_NO_DEBUG
+    void checkInvariants() const {}
+#else
+    void checkInvariants() const;
+#endif
 
     // ---- filters -------------------------------------------------------------------
     // The expression and onFilterRecord act together while filtered is on.

@@ -54,7 +54,7 @@ public:
 
     // Parses the text; throws db::Error naming the expression on a syntax error.
     // An empty (or blank) text gives an expression that accepts every row.
-    static FilterExpression parse(const QString& text, FilterOptions options = {});
+    [[nodiscard]] static FilterExpression parse(const QString& text, FilterOptions options = {});
 
     bool isEmpty() const;
     const QString& text() const;

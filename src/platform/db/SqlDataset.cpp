@@ -196,7 +196,8 @@ QString SqlDataset::whereClause(QVariantList& binds, bool& expressionDone, bool 
     if (withFilter && isFiltered() && !filterExpression().isEmpty()) {
         QVariantList filterBinds;
         try {
-            const QString sql = filterExpression().toSql(filterBinds, [this](const QString& name) {
+            // -> QString: a deduced QStringBuilder would outlive the column name it refers to.
+            const QString sql = filterExpression().toSql(filterBinds, [this](const QString& name) -> QString {
                 const Field* f = findField(name);
                 if (!f || f->kind() != Field::Kind::Data || src_.writeColumn.value(slotOf(*f)).isEmpty())
                     throw Error(QStringLiteral("no column"));

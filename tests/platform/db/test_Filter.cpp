@@ -329,7 +329,7 @@ TEST(FilterErrors, SyntaxErrorsNameTheExpressionAndThePlace)
         const QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(c.text);
         try {
-            FilterExpression::parse(text);
+            (void)FilterExpression::parse(text);
             ADD_FAILURE() << "no error";
         } catch (const db::Error& e) {
             EXPECT_TRUE(e.message().contains(u'"' + text + u'"')) << e.message().toStdString();
@@ -342,7 +342,7 @@ TEST(FilterErrors, SyntaxErrorsNameTheExpressionAndThePlace)
 TEST(FilterErrors, DeepNestingIsRefusedNotOverflowed)
 {
     const QString text = QString(10000, u'(') + QStringLiteral("TYP='A'") + QString(10000, u')');
-    EXPECT_THROW(FilterExpression::parse(text), db::Error);
+    EXPECT_THROW((void)FilterExpression::parse(text), db::Error);
 }
 
 // Chains of a hundred thousand comparisons, as a program builds them from a list
