@@ -8,7 +8,6 @@
 #include "platform/db/ForwardRows.h"
 #include "platform/db/KeyedRows.h"
 #include "platform/db/RowWriter.h"
-#include "platform/db/Schema.h"
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/WholeRows.h"

@@ -188,6 +188,16 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& value)
         throwEngineError(sqlite3_db_handle(st), rc, QStringLiteral("bind"));
 }
 
+void registerFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, upperFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, lowerFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "POLISH", SQLITE_UTF8, nullptr, polishCollation, nullptr);
+}
+
 } // namespace
 
 void throwEngineError(sqlite3* db, int rc, const QString& context, const QString& sql)
@@ -208,16 +218,6 @@ void throwEngineError(sqlite3* db, int rc, const QString& context, const QString
     if (!sql.isEmpty()) msg += QStringLiteral(" [") + sql + QLatin1Char(']');
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE) throw KeyViolation(msg, rc);
     throw Error(msg, rc);
-}
-
-void registerFunctions(sqlite3* db)
-{
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, upperFunc, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, lowerFunc, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunc, nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(db, "POLISH", SQLITE_UTF8, nullptr, polishCollation, nullptr);
 }
 
 // ---- Connection ------------------------------------------------------------

@@ -27,9 +27,10 @@ public:
 
     // Opens the file; with create=false a missing file is an error. Sets and
     // checks the journal mode, synchronous=FULL, the busy timeout, and registers
-    // our functions and collation. `check` runs first, before anything is written
-    // (not even the journal mode), and may refuse the file by throwing. Throws
-    // db::Error, db::Busy when another connection holds the file past the busy wait.
+    // our functions and collation (UPPER/LOWER that know Polish letters,
+    // case-sensitive LIKE, the POLISH collation of sys::comparePolish). `check` runs first, before anything
+    // is written (not even the journal mode), and may refuse the file by throwing. Throws db::Error, db::Busy
+    // when another connection holds the file past the busy wait.
     void open(const QString& path, bool create, Journal journal = Journal::Rollback,
               const std::function<void(Connection&)>& check = {});
     void close();
@@ -50,10 +51,6 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
 };
-
-// Registers UPPER/LOWER that know Polish letters, case-sensitive LIKE and the
-// POLISH collation (sys::comparePolish) on a raw handle. Called by Connection::open.
-void registerFunctions(sqlite3* db);
 
 class Statement
 {
