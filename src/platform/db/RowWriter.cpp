@@ -120,7 +120,10 @@ RowId RowWriter::insert(const RowValues& values)
     ResetGuard reset(st);
     int i = 1;
     for (int s = 0; s < target_.columns.size(); ++s) {
-        if (!target_.columns[s].isEmpty()) bindStored(st, i++, stored(values, s));
+        if (target_.columns[s].isEmpty()) continue;
+        // No copy per value: an append binds a whole row per record.
+        const QVariant& v = values.at(s);
+        bindStored(st, i++, v.isNull() && target_.stringKey[s] ? blankKey() : v);
     }
     st.exec();
     return db_->connection().lastInsertRowId();

@@ -274,7 +274,7 @@ int SqlDataset::findRecord(const QList<Field*>& fields, const RowValues& keys, L
 
 // ---- writing ------------------------------------------------------------------------
 
-void SqlDataset::writeNow(const std::function<void()>& write)
+template <typename Write> void SqlDataset::writeNow(const Write& write)
 {
     std::optional<Transaction> tx;
     if (!db_->inTransaction()) tx.emplace(*db_);

@@ -145,7 +145,7 @@ private:
     void changed() { ++changesGen_; } // changes_ altered: pointers into it are stale
     void setSource(std::unique_ptr<RowSource> source, Mode mode);
     // Runs a write in a transaction of its own, or in the caller's.
-    void writeNow(const std::function<void()>& write);
+    template <typename Write> void writeNow(const Write& write);
 
     QString databaseName_;
     QString sessionName_;
