@@ -36,20 +36,25 @@ bool makePath(const QString& folder)
 int openSharedFile(const QString& path, int extraFlags)
 {
     const QByteArray name = QFile::encodeName(path);
-    // O_EXCL first, so that only a file this call made gets its mode changed.
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, kSharedFileMode);
-    if (fd >= 0) {
-        if (::fchmod(fd, kSharedFileMode) != 0) {
-            const int err = errno;
-            ::close(fd);
-            errno = err;
-            return -1;
+    // A file removed between the two opens is made again, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // O_EXCL first, so that only a file this call made gets its mode changed.
+        int fd =
+            ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, kSharedFileMode);
+        if (fd >= 0) {
+            if (::fchmod(fd, kSharedFileMode) != 0) {
+                const int err = errno;
+                ::close(fd);
+                errno = err;
+                return -1;
+            }
+            return fd;
         }
-        return fd;
+        if (errno != EEXIST || (extraFlags & O_EXCL)) return -1;
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (extraFlags & ~O_EXCL));
+        if (fd >= 0 || errno != ENOENT) return fd;
     }
-    if (errno != EEXIST || (extraFlags & O_EXCL)) return -1;
-    fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (extraFlags & ~O_EXCL));
-    return fd;
+    return -1;
 }
 
 bool setSharedFileMode(const QString& path)
