@@ -66,7 +66,12 @@ SessionRegister::SessionRegister(Database& db) : db_(db) {}
 
 SessionRegister::~SessionRegister()
 {
-    Q_ASSERT(lockFd_ < 0); // the Database leaves before it goes
+    // The Database leaves before it goes; if its closing failed half-way, the file
+    // is let go at least, so that others see the row as stale.
+    if (lockFd_ >= 0) {
+        liveIds().remove(id_);
+        lockfile::release(lockFd_, lockFilePath(id_), true);
+    }
 }
 
 QString SessionRegister::sessionsFolder() const
