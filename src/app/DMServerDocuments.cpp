@@ -6,6 +6,7 @@
 #include "app/DMServerParts.h"
 #include "app/Rounding.h"
 #include "app/VatDates.h"
+#include "platform/db/DatasetGuards.h"
 
 using namespace dmserver;
 
@@ -152,12 +153,7 @@ void TDM::StorePostingInCache(db::Dataset& DataSet, int Index)
 
 void TDM::qryZapisAfterOpen(db::Dataset& DataSet)
 {
-    DataSet.disableControls();
-    struct Enable
-    {
-        db::Dataset& ds;
-        ~Enable() { ds.enableControls(); }
-    } enable{DataSet};
+    db::ControlsDisabled quiet(DataSet);
     aZapisy = QVector<TZapisCache>(DataSet.recordCount());
     int i = int(aZapisy.size()) - 1;
     for (DataSet.last(); i >= 0; DataSet.prior(), --i) {

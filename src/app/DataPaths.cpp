@@ -63,6 +63,15 @@ bool openLocation(db::Session& session, db::Database& database, const QString& p
         database.open(false);
         BringToCatalogue(database, kind);
         return true;
+    } catch (const db::Busy& e) {
+        // Another workstation holds the file: nothing is wrong with the data.
+        ShowErrorInfo(
+            e, damage + QLatin1Char('"') + path +
+                   QStringLiteral("\" są zajęte przez innego użytkownika. Spróbuj ponownie za chwilę."));
+        return false;
+    } catch (const db::InUse& e) {
+        ShowErrorInfo(e, e.message());
+        return false;
     } catch (const std::exception& e) {
         ShowErrorInfo(e, damage + QLatin1Char('"') + path + QStringLiteral("\" są uszkodzone."));
         return false;

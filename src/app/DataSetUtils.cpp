@@ -6,6 +6,7 @@
 #include "app/ErrorInfo.h"
 #include "app/Rounding.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Session.h"
@@ -24,38 +25,6 @@ bool isEditing(const db::Dataset& ds)
 {
     return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
-
-// Controls held and the record remembered for a scope; the record is found again
-// when it still exists.
-class HeldPosition
-{
-public:
-    explicit HeldPosition(db::Dataset& ds) : ds_(ds)
-    {
-        ds_.disableControls();
-        mark_ = ds_.bookmark();
-    }
-    ~HeldPosition()
-    {
-        restore();
-        ds_.enableControls();
-    }
-    HeldPosition(const HeldPosition&) = delete;
-    HeldPosition& operator=(const HeldPosition&) = delete;
-
-    void restore() noexcept
-    {
-        try {
-            if (ds_.bookmarkValid(mark_)) ds_.gotoBookmark(mark_);
-        } catch (const std::exception&) {
-            // The dataset stays where it is; its record is not worth an error here.
-        }
-    }
-
-private:
-    db::Dataset& ds_;
-    db::Dataset::Bookmark mark_;
-};
 
 db::Database* databaseOf(const db::Dataset& ds)
 {
@@ -104,9 +73,12 @@ bool SaveCachedUpdates(const QList<db::Dataset*>& DataSets, bool Apply, bool Ask
     for (db::Dataset* ds : DataSets) {
         if (ds && ds->isActive()) open << ds;
     }
-    std::vector<std::unique_ptr<HeldPosition>> held;
-    for (db::Dataset* ds : open)
-        held.push_back(std::make_unique<HeldPosition>(*ds));
+    std::vector<std::unique_ptr<db::ControlsDisabled>> quiet;
+    std::vector<std::unique_ptr<db::KeepPosition>> kept; // back on their records before the controls wake
+    for (db::Dataset* ds : open) {
+        quiet.push_back(std::make_unique<db::ControlsDisabled>(*ds));
+        kept.push_back(std::make_unique<db::KeepPosition>(*ds));
+    }
 
     bool saved = true;
     if (Apply) {
@@ -157,15 +129,10 @@ QVariant LookupFieldValue(db::Dataset& DataSet, const QString& KeyFields, const 
     QVariant value;
     const bool wasEditing = isEditing(DataSet);
     {
-        DataSet.disableControls();
-        struct Enable
-        {
-            db::Dataset& ds;
-            ~Enable() { ds.enableControls(); }
-        } enable{DataSet};
+        db::ControlsDisabled quiet(DataSet);
         if (wasEditing) DataSet.post();
         {
-            HeldPosition position(DataSet);
+            db::KeepPosition keep(DataSet);
             if (DataSet.locate(KeyFields, KeyValues)) value = DataSet.fieldByName(ResultField).value();
         }
         if (wasEditing) DataSet.edit();
@@ -191,7 +158,8 @@ void SumPostingSides(db::Dataset& Query, double& Wn, double& Ma, double& WnOff, 
                     offBalance.insert(accounts.fieldByName(QStringLiteral("NUMER")).asString().toUpper());
             }
         }
-        HeldPosition position(Query);
+        db::ControlsDisabled quiet(Query);
+        db::KeepPosition keep(Query);
         const db::Field& kontoWn = Query.fieldByName(QStringLiteral("KONTOWN"));
         const db::Field& kontoMa = Query.fieldByName(QStringLiteral("KONTOMA"));
         const db::Field& kwota = Query.fieldByName(QStringLiteral("KWOTA"));

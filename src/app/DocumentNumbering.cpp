@@ -4,7 +4,7 @@
 #include "app/DateUtils.h"
 #include "app/MaskShow.h"
 #include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
@@ -61,31 +61,12 @@ bool findSymbol(db::Dataset& Symbols, const QString& Symbol)
     return false;
 }
 
-// Keeps the symbols table's record and its controls quiet while we walk it.
-class SymbolsWalk
+// The symbols table, open, for a walk under db::ControlsDisabled and db::KeepPosition.
+db::Dataset& opened(db::Dataset& ds)
 {
-public:
-    explicit SymbolsWalk(db::Dataset& ds) : ds_(ds)
-    {
-        if (!ds_.isActive()) ds_.open();
-        mark_ = ds_.bookmark();
-        ds_.disableControls();
-    }
-    ~SymbolsWalk()
-    {
-        try {
-            if (!mark_.isNull() && ds_.bookmarkValid(mark_)) ds_.gotoBookmark(mark_);
-        } catch (const db::Error&) {
-        }
-        ds_.enableControls();
-    }
-    SymbolsWalk(const SymbolsWalk&) = delete;
-    SymbolsWalk& operator=(const SymbolsWalk&) = delete;
-
-private:
-    db::Dataset& ds_;
-    db::Dataset::Bookmark mark_;
-};
+    if (!ds.isActive()) ds.open();
+    return ds;
+}
 
 QString dayEnd(const QDate& d)
 {
@@ -115,7 +96,8 @@ QString GenerateDocumentNumber(db::Dataset& Symbols, db::Database& Db, const QSt
 {
     SymbolNumbering n;
     {
-        SymbolsWalk walk(Symbols);
+        db::ControlsDisabled quiet(opened(Symbols));
+        db::KeepPosition keep(Symbols);
         if (findSymbol(Symbols, Symbol)) n = readNumbering(Symbols);
     }
     if (!n.known) return QString();
@@ -309,7 +291,8 @@ void RenumberDocuments(db::Dataset& Symbols, db::Database& Db, const QString& Do
     if (LockField.isEmpty())
         throw db::Error(QStringLiteral("Przenumerowanie dokumentów wymaga pola zaksięgowania"));
     const db::TableDef def = Db.tableDef(DocumentsTable);
-    SymbolsWalk walk(Symbols);
+    db::ControlsDisabled quiet(opened(Symbols));
+    db::KeepPosition keep(Symbols);
     db::Transaction t(Db);
     Renumbering r(Db, def, SymbolField, DateField, NumberField, TextField, LockField, OnProgress);
     r.load(Symbol);

@@ -9,7 +9,7 @@
 #include "app/ZoFirm.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"

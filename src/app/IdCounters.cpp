@@ -39,12 +39,6 @@ void checkNames(db::Database& Db, const QString& Table, const QString& Field)
         throw db::Error(QStringLiteral("Tabela %1 nie ma pola %2").arg(Table, Field));
 }
 
-// The engine's answer when another workstation keeps the file locked past the wait.
-bool isBusy(const db::Error& e)
-{
-    return e.message().startsWith(QStringLiteral("Baza danych jest zajęta"));
-}
-
 } // namespace
 
 void SyncIdCounter(db::Database& Db, int Kind, int TableNumber)
@@ -142,6 +136,8 @@ qint64 NextStoredNumber(db::Database& Db, const QString& Table, int Key, const Q
                     st.exec();
                 } catch (const db::KeyViolation&) {
                     throw; // someone made the row meanwhile: take it on the next attempt
+                } catch (const db::Busy&) {
+                    throw;
                 } catch (const db::Error& e) {
                     giveUp(QStringLiteral("Problem przy wstawianiu rekordu do bazy numerów\r\n") +
                                repairAdvice(),
@@ -154,9 +150,10 @@ qint64 NextStoredNumber(db::Database& Db, const QString& Table, int Key, const Q
             throw;
         } catch (const db::KeyViolation& e) {
             lastError = e.message(); // the row was made meanwhile: take it on the next attempt
-        } catch (const db::Error& e) {
-            if (!isBusy(e)) giveUp(openProblem + repairAdvice(), e.message());
+        } catch (const db::Busy& e) {
             lastError = e.message(); // held by another workstation past the wait: try again
+        } catch (const db::Error& e) {
+            giveUp(openProblem + repairAdvice(), e.message());
         }
     }
     giveUp(QStringLiteral("Problem z dostępem do bazy numerów. (Zajęte pole).\r\n") + repairAdvice(),

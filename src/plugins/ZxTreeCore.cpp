@@ -2,7 +2,7 @@
 // a perfect rebuild when the average depth runs more than 5 levels over the optimum.
 #include "plugins/ZxTreeCore.h"
 
-#include "platform/db/Sqlite.h"
+#include "platform/sys/PolishCollation.h"
 #include "plugins/ZxUnknown.h"
 
 #include <bit>
@@ -52,8 +52,8 @@ int TZxTreeCore::ComparePart(const QVariant& a, const QVariant& b) const
     if (a.metaType() != b.metaType())
         throw EZxError(prefix_ + QStringLiteral(" - argumenty różnych typów w identyfikatorze."));
     if (a.typeId() == QMetaType::QString) {
-        int c = caseSensitive_ ? db::comparePolish(a.toString(), b.toString())
-                               : db::comparePolish(a.toString().toUpper(), b.toString().toUpper());
+        int c = caseSensitive_ ? sys::comparePolish(a.toString(), b.toString())
+                               : sys::comparePolish(a.toString().toUpper(), b.toString().toUpper());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     const QPartialOrdering o = QVariant::compare(a, b);

@@ -1,7 +1,7 @@
 // The bit set of marked record numbers.
 #include "ui/BitSelect.h"
 
-#include "platform/db/Dataset.h"
+#include "platform/db/DatasetGuards.h"
 
 #include <cstring>
 #include <utility>
@@ -102,9 +102,9 @@ bool TBitSelect::AnyWithState(bool State) const
 bool TBitSelect::MarkDataSet(db::Dataset* DataSet, const QString& FieldName, bool State)
 {
     if (!DataSet) return false;
-    DataSet->disableControls();
+    db::ControlsDisabled quiet(*DataSet);
     try {
-        const db::Dataset::Bookmark mark = DataSet->bookmark();
+        db::KeepPosition keep(*DataSet);
         const db::Field& field = DataSet->fieldByName(FieldName);
         DataSet->first();
         while (!DataSet->eof()) {
@@ -118,14 +118,8 @@ bool TBitSelect::MarkDataSet(db::Dataset* DataSet, const QString& FieldName, boo
             SetSelected(int(number), State);
             DataSet->next();
         }
-        if (!mark.isNull()) DataSet->gotoBookmark(mark);
     } catch (const db::Error&) {
-        DataSet->enableControls();
         return false;
-    } catch (...) {
-        DataSet->enableControls();
-        throw;
     }
-    DataSet->enableControls();
     return true;
 }

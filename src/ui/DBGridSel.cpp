@@ -2,6 +2,7 @@
 // asks the grid how each cell looks; marking and sorting work on the grid's dataset.
 #include "ui/DBGridSel.h"
 
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
@@ -149,17 +150,12 @@ void TSorting::setCurrent(const QString& fields)
     auto* table = dynamic_cast<db::Table*>(source ? source->dataSet() : nullptr);
     if (!table || table->cachedUpdates()) return;
     current_ = upper;
-    table->disableControls();
-    struct Enable
+    struct Repaint
     {
-        db::Table* table;
         TDBGridSel* grid;
-        ~Enable()
-        {
-            table->enableControls();
-            grid->viewport()->update();
-        }
-    } enable{table, grid_};
+        ~Repaint() { grid->viewport()->update(); }
+    } repaint{grid_};
+    db::ControlsDisabled quiet(*table); // woken before the repaint
     table->setIndexFieldNames(current_);
 }
 

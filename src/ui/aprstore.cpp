@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <map>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace {
@@ -987,7 +988,14 @@ void TAutoPropertiesStore::SaveProperties()
     ini.eraseSection(section);
     for (const auto& [key, value] : writer.keys)
         ini.writeString(section, key, iniValue(value));
-    ini.save();
+    // The callers report what is thrown.
+    const auto saveOrThrow = [](sys::Ini& file) {
+        if (!file.save())
+            throw std::runtime_error(QStringLiteral("Nie można zapisać ustawień okna w pliku \"%1\": %2")
+                                         .arg(file.fileName(), file.errorString())
+                                         .toStdString());
+    };
+    saveOrThrow(ini);
     if (!writer.binaries.empty()) {
         sys::Ini binary(inConfigFolder(binaryFileName()));
         for (const auto& [binarySection, lines] : writer.binaries) {
@@ -995,7 +1003,7 @@ void TAutoPropertiesStore::SaveProperties()
             for (int i = 0; i < lines.size(); ++i)
                 binary.writeString(binarySection, QLatin1Char('I') + QString::number(i), lines[i]);
         }
-        binary.save();
+        saveOrThrow(binary);
     }
     saved_ = true;
     if (onAfterSave) onAfterSave();

@@ -3,7 +3,7 @@
 // kept still meanwhile and put back on the edited row afterwards.
 #include "ui/edEditMain.h"
 
-#include "platform/db/Dataset.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/widgets/DataSourceComponent.h"
@@ -14,6 +14,7 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -133,10 +134,11 @@ bool TfrmEditMain::EditRecord(const QVariant& ID, uint8_t Mode, db::Dataset* Bro
     qryDane->setSql(QStringLiteral("select * from ") + TableName + QStringLiteral(" where ") + KeyFieldName +
                     QStringLiteral("=:ID"));
     qryDane->paramByName(QStringLiteral("ID")).setValue(ID);
-    if (BrowseSet) BrowseSet->disableControls();
+    std::optional<db::ControlsDisabled> quiet;
+    if (BrowseSet) quiet.emplace(*BrowseSet);
 
-    // Whatever happens: the query closes, the list goes back to the edited row and
-    // follows its controls again, and the window goes.
+    // Whatever happens: the query closes, the list goes back to the edited row, the
+    // window goes, and the list follows its controls again.
     struct Finish
     {
         TfrmEditMain* window;
@@ -154,7 +156,6 @@ bool TfrmEditMain::EditRecord(const QVariant& ID, uint8_t Mode, db::Dataset* Bro
                     browse->locate(QStringLiteral("ID"), window->CurrentId);
                 } catch (const std::exception&) {
                 }
-                browse->enableControls();
             }
             window->deleteLater();
         }

@@ -6,6 +6,7 @@
 #include "app/DataPaths.h"
 #include "app/SessionState.h"
 #include "platform/db/Session.h"
+#include "platform/db/Sqlite.h"
 #include "platform/widgets/DBGrid.h"
 #include "services/Services.h"
 
@@ -216,6 +217,31 @@ TEST_F(DataPathsTest, ADamagedYearShowsItsMessageAndTheWindowAgain)
     ASSERT_TRUE(ChooseRok(true));
     EXPECT_TRUE(error.contains(QStringLiteral("Dane roku w lokalizacji: \"")));
     EXPECT_TRUE(error.contains(QStringLiteral("\" są uszkodzone.")));
+    EXPECT_EQ(CurrentRok.Rok, QStringLiteral("2025"));
+}
+
+// Another workstation holding the year's file past the wait: the year is busy,
+// not damaged, and the year window comes back.
+TEST_F(DataPathsTest, ABusyYearIsNotCalledDamaged)
+{
+    ASSERT_TRUE(OpenGlobalData());
+    ASSERT_TRUE(OpenFirmData());
+    db::Connection holder; // another workstation in the middle of a write
+    const QString file = RokFolder(suite->root(), 1, QStringLiteral("2024")) + QStringLiteral("/data.sqlite");
+    holder.open(file, false);
+    holder.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    db::testing::setBusyTimeout(20);
+    setLastRok(2024);
+    QString error;
+    answerErrorWindow(&error);
+    answerYearWindow(QStringLiteral("2025"));
+    const bool chosen = ChooseRok(true);
+    db::testing::setBusyTimeout(0);
+    holder.close();
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(error.contains(QStringLiteral("\" są zajęte przez innego użytkownika.")))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("uszkodzone")));
     EXPECT_EQ(CurrentRok.Rok, QStringLiteral("2025"));
 }
 

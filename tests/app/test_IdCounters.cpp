@@ -114,6 +114,26 @@ TEST_F(IdCountersTest, AFailureIsShownAndStopsTheCaller)
         << dialogs.messages()[0].request.text.toStdString();
 }
 
+// A counter table held by another workstation past every wait is a busy one: the
+// attempts run out and say so, instead of calling the data damaged at the first.
+TEST_F(IdCountersTest, ABusyCounterIsRetriedAndNotCalledDamaged)
+{
+    setCounter(4, 10);
+    db::Connection holder; // another workstation in the middle of a write
+    holder.open(year.db->filePath(), false);
+    holder.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    db::testing::setBusyTimeout(5);
+    dialogs.answer(IDOK);
+    EXPECT_THROW(NextStoredNumber(*year.db, 4), IdCounterFailure);
+    db::testing::setBusyTimeout(0);
+    holder.close();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(
+        QStringLiteral("Problem z dostępem do bazy numerów. (Zajęte pole).")))
+        << dialogs.messages()[0].request.text.toStdString();
+    EXPECT_EQ(NextStoredNumber(*year.db, 4), 11) << "the counter was never moved";
+}
+
 TEST_F(IdCountersTest, TwoWorkstationsNeverGetTheSameId)
 {
     constexpr int kEach = 150;

@@ -243,7 +243,7 @@ TEST_F(AutoPropertiesStoreTest, RestoresWhatItSaved)
     sys::Ini ini(form.store->storeFile());
     ini.writeString(QStringLiteral("KONTRAHENCI"), QStringLiteral("btnDawny.Caption"),
                     QStringLiteral("''X''"));
-    ini.save();
+    ASSERT_TRUE(ini.save());
     EXPECT_NO_THROW(form.store->RestoreProperties());
 
     // Damaged keys are passed over: a collection key naming no item, items nested

@@ -3,7 +3,7 @@
 // half file behind.
 #include "app/windows/GridExport.h"
 
-#include "platform/db/Dataset.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/widgets/DatasetModel.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/WaitCursor.h"
@@ -23,28 +23,6 @@ QString cellText(const db::Field* field)
     if (!field) return QString();
     return field->onGetText ? field->displayText() : field->asString();
 }
-
-// Holds the dataset's controls and brings it back to its record, also when the file fails.
-class HeldDataset
-{
-public:
-    explicit HeldDataset(db::Dataset& ds) : ds_(ds), mark_(ds.bookmark()) { ds_.disableControls(); }
-    ~HeldDataset()
-    {
-        try {
-            if (ds_.bookmarkValid(mark_)) ds_.gotoBookmark(mark_);
-        } catch (const std::exception&) {
-            // The record went away meanwhile: the dataset stays where the walk left it.
-        }
-        ds_.enableControls();
-    }
-    HeldDataset(const HeldDataset&) = delete;
-    HeldDataset& operator=(const HeldDataset&) = delete;
-
-private:
-    db::Dataset& ds_;
-    db::Dataset::Bookmark mark_;
-};
 
 void writeText(QSaveFile& file, const QString& text)
 {
@@ -85,7 +63,9 @@ QString ExportGridToText(db::Dataset& DataSet, const QList<widgets::GridColumn>&
         }
         writeText(file, header + kLineEnd);
 
-        HeldDataset held(DataSet);
+        // Controls held and the record found again, also when the file fails.
+        db::ControlsDisabled quiet(DataSet);
+        db::KeepPosition keep(DataSet);
         // Fields are found once; names the dataset lacks are left out of the records.
         QList<const db::Field*> fields;
         if (FieldNames.isEmpty()) {

@@ -7,7 +7,7 @@
 #include "app/ZoUser.h"
 #include "app/ZomuUtils.h"
 #include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
@@ -49,6 +49,15 @@ bool loadLogo(const QString& path, QPixmap& pixmap)
     return pixmap.loadFromData(picture);
 }
 
+// The logo settings are defaults the next start writes again; an administration
+// folder the user may not write is no reason for a message box, but it goes to the log.
+void warnUnsaved(sys::Ini& ini)
+{
+    if (!ini.save())
+        qWarning("Nie zapisano ustawień logo w pliku %s: %s", qUtf8Printable(ini.fileName()),
+                 qUtf8Printable(ini.errorString()));
+}
+
 } // namespace
 
 void KeepComboKeys(QWidget* form, int& key)
@@ -78,22 +87,14 @@ void SelectTopLevelRows(db::Dataset& dataSet, TBitSelect& selection)
 {
     selection.SetAll(false);
     if (!dataSet.isActive()) return;
-    dataSet.disableControls();
-    const db::Dataset::Bookmark mark = dataSet.bookmark();
-    try {
-        QSet<int> ids;
-        for (dataSet.first(); !dataSet.eof(); dataSet.next())
-            ids.insert(dataSet.fieldByName(QStringLiteral("ID")).asInt());
-        for (dataSet.first(); !dataSet.eof(); dataSet.next())
-            if (!ids.contains(dataSet.fieldByName(QStringLiteral("IDPARENT")).asInt()))
-                selection.SetSelected(dataSet.recNo(), true);
-    } catch (...) {
-        if (!mark.isNull() && dataSet.bookmarkValid(mark)) dataSet.gotoBookmark(mark);
-        dataSet.enableControls();
-        throw;
-    }
-    if (!mark.isNull() && dataSet.bookmarkValid(mark)) dataSet.gotoBookmark(mark);
-    dataSet.enableControls();
+    db::ControlsDisabled quiet(dataSet);
+    db::KeepPosition keep(dataSet);
+    QSet<int> ids;
+    for (dataSet.first(); !dataSet.eof(); dataSet.next())
+        ids.insert(dataSet.fieldByName(QStringLiteral("ID")).asInt());
+    for (dataSet.first(); !dataSet.eof(); dataSet.next())
+        if (!ids.contains(dataSet.fieldByName(QStringLiteral("IDPARENT")).asInt()))
+            selection.SetSelected(dataSet.recNo(), true);
 }
 
 bool IsStatementWindowOpen()
@@ -146,8 +147,8 @@ void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& sel
         progress.Info = QStringLiteral("Proszę czekać...");
         progress.Max = dataSet.recordCount();
         progress.Show();
-        dataSet.disableControls();
-        try {
+        {
+            db::ControlsDisabled quiet(dataSet);
             // Record numbers shift as rows go: walk from the end.
             for (int recNo = dataSet.recordCount(); recNo >= 1; --recNo) {
                 if (selection.GetSelected(recNo)) {
@@ -160,12 +161,8 @@ void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& sel
                 }
                 progress.StepIt();
             }
-        } catch (...) {
-            dataSet.enableControls();
-            throw;
+            dataSet.first();
         }
-        dataSet.first();
-        dataSet.enableControls();
         progress.Close();
     }
     if (grid) grid->update();
@@ -202,12 +199,12 @@ void ShowDealerLogo(QWidget* resellerPanel, QWidget* productPanel, QWidget* addr
         if (picture.isEmpty()) {
             picture = defaultPicture;
             ini.writeString(kSection, kPlik, picture);
-            ini.save();
+            warnUnsaved(ini);
         }
         if (!loadLogo(sys::findPathCaseInsensitive(picture), pixmap)) return;
         if (!ini.hasKey(kSection, kLogo)) ini.writeString(kSection, kLogo, QStringLiteral("T"));
         if (!ini.hasKey(kSection, kAdres)) ini.writeString(kSection, kAdres, QStringLiteral("N"));
-        ini.save();
+        warnUnsaved(ini);
         if (image) image->setPixmap(pixmap);
         if (resellerPanel) resellerPanel->setVisible(true);
         if (productPanel) productPanel->setVisible(ini.readString(kSection, kLogo) == QLatin1String("T"));
@@ -220,7 +217,7 @@ void ShowDealerLogo(QWidget* resellerPanel, QWidget* productPanel, QWidget* addr
     ini.writeString(kSection, kPlik, defaultPicture);
     ini.writeString(kSection, kLogo, QStringLiteral("T"));
     ini.writeString(kSection, kAdres, QStringLiteral("N"));
-    ini.save();
+    warnUnsaved(ini);
     if (!loadLogo(sys::findPathCaseInsensitive(defaultPicture), pixmap)) return;
     if (image) image->setPixmap(pixmap);
     if (resellerPanel) resellerPanel->setVisible(true);

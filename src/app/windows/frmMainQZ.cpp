@@ -1015,7 +1015,9 @@ void TfrmMainQZ::saveLayout()
         ini.writeString(QStringLiteral("MAIN"), QLatin1String(name) + QStringLiteral(".Visible"),
                         a && a->isVisible() ? QStringLiteral("True") : QStringLiteral("False"));
     }
-    ini.save();
+    if (!ini.save())
+        ShowError(QStringLiteral("Nie można zapisać układu okna głównego w pliku \"%1\": %2")
+                      .arg(ini.fileName(), ini.errorString()));
 }
 
 void TfrmMainQZ::RecalcMDISize()

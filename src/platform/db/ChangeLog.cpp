@@ -1,18 +1,15 @@
-// Change logs: loading, logging and writing the log as bound statements.
+// Change logs: loading, logging and writing the log through the row writer.
 // Changes to one row fold into one entry (an insert edited stays an insert, an
 // insert deleted leaves nothing), so the log holds at most one entry per row.
 #include "platform/db/ChangeLog.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/RowWriter.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlResult.h"
 #include "platform/db/Sqlite.h"
 
 namespace db {
-
-namespace {
-
-} // namespace
 
 ChangeLog::ChangeLog() = default;
 
@@ -168,74 +165,34 @@ void ChangeLog::writeUpdates(Database& db)
     if (updateTable_.isEmpty())
         fail(QStringLiteral("Kopia zmian %1 nie ma tabeli docelowej").arg(displayName()));
     const TableDef def = db.tableDef(updateTable_);
-    const QList<Field*> fields = dataFields();
-    QStringList column;
-    QVector<bool> stringKey;
-    for (const Field* f : fields) {
+    RowWriter::Target target;
+    target.table = def.name.isEmpty() ? updateTable_ : def.name;
+    for (const Field* f : dataFields()) {
         const FieldDef* fd = def.field(f->name());
-        column << (fd ? quoteIdentifier(fd->name) : QString());
-        stringKey << (fd && def.isKeyField(fd->name) && isStringType(fd->type));
+        target.columns << (fd ? quoteIdentifier(fd->name) : QString());
+        target.stringKey << (fd && def.isKeyField(fd->name) && isStringType(fd->type));
     }
     const Field* key = findField(keyField_);
-    if (!key || key->kind() != Field::Kind::Data || column.value(slotOf(*key)).isEmpty())
+    if (!key || key->kind() != Field::Kind::Data || target.columns.value(slotOf(*key)).isEmpty())
         fail(QStringLiteral("Kopia zmian %1: brak pola klucza %2 w tabeli %3")
                  .arg(displayName(), keyField_, updateTable_));
-    const int keySlot = slotOf(*key);
-    const QString table = quoteIdentifier(def.name.isEmpty() ? updateTable_ : def.name);
-    auto value = [&](const RowValues& r, int s) {
-        QVariant v = r.value(s);
-        if (v.isNull() && stringKey[s]) v = QString(QLatin1String(""));
-        return v;
-    };
+    target.keySlots = {slotOf(*key)};
+    RowWriter writer;
+    writer.setTarget(db, std::move(target));
     for (Entry& e : log_) {
-        e.skipped = false;
-        for (;;) {
-            try {
-                QStringList parts;
-                QVariantList binds;
-                QString sql;
-                if (e.kind == UpdateKind::Insert) {
-                    const RowValues& r = rows_[e.id];
-                    QStringList marks;
-                    for (int s = 0; s < fields.size(); ++s) {
-                        if (column[s].isEmpty()) continue;
-                        parts << column[s];
-                        marks << QStringLiteral("?");
-                        binds << value(r, s);
-                    }
-                    sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(table, parts.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-                } else if (e.kind == UpdateKind::Modify) {
-                    const RowValues& was = loaded_[e.id];
-                    const RowValues& now = rows_[e.id];
-                    for (int s = 0; s < fields.size(); ++s) {
-                        if (column[s].isEmpty() || sameStored(was.value(s), now.value(s))) continue;
-                        parts << column[s] + QStringLiteral(" = ?");
-                        binds << value(now, s);
-                    }
-                    if (parts.isEmpty()) break;
-                    sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                              .arg(table, parts.join(QStringLiteral(", ")), column[keySlot]);
-                    binds << was.value(keySlot);
-                } else {
-                    sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column[keySlot]);
-                    binds << loaded_[e.id].value(keySlot);
-                }
-                Statement st(db.connection(), sql);
-                st.bindAll(binds);
-                if (st.exec() == 0)
-                    throw Error(QStringLiteral(
-                                    "Rekord tabeli %1 został zmieniony lub usunięty przez innego użytkownika")
-                                    .arg(updateTable_));
+        e.skipped = !applyChange(db, e.kind, [&] {
+            switch (e.kind) {
+            case UpdateKind::Insert:
+                writer.insert(rows_[e.id]);
                 break;
-            } catch (const UpdateAborted&) {
-                throw;
-            } catch (const Error& err) {
-                if (retryAfterUpdateError(err, e.kind)) continue;
-                e.skipped = true;
+            case UpdateKind::Modify:
+                writer.update(0, loaded_[e.id], rows_[e.id]);
+                break;
+            case UpdateKind::Delete:
+                writer.remove(0, loaded_[e.id]);
                 break;
             }
-        }
+        });
     }
 }
 

@@ -1,13 +1,15 @@
 // A data location: a folder holding one SQLite file, data.sqlite, opened under
-// a name ("dbFirmRok"…) that datasets resolve at open time. Besides the file it
-// keeps this workstation's entry in the location's session register (an
-// open-file-description lock on sessions/<id>.lock proves it is alive), the
-// record locks taken on edit, and the counters that hand out ids.
+// a name ("dbFirmRok"…) that datasets resolve at open time. Only a file that is
+// ours is opened (LocationFile.h); creating a location is the one way to make
+// one. Besides the file it keeps this workstation's entry in the location's
+// session register (SessionRegister.h), the record locks taken on edit
+// (RecordLocks.h) and the counters that hand out ids (Counters.h); this class
+// is their one entry point.
 #pragma once
 
+#include "platform/db/SessionRegister.h"
 #include "platform/db/Sqlite.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -15,18 +17,10 @@
 
 namespace db {
 
+class RecordLocks;
 class Schema;
 class Session;
 struct TableDef;
-
-struct SessionInfo
-{
-    QString id;
-    QString host;
-    qint64 pid = 0;
-    QDateTime started;
-    bool closing = false;
-};
 
 class Database
 {
@@ -48,8 +42,12 @@ public:
     const QString& folder() const { return folder_; }
     QString filePath() const; // folder + "/data.sqlite"
 
-    // Opens the location; with create=true a missing folder and file are made.
-    // Refuses (db::InUse) a location whose "closing" mark is set by a live session.
+    // Opens the location; with create=true a missing folder and file are made
+    // (folders 0750, the file 0640, stamped as ours). An existing file is opened
+    // only when it is ours (db::Error otherwise, the file untouched), and a small
+    // one is checked quickly for damage. Refuses (db::InUse) a location whose
+    // "closing" mark is set by a live session; db::Busy when another workstation
+    // holds the file past the busy wait.
     void open(bool create = false);
     void close(); // closes the datasets on it first
     bool isOpen() const;
@@ -70,9 +68,9 @@ public:
     void detach(const QString& alias);
 
     // ---- between workstations ------------------------------------------------
-    const QString& sessionId() const { return sessionId_; }
+    const QString& sessionId() const;
     // Live sessions of the location other than this one (stale ones are removed).
-    QList<SessionInfo> otherLiveSessions();
+    [[nodiscard]] QList<SessionInfo> otherLiveSessions();
     // Sets the "closing" mark; throws db::InUse while other live sessions exist.
     void beginExclusive();
     void endExclusive();
@@ -81,16 +79,16 @@ public:
     // live session of another Database object holds it; re-locking one's own is fine.
     void lockRecord(const QString& table, const QString& key);
     void unlockRecord(const QString& table, const QString& key);
-    bool isRecordLocked(const QString& table, const QString& key); // by someone else
+    [[nodiscard]] bool isRecordLocked(const QString& table, const QString& key); // by someone else
 
-    // ---- counters ----------------------------------------------------------
+    // ---- counters (Counters.h) -------------------------------------------------
     // Adds one to valueField of the row where keyField = keyValue and returns the
     // new value, in one short write transaction (or inside the caller's).
-    qint64 takeNext(const QString& table, const QString& keyField, const QVariant& keyValue,
-                    const QString& valueField);
+    [[nodiscard]] qint64 takeNext(const QString& table, const QString& keyField, const QVariant& keyValue,
+                                  const QString& valueField);
     // Largest value of field plus one (1 for an empty table); must run inside a
     // write transaction so that the insert that uses it is atomic with it.
-    qint64 maxPlusOne(const QString& table, const QString& field);
+    [[nodiscard]] qint64 maxPlusOne(const QString& table, const QString& field);
 
     // Transactions: a depth counter; the outermost is BEGIN IMMEDIATE, inner ones savepoints.
     void beginTransaction();
@@ -100,23 +98,18 @@ public:
     int transactionDepth() const { return txDepth_; }
 
 private:
-    void registerSession();
-    void unregisterSession();
-    bool isAlive(const QString& sessionId);
-    void purgeDead();
-    void removeSession(const QString& sessionId);
-    QString lockFilePath(const QString& sessionId) const;
     void closeDatasets();
+    void openFile(bool create);
 
     QString name_;
     QString sessionName_;
     QString folder_;
-    QString sessionId_;
     bool private_ = false;
-    int lockFd_ = -1;
     int txDepth_ = 0;
     const Schema* schema_ = nullptr;
     std::unique_ptr<Connection> conn_;
+    std::unique_ptr<SessionRegister> sessions_;
+    std::unique_ptr<RecordLocks> locks_;
 };
 
 // Rolls back unless commit() ran.
@@ -134,19 +127,5 @@ private:
     int level_ = 0; // the depth this guard opened
     bool done_ = false;
 };
-
-// Open-file-description locks (F_OFD_SETLK) on small files: they belong to the
-// descriptor, so a process dying releases them and nothing else in the process
-// can drop them by closing another descriptor of the same file.
-namespace lockfile {
-// Creates the file when missing and write-locks it; returns the descriptor,
-// or -1 when someone else holds it. Throws db::Error when the file cannot be made.
-int hold(const QString& path);
-// Unlocks, closes and (when removeFile) deletes the file.
-void release(int fd, const QString& path, bool removeFile);
-// True while someone holds the file's lock. A missing file is free; a file that
-// cannot be probed counts as held, so that nothing of a live copy is removed.
-bool isHeld(const QString& path);
-} // namespace lockfile
 
 } // namespace db

@@ -8,6 +8,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/PolishCollation.h"
 
 #include <algorithm>
 
@@ -140,6 +141,7 @@ void Dataset::open()
         dropDefaultFields();
         throw;
     }
+    checkInvariants();
     notify(Note::StateChanged);
     notify(Note::DataSetChanged);
     fire(afterOpen);
@@ -160,6 +162,7 @@ void Dataset::close()
     editBefore_.clear();
     invalidateRecord();
     dropDefaultFields();
+    checkInvariants();
     notify(Note::StateChanged);
     notify(Note::DataSetChanged);
     fire(afterClose);
@@ -333,6 +336,7 @@ const QVariant& Dataset::fetchCell(int pos, int slot)
 
 const QVariant& Dataset::readStored(const Field& field)
 {
+    Q_ASSERT(field.dataset_ == this);
     if (state_ == State::Inactive) return kNull;
     if (field.kind_ != Field::Kind::Data) {
         if (!calcValid_ && !inCalc_) computeCalcFields();
@@ -348,6 +352,7 @@ const QVariant& Dataset::readStored(const Field& field)
 
 void Dataset::writeStored(Field& field, QVariant stored)
 {
+    Q_ASSERT(field.dataset_ == this);
     if (isStringType(field.type_)) {
         const int id = stored.metaType().id();
         const bool blank =
@@ -430,6 +435,7 @@ void Dataset::moveTo(int pos, bool bof, bool eof)
     bof_ = bof;
     eof_ = eof;
     invalidateRecord();
+    checkInvariants();
     notify(Note::Scrolled);
 }
 
@@ -600,10 +606,54 @@ QString Dataset::displayTextAt(int row, int fieldIndex)
 
 void Dataset::setState(State state)
 {
-    if (state_ == state) return;
+    Q_ASSERT_X(state != State::CalcFields && state != State::Filter, "Dataset::setState",
+               "CalcFields and Filter are only ever temporary states");
+    const bool changed = state_ != state;
     state_ = state;
-    notify(Note::StateChanged);
+    checkInvariants();
+    if (changed) notify(Note::StateChanged);
 }
+
+#ifndef QT_NO_DEBUG
+void Dataset::checkInvariants() const
+{
+    const bool editing = state_ == State::Edit || state_ == State::Insert;
+    Q_ASSERT(disableCount_ >= 0);
+    Q_ASSERT(state_ != State::CalcFields && state_ != State::Filter);
+    Q_ASSERT(!inTempState_ || tempState_ == State::CalcFields || tempState_ == State::Filter);
+    Q_ASSERT(!modified_ || editing);
+    Q_ASSERT(editing || editBefore_.isEmpty());
+    if (state_ == State::Inactive) {
+        Q_ASSERT(visible_.isEmpty());
+        Q_ASSERT(pos_ == -1);
+        Q_ASSERT(bof_ && eof_);
+        Q_ASSERT(editBuf_.isEmpty());
+        return;
+    }
+    if (isForwardOnly()) {
+        Q_ASSERT(visible_.isEmpty()); // a scan keeps no list
+        Q_ASSERT(!editing);
+        return;
+    }
+    Q_ASSERT(pos_ >= -1 && pos_ < visible_.size());
+    Q_ASSERT((pos_ == -1) == visible_.isEmpty());
+    Q_ASSERT(!visible_.isEmpty() || (bof_ && eof_));
+    if (editing) {
+        Q_ASSERT(pos_ >= 0);
+        Q_ASSERT(editBuf_.size() == dataFields_.size());
+    } else {
+        Q_ASSERT(editBuf_.isEmpty());
+    }
+    if (state_ == State::Insert) Q_ASSERT(visible_[pos_] == kInsertedRow);
+    if (state_ == State::Edit) {
+        Q_ASSERT(visible_[pos_] == editId_);
+        Q_ASSERT(editBefore_.size() == editBuf_.size());
+    }
+    // The inserted record is in the list only while it is being inserted (a walk
+    // of the whole list only where it stays cheap).
+    if (visible_.size() <= 10000) Q_ASSERT(visible_.count(kInsertedRow) == (state_ == State::Insert ? 1 : 0));
+}
+#endif
 
 void Dataset::checkEditable()
 {
@@ -837,7 +887,7 @@ int Dataset::compareStored(const QVariant& a, const QVariant& b, bool polish)
     case 2: {
         const QString x = a.toString();
         const QString y = b.toString();
-        if (polish) return comparePolish(x, y);
+        if (polish) return sys::comparePolish(x, y);
         // Code-point order, the byte order of UTF-8 that SQLite sorts by.
         const qsizetype n = std::min(x.size(), y.size());
         for (qsizetype i = 0; i < n; ++i) {
@@ -993,6 +1043,7 @@ void Dataset::disableControls()
 
 void Dataset::enableControls()
 {
+    Q_ASSERT_X(disableCount_ > 0, "Dataset::enableControls", "more enableControls than disableControls");
     if (disableCount_ > 0 && --disableCount_ == 0) notify(Note::DataSetChanged);
 }
 
@@ -1044,6 +1095,7 @@ void Dataset::rebuild(bool keepPosition)
     }
     resetCursor(p);
     if (keepPosition) bof_ = visible_.isEmpty();
+    checkInvariants();
     notify(Note::DataSetChanged);
 }
 
@@ -1148,21 +1200,31 @@ RowId Dataset::currentId() const
     return visible_[pos_];
 }
 
-bool Dataset::retryAfterUpdateError(const Error& error, UpdateKind kind)
+bool Dataset::applyChange(Database& db, UpdateKind kind, const std::function<void()>& write)
 {
-    UpdateAction action = UpdateAction::Fail;
-    if (onUpdateError) onUpdateError(*this, error, kind, action);
-    switch (action) {
-    case UpdateAction::Retry:
-        return true;
-    case UpdateAction::Skip:
-        return false;
-    case UpdateAction::Abort:
-        throw UpdateAborted(error.message());
-    case UpdateAction::Fail:
-        break;
+    for (;;) {
+        try {
+            write();
+            return true;
+        } catch (const UpdateAborted&) {
+            throw;
+        } catch (const Error& error) {
+            if (!db.connection().inTransaction()) throw;
+            UpdateAction action = UpdateAction::Fail;
+            if (onUpdateError) onUpdateError(*this, error, kind, action);
+            switch (action) {
+            case UpdateAction::Retry:
+                continue;
+            case UpdateAction::Skip:
+                return false;
+            case UpdateAction::Abort:
+                throw UpdateAborted(error.message());
+            case UpdateAction::Fail:
+                break;
+            }
+            throw;
+        }
     }
-    throw;
 }
 
 void Dataset::setCachedUpdates(bool on)

@@ -139,10 +139,11 @@ public:
     // per field. locate moves to the first match; lookup answers without moving
     // (resultFields "X" gives a QVariant, "X;Y" a QVariantList; null when missing).
     bool locate(const QString& keyFields, const QVariant& values, LocateOptions options = {});
-    QVariant lookup(const QString& keyFields, const QVariant& values, const QString& resultFields);
+    [[nodiscard]] QVariant lookup(const QString& keyFields, const QVariant& values,
+                                  const QString& resultFields);
 
     // ---- bookmarks ----------------------------------------------------------------
-    Bookmark bookmark() const;
+    [[nodiscard]] Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& bookmark); // throws db::Error when the record is gone
     bool bookmarkValid(const Bookmark& bookmark) const;
 
@@ -155,6 +156,16 @@ public:
 
     // Re-reads the records, keeping the current one (or the nearest place when it vanished).
     void refresh();
+
+    // Debug builds: asserts that the cursor, the state and the edit buffers agree
+    // (an inactive dataset holds nothing, a non-empty list has a current place,
+    // a record being inserted or edited is the current one with a full buffer…).
+    // Run at every change of state; compiled out in release builds.
+#ifdef QT_NO_DEBUG
+    void checkInvariants() const {}
+#else
+    void checkInvariants() const;
+#endif
 
     // ---- filters -------------------------------------------------------------------
     // The expression and onFilterRecord act together while filtered is on.
@@ -267,9 +278,12 @@ protected:
     const FilterExpression& filterExpression() const { return filterExpr_; }
     // The stored form of a value for a field (strings cut); throws db::Error.
     static QVariant storedFor(const Field& field, const QVariant& value);
-    // Asks onUpdateError what to do about a failed change (called inside the catch):
-    // true retries, false skips; Fail rethrows, Abort throws UpdateAborted.
-    bool retryAfterUpdateError(const Error& error, UpdateKind kind);
+    // Writes one pending change (cached updates) inside db's transaction, asking
+    // onUpdateError about a failure: Retry writes again, Skip returns false (the
+    // change stays pending), Fail rethrows, Abort throws UpdateAborted. A failure
+    // that made the engine undo the whole transaction is rethrown without asking,
+    // since nothing written after it would belong to the transaction.
+    bool applyChange(Database& db, UpdateKind kind, const std::function<void()>& write);
     // The id of the current record, 0 when none (or the one being inserted).
     RowId currentId() const;
     // Whether a stored value matches a locate key (blank strings equal null).

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QTime>
 
 #include <algorithm>
@@ -35,7 +36,22 @@ enum class Eval {
 };
 
 constexpr qint64 kMsecsPerDay = 86400000;
-constexpr int kMaxDepth = 200;
+// Parentheses and nots one inside another. Deeper text is refused by the parser:
+// within the bound the SQL form stays inside what the engine's parser takes
+// (its stack holds about a hundred entries, three or four per level), and the
+// recursion of parsing and evaluating stays shallow.
+constexpr int kMaxDepth = 20;
+// A chain of and/or longer than this is written in groups of it, one inside
+// another, since the engine builds a chain as a tree as deep as the chain is
+// long and refuses a tree deeper than a thousand.
+constexpr int kSqlGroup = 64;
+// What the SQL form may reach (tree depth, parenthesis levels); past it the
+// predicate is not pushed into SQL and runs in memory instead.
+constexpr int kMaxSqlHeight = 900;
+constexpr int kMaxSqlNesting = 28;
+// The engine's time to compile grows faster than the number of terms; past this
+// many (a thousand compile in a few tens of milliseconds) memory is quicker.
+constexpr int kMaxSqlTerms = 1000;
 
 struct Comparison
 {
@@ -56,11 +72,14 @@ struct Comparison
     QVariant sqlValue; // what toSql binds
 };
 
+// And and or hold any number of operands (a chain "a or b or c" is one node, so
+// that neither evaluation nor SQL grows deeper with its length).
 struct Node
 {
     enum Kind { And, Or, Not, Cmp } kind;
-    int left = -1;  // And/Or/Not operand, or the comparison index
-    int right = -1; // And/Or
+    int arg = -1;  // Not: the operand node; Cmp: the comparison index
+    int first = 0; // And/Or: operands are Tree::operands[first, first + count)
+    int count = 0;
 };
 
 // What the parser produces: the field names, the comparisons and the tree.
@@ -70,7 +89,29 @@ struct Tree
     QStringList names; // each field once, as first written
     std::vector<Comparison> cmps;
     std::vector<Node> nodes;
+    std::vector<int> operands;
     int root = -1;
+};
+
+// An SQL fragment with the values of its placeholders (in order) and what it
+// costs the engine, for its limits.
+struct SqlPart
+{
+    QString text;
+    QVariantList binds;
+    int height = 1;  // depth of the engine's expression tree
+    int nesting = 0; // parenthesis levels
+    int terms = 1;   // comparisons written out (an IN list counts once)
+};
+
+// How a comparison is written: `lhs op ?`, with `col IS NOT NULL AND` before it
+// where it must never be NULL; or a constant.
+struct ComparisonSql
+{
+    QString lhs;
+    QString guardColumn; // non-empty: "(guard IS NOT NULL AND lhs op ?)"
+    int functions = 0;   // calls around the column
+    QString constant;    // non-empty: the whole term ("1", "0", "col IS NULL")
 };
 
 // ---- string helpers ---------------------------------------------------------
@@ -364,18 +405,23 @@ struct FilterExpression::Impl : Tree
         return false;
     }
 
+    // Recursion only per level of nesting (bounded by the parser); a chain is a loop.
     template <typename Getter> bool eval(int n, const Getter& get) const
     {
         const Node& node = nodes[n];
         switch (node.kind) {
         case Node::And:
-            return eval(node.left, get) && eval(node.right, get);
-        case Node::Or:
-            return eval(node.left, get) || eval(node.right, get);
+        case Node::Or: {
+            const bool stopOn = node.kind == Node::Or; // the value that decides the chain
+            for (int i = node.first; i < node.first + node.count; ++i) {
+                if (eval(operands[i], get) == stopOn) return stopOn;
+            }
+            return !stopOn;
+        }
         case Node::Not:
-            return !eval(node.left, get);
+            return !eval(node.arg, get);
         case Node::Cmp: {
-            const Comparison& c = cmps[node.left];
+            const Comparison& c = cmps[node.arg];
             return evalComparison(c, get(c.field));
         }
         }
@@ -383,10 +429,11 @@ struct FilterExpression::Impl : Tree
     }
 
     void bindComparison(Comparison& c, FieldType type);
-    QString sql(int n, bool underNot, QVariantList& binds,
-                const std::function<QString(const QString&)>& column) const;
-    QString comparisonSql(const Comparison& c, bool underNot, QVariantList& binds,
-                          const std::function<QString(const QString&)>& column) const;
+    SqlPart sql(int n, bool underNot, const std::function<QString(const QString&)>& column) const;
+    SqlPart chainSql(const Node& node, bool underNot,
+                     const std::function<QString(const QString&)>& column) const;
+    ComparisonSql comparisonSql(const Comparison& c, bool underNot,
+                                const std::function<QString(const QString&)>& column) const;
 };
 
 // ---- parser -------------------------------------------------------------------
@@ -432,38 +479,59 @@ private:
         return i_ + n == s_.size() || !isNameChar(s_[i_ + n]);
     }
 
-    int addNode(Node::Kind kind, int left, int right = -1)
+    int addNode(Node::Kind kind, int arg)
     {
-        d_.nodes.push_back(Node{kind, left, right});
+        d_.nodes.push_back(Node{kind, arg, 0, 0});
+        return int(d_.nodes.size()) - 1;
+    }
+
+    // One node for the whole chain; an operand of the same kind ("(a or b) or c")
+    // gives its operands to it.
+    int addChain(Node::Kind kind, const std::vector<int>& terms)
+    {
+        if (terms.size() == 1) return terms.front();
+        Node node{kind, -1, int(d_.operands.size()), 0};
+        for (int t : terms) {
+            const Node& term = d_.nodes[size_t(t)];
+            if (term.kind == kind) {
+                for (int i = term.first; i < term.first + term.count; ++i)
+                    d_.operands.push_back(d_.operands[size_t(i)]);
+            } else {
+                d_.operands.push_back(t);
+            }
+        }
+        node.count = int(d_.operands.size()) - node.first;
+        d_.nodes.push_back(node);
         return int(d_.nodes.size()) - 1;
     }
 
     int parseOr(int depth)
     {
-        int left = parseAnd(depth);
+        std::vector<int> terms{parseAnd(depth)};
         for (;;) {
             skipBlanks();
-            if (!atKeyword(QLatin1String("or"))) return left;
+            if (!atKeyword(QLatin1String("or"))) return addChain(Node::Or, terms);
             i_ += 2;
-            left = addNode(Node::Or, left, parseAnd(depth));
+            terms.push_back(parseAnd(depth));
         }
     }
 
     int parseAnd(int depth)
     {
-        int left = parseNot(depth);
+        std::vector<int> terms{parseNot(depth)};
         for (;;) {
             skipBlanks();
-            if (!atKeyword(QLatin1String("and"))) return left;
+            if (!atKeyword(QLatin1String("and"))) return addChain(Node::And, terms);
             i_ += 3;
-            left = addNode(Node::And, left, parseNot(depth));
+            terms.push_back(parseNot(depth));
         }
     }
 
     int parseNot(int depth)
     {
-        if (depth > kMaxDepth) fail(i_, QStringLiteral("zbyt głębokie zagnieżdżenie"));
         skipBlanks();
+        if (depth >= kMaxDepth && i_ < s_.size() && (s_[i_] == u'(' || atKeyword(QLatin1String("not"))))
+            fail(i_, QStringLiteral("zbyt głębokie zagnieżdżenie (więcej niż %1 poziomów)").arg(kMaxDepth));
         if (atKeyword(QLatin1String("not"))) {
             i_ += 3;
             return addNode(Node::Not, parseNot(depth + 1));
@@ -699,58 +767,164 @@ void FilterExpression::Impl::bindComparison(Comparison& c, FieldType type)
 // with a NULL column must give 0 rather than NULL, so there every term is
 // written to be never NULL; elsewhere NULL and 0 reject alike and the plain
 // column is kept, which lets SQLite use an index.
-QString FilterExpression::Impl::comparisonSql(const Comparison& c, bool underNot, QVariantList& binds,
-                                              const std::function<QString(const QString&)>& column) const
+ComparisonSql
+FilterExpression::Impl::comparisonSql(const Comparison& c, bool underNot,
+                                      const std::function<QString(const QString&)>& column) const
 {
     const QString col = column(names[c.field]);
-    auto bound = [&](const QString& lhs) -> QString {
-        binds.append(c.sqlValue);
-        return lhs + QLatin1String(sqlOp(c.op)) + u'?';
-    };
+    ComparisonSql out;
     switch (c.eval) {
     case Eval::StringCmp:
     case Eval::StringPrefix: {
         // A NULL column stands for ''; where '' would pass, spell it out.
         const bool blankPasses = evalString(c, QString());
-        QString lhs = (blankPasses || underNot) ? QStringLiteral("IFNULL(%1,'')").arg(col) : col;
-        if (options.caseInsensitive) lhs = QStringLiteral("upper(%1)").arg(lhs);
-        if (c.eval == Eval::StringPrefix) {
-            if (c.prefixChars == 0) return c.op == Op::Eq ? QStringLiteral("1") : QStringLiteral("0");
-            lhs = QStringLiteral("substr(%1,1,%2)").arg(lhs).arg(c.prefixChars);
+        out.lhs = col;
+        if (blankPasses || underNot) {
+            out.lhs = QStringLiteral("IFNULL(%1,'')").arg(out.lhs);
+            ++out.functions;
         }
-        return bound(lhs);
+        if (options.caseInsensitive) {
+            out.lhs = QStringLiteral("upper(%1)").arg(out.lhs);
+            ++out.functions;
+        }
+        if (c.eval == Eval::StringPrefix) {
+            if (c.prefixChars == 0) out.constant = c.op == Op::Eq ? QStringLiteral("1") : QStringLiteral("0");
+            out.lhs = QStringLiteral("substr(%1,1,%2)").arg(out.lhs).arg(c.prefixChars);
+            ++out.functions;
+        }
+        return out;
     }
     case Eval::NullTest:
-        if (c.op == Op::Eq) return col + QLatin1String(" IS NULL");
-        if (c.op == Op::Ne) return col + QLatin1String(" IS NOT NULL");
-        return QStringLiteral("0");
+        out.constant = c.op == Op::Eq   ? col + QLatin1String(" IS NULL")
+                       : c.op == Op::Ne ? col + QLatin1String(" IS NOT NULL")
+                                        : QStringLiteral("0");
+        return out;
     case Eval::Number:
     case Eval::Date:
     case Eval::Logical:
-        if (underNot) return u'(' + col + QLatin1String(" IS NOT NULL AND ") + bound(col) + u')';
-        return bound(col);
+        out.lhs = col;
+        if (underNot) out.guardColumn = col;
+        return out;
     }
-    return QStringLiteral("0");
+    out.constant = QStringLiteral("0");
+    return out;
 }
 
-QString FilterExpression::Impl::sql(int n, bool underNot, QVariantList& binds,
+namespace {
+
+// `lhs op ?`, or `lhs IN (?, …)` / `lhs NOT IN (?, …)` for several values.
+SqlPart writeComparison(const ComparisonSql& c, const char* op, const char* listOp, QVariantList values)
+{
+    SqlPart part;
+    part.nesting = c.functions;
+    part.height = 2 + c.functions;
+    if (values.size() == 1) {
+        part.text = c.lhs + QLatin1String(op) + u'?';
+    } else {
+        QString marks;
+        marks.reserve(values.size() * 2);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            marks += i ? QLatin1String(",?") : QLatin1String("?");
+        part.text = c.lhs + QLatin1String(listOp) + u'(' + marks + u')';
+        part.nesting += 1;
+    }
+    if (!c.guardColumn.isEmpty()) {
+        part.text = u'(' + c.guardColumn + QLatin1String(" IS NOT NULL AND ") + part.text + u')';
+        part.nesting += 1;
+        part.height += 1;
+    }
+    part.binds = std::move(values);
+    return part;
+}
+
+} // namespace
+
+SqlPart FilterExpression::Impl::chainSql(const Node& node, bool underNot,
+                                         const std::function<QString(const QString&)>& column) const
+{
+    const bool isOr = node.kind == Node::Or;
+    const QLatin1String op = isOr ? QLatin1String(" OR ") : QLatin1String(" AND ");
+    // Equalities joined by or (inequalities by and) on the same column expression
+    // become one IN (NOT IN) list: a chain built from a list of ids costs the
+    // engine one term instead of thousands.
+    const Op listed = isOr ? Op::Eq : Op::Ne;
+    std::vector<SqlPart> parts;
+    QHash<QString, size_t> listAt; // the list of a column expression: its place in parts
+    std::vector<std::pair<ComparisonSql, QVariantList>> lists;
+    std::vector<int> listOfPart; // -1, or the list a part stands for
+    for (int i = node.first; i < node.first + node.count; ++i) {
+        const Node& operand = nodes[size_t(operands[size_t(i)])];
+        if (operand.kind == Node::Cmp) {
+            const Comparison& c = cmps[size_t(operand.arg)];
+            const ComparisonSql written = comparisonSql(c, underNot, column);
+            if (written.constant.isEmpty() && c.op == listed && c.eval != Eval::StringPrefix) {
+                const QString key = written.lhs + u'|' + written.guardColumn;
+                const auto found = listAt.constFind(key);
+                if (found != listAt.constEnd()) {
+                    lists[size_t(listOfPart[*found])].second.append(c.sqlValue);
+                    continue;
+                }
+                listAt.insert(key, parts.size());
+                listOfPart.push_back(int(lists.size()));
+                lists.push_back({written, {c.sqlValue}});
+                parts.emplace_back();
+                continue;
+            }
+        }
+        listOfPart.push_back(-1);
+        parts.push_back(sql(operands[size_t(i)], underNot, column));
+    }
+    for (size_t p = 0; p < parts.size(); ++p) {
+        if (listOfPart[p] < 0) continue;
+        auto& [written, values] = lists[size_t(listOfPart[p])];
+        parts[p] = writeComparison(written, sqlOp(listed), isOr ? " IN " : " NOT IN ", std::move(values));
+    }
+    // Groups of kSqlGroup, one inside another, until one group is left.
+    do {
+        std::vector<SqlPart> groups;
+        for (size_t at = 0; at < parts.size(); at += kSqlGroup) {
+            const size_t end = std::min(parts.size(), at + kSqlGroup);
+            SqlPart group{QStringLiteral("("), {}, 0, 0, 0};
+            for (size_t i = at; i < end; ++i) {
+                if (i > at) group.text += op;
+                group.text += parts[i].text;
+                group.binds += parts[i].binds;
+                // In the engine's left-deep chain the i-th operand sits end - i levels down.
+                group.height = std::max(group.height, parts[i].height + int(end - i));
+                group.nesting = std::max(group.nesting, parts[i].nesting + 1);
+                group.terms += parts[i].terms;
+            }
+            group.text += u')';
+            groups.push_back(std::move(group));
+        }
+        parts = std::move(groups);
+    } while (parts.size() > 1);
+    return std::move(parts.front());
+}
+
+SqlPart FilterExpression::Impl::sql(int n, bool underNot,
                                     const std::function<QString(const QString&)>& column) const
 {
-    const Node& node = nodes[n];
+    const Node& node = nodes[size_t(n)];
     switch (node.kind) {
     case Node::And:
-    case Node::Or: {
-        const QString a = sql(node.left, underNot, binds, column);
-        const QString b = sql(node.right, underNot, binds, column);
-        return u'(' + a + (node.kind == Node::And ? QLatin1String(" AND ") : QLatin1String(" OR ")) + b +
-               u')';
+    case Node::Or:
+        return chainSql(node, underNot, column);
+    case Node::Not: {
+        SqlPart inner = sql(node.arg, true, column);
+        inner.text = QLatin1String("NOT (") + inner.text + u')';
+        inner.height += 1;
+        inner.nesting += 1;
+        return inner;
     }
-    case Node::Not:
-        return QLatin1String("NOT (") + sql(node.left, true, binds, column) + u')';
-    case Node::Cmp:
-        return comparisonSql(cmps[node.left], underNot, binds, column);
+    case Node::Cmp: {
+        const Comparison& c = cmps[size_t(node.arg)];
+        const ComparisonSql written = comparisonSql(c, underNot, column);
+        if (!written.constant.isEmpty()) return SqlPart{written.constant, {}, 2, 0, 1};
+        return writeComparison(written, sqlOp(c.op), nullptr, {c.sqlValue});
     }
-    return QStringLiteral("0");
+    }
+    return SqlPart{QStringLiteral("0"), {}, 1, 0, 1};
 }
 
 // ---- FilterExpression ----------------------------------------------------------
@@ -821,7 +995,11 @@ QString FilterExpression::toSql(QVariantList& binds,
 {
     if (isEmpty()) return QStringLiteral("1");
     if (!d->bound) d->notBound();
-    return d->sql(d->root, false, binds, column);
+    SqlPart part = d->sql(d->root, false, column);
+    if (part.height > kMaxSqlHeight || part.nesting > kMaxSqlNesting || part.terms > kMaxSqlTerms)
+        throw Error(QStringLiteral("Filtr \"%1\" jest zbyt złożony, aby go zapisać w SQL").arg(d->text));
+    binds += part.binds;
+    return part.text;
 }
 
 } // namespace db

@@ -4,7 +4,8 @@
 // fragment holds only quoted catalogue identifiers and bound values.
 //
 // The language, as the program writes it: comparisons `field op value` with
-// = <> != < > <= >=, joined by and / or / not and parentheses. A field name is
+// = <> != < > <= >=, joined by and / or / not and parentheses (nested at most 20
+// deep; chains of and / or as long as wanted). A field name is
 // letters, digits and '_' (or anything in [brackets]), case-insensitive. A value
 // is 'text' ('' inside is one quote), a number (-1, 85, 0.5), NULL, or a bare
 // date 31-12-2024 (the program pastes dates unquoted). Meaning by field type:
@@ -53,7 +54,7 @@ public:
 
     // Parses the text; throws db::Error naming the expression on a syntax error.
     // An empty (or blank) text gives an expression that accepts every row.
-    static FilterExpression parse(const QString& text, FilterOptions options = {});
+    [[nodiscard]] static FilterExpression parse(const QString& text, FilterOptions options = {});
 
     bool isEmpty() const;
     const QString& text() const;
@@ -73,7 +74,9 @@ public:
     // `binds`; `column` maps a field name to its quoted column expression. It
     // selects the rows matches() accepts, for columns in the layer's stored
     // forms; an empty expression gives "1". matches() and toSql() need bind().
-    // The SQL holds no LIKE; a prefix match is substr(col,1,n) = ?.
+    // The SQL holds no LIKE; a prefix match is substr(col,1,n) = ?. Throws
+    // db::Error (binds untouched) when the SQL would pass the engine's limits on
+    // expression depth; the caller then tests the rows with matches().
     QString toSql(QVariantList& binds, const std::function<QString(const QString& field)>& column) const;
 
 private:

@@ -328,10 +328,10 @@ QVector<RowValues> Query::readWhole(Database& db, bool makeFields)
     return rows;
 }
 
-QVector<RowValues> Query::reloadWhole()
+std::optional<QVector<RowValues>> Query::reloadWhole()
 {
     Database* db = database();
-    if (!db) return {};
+    if (!db) return QVector<RowValues>();
     return readWhole(*db, false);
 }
 

@@ -77,7 +77,7 @@ public:
 protected:
     void doOpen() override;
     QVariant namedParameter(const QString& name) override;
-    QVector<RowValues> reloadWhole() override;
+    std::optional<QVector<RowValues>> reloadWhole() override;
     QString objectLabel() const override { return QStringLiteral("zapytanie"); }
 
 private:

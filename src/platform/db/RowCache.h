@@ -1,6 +1,7 @@
 // The bounded row cache of a keyed dataset. Rows come in chunks: the rows of
-// 256 consecutive places of the dataset's list, read in one statement with the
-// columns the program has asked for so far (a chunk knows which it holds). A
+// KeyedRows::kChunk consecutive places of the dataset's list, read in one
+// statement with the columns the program has asked for so far (a chunk knows
+// which it holds). A
 // few whole rows are also kept by rowid ("pinned"): rows just posted or read
 // alone, in a small direct-mapped table where a newcomer replaces whatever had
 // its place. The least recently used chunk goes first, so scrolling a million

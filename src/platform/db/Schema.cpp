@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/PolishCollation.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -192,7 +193,7 @@ void applyCatalogue(Connection& conn, const Schema& schema)
     }
     // Indexes in the Polish order are only as good as the weight table that built them.
     const QString collation = metaValue(conn, kCollationKey);
-    const QString current = QString::number(kPolishCollationVersion);
+    const QString current = QString::number(sys::kPolishCollationVersion);
     if (collation != current) {
         if (!collation.isEmpty()) conn.exec(QStringLiteral("REINDEX POLISH"));
         setMetaValue(conn, kCollationKey, current);
@@ -321,6 +322,14 @@ int recordedVersion(Database& db)
     Connection& conn = db.connection();
     if (!metaTableExists(conn)) return 0;
     return metaValue(conn, kVersionKey).toInt();
+}
+
+bool carriesCatalogueMarker(Connection& conn)
+{
+    if (!metaTableExists(conn)) return false;
+    Statement st(conn, QStringLiteral("SELECT 1 FROM zo_meta WHERE name IN (?, ?)"));
+    st.bindAll({kVersionKey, kCollationKey});
+    return st.step();
 }
 
 void bringToVersion(Database& db, const Schema& schema, const QList<UpgradeStep>& steps)

@@ -11,6 +11,7 @@
 
 namespace db {
 
+class Connection;
 class Database;
 
 struct FieldDef
@@ -71,7 +72,7 @@ struct UpgradeStep
 // Checks that a name may be pasted into SQL as an identifier (letters, digits, '_').
 bool isSafeIdentifier(const QString& name);
 // "name" quoted for SQL; throws db::Error for an unsafe identifier.
-QString quoteIdentifier(const QString& name);
+[[nodiscard]] QString quoteIdentifier(const QString& name);
 
 QString createTableSql(const TableDef& table);
 QStringList createIndexSql(const TableDef& table);
@@ -79,11 +80,14 @@ QStringList createIndexSql(const TableDef& table);
 // Creates missing tables, adds missing columns and orders, runs the steps above
 // the recorded version (each in its own transaction) and records the version.
 void bringToVersion(Database& db, const Schema& schema, const QList<UpgradeStep>& steps = {});
-int recordedVersion(Database& db); // 0 for a location never brought to a version
+[[nodiscard]] int recordedVersion(Database& db); // 0 for a location never brought to a version
+// Whether the file holds the layer's record of a catalogue version (a location
+// brought to a catalogue at least once).
+bool carriesCatalogueMarker(Connection& conn);
 
 // The table definition as the location holds it (columns, key), read from the file.
 TableDef readTableDef(Database& db, const QString& table);
-bool tableExists(Database& db, const QString& table);
+[[nodiscard]] bool tableExists(Database& db, const QString& table);
 void dropTable(Database& db, const QString& table);
 // Replaces the rows of each table in `to` by the rows of the same table in `from`,
 // mapping columns by name (columns missing on one side are skipped); one transaction.

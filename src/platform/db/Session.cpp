@@ -8,6 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/LockFile.h"
+#include "platform/sys/Permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +81,7 @@ void Session::open()
                 throw InUse(QStringLiteral("Katalog prywatny %1 jest używany przez sesję %2.")
                                 .arg(privateDir_, other->name_));
         }
-        if (!QDir().mkpath(privateDir_))
+        if (!sys::makePath(privateDir_))
             throw Error(QStringLiteral("Nie można utworzyć katalogu prywatnego %1").arg(privateDir_));
         const int fd = lockfile::hold(privateDir_ + QLatin1Char('/') + kLockFile);
         if (fd < 0)

@@ -1,26 +1,25 @@
 // The common base of db::Table and db::Query: datasets whose rows live in a
-// database named at open. Three ways of reading:
-// - keyed (tables, live queries): one short statement reads the ordered rowids
-//   of the rows in scope; values come in chunks of 256 list places (a table's
-//   chunks only with the fields read so far) into a bounded cache, and searches
-//   on the order probe single rows. No statement stays open between calls, so
-//   other workstations can commit.
-//   Edits write back by primary key (by rowid without one), take record locks,
-//   and can be cached until applyUpdates;
-// - whole (other query results): read at once and the statement finalized;
-// - forward (unidirectional): one statement stepped while the caller loops.
+// database named at open. Three ways of reading, each a RowSource of its own:
+// - keyed (tables, live queries; KeyedRows): rowids in order, values in chunks
+//   into a bounded cache, no statement left open between calls. Edits write
+//   back through the RowWriter by primary key (by rowid without one), take
+//   record locks, and can be cached until applyUpdates;
+// - whole (other query results; WholeRows): read at once, statement finalized;
+// - forward (unidirectional; ForwardRows): one statement stepped while the caller loops.
 #pragma once
 
 #include "platform/db/Dataset.h"
-#include "platform/db/RowCache.h"
 
 #include <QHash>
-#include <QSet>
 #include <memory>
+#include <optional>
 
 namespace db {
 
 class Connection;
+class KeyedRows;
+class RowSource;
+class RowWriter;
 class Statement;
 
 class SqlDataset : public Dataset
@@ -96,15 +95,11 @@ protected:
     virtual bool inScope(const RowValues&) { return true; }
     // A :NAME parameter's value; throws for an unknown name.
     virtual QVariant namedParameter(const QString& name);
-    // The rows of a whole result read again (refresh); the default keeps them.
-    virtual QVector<RowValues> reloadWhole() { return whole_; }
+    // The rows of a whole result read again (refresh); nullopt keeps them.
+    virtual std::optional<QVector<RowValues>> reloadWhole() { return std::nullopt; }
     // The WHERE clause (with " WHERE ") of the keyed reads; expressionDone tells
     // whether the filter expression went into it.
     QString whereClause(QVariantList& binds, bool& expressionDone, bool withFilter);
-    // Compares by the order parts, then by id.
-    int compareOrder(const RowValues& a, RowId ida, const RowValues& b, RowId idb) const;
-    // The record with this id (cache, cached change or one read).
-    RowValues rowById(RowId id);
 
     void doClose() override;
     void buildList(QVector<RowId>& out) override;
@@ -124,16 +119,18 @@ protected:
     void discardCache() override;
     RowId mapRowId(RowId id) const override { return renamed_.value(id, id); }
 
-    // Binary search on the order (cached rows included): the first position whose
-    // first `count` order fields are >= keys.
+    // Keyed datasets: searches on the order (cached rows included). lowerBound
+    // gives the first position whose first `count` order fields are >= keys.
     int lowerBound(const RowValues& keys, int count);
     int compareKeys(const RowValues& row, const RowValues& keys, int count) const;
-    // A row holding at least the order fields, for searches: cached, or its order
-    // fields read alone (and kept for the next search).
+    // A row holding at least the order fields.
     RowValues probeRow(int pos);
-    RowValues orderRow(RowId id);
 
 private:
+    friend class KeyedRows;
+    friend class WholeRows;
+    friend class ForwardRows;
+
     struct Change
     {
         UpdateKind kind;
@@ -144,24 +141,11 @@ private:
     };
 
     Connection& conn();
-    RowCache::Chunk& loadChunk(int index, int slot);
-    bool readRowFromDb(RowId id, RowValues& out);
-    RowValues readForwardRow();
+    KeyedRows& keyed() const;
     void changed() { ++changesGen_; } // changes_ altered: pointers into it are stale
-    void forget(RowId id);            // the row changed in the database: drop what is kept of it
-    void remember(RowId id, const RowValues& values);
-    QString keyText(const RowValues& values, RowId id) const;
-    void lock(RowId id, const RowValues& values);
-    void unlock(RowId id);
-    void releaseLocks();
-    RowId writeInsert(const RowValues& values);
-    void writeUpdate(RowId id, const RowValues& before, const RowValues& values);
-    void writeDelete(RowId id, const RowValues& before);
-    QString keyCondition(const RowValues& before, RowId id, QVariantList& binds) const;
-    Statement& cachedStatement(const QString& sql);
-    int placeOrdered(const QVector<RowId>& list, const RowValues& values, RowId id);
-    bool matchesOverlay(const RowValues& values, const QList<Field*>& fields, const RowValues& keys,
-                        LocateOptions options) const;
+    void setSource(std::unique_ptr<RowSource> source, Mode mode);
+    // Runs a write in a transaction of its own, or in the caller's.
+    template <typename Write> void writeNow(const Write& write);
 
     QString databaseName_;
     QString sessionName_;
@@ -172,43 +156,16 @@ private:
     Mode mode_ = Mode::Keyed;
 
     KeyedSource src_;
-    RowCache cache_;
-    QHash<QString, std::shared_ptr<Statement>> statements_;
-
-    QVector<RowValues> whole_;
-    RowId wholeBase_ = 1;
+    std::unique_ptr<RowSource> source_;
+    KeyedRows* keyed_ = nullptr; // source_ while it reads keyed
+    std::unique_ptr<RowWriter> writer_;
     RowId nextWholeBase_ = 1;
-    QString insertSql_;
-    Statement* insertStatement_ = nullptr; // prepared once per open
-    QString pointSql_;                     // a whole row by rowid
-    QString orderPointSql_;                // the order fields of a row by rowid
-    QHash<RowId, RowValues> keys_;         // order fields of rows searches looked at
-
-    QVector<bool> want_; // fields the chunks read (they grow as fields are read)
-    int width_ = 0;      // data fields of a row
-
-    // The row the last fetchCell found, while nothing has changed since.
-    int memoPos_ = -1;
-    RowId memoId_ = 0;
-    quint64 memoCacheGen_ = 0;
-    quint64 memoChangesGen_ = 0;
-    const QVariant* memoRow_ = nullptr;        // the row's first cell
-    const QVector<int>* memoCellOf_ = nullptr; // nullptr: every field, in field order
-    quint64 changesGen_ = 0;
-
-    std::unique_ptr<Statement> forward_;
-    QVector<int> forwardColumns_;
-    RowValues forwardRow_;
-    QVariant forwardCell_;
-    int forwardColumnCount_ = 0;
-    bool forwardPending_ = false;
-    bool forwardLive_ = false; // the current row is read from the statement itself
 
     QHash<RowId, Change> changes_;
     QVector<RowId> changeOrder_;
+    quint64 changesGen_ = 0;
     RowId nextTempId_ = -1;
     QHash<RowId, RowId> renamed_;
-    QHash<RowId, QString> locks_;
 };
 
 } // namespace db

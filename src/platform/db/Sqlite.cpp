@@ -2,12 +2,11 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Types.h"
+#include "platform/sys/PolishCollation.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -20,6 +19,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 std::atomic<int> g_failNthWrite{0};
+std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
 
 // The engine's own busy timeout sleeps ever longer between tries (up to 100 ms),
 // so a workstation waiting for the write lock starves while another one runs
@@ -33,8 +33,7 @@ int busyHandler(void*, int count)
     const Clock::time_point now = Clock::now();
     if (count == 0)
         since = now;
-    if (now - since >= std::chrono::milliseconds(kBusyTimeoutMs))
-        return 0;
+    if (now - since >= std::chrono::milliseconds(g_busyTimeoutMs.load(std::memory_order_relaxed))) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 450));
     return 1;
 }
@@ -45,57 +44,11 @@ QString engineText(sqlite3* db, int rc)
     return QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
 }
 
-// ---- Polish order ---------------------------------------------------------
-
-// Primary weights: the Polish alphabet, upper and lower case alike. Characters
-// outside it keep their code point below the letters (digits, blanks, marks)
-// or above them (other scripts), so the order never depends on a library.
-constexpr char16_t kAlphabet[] = u"aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż";
-
-int primaryWeight(char16_t c)
-{
-    static const auto table = [] {
-        std::array<int, 0x180> w{};
-        for (int i = 0; i < 0x180; ++i)
-            w[i] = -1;
-        for (int i = 0; kAlphabet[i]; ++i) {
-            const char16_t lower = kAlphabet[i];
-            const char16_t upper = QChar(lower).toUpper().unicode();
-            w[lower] = 0x10000 + i * 2;
-            w[upper] = 0x10000 + i * 2;
-        }
-        return w;
-    }();
-    if (c < table.size() && table[c] >= 0)
-        return table[c];
-    if (c < 0x80)
-        return c; // digits, blanks and punctuation come before letters
-    return 0x20000 + c;
-}
-
-int comparePolishRaw(const char16_t* a, int na, const char16_t* b, int nb)
-{
-    const int n = std::min(na, nb);
-    for (int i = 0; i < n; ++i) {
-        const int wa = primaryWeight(a[i]);
-        const int wb = primaryWeight(b[i]);
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (na != nb)
-        return na < nb ? -1 : 1;
-    for (int i = 0; i < n; ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return 0;
-}
-
 int polishCollation(void*, int na, const void* a, int nb, const void* b)
 {
     const QString sa = QString::fromUtf8(static_cast<const char*>(a), na);
     const QString sb = QString::fromUtf8(static_cast<const char*>(b), nb);
-    return comparePolish(sa, sb);
+    return sys::comparePolish(sa, sb);
 }
 
 QString argText(sqlite3_value* v)
@@ -235,26 +188,6 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& value)
         throwEngineError(sqlite3_db_handle(st), rc, QStringLiteral("bind"));
 }
 
-} // namespace
-
-int comparePolish(const QString& a, const QString& b)
-{
-    return comparePolishRaw(reinterpret_cast<const char16_t*>(a.constData()), int(a.size()),
-                            reinterpret_cast<const char16_t*>(b.constData()), int(b.size()));
-}
-
-void throwEngineError(sqlite3* db, int rc, const QString& context)
-{
-    const QString text = engineText(db, rc);
-    const QString msg = context.isEmpty() ? text : context + QStringLiteral(": ") + text;
-    const int primary = rc & 0xff;
-    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
-        throw KeyViolation(msg);
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw Error(QStringLiteral("Baza danych jest zajęta przez innego użytkownika: ") + msg);
-    throw Error(msg);
-}
-
 void registerFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -265,6 +198,28 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_collation_v2(db, "POLISH", SQLITE_UTF8, nullptr, polishCollation, nullptr);
 }
 
+} // namespace
+
+void throwEngineError(sqlite3* db, int rc, const QString& context, const QString& sql)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        // The engine's text ("database is locked") says nothing a user can act on.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        const QString where =
+            file && *file ? QStringLiteral(" (%1)").arg(QString::fromUtf8(file)) : QString();
+        throw Busy(QStringLiteral("Baza danych jest zajęta przez innego użytkownika%1. "
+                                  "Spróbuj ponownie za chwilę.")
+                       .arg(where),
+                   rc);
+    }
+    const QString text = engineText(db, rc);
+    QString msg = context.isEmpty() ? text : context + QStringLiteral(": ") + text;
+    if (!sql.isEmpty()) msg += QStringLiteral(" [") + sql + QLatin1Char(']');
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE) throw KeyViolation(msg, rc);
+    throw Error(msg, rc);
+}
+
 // ---- Connection ------------------------------------------------------------
 
 Connection::~Connection()
@@ -272,7 +227,8 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString& path, bool create, Journal journal)
+void Connection::open(const QString& path, bool create, Journal journal,
+                      const std::function<void(Connection&)>& check)
 {
     close();
     if (!create && !QFileInfo::exists(path))
@@ -285,7 +241,7 @@ void Connection::open(const QString& path, bool create, Journal journal)
     if (rc != SQLITE_OK) {
         const QString text = engineText(h, rc);
         sqlite3_close_v2(h);
-        throw Error(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, text));
+        throw Error(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, text), rc);
     }
     db_ = h;
     path_ = path;
@@ -293,6 +249,8 @@ void Connection::open(const QString& path, bool create, Journal journal)
     sqlite3_busy_handler(db_, busyHandler, nullptr);
     registerFunctions(db_);
     try {
+        // Before anything is written to the file, not even its journal mode.
+        if (check) check(*this);
         const QString wanted = journal == Journal::Wal ? QStringLiteral("wal") : QStringLiteral("delete");
         exec(QStringLiteral("PRAGMA journal_mode=") + wanted);
         if (journalMode() != wanted)
@@ -301,9 +259,12 @@ void Connection::open(const QString& path, bool create, Journal journal)
                                      : QStringLiteral("PRAGMA synchronous=FULL"));
         // Touch the schema so that a damaged file is reported here, not later.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Busy&) {
+        close();
+        throw; // a file held by another workstation is not a damaged one
     } catch (const Error& e) {
         close();
-        throw Error(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, e.message()));
+        throw Error(QStringLiteral("Nie można otworzyć bazy danych %1: %2").arg(path, e.message()), e.code());
     }
 }
 
@@ -319,15 +280,8 @@ void Connection::exec(const QString& sql)
 {
     if (!db_)
         throw Error(QStringLiteral("Baza danych nie jest otwarta"));
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        QString text = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
-        sqlite3_free(err);
-        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
-            throw KeyViolation(text);
-        throw Error(text + QStringLiteral(" [") + sql + QStringLiteral("]"));
-    }
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throwEngineError(db_, rc, QString(), sql);
 }
 
 QString Connection::journalMode()
@@ -361,10 +315,9 @@ Statement::Statement(Connection& conn, const QString& sql) : conn_(conn), sql_(s
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(conn.handle(), u.constData(), int(u.size()), &stmt_, &tail);
     if (rc != SQLITE_OK) {
-        const QString text = engineText(conn.handle(), rc);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw Error(text + QStringLiteral(" [") + sql + QStringLiteral("]"));
+        throwEngineError(conn.handle(), rc, QString(), sql);
     }
     if (!stmt_)
         throw Error(QStringLiteral("Puste polecenie SQL"));
@@ -512,10 +465,22 @@ QString Statement::text(int i) const
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
 }
 
+Statement& StatementCache::get(Connection& conn, const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) it = statements_.insert(sql, std::make_shared<Statement>(conn, sql));
+    return **it;
+}
+
 namespace testing {
 void failNthWrite(int n)
 {
     g_failNthWrite.store(n);
+}
+
+void setBusyTimeout(int milliseconds)
+{
+    g_busyTimeoutMs.store(milliseconds > 0 ? milliseconds : kBusyTimeoutMs);
 }
 } // namespace testing
 

@@ -3,9 +3,11 @@
 // turn engine failures into db::Error / db::KeyViolation.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -25,14 +27,19 @@ public:
 
     // Opens the file; with create=false a missing file is an error. Sets and
     // checks the journal mode, synchronous=FULL, the busy timeout, and registers
-    // our functions and collation. Throws db::Error.
-    void open(const QString& path, bool create, Journal journal = Journal::Rollback);
+    // our functions and collation (UPPER/LOWER that know Polish letters,
+    // case-sensitive LIKE, the POLISH collation of sys::comparePolish). `check` runs first, before anything
+    // is written (not even the journal mode), and may refuse the file by throwing. Throws db::Error, db::Busy
+    // when another connection holds the file past the busy wait.
+    void open(const QString& path, bool create, Journal journal = Journal::Rollback,
+              const std::function<void(Connection&)>& check = {});
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
 
-    // Runs statements without parameters (DDL, PRAGMA, BEGIN…). Throws db::Error.
+    // Runs statements without parameters (DDL, PRAGMA, BEGIN…). Throws db::Error
+    // (db::Busy when the file stays locked past the busy wait).
     void exec(const QString& sql);
     // The journal mode in force, lower case ("delete", "wal").
     QString journalMode();
@@ -44,16 +51,6 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
 };
-
-// Registers UPPER/LOWER that know Polish letters, case-sensitive LIKE and the
-// POLISH collation on a raw handle. Called by Connection::open.
-void registerFunctions(sqlite3* db);
-
-// Compares two strings in the Polish alphabet order (case folded), ties broken
-// by byte order. The same order as the POLISH collation.
-int comparePolish(const QString& a, const QString& b);
-// Version of the weight table; recorded with the catalogue version.
-constexpr int kPolishCollationVersion = 1;
 
 class Statement
 {
@@ -99,13 +96,43 @@ private:
     QString sql_;
 };
 
-// Raises the right error for an engine result code on this connection.
-[[noreturn]] void throwEngineError(sqlite3* db, int rc, const QString& context);
+// Resets a reused statement whatever happens, so that it holds no read lock.
+class ResetGuard
+{
+public:
+    explicit ResetGuard(Statement& st) : st_(st) {}
+    ~ResetGuard() { st_.reset(); }
+    ResetGuard(const ResetGuard&) = delete;
+    ResetGuard& operator=(const ResetGuard&) = delete;
+
+private:
+    Statement& st_;
+};
+
+// Statements prepared once and reused, by their text, on one connection.
+class StatementCache
+{
+public:
+    Statement& get(Connection& conn, const QString& sql);
+    void clear() { statements_.clear(); }
+
+private:
+    QHash<QString, std::shared_ptr<Statement>> statements_;
+};
+
+// Raises the right error for an engine result code on this connection:
+// db::Busy (a Polish text), db::KeyViolation, else db::Error with the engine's
+// text after `context` and the statement's text (when given) in brackets.
+[[noreturn]] void throwEngineError(sqlite3* db, int rc, const QString& context,
+                                   const QString& sql = QString());
 
 namespace testing {
 // Makes the n-th following write statement (Statement::exec) fail with db::Error;
 // 0 switches it off. For tests that prove all-or-nothing saves.
 void failNthWrite(int n);
+// How long a connection waits for a file another connection holds before db::Busy
+// (10 s normally); <= 0 puts the normal wait back. For tests of the busy paths.
+void setBusyTimeout(int milliseconds);
 } // namespace testing
 
 } // namespace db

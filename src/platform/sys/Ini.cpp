@@ -1,6 +1,7 @@
 #include "platform/sys/Ini.h"
 
 #include "platform/sys/Format.h"
+#include "platform/sys/Permissions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +115,7 @@ bool Ini::load(const QString& fileName)
                 const QString name = trimmed.mid(1, close - 1).trimmed();
                 section = findSection(name);
                 if (!section) {
-                    sections_.push_back(Section{name, fold(name), {}});
+                    sections_.push_back(Section{name, fold(name), {}, {}});
                     section = &sections_.back();
                 }
                 target = &section->lines;
@@ -128,10 +129,8 @@ bool Ini::load(const QString& fileName)
             const QString key = row.left(eq).trimmed();
             const QString folded = fold(key);
             if (!key.isEmpty()) {
-                bool repeated = false;
-                for (const Line& other : section->lines)
-                    repeated = repeated || (!other.key.isEmpty() && other.folded == folded);
-                if (repeated) continue;
+                if (section->keyAt.contains(folded)) continue; // the first one counts
+                section->keyAt.insert(folded, section->lines.size());
                 line.key = key;
                 line.folded = folded;
                 line.value = row.mid(eq + 1);
@@ -162,9 +161,16 @@ bool Ini::save()
         put(section.lines);
     }
 
+    const bool isNew = !QFileInfo::exists(fileName_);
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly)) {
         error_ = file.errorString();
+        return false;
+    }
+    // The temporary file becomes the file: give it the mode before it gets the name.
+    if (isNew && !file.setPermissions(kSharedFilePermissions)) {
+        error_ = file.errorString();
+        file.cancelWriting();
         return false;
     }
     const QByteArray bytes = text.toUtf8();
@@ -193,10 +199,24 @@ const Ini::Line* Ini::findLine(const QString& section, const QString& key) const
 {
     const Section* s = findSection(section);
     if (!s) return nullptr;
-    const QString folded = fold(key);
-    for (const Line& line : s->lines)
-        if (!line.key.isEmpty() && line.folded == folded) return &line;
-    return nullptr;
+    const auto it = s->keyAt.constFind(fold(key));
+    return it == s->keyAt.constEnd() ? nullptr : &s->lines[*it];
+}
+
+void Ini::Section::insertLine(std::vector<Line>::iterator at, Line line)
+{
+    const size_t place = size_t(at - lines.begin());
+    const bool last = at == lines.end();
+    if (!line.key.isEmpty()) keyAt.insert(line.folded, place);
+    lines.insert(at, std::move(line));
+    if (!last) reindex();
+}
+
+void Ini::Section::reindex()
+{
+    keyAt.clear();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].key.isEmpty()) keyAt.insert(lines[i].folded, i);
 }
 
 QString Ini::readValue(const QString& stored)
@@ -290,28 +310,32 @@ void Ini::writeString(const QString& section, const QString& key, const QString&
         // A blank line before a new section, unless the file already ends in one.
         std::vector<Line>& last = sections_.empty() ? head_ : sections_.back().lines;
         if (!last.empty() && !last.back().text.trimmed().isEmpty()) last.push_back(Line{});
-        sections_.push_back(Section{section.trimmed(), fold(section), {}});
+        sections_.push_back(Section{section.trimmed(), fold(section), {}, {}});
         s = &sections_.back();
     }
     const QString folded = fold(key);
-    auto insertAt = s->lines.end();
-    for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
-        if (it->key.isEmpty()) continue;
-        if (it->folded == folded) {
-            it->value = value;
-            it->text = it->key + QLatin1Char('=') + value;
-            return;
-        }
-        insertAt = it + 1;
+    if (const auto found = s->keyAt.constFind(folded); found != s->keyAt.constEnd()) {
+        Line& line = s->lines[*found];
+        line.value = value;
+        line.text = line.key + QLatin1Char('=') + value;
+        return;
     }
-    if (insertAt == s->lines.end() && !s->lines.empty()) {
+    // After the last key of the section.
+    auto insertAt = s->lines.end();
+    for (auto it = s->lines.end(); it != s->lines.begin(); --it) {
+        if (!(it - 1)->key.isEmpty()) {
+            insertAt = it;
+            break;
+        }
+    }
+    if (s->keyAt.isEmpty() && !s->lines.empty()) {
         // No key yet: after the comments that open the section, before trailing blanks.
         insertAt = s->lines.begin();
         while (insertAt != s->lines.end() && !insertAt->text.trimmed().isEmpty())
             ++insertAt;
     }
     const QString name = key.trimmed();
-    s->lines.insert(insertAt, Line{name, folded, value, name + QLatin1Char('=') + value});
+    s->insertLine(insertAt, Line{name, folded, value, name + QLatin1Char('=') + value});
 }
 
 void Ini::writeInt(const QString& section, const QString& key, int value)
@@ -345,7 +369,9 @@ void Ini::eraseKey(const QString& section, const QString& key)
     Section* s = findSection(section);
     if (!s) return;
     const QString folded = fold(key);
+    if (!s->keyAt.contains(folded)) return;
     std::erase_if(s->lines, [&](const Line& line) { return !line.key.isEmpty() && line.folded == folded; });
+    s->reindex();
 }
 
 bool Ini::isValidSection(const QString& section)

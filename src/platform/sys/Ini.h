@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,9 @@ public:
     // true; a file that exists but cannot be read gives false and errorString().
     bool load(const QString& fileName);
     // Writes the content to fileName(): false and errorString() when that fails; the
-    // file that was there stays untouched then.
-    bool save();
+    // file that was there stays untouched then. A new file is made readable by owner
+    // and group only (sys::kSharedFileMode); an existing one keeps its permissions.
+    [[nodiscard]] bool save();
     const QString& fileName() const { return fileName_; }
     const QString& errorString() const { return error_; }
 
@@ -94,6 +96,11 @@ private:
         QString name;
         QString folded;
         std::vector<Line> lines;
+        // Place in `lines` of each key by its folded name; kept in step with every
+        // change, so that a lookup never walks the section.
+        QHash<QString, size_t> keyAt;
+        void insertLine(std::vector<Line>::iterator at, Line line);
+        void reindex();
     };
 
     const Section* findSection(const QString& section) const;

@@ -161,4 +161,64 @@ TEST_F(ChangeLogTest, ARowChangedElsewhereFailsTheApply)
     EXPECT_EQ(log.changeCount(), 1); // the skipped delete waits
 }
 
+// The engine undoing the whole transaction (here a trigger's RAISE(ROLLBACK)) ends
+// the apply at once: a Skip would leave the writes after it outside any
+// transaction, each committed on its own. Nothing is written, the log stays.
+TEST_F(ChangeLogTest, AnApplyTheEngineRolledBackWritesNothingWhatTheHandlerSays)
+{
+    exec(QStringLiteral("CREATE TRIGGER DOK_STOP BEFORE INSERT ON DOKUMENTY WHEN NEW.ID = 9 BEGIN "
+                        "SELECT RAISE(ROLLBACK, 'wstrzymano'); END"));
+    changeSome(); // U2, I9, D1
+    int asked = 0;
+    log.onUpdateError = [&asked](Dataset&, const Error&, Dataset::UpdateKind, Dataset::UpdateAction& action) {
+        ++asked;
+        action = Dataset::UpdateAction::Skip;
+    };
+    EXPECT_THROW(log.applyUpdates(*db), Error);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(stored(), QStringLiteral("1=FV/1,2=FV/2,3=FV/3"));
+    EXPECT_EQ(reached(), QString());
+    EXPECT_EQ(log.changeCount(), 3);
+    EXPECT_FALSE(db->inTransaction());
+
+    // The same for a table's cached updates.
+    auto t = table(QStringLiteral("DOKUMENTY"));
+    t->setCachedUpdates(true);
+    t->open();
+    t->locate(QStringLiteral("ID"), 1);
+    t->remove();
+    t->append();
+    t->fieldByName(QStringLiteral("ID")).setAsInt(9);
+    t->post();
+    t->onUpdateError = log.onUpdateError;
+    EXPECT_THROW(t->applyUpdates(), Error);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(stored(), QStringLiteral("1=FV/1,2=FV/2,3=FV/3"));
+    EXPECT_TRUE(t->updatesPending());
+}
+
+// A blank string key (null in the log) is stored as '' and found again as '',
+// as a table's dataset stores and finds it.
+TEST_F(ChangeLogTest, BlankStringKeyIsStoredAndFoundAsEmpty)
+{
+    ChangeLog keys;
+    keys.setUpdateTable(QStringLiteral("KLUCZE"));
+    keys.setKeyField(QStringLiteral("PODKOD"));
+    keys.load(*db, QStringLiteral("SELECT KOD, PODKOD, OPIS FROM KLUCZE"));
+    keys.append();
+    keys.fieldByName(QStringLiteral("KOD")).setAsString(QStringLiteral("A"));
+    keys.post(); // PODKOD left blank
+    keys.applyUpdates(*db);
+    EXPECT_EQ(column(QStringLiteral("SELECT KOD || '/' || quote(PODKOD) FROM KLUCZE")),
+              QStringLiteral("A/''"));
+    keys.edit();
+    keys.fieldByName(QStringLiteral("OPIS")).setAsString(QStringLiteral("x"));
+    keys.post();
+    keys.applyUpdates(*db);
+    EXPECT_EQ(column(QStringLiteral("SELECT OPIS FROM KLUCZE")), QStringLiteral("x"));
+    keys.remove();
+    keys.applyUpdates(*db);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM KLUCZE")).toInt(), 0);
+}
+
 } // namespace

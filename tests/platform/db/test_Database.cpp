@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/LocationFile.h"
 #include "platform/db/Schema.h"
 #include "support/TempDir.h"
 
@@ -14,6 +15,9 @@
 #include <QSysInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace db;
 
@@ -121,8 +125,9 @@ TEST(DatabaseOpen, LocationKeepsRollbackJournalAndScratchMayUseWal)
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open((tmp.path() + QStringLiteral("/loc/data.sqlite")).toUtf8().constData(), &raw),
               SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE T (X INT)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    const QByteArray sql = "PRAGMA journal_mode=WAL; CREATE TABLE T (X INT); PRAGMA application_id=" +
+                           QByteArray::number(kApplicationId);
+    ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
 
     const struct
@@ -143,6 +148,183 @@ TEST(DatabaseOpen, LocationKeepsRollbackJournalAndScratchMayUseWal)
         EXPECT_EQ(QFileInfo::exists(tmp.path() + QStringLiteral("/loc/data.sqlite-wal")), c.isPrivate);
         d.close();
     }
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+qint64 applicationId(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    qint64 id = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA application_id", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) id = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(raw);
+    return id;
+}
+
+void makeRawFile(const QString& path, const char* sql)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+}
+
+// A file that is not ours is refused before a byte of it changes, and nothing of
+// ours is made beside it; creating is the one way to a new location.
+TEST(DatabaseOpen, FileThatIsNotOursIsRefusedAndLeftAlone)
+{
+    const struct
+    {
+        const char* what;
+        const char* sql; // nullptr: an empty file
+    } cases[] = {
+        {"empty file", nullptr},
+        {"another program's file sharing a table name",
+         "CREATE TABLE zo_sessions (x); CREATE TABLE R00032QZ (ID INT); INSERT INTO R00032QZ VALUES (1)"},
+        {"another program's id", "PRAGMA application_id = 42; CREATE TABLE zo_meta (name, value); "
+                                 "INSERT INTO zo_meta VALUES ('version', '1')"},
+    };
+    for (const auto& c : cases) {
+        zotest::TempDir tmp;
+        const QString folder = tmp.path() + QStringLiteral("/rok");
+        const QString path = folder + QStringLiteral("/data.sqlite");
+        if (c.sql) {
+            makeRawFile(path, c.sql);
+        } else {
+            QDir().mkpath(folder);
+            QFile(path).open(QIODevice::WriteOnly);
+        }
+        const QByteArray before = fileBytes(path);
+        Database d(QStringLiteral("dbForeign"));
+        d.setFolder(folder);
+        try {
+            d.open();
+            ADD_FAILURE() << c.what << ": opened";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("nie jest plikiem danych programu")))
+                << c.what << e.what();
+            EXPECT_TRUE(e.message().contains(path)) << c.what;
+        }
+        EXPECT_FALSE(d.isOpen());
+        EXPECT_EQ(fileBytes(path), before) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("data.sqlite")})
+            << c.what;
+        EXPECT_EQ(checkIntegrity(folder).size(), 1) << c.what;
+        if (c.sql) {
+            EXPECT_THROW(d.open(true), Error) << c.what << ": creating does not take it over";
+        }
+    }
+
+    // An empty file left by a creation that died early has nothing to lose: creating takes it.
+    zotest::TempDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/rok");
+    QDir().mkpath(folder);
+    QFile(folder + QStringLiteral("/data.sqlite")).open(QIODevice::WriteOnly);
+    Database d(QStringLiteral("dbEmpty"));
+    d.setFolder(folder);
+    d.open(true);
+    d.close();
+    EXPECT_EQ(applicationId(d.filePath()), kApplicationId);
+}
+
+// Created: stamped as ours, folders for owner and group, files readable by the
+// group only. A location made before the stamp is known by its catalogue record.
+TEST(DatabaseOpen, CreatedLocationIsStampedAndKeptFromOthers)
+{
+    zotest::TempDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/firma/rok");
+    const mode_t oldMask = ::umask(0);
+    Database d(QStringLiteral("dbNew"));
+    d.setFolder(folder);
+    d.open(true);
+    ::umask(oldMask);
+    EXPECT_EQ(applicationId(d.filePath()), kApplicationId);
+    const QString folders[] = {tmp.path() + QStringLiteral("/firma"), folder,
+                               folder + QStringLiteral("/sessions")};
+    for (const QString& f : folders)
+        EXPECT_EQ(modeOf(f), mode_t(0750)) << f.toStdString();
+    const QString files[] = {d.filePath(),
+                             folder + QStringLiteral("/sessions/") + d.sessionId() + QStringLiteral(".lock")};
+    for (const QString& f : files)
+        EXPECT_EQ(modeOf(f), mode_t(0640)) << f.toStdString();
+    d.close();
+
+    const QString old = tmp.path() + QStringLiteral("/stary/data.sqlite");
+    makeRawFile(old, "CREATE TABLE zo_meta (name TEXT NOT NULL PRIMARY KEY, value TEXT); "
+                     "INSERT INTO zo_meta VALUES ('collation', '1'); CREATE TABLE A (ID INT)");
+    Database o(QStringLiteral("dbOld"));
+    o.setFolder(QFileInfo(old).path());
+    o.open();
+    EXPECT_EQ(applicationId(old), kApplicationId);
+}
+
+// A small file is checked at open; the full check, with our collation, is there
+// for the administration to call.
+TEST(DatabaseOpen, DamageIsFoundAtOpenAndByTheIntegrityCheck)
+{
+    zotest::TempDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/rok");
+    Schema schema(1);
+    TableDef names;
+    names.name = QStringLiteral("NAZWY");
+    names.fields = {{QStringLiteral("ID"), FieldType::Integer, 0, false},
+                    {QStringLiteral("NAZWA"), FieldType::String, 200, false}};
+    names.primaryKey = {QStringLiteral("ID")};
+    names.indexes = {{QStringLiteral("IX_NAZWA"), {QStringLiteral("NAZWA")}, false, true}};
+    schema.add(names);
+    {
+        Database d(QStringLiteral("dbCheck"));
+        d.setFolder(folder);
+        d.open(true);
+        bringToVersion(d, schema);
+        Transaction t(d);
+        Statement st(d.connection(), QStringLiteral("INSERT INTO NAZWY (ID, NAZWA) VALUES (?, ?)"));
+        for (int i = 0; i < 400; ++i) {
+            st.bindAll({i, QStringLiteral("Żółw %1 ").arg(i).repeated(8)});
+            st.exec();
+            st.reset();
+        }
+        t.commit();
+    }
+    EXPECT_EQ(checkIntegrity(folder), QStringList()) << "the Polish index is checked with our collation";
+    EXPECT_EQ(checkIntegrity(tmp.path() + QStringLiteral("/brak")).size(), 1);
+
+    // Garbage over a page in the middle of the table: header and schema still read.
+    const QString path = folder + QStringLiteral("/data.sqlite");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 8 * 4096);
+        f.seek((f.size() / 4096 / 2) * 4096);
+        f.write(QByteArray(4096, '\x5A'));
+    }
+    EXPECT_FALSE(checkIntegrity(folder).isEmpty());
+    Database d(QStringLiteral("dbDamaged"));
+    d.setFolder(folder);
+    try {
+        d.open();
+        ADD_FAILURE() << "a damaged file opened";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("jest uszkodzony"))) << e.what();
+    }
+    EXPECT_FALSE(d.isOpen());
 }
 
 TEST(DatabaseOpen, FoundByNameAndAfterConnectRunsOnEachOpen)
@@ -246,20 +428,74 @@ TEST_F(DatabaseTest, CountersAndLargestIdPlusOne)
     const QString t = QStringLiteral("NUMERY"), k = QStringLiteral("ID"), v = QStringLiteral("NUMER");
     EXPECT_EQ(db.takeNext(t, k, 3, v), 11);
     EXPECT_EQ(db.takeNext(t, k, 3, v), 12);
-    EXPECT_THROW(db.takeNext(t, k, 4, v), Error);
-    EXPECT_THROW(db.takeNext(t, k, 3, QStringLiteral("NUMER; --")), Error);
+    EXPECT_THROW((void)db.takeNext(t, k, 4, v), Error);
+    EXPECT_THROW((void)db.takeNext(t, k, 3, QStringLiteral("NUMER; --")), Error);
     {
         Transaction tx(db); // a number taken in a transaction that is undone is given again
         EXPECT_EQ(db.takeNext(t, k, 3, v), 13);
     }
     EXPECT_EQ(db.takeNext(t, k, 3, v), 13);
 
-    EXPECT_THROW(db.maxPlusOne(QStringLiteral("A"), k), Error);
+    EXPECT_THROW((void)db.maxPlusOne(QStringLiteral("A"), k), Error);
     Transaction tx(db);
     EXPECT_EQ(db.maxPlusOne(QStringLiteral("A"), k), 1);
     exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (41)"));
     EXPECT_EQ(db.maxPlusOne(QStringLiteral("A"), k), 42);
     tx.commit();
+}
+
+// Another connection holds the write lock past the (shortened) busy wait: every
+// way in says so by type and code, in Polish, and works again once it is let go.
+TEST_F(DatabaseTest, FileHeldByAnotherConnectionIsBusyNotBroken)
+{
+    exec(db, QStringLiteral("INSERT INTO NUMERY (ID, NUMER) VALUES (1, 0)"));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.filePath().toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    db::testing::setBusyTimeout(20);
+    const std::function<void()> attempts[] = {
+        [&] {
+            (void)db.takeNext(QStringLiteral("NUMERY"), QStringLiteral("ID"), 1, QStringLiteral("NUMER"));
+        },
+        [&] { db.beginTransaction(); },
+        [&] { db.lockRecord(QStringLiteral("A"), QStringLiteral("1")); },
+        [&] {
+            Database second(QStringLiteral("dbSecond"));
+            open(second, false);
+        },
+    };
+    for (size_t i = 0; i < std::size(attempts); ++i) {
+        try {
+            attempts[i]();
+            ADD_FAILURE() << i << ": not busy";
+        } catch (const Busy& e) {
+            EXPECT_EQ(e.primaryCode(), SQLITE_BUSY) << i;
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Baza danych jest zajęta"))) << i << e.what();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("locked"))) << i << e.what();
+        }
+        EXPECT_FALSE(db.inTransaction()) << i;
+    }
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT count(*) FROM zo_sessions")).toInt(), 1);
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    db::testing::setBusyTimeout(0);
+    EXPECT_EQ(db.takeNext(QStringLiteral("NUMERY"), QStringLiteral("ID"), 1, QStringLiteral("NUMER")), 1);
+
+    // Other engine failures carry their own code.
+    try {
+        exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (1)"));
+        exec(db, QStringLiteral("INSERT INTO A (ID) VALUES (1)"));
+        ADD_FAILURE() << "duplicate key";
+    } catch (const KeyViolation& e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_PRIMARYKEY);
+    }
+    try {
+        db.connection().exec(QStringLiteral("SELECT * FROM BRAK"));
+        ADD_FAILURE() << "no such table";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), SQLITE_ERROR);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("BRAK")));
+    }
 }
 
 TEST_F(DatabaseTest, AttachJoinsAnotherLocation)

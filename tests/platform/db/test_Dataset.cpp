@@ -6,6 +6,7 @@
 #include "DatasetFixture.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/MemTable.h"
 #include "platform/sys/Format.h"
 
@@ -138,6 +139,16 @@ TEST_F(DatasetTest, FilterExpressionsSelectTheSameRowsFromSqlAndMemory)
             EXPECT_EQ(ids(*ds), QLatin1String(c.ids)) << c.expression << " on " << ds->name().toStdString();
             EXPECT_EQ(ds->recordCount(),
                       int(QString::fromLatin1(c.ids).split(u',', Qt::SkipEmptyParts).size()));
+        }
+        // Twenty thousand terms: a list of ids goes into SQL, other comparisons
+        // that many are tested in memory; the same rows either way.
+        for (const char* term : {"ID<>%1", "KWOTA<%1"}) {
+            QString text = QStringLiteral("TYP='A'");
+            for (int i = 0; i < 20000; ++i)
+                text += QStringLiteral(" and ") + QString::fromLatin1(term).arg(1000 + i);
+            ds->setFilterOptions({});
+            ds->setFilter(text);
+            EXPECT_EQ(ids(*ds), QStringLiteral("1,3,5")) << term << " on " << ds->name().toStdString();
         }
     }
 }
@@ -511,6 +522,47 @@ TEST_F(DatasetTest, ControlsFollowThroughTheDataSourceAndCanBeDisabled)
     t.reset(); // the source forgets a destroyed dataset
     EXPECT_EQ(source.dataSet(), nullptr);
     EXPECT_EQ(source.state(), Dataset::State::Inactive);
+}
+
+// A walk under the guards: the controls hear one change, after the cursor is
+// back on its record, on the normal way out and when the walk throws; a record
+// that went away leaves the cursor where the walk left it.
+TEST_F(DatasetTest, GuardsQuietTheControlsAndBringTheCursorBack)
+{
+    auto t = konta();
+    ControlLink link;
+    DataSource source(t.get());
+    source.addLink(&link);
+    QList<int> seenAtWake;
+    source.onDataChange = [&](DataSource&, Field*) {
+        seenAtWake << t->fieldByName(QStringLiteral("ID")).asInt();
+    };
+    t->setRecNo(3);
+    link.take();
+    seenAtWake.clear();
+    for (bool throws : {false, true}) {
+        try {
+            db::ControlsDisabled quiet(*t);
+            db::KeepPosition keep(*t);
+            for (t->first(); !t->eof(); t->next()) {
+                db::ControlsDisabled nested(*t);
+            }
+            if (throws) throw Error(QStringLiteral("w środku"));
+        } catch (const Error&) {
+        }
+        EXPECT_EQ(t->fieldByName(QStringLiteral("ID")).asInt(), 3) << throws;
+        EXPECT_FALSE(t->controlsDisabled());
+        EXPECT_EQ(link.take(), QStringLiteral("data")) << throws;
+    }
+    EXPECT_EQ(seenAtWake, (QList<int>{3, 3}));
+
+    {
+        db::KeepPosition keep(*t);
+        t->remove(); // the kept record itself
+        EXPECT_EQ(t->fieldByName(QStringLiteral("ID")).asInt(), 4);
+        t->first();
+    }
+    EXPECT_EQ(t->fieldByName(QStringLiteral("ID")).asInt(), 1);
 }
 
 TEST_F(DatasetTest, RefreshKeepsTheCurrentRecordAndShowsNewRows)

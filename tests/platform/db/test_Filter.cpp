@@ -329,7 +329,7 @@ TEST(FilterErrors, SyntaxErrorsNameTheExpressionAndThePlace)
         const QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(c.text);
         try {
-            FilterExpression::parse(text);
+            (void)FilterExpression::parse(text);
             ADD_FAILURE() << "no error";
         } catch (const db::Error& e) {
             EXPECT_TRUE(e.message().contains(u'"' + text + u'"')) << e.message().toStdString();
@@ -342,7 +342,94 @@ TEST(FilterErrors, SyntaxErrorsNameTheExpressionAndThePlace)
 TEST(FilterErrors, DeepNestingIsRefusedNotOverflowed)
 {
     const QString text = QString(10000, u'(') + QStringLiteral("TYP='A'") + QString(10000, u')');
-    EXPECT_THROW(FilterExpression::parse(text), db::Error);
+    EXPECT_THROW((void)FilterExpression::parse(text), db::Error);
+}
+
+// Chains of a hundred thousand comparisons, as a program builds them from a list
+// of ids: evaluated in a loop, written as SQL the engine takes (the equalities of
+// one column as an IN list), the same rows. A chain of other comparisons that
+// long is refused as SQL, so the dataset tests its rows in memory.
+TEST_F(FilterSql, LongChainsRunInMemoryAndAsSql)
+{
+    constexpr int kTerms = 100000;
+    const struct
+    {
+        const char* first; // a term before the long run
+        const char* term;  // %1: 100, 101, …
+        const char* join;
+        const char* last;
+        const char* ids;
+        bool asSql;
+    } chains[] = {
+        {"ID=2", "ID=%1", " or ", "ID=5 or TYP='S'", "2,4,5", true},
+        {"ID<>2", "ID<>%1", " and ", "TYP<>'A'", "3,4,5,6,7", true},
+        {"not (ZNAK=1)", "KWOTA<%1", " and ", "KWOTA<200", "3,5,7", false},
+    };
+    for (const auto& c : chains) {
+        SCOPED_TRACE(c.term);
+        QString text = QString::fromLatin1(c.first);
+        text.reserve(kTerms * 16);
+        const QString term = QString::fromLatin1(c.term);
+        const QString join = QString::fromLatin1(c.join);
+        for (int i = 0; i < kTerms; ++i)
+            text += join + term.arg(100 + i);
+        text += join + QString::fromLatin1(c.last);
+        const FilterExpression e = bound(text);
+        const std::string inMemory = idsMatching(e);
+        EXPECT_EQ(inMemory, c.ids);
+        if (c.asSql) {
+            EXPECT_EQ(idsSelected(e), inMemory);
+        } else {
+            QVariantList binds;
+            EXPECT_THROW(e.toSql(binds, columnOf), db::Error);
+            EXPECT_TRUE(binds.isEmpty());
+        }
+    }
+}
+
+// Nesting up to the bound, in the shapes that cost the engine's parser most, is
+// SQL the engine takes; one level more is refused by the filter's own parser.
+TEST_F(FilterSql, NestingUpToTheBoundIsSqlTheEngineTakesAndDeeperIsRefused)
+{
+    constexpr int kBound = 20;
+    const struct
+    {
+        const char* open; // one level: an operand and the opening of the next level
+        const char* close;
+        int levels; // levels of the shape within the bound
+        const char* leaf;
+        FilterOptions options;
+    } shapes[] = {
+        {"ID=1 or (ID=2 and (", "))", kBound / 2, "NAZWA='Kr*'", kPlain},
+        {"not (KONTO='2*' or not (", "))", kBound / 4, "NAZWA<>'x*'", kCaseless},
+        {"ZNAK=1 and (", ")", kBound - 1, "not NAZWA='ł*'", kCaseless}, // the leaf's not is a level
+        {"(", ")", kBound, "TYP='A'", kPlain},
+    };
+    for (const auto& sh : shapes) {
+        SCOPED_TRACE(sh.open);
+        const QString open = QString::fromUtf8(sh.open);
+        const QString close = QString::fromUtf8(sh.close);
+        const QString leaf = QString::fromUtf8(sh.leaf);
+        auto nested = [&](int levels) {
+            QString text;
+            for (int i = 0; i < levels; ++i)
+                text += open;
+            text += leaf;
+            for (int i = 0; i < levels; ++i)
+                text += close;
+            return text;
+        };
+        const FilterExpression e = bound(nested(sh.levels), sh.options);
+        QString sql;
+        EXPECT_EQ(idsSelected(e, &sql), idsMatching(e)) << sql.toStdString();
+        try {
+            (void)FilterExpression::parse(nested(sh.levels + 1), sh.options);
+            ADD_FAILURE() << "one level more was taken";
+        } catch (const db::Error& err) {
+            EXPECT_TRUE(err.message().contains(QStringLiteral("zbyt głębokie zagnieżdżenie")))
+                << err.message().toStdString();
+        }
+    }
 }
 
 TEST(FilterErrors, BindRefusesUnknownFieldsAndValuesOfTheWrongKind)

@@ -84,7 +84,7 @@ TEST(Identifiers, OnlyPlainNamesMayBePasted)
         if (c.safe)
             EXPECT_EQ(quoteIdentifier(name), QLatin1Char('"') + name + QLatin1Char('"'));
         else
-            EXPECT_THROW(quoteIdentifier(name), Error) << c.name;
+            EXPECT_THROW((void)quoteIdentifier(name), Error) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Session.h"
 #include "support/ChildProcess.h"
@@ -237,6 +238,34 @@ TEST_F(WorkstationsTest, ProcessKilledWhileHoldingALockDoesNotBlock)
     db.beginExclusive();
     EXPECT_EQ(lockFiles(), QStringList{db.sessionId() + QStringLiteral(".lock")});
     db.endExclusive();
+}
+
+// A workstation that died between making its lock file and entering its row
+// leaves a free file without a row: whoever meets it removes it. While its maker
+// holds it, it may still enter its row, so it stays.
+TEST_F(WorkstationsTest, LockFileWithoutARowGoesOnceItsMakerIsDead)
+{
+    const QString orphan = folder + QStringLiteral("/sessions/0a0b0c0d-0000-4000-8000-00000000000a.lock");
+    Child maker([&](Child& self) {
+        const int fd = lockfile::hold(orphan);
+        self.ready();
+        self.awaitGo(); // killed here, before any row
+        return fd >= 0 ? int(Done) : int(Failed);
+    });
+    ASSERT_TRUE(maker.awaitReady());
+    EXPECT_TRUE(db.otherLiveSessions().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(orphan));
+
+    maker.kill();
+    EXPECT_EQ(maker.wait(), -SIGKILL);
+    EXPECT_EQ(inChild([&] {
+                  return station()->isRecordLocked(QStringLiteral("DOK"), QStringLiteral("1"))
+                             ? int(WrongResult)
+                             : int(Done);
+              }),
+              Done);
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_EQ(lockFiles(), QStringList{db.sessionId() + QStringLiteral(".lock")});
 }
 
 TEST_F(WorkstationsTest, ExclusiveOperationAgainstAnotherProcess)

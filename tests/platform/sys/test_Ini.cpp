@@ -10,6 +10,7 @@
 #include <QFile>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +18,12 @@ namespace {
 std::string u8(const QString& s)
 {
     return s.toStdString();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 class IniTest : public ::testing::Test
@@ -279,6 +286,52 @@ TEST_F(IniTest, MissingFileReadsDefaultsAndFirstSaveCreatesIt)
     ini.writeString(QStringLiteral("USER_DATA"), QStringLiteral("DRUKBEZP"), QStringLiteral("T"));
     ASSERT_TRUE(ini.save());
     EXPECT_EQ(readFile(path()), "[USER_DATA]\nDRUKBEZP=T\n");
+}
+
+TEST_F(IniTest, NewFileIsForOwnerAndGroupAnExistingOneKeepsItsMode)
+{
+    sys::Ini fresh(path());
+    fresh.writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+    const mode_t old = ::umask(0); // whatever the umask lets through
+    const bool saved = fresh.save();
+    ::umask(old);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(modeOf(path()), mode_t(0640));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0600), 0);
+    fresh.writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
+    ASSERT_TRUE(fresh.save());
+    EXPECT_EQ(modeOf(path()), mode_t(0600));
+}
+
+// One hundred thousand keys in one section: every key found in its own letter
+// case, the first of a repeated key kept, file order kept, and a write to the
+// middle of the section found again.
+TEST_F(IniTest, LargeSectionReadsInFileOrder)
+{
+    constexpr int kKeys = 100000;
+    QByteArray bytes = "[Big]\n";
+    bytes.reserve(kKeys * 16);
+    for (int i = 0; i < kKeys; ++i)
+        bytes += "Key" + QByteArray::number(i) + '=' + QByteArray::number(i) + '\n';
+    bytes += "KEY7=repeated\n";
+    writeFile(path(), bytes);
+
+    sys::Ini ini(path());
+    const QStringList keys = ini.keys(QStringLiteral("big"));
+    ASSERT_EQ(keys.size(), kKeys);
+    EXPECT_EQ(keys.first(), QStringLiteral("Key0"));
+    EXPECT_EQ(keys.last(), QStringLiteral("Key%1").arg(kKeys - 1));
+    EXPECT_EQ(ini.readInt(QStringLiteral("BIG"), QStringLiteral("key7")), 7);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Big"), QStringLiteral("KEY%1").arg(kKeys - 1)), kKeys - 1);
+    ini.writeString(QStringLiteral("Big"), QStringLiteral("kEY500"), QStringLiteral("x"));
+    ini.writeString(QStringLiteral("Big"), QStringLiteral("New"), QStringLiteral("y"));
+    ini.eraseKey(QStringLiteral("Big"), QStringLiteral("Key0"));
+    EXPECT_EQ(u8(ini.readString(QStringLiteral("Big"), QStringLiteral("Key500"))), "x");
+    EXPECT_EQ(u8(ini.readString(QStringLiteral("Big"), QStringLiteral("new"))), "y");
+    EXPECT_EQ(ini.readInt(QStringLiteral("Big"), QStringLiteral("Key99999")), 99999);
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("Big"), QStringLiteral("Key0")));
+    EXPECT_EQ(ini.keys(QStringLiteral("Big")).last(), QStringLiteral("New"));
 }
 
 TEST_F(IniTest, SaveReplacesTheFileAndLeavesNoTemporary)
