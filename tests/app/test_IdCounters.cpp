@@ -123,7 +123,7 @@ TEST_F(IdCountersTest, ABusyCounterIsRetriedAndNotCalledDamaged)
     holder.open(year.db->filePath(), false);
     holder.exec(QStringLiteral("BEGIN IMMEDIATE"));
     db::testing::setBusyTimeout(5);
-    dialogs.answer(IDOK);
+    dialogs.answer(mrOk);
     EXPECT_THROW(NextStoredNumber(*year.db, 4), IdCounterFailure);
     db::testing::setBusyTimeout(0);
     holder.close();

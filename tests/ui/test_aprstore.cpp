@@ -255,7 +255,7 @@ TEST_F(AutoPropertiesStoreTest, RestoresWhatItSaved)
     ini.writeString(QStringLiteral("KONTRAHENCI"), QStringLiteral("edtFiltr.Lista<x"), QStringLiteral("1"));
     ini.writeString(QStringLiteral("KONTRAHENCI"), QStringLiteral("edtFiltr.MaxLength"),
                     QStringLiteral("4294967297"));
-    ini.save();
+    ASSERT_TRUE(ini.save());
     const int maxLength = form.edtFiltr->maxLength();
     form.store->RestoreProperties();
     EXPECT_EQ(form.edtFiltr->maxLength(), maxLength) << "not wrapped to 1";
