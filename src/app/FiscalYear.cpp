@@ -3,7 +3,6 @@
 // and in tests, whatever the data modules hold open.
 #include "app/FiscalYear.h"
 
-#include "app/PrivatePaths.h"
 #include "app/TableCatalogue.h"
 #include "app/ZoLogin.h"
 #include "platform/db/Database.h"
@@ -33,7 +32,6 @@ std::unique_ptr<db::Database> openLocation(const char* prefix, const QString& fo
 {
     auto location = std::make_unique<db::Database>(uniqueName(prefix));
     location->setFolder(folder);
-    if (create) MakePrivateLocation(*location); // when it fails, open says why
     location->open(create);
     BringToCatalogue(*location, kind);
     return location;

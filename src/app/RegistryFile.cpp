@@ -1,8 +1,8 @@
 // Byte-keeping edits of the registry files; see RegistryFile.h.
 #include "app/RegistryFile.h"
 
-#include "app/PrivatePaths.h"
 #include "platform/sys/Ini.h"
+#include "platform/sys/Permissions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -165,7 +165,7 @@ bool RegistryFile::save()
     if (!changed_) return true;
     error_.clear();
     const QString folder = QFileInfo(fileName_).absolutePath();
-    if (!MakePrivatePath(folder)) {
+    if (!sys::makePath(folder)) {
         error_ = QStringLiteral("Nie można utworzyć folderu %1.").arg(folder);
         return false;
     }

@@ -5,7 +5,6 @@
 #include "app/AdminCatalogue.h"
 #include "app/DataVersion.h"
 #include "app/Passwords.h"
-#include "app/PrivatePaths.h"
 #include "app/RegistryFile.h"
 #include "app/ZoLogin.h"
 #include "app/ZoUser.h"
@@ -15,6 +14,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/Permissions.h"
 #include "zoadmin/YearTemplates.h"
 
 #include <QDir>
@@ -113,14 +113,15 @@ void MadeFolders::expect(const QString& path)
 void MadeFolders::make(const QString& path)
 {
     expect(path);
-    if (!MakePrivatePath(path)) throw AdminError(QStringLiteral("Nie można utworzyć folderu %1.").arg(path));
+    if (!sys::makePath(path)) throw AdminError(QStringLiteral("Nie można utworzyć folderu %1.").arg(path));
 }
 
 void MadeFolders::makeLocation(db::Database& location)
 {
     expect(location.folder());
-    if (!MakePrivateLocation(location))
-        throw AdminError(QStringLiteral("Nie można utworzyć pliku danych %1.").arg(location.filePath()));
+    // The data file itself is made, 0640, when the location is opened for creation.
+    if (!sys::makePath(location.folder()))
+        throw AdminError(QStringLiteral("Nie można utworzyć folderu %1.").arg(location.folder()));
 }
 
 QString RightsFromList(const QString& list)

@@ -1,10 +1,10 @@
 // The commands of zoadmin.
 #include "zoadmin/ZoAdmin.h"
 
-#include "app/PrivatePaths.h"
 #include "app/ZomuUtils.h"
 #include "platform/db/Error.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/Permissions.h"
 #include "platform/sys/SingleInstance.h"
 #include "zoadmin/AdminSuite.h"
 #include "zoadmin/SuiteCheck.h"
@@ -276,7 +276,8 @@ int RunZoAdmin(const QStringList& args, ZoAdminIo& io)
 {
     // The guard's lock file lives in the configuration folder, beside the registry
     // files: the folder is made here first, so that it is not readable by others.
-    MakePrivatePath(sys::configDir());
+    // A folder that cannot be made is reported by the guard's own failure below.
+    static_cast<void>(sys::makePath(sys::configDir()));
     sys::SingleInstance guard(AdministratorInstanceName());
     if (!guard.tryAcquire()) {
         io.err << QStringLiteral("Program ZOMU ORBIT Administrator jest już uruchomiony na tym stanowisku.")
