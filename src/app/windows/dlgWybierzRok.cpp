@@ -11,18 +11,24 @@
 #include <QVBoxLayout>
 #include <memory>
 
+widgets::DBGrid* NewYearGrid(QWidget* parent, widgets::DataSourceComponent* source)
+{
+    auto* grid = new widgets::DBGrid(parent);
+    grid->setObjectName(QStringLiteral("dbgLataObr"));
+    grid->setDataSource(source);
+    grid->setColumns({{QStringLiteral("ROK"), QStringLiteral("Rok"), 60},
+                      {QStringLiteral("POCZROKU"), QStringLiteral("Początek roku"), 110},
+                      {QStringLiteral("KONIECROKU"), QStringLiteral("Koniec roku"), 110}});
+    return grid;
+}
+
 TfrmWybierzRok::TfrmWybierzRok(QWidget* parent) : widgets::Form(parent)
 {
     setObjectName(QStringLiteral("frmWybierzRok"));
     setWindowTitle(QStringLiteral("Wybierz rok"));
     setKeyPreview(true);
     dseRok = new widgets::DataSourceComponent(this, QStringLiteral("dseRok"));
-    dbgLataObr = new widgets::DBGrid(this);
-    dbgLataObr->setObjectName(QStringLiteral("dbgLataObr"));
-    dbgLataObr->setDataSource(dseRok);
-    dbgLataObr->setColumns({{QStringLiteral("ROK"), QStringLiteral("Rok"), 60},
-                            {QStringLiteral("POCZROKU"), QStringLiteral("Początek roku"), 110},
-                            {QStringLiteral("KONIECROKU"), QStringLiteral("Koniec roku"), 110}});
+    dbgLataObr = NewYearGrid(this, dseRok);
     btnWybierz = addButton(QStringLiteral("Wy&bierz"), QStringLiteral("btnWybierz"));
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
     setButtonModalResult(btnWybierz, mrOk);

@@ -16,6 +16,9 @@ class DBGrid;
 class DataSourceComponent;
 } // namespace widgets
 
+// The grid of fiscal years (year, start, end) that the year windows share.
+widgets::DBGrid* NewYearGrid(QWidget* parent, widgets::DataSourceComponent* source);
+
 class TfrmWybierzRok : public widgets::Form
 {
 public:

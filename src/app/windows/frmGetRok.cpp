@@ -9,6 +9,7 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoUser.h"
+#include "app/windows/dlgWybierzRok.h"
 #include "app/windows/frmEditRok.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -47,12 +48,7 @@ TfrmGetRok::TfrmGetRok(QWidget* parent) : widgets::Form(parent), watch_(std::mak
 
     dseRok = new widgets::DataSourceComponent(this, QStringLiteral("dseRok"));
     dseRok->addLink(watch_.get());
-    dbgLataObr = new widgets::DBGrid(this);
-    dbgLataObr->setObjectName(QStringLiteral("dbgLataObr"));
-    dbgLataObr->setDataSource(dseRok);
-    dbgLataObr->setColumns({{QStringLiteral("ROK"), QStringLiteral("Rok"), 60},
-                            {QStringLiteral("POCZROKU"), QStringLiteral("Początek roku"), 110},
-                            {QStringLiteral("KONIECROKU"), QStringLiteral("Koniec roku"), 110}});
+    dbgLataObr = NewYearGrid(this, dseRok);
 
     auto action = [this](const char* name, const QString& text, const QString& hint,
                          const QKeySequence& key) {
