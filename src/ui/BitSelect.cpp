@@ -111,10 +111,7 @@ bool TBitSelect::MarkDataSet(db::Dataset* DataSet, const QString& FieldName, boo
             // A number beyond int is no record number: the walk stops there, and the
             // set does not grow to a wrapped number.
             const qint64 number = field.asLargeInt();
-            if (!std::in_range<int>(number)) {
-                DataSet->enableControls();
-                return false;
-            }
+            if (!std::in_range<int>(number)) return false;
             SetSelected(int(number), State);
             DataSet->next();
         }
