@@ -9,26 +9,10 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-class DefaultCursor
-{
-public:
-    DefaultCursor() : previous_(widgets::screenCursor()) { widgets::setScreenCursor(Qt::ArrowCursor); }
-    ~DefaultCursor() { widgets::setScreenCursor(previous_); }
-    DefaultCursor(const DefaultCursor&) = delete;
-    DefaultCursor& operator=(const DefaultCursor&) = delete;
-
-private:
-    Qt::CursorShape previous_;
-};
-
-} // namespace
-
 void registerUiServices()
 {
     services::ui().messageBox = [](const services::MessageRequest& request) {
-        DefaultCursor cursor;
+        widgets::WaitCursor arrow(Qt::ArrowCursor);
         QCoreApplication::processEvents();
         return widgets::Dialogs::messageBox(request);
     };
