@@ -1,0 +1,35 @@
+// The export filters: a page store written as comma-separated values, an HTML
+// document, plain text or RTF, each line of the file being one line of print (texts
+// that share a baseline on a page). PDF keeps the pages as they look. Files go to
+// a temporary name and are renamed into place; a failure throws std::runtime_error
+// with the Polish text for the user and leaves no file under the real name.
+#pragma once
+
+#include "platform/report/Page.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+enum class ExportFormat : quint8 { Csv, Html, Text, Rtf, Pdf };
+
+struct ExportFilter
+{
+    ExportFormat format;
+    QString description; // "Plik CSV"
+    QString extension;   // "csv"
+};
+
+// The registered export filters, in the order the save dialogs list them.
+const std::vector<ExportFilter>& exportFilters();
+
+// Pages firstPage..lastPage (1-based; 0 = to the end) only for PDF.
+void exportPages(const PageStore& store, ExportFormat format, const QString& path, QChar csvSeparator = u',');
+void writePdf(const PageStore& store, const QString& path, int firstPage = 1, int lastPage = 0);
+
+// The lines of print of one page: items of one baseline joined left to right.
+// Exports and tests read pages through it.
+QList<QStringList> pageLines(const Page& page);
+
+} // namespace report
