@@ -105,7 +105,7 @@ QIcon HeaderMenuIcon(int number)
         p.drawLine(12, 7, 10, 5);
         p.drawLine(12, 7, 10, 9);
         break;
-    case 10: // summary in the footer: a sigma over a bar
+    case 10:   // summary in the footer: a sigma over a bar
     case 11: { // in the groups: a sigma beside a bracket
         QFont font = QApplication::font();
         font.setPixelSize(number == 10 ? 13 : 11);
@@ -152,10 +152,10 @@ public:
     std::unique_ptr<QMenu> footer = std::make_unique<QMenu>();
     QMenu* summary = nullptr;
     QMenu* alignment = nullptr;
-    QAction *sortAscending, *sortDescending, *clearSorting, *groupByColumn, *groupByBox, *expandAll, *collapseAll,
-        *alwaysExpanded, *footerSummary, *groupSummaries, *hideCollapsedSummaries, *gridLines, *colouring, *preview,
-        *multiSelect, *hideColumn, *columnChooser, *alignLeft, *alignRight, *alignCenter, *bestFit, *bestFitAll,
-        *rowAutoHeight, *filterBuilder, *search;
+    QAction *sortAscending, *sortDescending, *clearSorting, *groupByColumn, *groupByBox, *expandAll,
+        *collapseAll, *alwaysExpanded, *footerSummary, *groupSummaries, *hideCollapsedSummaries, *gridLines,
+        *colouring, *preview, *multiSelect, *hideColumn, *columnChooser, *alignLeft, *alignRight,
+        *alignCenter, *bestFit, *bestFitAll, *rowAutoHeight, *filterBuilder, *search;
     QList<QAction*> summaryKinds; // of the footer menu, in the order of GridSummaryKind from Sum
 
     static QAction* item(QMenu* menu, const QString& name, const QString& caption, int icon, bool checkable)
@@ -335,7 +335,8 @@ TcxGridPopupMenu::TcxGridPopupMenu(QObject* owner, const QString& name)
         if (const Target t = target(); t.ready()) t.view->collapseAll();
     });
     QObject::connect(m.alwaysExpanded, &QAction::triggered, this, [] {
-        if (const Target t = target(); t.ready()) t.view->setGroupsAlwaysExpanded(!t.view->groupsAlwaysExpanded());
+        if (const Target t = target(); t.ready())
+            t.view->setGroupsAlwaysExpanded(!t.view->groupsAlwaysExpanded());
     });
     QObject::connect(m.footerSummary, &QAction::triggered, this, [] {
         if (const Target t = target(); t.ready()) t.view->setFooterVisible(!t.view->footerVisible());
@@ -368,7 +369,8 @@ TcxGridPopupMenu::TcxGridPopupMenu(QObject* owner, const QString& name)
         if (const Target t = target(); t.ready()) t.column->setVisible(false);
     });
     QObject::connect(m.columnChooser, &QAction::triggered, this, [] {
-        if (const Target t = target(); t.ready()) t.view->setColumnChooserVisible(!t.view->columnChooserVisible());
+        if (const Target t = target(); t.ready())
+            t.view->setColumnChooserVisible(!t.view->columnChooserVisible());
     });
     auto align = [](Qt::Alignment alignment) {
         if (const Target t = target(); t.ready()) t.column->setAlignment(alignment);
@@ -394,12 +396,13 @@ TcxGridPopupMenu::TcxGridPopupMenu(QObject* owner, const QString& name)
     QMenu* f = m.footer.get();
     f->setObjectName(QStringLiteral("FooterMenu"));
     auto* kinds = new QActionGroup(f);
-    const GridSummaryKind order[] = {GridSummaryKind::Sum, GridSummaryKind::Min, GridSummaryKind::Max,
+    const GridSummaryKind order[] = {GridSummaryKind::Sum,   GridSummaryKind::Min,     GridSummaryKind::Max,
                                      GridSummaryKind::Count, GridSummaryKind::Average, GridSummaryKind::None};
-    const char* names[] = {"miFooterSum", "miFooterMin", "miFooterMax", "miFooterCount", "miFooterAverage",
-                           "miFooterNone"};
+    const char* names[] = {"miFooterSum",   "miFooterMin",     "miFooterMax",
+                           "miFooterCount", "miFooterAverage", "miFooterNone"};
     for (int i = 0; i < 6; ++i) {
-        QAction* action = Menus::item(f, QString::fromLatin1(names[i]), widgets::summaryKindCaption(order[i]), 0, true);
+        QAction* action =
+            Menus::item(f, QString::fromLatin1(names[i]), widgets::summaryKindCaption(order[i]), 0, true);
         kinds->addAction(action);
         m.summaryKinds << action;
         const GridSummaryKind kind = order[i];
@@ -503,7 +506,8 @@ void TcxGridPopupMenu::updateHeaderMenu()
     set(m.sortDescending, sorting, ready && column->sortOrder() == GridSortOrder::Descending);
     bool sortedUngrouped = false;
     for (int c = 0; ready && c < view->columnCount(); ++c)
-        sortedUngrouped |= view->column(c)->sortOrder() != GridSortOrder::None && view->column(c)->groupIndex() < 0;
+        sortedUngrouped |=
+            view->column(c)->sortOrder() != GridSortOrder::None && view->column(c)->groupIndex() < 0;
     set(m.clearSorting, ready && view->allowSorting() && sortedUngrouped, false);
 
     const bool grouped = ready && column->groupIndex() >= 0;
@@ -520,7 +524,8 @@ void TcxGridPopupMenu::updateHeaderMenu()
     set(m.footerSummary, true, ready && view->footerVisible());
     const GridGroupFooters footers = view ? view->groupFooters() : GridGroupFooters::Off;
     set(m.groupSummaries, true, footers != GridGroupFooters::Off);
-    set(m.hideCollapsedSummaries, footers != GridGroupFooters::Off, footers == GridGroupFooters::VisibleWhenExpanded);
+    set(m.hideCollapsedSummaries, footers != GridGroupFooters::Off,
+        footers == GridGroupFooters::VisibleWhenExpanded);
 
     set(m.gridLines, true, ready && view->gridLines() == GridLines::Both);
     set(m.colouring, true, ready && view->contentOddStyle() != view->contentEvenStyle());
@@ -545,7 +550,7 @@ void TcxGridPopupMenu::updateHeaderMenu()
 
 void TcxGridPopupMenu::updateFooterMenu()
 {
-    const GridSummaryKind order[] = {GridSummaryKind::Sum, GridSummaryKind::Min, GridSummaryKind::Max,
+    const GridSummaryKind order[] = {GridSummaryKind::Sum,   GridSummaryKind::Min,     GridSummaryKind::Max,
                                      GridSummaryKind::Count, GridSummaryKind::Average, GridSummaryKind::None};
     GridViewColumn* column = hitColumn_;
     for (int i = 0; i < 6; ++i) {

@@ -103,8 +103,9 @@ void TcxButtonLookupComboBox::loadList()
     combo_->clear();
     db::Dataset* ds = list_->source() ? list_->source()->dataSet() : nullptr;
     const db::Field* key = ds && ds->isActive() ? ds->findField(properties_.keyFieldNames) : nullptr;
-    const db::Field* shown =
-        ds && ds->isActive() ? ds->findField(properties_.listFieldNames.section(QLatin1Char(';'), 0, 0)) : nullptr;
+    const db::Field* shown = ds && ds->isActive()
+                                 ? ds->findField(properties_.listFieldNames.section(QLatin1Char(';'), 0, 0))
+                                 : nullptr;
     if (key && shown)
         for (int row = 0; row < ds->visibleRowCount(); ++row)
             combo_->addItem(ds->displayTextAt(row, shown->index()), ds->valueAt(row, key->index()));

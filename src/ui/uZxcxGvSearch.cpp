@@ -135,7 +135,8 @@ bool GvSearchMatches(const TGvSearchCriteria& criteria, const QString& displayTe
         double amount = 0;
         if (valueAsAmount(value, amount)) return amount == criteria.amount;
     }
-    return GvSearchMatchesPattern(criteria.ignoreCase ? displayText.toUpper() : displayText, criteria.pattern);
+    return GvSearchMatchesPattern(criteria.ignoreCase ? displayText.toUpper() : displayText,
+                                  criteria.pattern);
 }
 
 int GvSearchStartRow(bool fromNext, bool up, int focusedRow, int rowCount)
@@ -188,7 +189,8 @@ TfrmZxGvSearch::TfrmZxGvSearch(QWidget* parent) : widgets::Form(parent)
     setWindowTitle(QStringLiteral("Wyszukiwanie"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     QFont tahoma = font();
-    tahoma.setFamilies({QStringLiteral("Tahoma"), tahoma.family()});
+    // Where Tahoma is missing, the Arial-sized face keeps the designed size closest.
+    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), tahoma.family()});
     tahoma.setPointSize(8);
     setFont(tahoma);
     setKeyPreview(true);
@@ -208,9 +210,9 @@ TfrmZxGvSearch::TfrmZxGvSearch(QWidget* parent) : widgets::Form(parent)
     lblSzukanyTekst->setBuddy(edtTekst);
     chbIgnoreCase = new QCheckBox(QStringLiteral("Ignoruj wielkość liter"), gbxKolumna);
     chbIgnoreCase->setObjectName(QStringLiteral("chbIgnoreCase"));
-    cxRgPoczatek = new TGvSearchRadioGroup(QStringLiteral(" Początek szukania "),
-                                           {QStringLiteral("Od początku"), QStringLiteral("Od kolejnego wiersza")},
-                                           gbxKolumna);
+    cxRgPoczatek = new TGvSearchRadioGroup(
+        QStringLiteral(" Początek szukania "),
+        {QStringLiteral("Od początku"), QStringLiteral("Od kolejnego wiersza")}, gbxKolumna);
     cxRgPoczatek->setObjectName(QStringLiteral("cxRgPoczatek"));
     cxRgKierunek = new TGvSearchRadioGroup(QStringLiteral(" Kierunek szukania "),
                                            {QStringLiteral("W górę"), QStringLiteral("W dół")}, gbxKolumna);

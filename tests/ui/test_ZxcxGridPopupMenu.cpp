@@ -43,7 +43,8 @@ protected:
             table.append();
             table.fieldByName(QStringLiteral("NAZWA")).setAsString(QStringLiteral("Pozycja %1").arg(i));
             table.fieldByName(QStringLiteral("KWOTA")).setAsDouble(i * 2.5);
-            table.fieldByName(QStringLiteral("TYP")).setAsString(i % 2 ? QStringLiteral("A") : QStringLiteral("B"));
+            table.fieldByName(QStringLiteral("TYP"))
+                .setAsString(i % 2 ? QStringLiteral("A") : QStringLiteral("B"));
             table.fieldByName(QStringLiteral("OPIS")).setAsString(QStringLiteral("Opis %1").arg(i));
             table.post();
         }
@@ -51,10 +52,14 @@ protected:
         source.setDataSet(&table);
         view = new GridView(&window);
         view->setObjectName(QStringLiteral("cxGvMain"));
-        view->addColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), GridEditorKind::Text, QStringLiteral("cxGvMainNAZWA"));
-        view->addColumn(QStringLiteral("KWOTA"), QStringLiteral("Kwota"), GridEditorKind::Currency, QStringLiteral("cxGvMainKWOTA"));
-        view->addColumn(QStringLiteral("TYP"), QStringLiteral("Typ"), GridEditorKind::Default, QStringLiteral("cxGvMainTYP"));
-        opis = view->addColumn(QStringLiteral("OPIS"), QStringLiteral("Opis"), GridEditorKind::Text, QStringLiteral("cxGvMainOPIS"));
+        view->addColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), GridEditorKind::Text,
+                        QStringLiteral("cxGvMainNAZWA"));
+        view->addColumn(QStringLiteral("KWOTA"), QStringLiteral("Kwota"), GridEditorKind::Currency,
+                        QStringLiteral("cxGvMainKWOTA"));
+        view->addColumn(QStringLiteral("TYP"), QStringLiteral("Typ"), GridEditorKind::Default,
+                        QStringLiteral("cxGvMainTYP"));
+        opis = view->addColumn(QStringLiteral("OPIS"), QStringLiteral("Opis"), GridEditorKind::Text,
+                               QStringLiteral("cxGvMainOPIS"));
         opis->setVisible(false);
         view->setGridLines(GridLines::Horizontal);
         view->setDataSource(&source);
@@ -95,8 +100,8 @@ protected:
             if (a->isSeparator())
                 out << QStringLiteral("-");
             else
-                out << (a->menu() ? a->text() + QStringLiteral(" {") + captions(a->menu()).join(QLatin1Char('|')) +
-                                        QLatin1Char('}')
+                out << (a->menu() ? a->text() + QStringLiteral(" {") +
+                                        captions(a->menu()).join(QLatin1Char('|')) + QLatin1Char('}')
                                   : a->text());
         }
         return out;
@@ -113,20 +118,42 @@ protected:
 TEST_F(GridPopupMenuTest, HeaderItemsInOrder)
 {
     item(1, "miSortAscending");
-    EXPECT_EQ(captions(menu->headerMenu()),
-              QStringList({"Rosnąco", "Malejąco", "Brak sortowania", "-", "Grupuj według tej kolumny",
-                           "Pole \"Grupuj według\"", "Rozwiń wszystkie grupy", "Zwiń wszystkie grupy",
-                           "Zawsze rozwijaj grupy", "-",
-                           "Podsumowanie {Podsumowanie w stopce|-|Podsumowanie w grupach|Ukryj podsumowanie po "
-                           "zwinięciu grupy}",
-                           "-", "Siatka", "Kolorowanie", "-", "Zaznaczanie wielu pozycji", "-", "Ukryj tę kolumnę",
-                           "Wybór kolumn", "-", "Wyrównanie {Wyrównaj do lewej|Wyrównaj do prawej|Wyśrodkuj}",
-                           "Dopasuj szerokość", "-", "Dopasuj szerokość (wszystkie kolumny)", "Dopasuj wysokość",
-                           "-", "Pokaż kreator filtru", "Wyszukaj"}));
+    EXPECT_EQ(
+        captions(menu->headerMenu()),
+        QStringList({"Rosnąco",
+                     "Malejąco",
+                     "Brak sortowania",
+                     "-",
+                     "Grupuj według tej kolumny",
+                     "Pole \"Grupuj według\"",
+                     "Rozwiń wszystkie grupy",
+                     "Zwiń wszystkie grupy",
+                     "Zawsze rozwijaj grupy",
+                     "-",
+                     "Podsumowanie {Podsumowanie w stopce|-|Podsumowanie w grupach|Ukryj podsumowanie po "
+                     "zwinięciu grupy}",
+                     "-",
+                     "Siatka",
+                     "Kolorowanie",
+                     "-",
+                     "Zaznaczanie wielu pozycji",
+                     "-",
+                     "Ukryj tę kolumnę",
+                     "Wybór kolumn",
+                     "-",
+                     "Wyrównanie {Wyrównaj do lewej|Wyrównaj do prawej|Wyśrodkuj}",
+                     "Dopasuj szerokość",
+                     "-",
+                     "Dopasuj szerokość (wszystkie kolumny)",
+                     "Dopasuj wysokość",
+                     "-",
+                     "Pokaż kreator filtru",
+                     "Wyszukaj"}));
     // Pictures where the menu has them.
-    for (const char* name : {"miSortAscending", "miSortDescending", "miGroupByColumn", "miGroupByBox", "miExpandAll",
-                             "miCollapseAll", "miFooterSummary", "miGroupSummaries", "miGridLines", "miColumnChooser",
-                             "miAlignLeft", "miAlignRight", "miAlignCenter", "miBestFit"})
+    for (const char* name :
+         {"miSortAscending", "miSortDescending", "miGroupByColumn", "miGroupByBox", "miExpandAll",
+          "miCollapseAll", "miFooterSummary", "miGroupSummaries", "miGridLines", "miColumnChooser",
+          "miAlignLeft", "miAlignRight", "miAlignCenter", "miBestFit"})
         EXPECT_FALSE(item(1, name)->icon().isNull()) << name;
     EXPECT_TRUE(item(1, "miClearSorting")->icon().isNull());
 
@@ -136,7 +163,8 @@ TEST_F(GridPopupMenuTest, HeaderItemsInOrder)
     menu->setPreviewColumnName(QStringLiteral("cxGvMainOPIS"));
     EXPECT_TRUE(item(1, "miPreview")->isVisible());
     item(2, "miSortAscending");
-    EXPECT_FALSE(menu->headerMenu()->findChild<QMenu*>(QStringLiteral("miAlignment"))->menuAction()->isVisible());
+    EXPECT_FALSE(
+        menu->headerMenu()->findChild<QMenu*>(QStringLiteral("miAlignment"))->menuAction()->isVisible());
     view->column(1)->setAllowHiding(false);
     view->setAllowGrouping(false);
     EXPECT_FALSE(item(1, "miHideColumn")->isVisible());
@@ -371,7 +399,8 @@ TEST_F(GridPopupMenuTest, WhichMenuOpensWhere)
     menu->setGrid(view);
     EXPECT_EQ(TcxGridPopupMenu::last(), menu);
     QMenu windowMenu;
-    menu->popupMenus().append({view, {GridHitType::Cell, GridHitType::Record, GridHitType::EmptyArea}, &windowMenu});
+    menu->popupMenus().append(
+        {view, {GridHitType::Cell, GridHitType::Record, GridHitType::EmptyArea}, &windowMenu});
     QList<GridHit> asked;
     bool allow = true;
     menu->onPopup = [&](QMenu* m, const GridHit& hit, const QPoint&, bool& allowPopup) {

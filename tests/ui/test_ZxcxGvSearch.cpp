@@ -29,11 +29,12 @@ TEST(GvSearchPattern, PercentStandsForAnyRunAndThePatternCoversTheWholeText)
         const char* text;
         bool matches;
     } cases[] = {
-        {"%ab", "xxab", true},    {"%ab", "abXab", true}, {"%ab", "abx", false},  {"ab%", "abc", true},
-        {"a%c%", "abcd", true},   {"AB", "ab", false},    {"ab", "ab", true},     {"ab", "abc", false},
-        {"%", "", true},          {"%%", "x", true},      {"a%b%c", "aXbYc", true}, {"a%b%c", "aXbYcZ", false},
-        {"%a%a%", "aa", true},    {"%a%a%", "a", false},  {"", "", true},         {"", "x", false},
-        {"Łódź%", "Łódź 1", true}, {"%ść", "Gość", true},
+        {"%ab", "xxab", true}, {"%ab", "abXab", true},    {"%ab", "abx", false},
+        {"ab%", "abc", true},  {"a%c%", "abcd", true},    {"AB", "ab", false},
+        {"ab", "ab", true},    {"ab", "abc", false},      {"%", "", true},
+        {"%%", "x", true},     {"a%b%c", "aXbYc", true},  {"a%b%c", "aXbYcZ", false},
+        {"%a%a%", "aa", true}, {"%a%a%", "a", false},     {"", "", true},
+        {"", "x", false},      {"Łódź%", "Łódź 1", true}, {"%ść", "Gość", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GvSearchMatchesPattern(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.matches)
@@ -99,9 +100,9 @@ TEST(GvSearchPattern, StartRowByDirectionAndStartClampedToTheRows)
         bool fromNext, up;
         int focused, count, start;
     } cases[] = {
-        {false, false, 3, 10, 0}, {false, true, 3, 10, 9}, {true, false, 3, 10, 4}, {true, true, 3, 10, 2},
-        {true, true, 0, 10, 0},   {true, false, 9, 10, 9}, {true, false, -1, 10, 0}, {true, true, -1, 10, 0},
-        {false, false, 0, 0, -1},
+        {false, false, 3, 10, 0}, {false, true, 3, 10, 9}, {true, false, 3, 10, 4},
+        {true, true, 3, 10, 2},   {true, true, 0, 10, 0},  {true, false, 9, 10, 9},
+        {true, false, -1, 10, 0}, {true, true, -1, 10, 0}, {false, false, 0, 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GvSearchStartRow(c.fromNext, c.up, c.focused, c.count), c.start)
@@ -124,8 +125,10 @@ protected:
             const char* name;
             QDate date;
             double amount;
-        } rows[] = {{"xxab", QDate(2024, 3, 5), 10.5},  {"abXab", QDate(2024, 1, 15), 1234.5},
-                    {"abx", QDate(2023, 12, 31), 0.3},  {"Kowalski", QDate(2024, 3, 5), 99},
+        } rows[] = {{"xxab", QDate(2024, 3, 5), 10.5},
+                    {"abXab", QDate(2024, 1, 15), 1234.5},
+                    {"abx", QDate(2023, 12, 31), 0.3},
+                    {"Kowalski", QDate(2024, 3, 5), 99},
                     {"abc", QDate(2022, 6, 1), 10.5}};
         for (const auto& r : rows) {
             table.append();
@@ -210,7 +213,8 @@ TEST_F(GvSearchTest, TheDialogAsDesigned)
         // A fresh view: empty, from the beginning, downwards, nothing checked.
         EXPECT_EQ(w.cxRgPoczatek->itemIndex(), 0);
         EXPECT_EQ(w.cxRgKierunek->itemIndex(), 1);
-        EXPECT_FALSE(w.chbIgnoreCase->isChecked() || w.chbDodajNaPocz->isChecked() || w.chbDodajNaKonc->isChecked());
+        EXPECT_FALSE(w.chbIgnoreCase->isChecked() || w.chbDodajNaPocz->isChecked() ||
+                     w.chbDodajNaKonc->isChecked());
         // "Szukaj" needs a text that is not "%" alone.
         const struct
         {

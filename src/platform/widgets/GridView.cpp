@@ -18,6 +18,7 @@
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/Form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -55,9 +56,11 @@ int compareValues(const QVariant& a, const QVariant& b)
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    if (ta == QMetaType::QString || tb == QMetaType::QString) return sys::comparePolish(a.toString(), b.toString());
+    if (ta == QMetaType::QString || tb == QMetaType::QString)
+        return sys::comparePolish(a.toString(), b.toString());
     auto integral = [](int t) {
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Bool || t == QMetaType::Short;
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Bool ||
+               t == QMetaType::Short;
     };
     if (integral(ta) && integral(tb)) {
         const qint64 x = a.toLongLong(), y = b.toLongLong();
@@ -138,12 +141,12 @@ struct Node
 {
     enum Kind : quint8 { Group, Record, Footer };
     Kind kind = Record;
-    int parent = -1;   // node id; -1 at the top
-    int position = 0;  // among the parent's children (or the top nodes)
+    int parent = -1;  // node id; -1 at the top
+    int position = 0; // among the parent's children (or the top nodes)
     int level = 0;
-    int column = -1;   // Group: the column it groups by
-    int record = -1;   // Record: the dataset row; Group: its first record
-    int group = -1;    // Footer: the group node it sums
+    int column = -1; // Group: the column it groups by
+    int record = -1; // Record: the dataset row; Group: its first record
+    int group = -1;  // Footer: the group node it sums
     QVector<int> children;
     QVector<int> records; // Group: every record below it
     QString key;          // Group: its values from the top, to keep its expansion
@@ -307,7 +310,8 @@ public:
     GridTree(GridView::Impl* d, QWidget* parent) : QTreeView(parent), d(d) {}
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
     {
         QTreeView::currentChanged(current, previous);
@@ -348,8 +352,27 @@ public:
     {
         QStyleOptionViewItem opt(option);
         const Node* n = d->model->nodeOf(index);
-        if (n && n->kind == Node::Record && d->previewShown()) opt.rect.setHeight(opt.rect.height() - d->previewHeight());
-        QStyledItemDelegate::paint(painter, opt, index);
+        if (n && n->kind == Node::Record && d->previewShown())
+            opt.rect.setHeight(opt.rect.height() - d->previewHeight());
+        const GridViewColumn* column = d->columns.value(index.column());
+        if (!column || column->editorKind() != GridEditorKind::Check ||
+            !index.data(Qt::CheckStateRole).isValid()) {
+            QStyledItemDelegate::paint(painter, opt, index);
+            return;
+        }
+        // A check box alone in its cell, placed by the column's alignment.
+        initStyleOption(&opt, index);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        QStyleOptionViewItem check(opt);
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        check.rect = QStyle::alignedRect(opt.direction, column->alignment() | Qt::AlignVCenter, box.size(),
+                                         opt.rect.adjusted(3, 0, -3, 0));
+        check.state = (check.state & ~(QStyle::State_On | QStyle::State_Off)) |
+                      (opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, opt.widget);
     }
 
 private:
@@ -370,7 +393,9 @@ public:
     QRect sectionRect(int column) const
     {
         const QHeaderView* header = d->tree->header();
-        const int x = d->tree->viewport()->mapTo(parentWidget(), QPoint(header->sectionViewportPosition(column), 0)).x() -
+        const int x = d->tree->viewport()
+                          ->mapTo(parentWidget(), QPoint(header->sectionViewportPosition(column), 0))
+                          .x() -
                       geometry().x();
         return QRect(x, 0, header->sectionSize(column), height());
     }
@@ -649,7 +674,8 @@ void GridModel::build(int parent, const QVector<int>& records, int level, const 
         group.column = column;
         group.record = records[i];
         group.records = records.mid(i, j - i);
-        group.key = key + QChar(0x1F) + QString::number(column) + QLatin1Char('=') + d->cellText(records[i], column);
+        group.key =
+            key + QChar(0x1F) + QString::number(column) + QLatin1Char('=') + d->cellText(records[i], column);
         const QString groupKey = group.key;
         const QVector<int> below = group.records;
         const int id = addNode(std::move(group), parent);
@@ -685,8 +711,9 @@ void GridModel::rebuild()
     QList<const GridViewColumn*> sorted;
     for (const GridViewColumn* c : d->columns)
         if (c->groupIndex() < 0 && c->sortOrder() != GridSortOrder::None) sorted << c;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const GridViewColumn* a, const GridViewColumn* b) { return a->sortIndex() < b->sortIndex(); });
+    std::sort(sorted.begin(), sorted.end(), [](const GridViewColumn* a, const GridViewColumn* b) {
+        return a->sortIndex() < b->sortIndex();
+    });
     for (const GridViewColumn* c : sorted)
         keys << c->index();
     if (!keys.isEmpty()) {
@@ -702,7 +729,8 @@ void GridModel::rebuild()
             for (int k = 0; k < keys.size(); ++k) {
                 const int order = compareValues(va[k], vb[k]);
                 if (order != 0)
-                    return d->columns[keys[k]]->sortOrder() == GridSortOrder::Descending ? order > 0 : order < 0;
+                    return d->columns[keys[k]]->sortOrder() == GridSortOrder::Descending ? order > 0
+                                                                                         : order < 0;
             }
             return false;
         });
@@ -717,7 +745,8 @@ void GridTree::drawGroupRow(QPainter* painter, const QStyleOptionViewItem& optio
                             const Node& node) const
 {
     const int left = -header()->offset();
-    const QRect row(left, option.rect.top(), std::max(header()->length(), viewport()->width() + header()->offset()),
+    const QRect row(left, option.rect.top(),
+                    std::max(header()->length(), viewport()->width() + header()->offset()),
                     option.rect.height());
     painter->fillRect(row, palette().window().color().darker(104));
     const QRect branches(left, row.top(), indentation() * (node.level + 1), row.height());
@@ -829,7 +858,8 @@ void GridView::Impl::applyOptions()
     palette.setColor(QPalette::AlternateBase, alternate ? oddStyle->color() : even);
     tree->setPalette(palette);
     tree->setAlternatingRowColors(alternate);
-    tree->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    tree->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                       : QAbstractItemView::SingleSelection);
     tree->setSelectionBehavior(invertSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     tree->setWordWrap(autoHeight);
     tree->setItemsExpandable(!alwaysExpanded);
@@ -884,9 +914,9 @@ void GridView::Impl::followDataset(int record)
     if (!target.isValid()) return;
     const QScopedValueRollback<bool> guard(syncing, true);
     if (model->idOf(tree->currentIndex()) != id)
-        tree->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                            (invertSelect ? QItemSelectionModel::Rows
-                                                                          : QItemSelectionModel::NoUpdate));
+        tree->selectionModel()->setCurrentIndex(
+            target, QItemSelectionModel::ClearAndSelect |
+                        (invertSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     tree->scrollTo(target);
 }
 
@@ -921,8 +951,9 @@ void GridView::Impl::updateGroupBox()
     QStringList captions;
     for (const GridViewColumn* c : q->groupedColumns())
         captions << c->caption();
-    groupBox->setText(captions.isEmpty() ? QStringLiteral("Brak grupowania")
-                                         : QStringLiteral("Grupowanie: ") + captions.join(QStringLiteral(" › ")));
+    groupBox->setText(captions.isEmpty()
+                          ? QStringLiteral("Brak grupowania")
+                          : QStringLiteral("Grupowanie: ") + captions.join(QStringLiteral(" › ")));
 }
 
 void GridView::Impl::updateFilterBar()
@@ -930,7 +961,8 @@ void GridView::Impl::updateFilterBar()
     const GridViewColumn* c = columns.value(filter.column);
     filterBar->setVisible(filter.isActive() && c);
     if (!c) return;
-    QString text = QStringLiteral("Filtr: ") + c->caption() + QLatin1Char(' ') + filterOperatorCaption(filter.op);
+    QString text =
+        QStringLiteral("Filtr: ") + c->caption() + QLatin1Char(' ') + filterOperatorCaption(filter.op);
     if (filter.op != GridFilterOperator::Blank && filter.op != GridFilterOperator::NotBlank)
         text += QStringLiteral(" \"") + filter.value + QLatin1Char('"');
     filterLabel->setText(text);
@@ -1122,8 +1154,9 @@ GridView::GridView(QWidget* parent) : QFrame(parent), d(std::make_unique<Impl>(t
     layout->addWidget(d->filterBar);
     layout->addWidget(d->footer);
 
-    for (QWidget* w : {static_cast<QWidget*>(d->tree), d->tree->viewport(), static_cast<QWidget*>(d->tree->header()),
-                       static_cast<QWidget*>(d->footer), static_cast<QWidget*>(d->groupBox)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(d->tree), d->tree->viewport(), static_cast<QWidget*>(d->tree->header()),
+          static_cast<QWidget*>(d->footer), static_cast<QWidget*>(d->groupBox)})
         w->installEventFilter(this);
 
     QHeaderView* header = d->tree->header();
@@ -1133,7 +1166,8 @@ GridView::GridView(QWidget* parent) : QFrame(parent), d(std::make_unique<Impl>(t
         d->columns[column]->width_ = size;
         if (d->autoHeight) d->tree->doItemsLayout();
     });
-    connect(d->tree->horizontalScrollBar(), &QScrollBar::valueChanged, d->footer, [this] { d->footer->update(); });
+    connect(d->tree->horizontalScrollBar(), &QScrollBar::valueChanged, d->footer,
+            [this] { d->footer->update(); });
     connect(header, &QHeaderView::geometriesChanged, d->footer, [this] { d->footer->update(); });
     auto expansion = [this](const QModelIndex& index, bool open) {
         if (d->applying) return;
@@ -1146,16 +1180,19 @@ GridView::GridView(QWidget* parent) : QFrame(parent), d(std::make_unique<Impl>(t
         }
         d->relayoutRows();
     };
-    connect(d->tree, &QTreeView::expanded, this, [expansion](const QModelIndex& index) { expansion(index, true); });
-    connect(d->tree, &QTreeView::collapsed, this, [expansion](const QModelIndex& index) { expansion(index, false); });
+    connect(d->tree, &QTreeView::expanded, this,
+            [expansion](const QModelIndex& index) { expansion(index, true); });
+    connect(d->tree, &QTreeView::collapsed, this,
+            [expansion](const QModelIndex& index) { expansion(index, false); });
 
     connect(d->source, &QAbstractItemModel::modelReset, this, [this] { d->rebuild(); });
-    connect(d->source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        for (int record = from.row(); record <= to.row(); ++record)
-            d->model->cellsChanged(record);
-        d->summaries.clear();
-        d->footer->update();
-    });
+    connect(d->source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                for (int record = from.row(); record <= to.row(); ++record)
+                    d->model->cellsChanged(record);
+                d->summaries.clear();
+                d->footer->update();
+            });
     d->source->onCurrentRowChanged = [this](int record) { d->followDataset(record); };
     d->applyOptions();
     d->updateGroupBox();
@@ -1245,8 +1282,9 @@ QList<GridViewColumn*> GridView::groupedColumns() const
     QList<GridViewColumn*> out;
     for (GridViewColumn* c : d->columns)
         if (c->groupIndex() >= 0) out << c;
-    std::sort(out.begin(), out.end(),
-              [](const GridViewColumn* a, const GridViewColumn* b) { return a->groupIndex() < b->groupIndex(); });
+    std::sort(out.begin(), out.end(), [](const GridViewColumn* a, const GridViewColumn* b) {
+        return a->groupIndex() < b->groupIndex();
+    });
     return out;
 }
 
@@ -1457,7 +1495,8 @@ int GridView::recordIndex(int row) const
 
 int GridView::rowOfRecord(int record) const
 {
-    const int id = record >= 0 && record < d->model->nodeOfRecord.size() ? d->model->nodeOfRecord[record] : -1;
+    const int id =
+        record >= 0 && record < d->model->nodeOfRecord.size() ? d->model->nodeOfRecord[record] : -1;
     return id >= 0 ? d->rowOfNode.value(id, -1) : -1;
 }
 
@@ -1570,8 +1609,9 @@ bool GridView::canSummarize(int column, GridSummaryKind kind) const
     const GridViewColumn* c = this->column(column);
     if (!c) return false;
     const db::Field* field = d->source->fieldAt(column);
-    const bool number = c->editorKind() == GridEditorKind::Currency ||
-                        (field && db::isNumericType(field->type()) && c->editorKind() != GridEditorKind::Check);
+    const bool number =
+        c->editorKind() == GridEditorKind::Currency ||
+        (field && db::isNumericType(field->type()) && c->editorKind() != GridEditorKind::Check);
     const bool date = c->editorKind() == GridEditorKind::Date || (field && db::isDateType(field->type()));
     switch (kind) {
     case GridSummaryKind::Sum:
@@ -1634,10 +1674,12 @@ void GridView::setColumnChooserVisible(bool visible)
         layout->addWidget(d->chooserList, 1);
         layout->addWidget(show);
         auto showColumn = [this](QListWidgetItem* item) {
-            if (GridViewColumn* c = item ? column(item->data(Qt::UserRole).toInt()) : nullptr) c->setVisible(true);
+            if (GridViewColumn* c = item ? column(item->data(Qt::UserRole).toInt()) : nullptr)
+                c->setVisible(true);
         };
         connect(d->chooserList, &QListWidget::itemDoubleClicked, this, showColumn);
-        connect(show, &QPushButton::clicked, this, [this, showColumn] { showColumn(d->chooserList->currentItem()); });
+        connect(show, &QPushButton::clicked, this,
+                [this, showColumn] { showColumn(d->chooserList->currentItem()); });
         d->chooser = chooser;
         d->updateChooser();
         d->chooser->move(mapToGlobal(QPoint(width() - chooser->width() - 8, 24)));
@@ -1676,6 +1718,7 @@ bool GridView::showFilterBuilder()
     Form dialog(this);
     dialog.setObjectName(QStringLiteral("FilterBuilder"));
     dialog.setWindowTitle(QStringLiteral("Kreator filtru"));
+    dialog.setMinimumWidth(340);
     auto* columnBox = new QComboBox(&dialog);
     columnBox->setObjectName(QStringLiteral("cbxKolumna"));
     for (const GridViewColumn* c : d->columns)

@@ -54,7 +54,17 @@ enum class GridLines { None, Horizontal, Vertical, Both };
 enum class GridGroupFooters { Off, VisibleWhenExpanded, Always };
 // The place of a point of the view, as the context menus ask for it.
 enum class GridHitType { None, EmptyArea, Cell, Record, Header, Footer, GroupByBox };
-enum class GridFilterOperator { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Contains, Blank, NotBlank };
+enum class GridFilterOperator {
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    Contains,
+    Blank,
+    NotBlank
+};
 
 // The caption of a summary kind as the footer menu shows it ("Suma", … "Brak").
 QString summaryKindCaption(GridSummaryKind kind);
@@ -117,7 +127,7 @@ public:
     GridSortOrder sortOrder() const { return sortOrder_; }
     // A column sorted anew sorts after the ones sorted before it.
     void setSortOrder(GridSortOrder order);
-    int sortIndex() const { return sortIndex_; } // -1 when not sorted
+    int sortIndex() const { return sortIndex_; }   // -1 when not sorted
     int groupIndex() const { return groupIndex_; } // -1 when not grouped
     // Groups by the column at that level (-1 ungroups); a grouped column without
     // an order sorts its groups ascending.
@@ -221,8 +231,8 @@ public:
     // ---- rows in display order ------------------------------------------------------------
     int rowCount() const;
     bool isGroupRow(int row) const;
-    int rowLevel(int row) const;   // 0 at the top, one more for each group above
-    int recordIndex(int row) const; // the dataset row of a record row; -1 for a group row
+    int rowLevel(int row) const;       // 0 at the top, one more for each group above
+    int recordIndex(int row) const;    // the dataset row of a record row; -1 for a group row
     int rowOfRecord(int record) const; // -1 when filtered out or inside a collapsed group
     bool isExpanded(int row) const;
     void setExpanded(int row, bool expanded);

@@ -100,7 +100,8 @@ TEST_F(GridViewTest, SortedColumnsOrderTheRowsAndLeaveTheDatasetAlone)
 
 TEST_F(GridViewTest, GroupRowsComeInDisplayOrderAndExpand)
 {
-    QAbstractItemModelTester tester(view.treeView()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(view.treeView()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     table->last(); // the cursor in group P opens it
     view.column(4)->setGroupIndex(0);
 
@@ -242,7 +243,8 @@ TEST_F(GridViewTest, RowFilterFromTheBuilder)
     }
 
     // "Wyczyść" takes the filter away.
-    dialogs.answerDialog([](QDialog& d) { zotest::click(zotest::child<QPushButton>(&d, QStringLiteral("btnWyczysc"))); });
+    dialogs.answerDialog(
+        [](QDialog& d) { zotest::click(zotest::child<QPushButton>(&d, QStringLiteral("btnWyczysc"))); });
     EXPECT_TRUE(view.showFilterBuilder());
     EXPECT_EQ(view.recordCount(), 6);
     EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("filterBar"))->isHidden());
@@ -269,7 +271,8 @@ TEST_F(GridViewTest, OptionsShowOnScreen)
 
     // Places: a header, the empty area under the rows, the footer, outside.
     view.setFooterVisible(true);
-    const QPoint headerPoint = tree->header()->mapTo(&view, QPoint(tree->header()->sectionPosition(2) + 5, 5));
+    const QPoint headerPoint =
+        tree->header()->mapTo(&view, QPoint(tree->header()->sectionPosition(2) + 5, 5));
     EXPECT_EQ(view.hitTest(headerPoint).type, GridHitType::Header);
     EXPECT_EQ(view.hitTest(headerPoint).column, 2);
     const QPoint empty = tree->viewport()->mapTo(&view, QPoint(5, tree->viewport()->height() - 3));
@@ -300,7 +303,8 @@ TEST_F(GridViewTest, OptionsShowOnScreen)
     // Automatic row height: a long name wraps in a narrow column.
     table->first();
     table->edit();
-    table->fieldByName(QStringLiteral("NAZWA")).setAsString(QStringLiteral("Bardzo długa nazwa konta do zawinięcia"));
+    table->fieldByName(QStringLiteral("NAZWA"))
+        .setAsString(QStringLiteral("Bardzo długa nazwa konta do zawinięcia"));
     table->post();
     view.column(1)->setWidth(90);
     view.setCellAutoHeight(true);
