@@ -9,7 +9,9 @@
 #include "platform/sys/Format.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QVariantList>
+#include <utility>
 
 namespace {
 
@@ -190,6 +192,20 @@ void ClearUserLocks(db::Database& Db, const QString& Ident)
     for (int id : ids)
         Db.unlockRecord(kLockTable, proofKey(id, Ident));
     t.commit();
+}
+
+bool OtherLocksHeld(db::Database& Db, int ExceptId, const QString& Ident)
+{
+    QList<std::pair<int, QString>> rows;
+    {
+        db::Statement st(Db.connection(), QStringLiteral("SELECT ID, IDENT FROM R00007QZ WHERE ID <> ?"));
+        st.bind(1, ExceptId);
+        while (st.step())
+            rows.append({int(st.int64(0)), st.text(1)});
+    }
+    for (const auto& [id, holder] : rows)
+        if (holder == Ident || Db.isRecordLocked(kLockTable, proofKey(id, holder))) return true;
+    return false;
 }
 
 bool LockDokument(int Id, QString& Message)

@@ -30,6 +30,9 @@ constexpr int kLockNumeracja = -3;
 bool LockDokument(db::Database& Db, int Id, const QString& Ident, const QString& Name, QString& Message);
 void ReleaseLock(db::Database& Db, int Id, const QString& Ident);
 void ClearUserLocks(db::Database& Db, const QString& Ident);
+// Whether a lock row other than ExceptId is held: any row of Ident, or a row of
+// another user whose workstation is alive (stale rows are not counted).
+bool OtherLocksHeld(db::Database& Db, int ExceptId, const QString& Ident);
 
 // The same on the open year ("dbFirmRok") for the logged-in user (ZoUser).
 // Throws db::Error when no year is open.

@@ -229,14 +229,10 @@ struct Shell
     std::function<void()> createPreviewWindow;
     std::function<void()> freePreviewWindow;
     std::function<void()> registerPreview;
-    // Account assignments of the statements, the parameters window, users at
-    // work, the data check.
+    // Account assignments of the statements, the parameters window, the data check.
     std::function<void()> showParametry;
-    std::function<void()> showUzytkownicy;
     std::function<void()> showKontrola;
     // Ledger commands of the main window.
-    std::function<void()> zamknijMiesiac;
-    std::function<void()> korektaBilansu;
     std::function<void()> wynikFinansowy;
     std::function<void()> obrotyMiesieczne;
     std::function<void()> obrotyAnalityczne;
@@ -250,10 +246,7 @@ struct Shell
         f("freePreviewWindow", freePreviewWindow);
         f("registerPreview", registerPreview);
         f("showParametry", showParametry);
-        f("showUzytkownicy", showUzytkownicy);
         f("showKontrola", showKontrola);
-        f("zamknijMiesiac", zamknijMiesiac);
-        f("korektaBilansu", korektaBilansu);
         f("wynikFinansowy", wynikFinansowy);
         f("obrotyMiesieczne", obrotyMiesieczne);
         f("obrotyAnalityczne", obrotyAnalityczne);
@@ -261,7 +254,7 @@ struct Shell
         f("eksportDoVanta", eksportDoVanta);
     }
 };
-static_assert(sizeof(Shell) == 13 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(Shell) == 10 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Shell& shell()
 {

@@ -7,6 +7,7 @@
 #include "app/DataPaths.h"
 #include "app/DataSetUtils.h"
 #include "app/GlobalRoutines.h"
+#include "app/MonthClosing.h"
 #include "app/RefreshTimer.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
@@ -16,6 +17,8 @@
 #include "app/ZomuUtils.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/ZomuQZ.h"
+#include "app/windows/frmMiesiaceZamk.h"
+#include "app/windows/frmUzytkownicy.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
@@ -624,12 +627,12 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
          .caption = "Zamknięcie miesiąca",
          .hint = "Zamknięcie miesiąca",
          .right = Right::CloseMonth,
-         .slot = &s.zamknijMiesiac},
+         .run = [] { ZamknijMiesiac(); }},
         {.name = "acnKorektaBilansu",
          .caption = "Korekta bilansu",
          .hint = "Korekta bilansu",
          .right = Right::CloseMonth,
-         .slot = &s.korektaBilansu},
+         .run = [] { KorektaBilansu(); }},
         {.name = "acnWynikFin",
          .caption = "Przeksięgowanie na wynik finansowy",
          .hint = "Przeksięgowanie na wynik finansowy",
@@ -637,7 +640,12 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnAktywniUzyt",
          .caption = "Aktywni użytkownicy",
          .hint = "Lista użytkowników wprowadzających dokumenty",
-         .slot = &s.showUzytkownicy},
+         .run =
+             [] {
+                 if (DM && DM->dbFirmRok.isOpen())
+                     ShowUzytkownicy(DM->tblDokZajete, QStringLiteral("IDENT"), QStringLiteral("NAZWA"),
+                                     QStringLiteral("DATA"));
+             }},
         {.name = "acnKontrola",
          .caption = "Kontrola i naprawa danych",
          .hint = "Kontrola poprawności danych",

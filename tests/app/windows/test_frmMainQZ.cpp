@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, ExactlyTheActionsWhoseSlotsAreFilledAreEnabled)
                        "acnWidoczneAkcje", "acnRecalcMDISize", "acnUstawInterfejs", "acnDokBreak1",
                        "acnDokBreak2",     "acnGlobBreak1",    "acnGlobBreak2",     "acnKartBreak",
                        "acnZestBreak1",    "acnZestBreak2",    "acnZestBreak3",     "acnAdminBreak1",
-                   }));
+                   }) + (QSet<QString>{"acnZamkMies", "acnKorektaBilansu", "acnAktywniUzyt"}));
 
     QSet<QString> freed;
     int calls = 0;
