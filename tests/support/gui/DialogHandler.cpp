@@ -93,7 +93,10 @@ int DialogHandler::modal(QDialog& dialog)
     } else {
         dialog.show();
         dialog.activateWindow();
-        if (!QTest::qWaitForWindowActive(&dialog))
+        // A dialog with a parent counts as active for Qt Test while its parent
+        // still is, before the activation has arrived: wait for the dialog itself.
+        if (!QTest::qWaitForWindowActive(&dialog) ||
+            !QTest::qWaitFor([&] { return dialog.isActiveWindow(); }))
             ADD_FAILURE() << "The dialog \"" << dialog.windowTitle().toStdString()
                           << "\" did not become active";
         answer.dialog(dialog);
