@@ -214,6 +214,12 @@ Element* Report::findElement(const QString& name) const
     return found;
 }
 
+double Report::pageWidth() const
+{
+    const double paper = orientation == Orientation::Landscape ? paperSize.height() : paperSize.width();
+    return paper - leftMargin - rightMargin;
+}
+
 void Report::setDataSet(db::Dataset* master)
 {
     dataset = master;

@@ -262,6 +262,8 @@ public:
     Orientation orientation = Orientation::Portrait;
     QSizeF paperSize{210, 297}; // mm, portrait; landscape swaps it
     double topMargin = 10, bottomMargin = 10, leftMargin = 10, rightMargin = 10; // mm
+    // The width between the side margins (mm) at the report's orientation.
+    double pageWidth() const;
     // The master dataset; without one the detail band prints once, or once for each
     // call of nextRow that returns true when nextRow is set.
     db::Dataset* dataset = nullptr;

@@ -23,7 +23,7 @@ inline std::unique_ptr<db::MemTable> rows(int count, int perGroup = 10)
 {
     auto t = std::make_unique<db::MemTable>();
     t->addField(QStringLiteral("NR"), db::FieldType::Integer);
-    t->addField(QStringLiteral("NAZWA"), db::FieldType::String, 40);
+    t->addField(QStringLiteral("NAZWA"), db::FieldType::String, 200);
     t->addField(QStringLiteral("KWOTA"), db::FieldType::Float);
     t->addField(QStringLiteral("GRUPA"), db::FieldType::Integer);
     t->open();
