@@ -7,6 +7,7 @@
 
 #include "platform/report/TextMetrics.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -29,16 +30,10 @@ constexpr double kTextColumnMm = 2.0;      // mm of paper to one character of pl
     throw std::runtime_error(QStringLiteral("Nie można zapisać pliku \"%1\".").arg(path).toStdString());
 }
 
-QSaveFile& openSave(QSaveFile& file)
-{
-    if (!file.open(QIODevice::WriteOnly)) cannotWrite(file.fileName());
-    return file;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    openSave(file);
+    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path);
     if (file.write(bytes) != bytes.size() || !file.commit()) cannotWrite(path);
 }
 
@@ -67,8 +62,9 @@ std::vector<std::vector<const PageItem*>> lineItems(const Page& page)
         lines.back().push_back(p.item);
     }
     for (auto& line : lines)
-        std::stable_sort(line.begin(), line.end(),
-                         [](const PageItem* a, const PageItem* b) { return a->rect.left() < b->rect.left(); });
+        std::stable_sort(line.begin(), line.end(), [](const PageItem* a, const PageItem* b) {
+            return a->rect.left() < b->rect.left();
+        });
     return lines;
 }
 
@@ -87,7 +83,8 @@ QByteArray csv(const PageStore& store, QChar separator)
     for (const Page& page : store.pages)
         for (const QStringList& line : pageLines(page)) {
             QStringList fields;
-            for (const QString& text : line) fields << csvField(text, separator);
+            for (const QString& text : line)
+                fields << csvField(text, separator);
             out += fields.join(separator) + QStringLiteral("\r\n");
         }
     return out.toUtf8();
@@ -129,7 +126,8 @@ QByteArray plainText(const PageStore& store)
     double left = 1e9;
     for (const Page& page : store.pages)
         for (const PageItem& item : page.items())
-            if (item.kind == PageItem::Kind::Text && !item.text.isEmpty()) left = std::min(left, item.rect.left());
+            if (item.kind == PageItem::Kind::Text && !item.text.isEmpty())
+                left = std::min(left, item.rect.left());
     QString out;
     bool firstPage = true;
     for (const Page& page : store.pages) {
@@ -143,9 +141,15 @@ QByteArray plainText(const PageStore& store)
                 auto col = [&](double mm) { return qsizetype(std::lround((mm - left) / kTextColumnMm)); };
                 qsizetype start = 0;
                 switch (item->align) {
-                case HAlign::Left: start = col(item->rect.left()); break;
-                case HAlign::Right: start = col(item->rect.right()) - len; break;
-                case HAlign::Center: start = col(item->rect.center().x()) - len / 2; break;
+                case HAlign::Left:
+                    start = col(item->rect.left());
+                    break;
+                case HAlign::Right:
+                    start = col(item->rect.right()) - len;
+                    break;
+                case HAlign::Center:
+                    start = col(item->rect.center().x()) - len / 2;
+                    break;
                 }
                 // A text never runs into the one before it.
                 start = std::max(start, row.isEmpty() ? 0 : row.size() + 1);
@@ -193,7 +197,8 @@ QByteArray rtf(const PageStore& store)
         firstPage = false;
         for (const QStringList& line : pageLines(page)) {
             QStringList cells;
-            for (const QString& text : line) cells << rtfEscaped(text);
+            for (const QString& text : line)
+                cells << rtfEscaped(text);
             out += cells.join(QStringLiteral("\\tab ")) + QStringLiteral("\\par\n");
         }
     }
@@ -229,7 +234,8 @@ QList<QStringList> pageLines(const Page& page)
     QList<QStringList> out;
     for (const auto& line : lineItems(page)) {
         QStringList texts;
-        for (const PageItem* item : line) texts << item->text;
+        for (const PageItem* item : line)
+            texts << item->text;
         out << texts;
     }
     return out;
@@ -238,11 +244,21 @@ QList<QStringList> pageLines(const Page& page)
 void exportPages(const PageStore& store, ExportFormat format, const QString& path, QChar csvSeparator)
 {
     switch (format) {
-    case ExportFormat::Csv: writeFile(path, csv(store, csvSeparator)); break;
-    case ExportFormat::Html: writeFile(path, html(store)); break;
-    case ExportFormat::Text: writeFile(path, plainText(store)); break;
-    case ExportFormat::Rtf: writeFile(path, rtf(store)); break;
-    case ExportFormat::Pdf: writePdf(store, path); break;
+    case ExportFormat::Csv:
+        writeFile(path, csv(store, csvSeparator));
+        break;
+    case ExportFormat::Html:
+        writeFile(path, html(store));
+        break;
+    case ExportFormat::Text:
+        writeFile(path, plainText(store));
+        break;
+    case ExportFormat::Rtf:
+        writeFile(path, rtf(store));
+        break;
+    case ExportFormat::Pdf:
+        writePdf(store, path);
+        break;
     }
 }
 
@@ -251,10 +267,13 @@ void writePdf(const PageStore& store, const QString& path, int firstPage, int la
     constexpr int kDpi = 300;
     const int first = std::max(1, firstPage);
     const int last = lastPage <= 0 ? store.pageCount() : std::min(lastPage, store.pageCount());
-    QSaveFile file(path);
-    openSave(file);
+    // The document is made in memory (a few kB a page) and written at once: the PDF
+    // engine's many small writes cost more on a file than the whole document.
+    QByteArray bytes;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kDpi);
         writer.setTitle(store.title);
         writer.setCreator(QStringLiteral("zomuqz"));
@@ -264,14 +283,15 @@ void writePdf(const PageStore& store, const QString& path, int firstPage, int la
         for (int p = first; p <= last; ++p) {
             const Page& page = store.pages[p - 1];
             if (p > first) {
-                writer.setPageLayout(layoutFor(page));
+                const QPageLayout layout = layoutFor(page);
+                if (!layout.isEquivalentTo(writer.pageLayout())) writer.setPageLayout(layout);
                 writer.newPage();
             }
             page.paint(painter, kDpi / 25.4);
         }
         painter.end();
     }
-    if (!file.commit()) cannotWrite(path);
+    writeFile(path, bytes);
 }
 
 } // namespace report

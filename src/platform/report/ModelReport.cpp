@@ -13,9 +13,9 @@ namespace report {
 
 namespace {
 
-constexpr int kSampleRows = 200;  // rows read to weigh a column without a width of its own
-constexpr double kCellGap = 1.0;  // mm between columns
-constexpr double kLineGap = 0.6;  // mm added to a font's height for a printed line
+constexpr int kSampleRows = 200; // rows read to weigh a column without a width of its own
+constexpr double kCellGap = 1.0; // mm between columns
+constexpr double kLineGap = 0.6; // mm added to a font's height for a printed line
 
 class RowReport : public Report
 {
@@ -63,13 +63,16 @@ void setUp(RowReport& r, const ModelReportOptions& options, const FontSpec& body
     Band* footer = r.band(BandType::PageFooter);
     const double h = lineHeight(bodyFont);
     footer->height = h + 2;
-    Shape* rule = footer->addShape(QStringLiteral("shpStopka"), QRectF(0, 0, width, 0.4), Shape::Kind::HorizontalLine);
+    Shape* rule =
+        footer->addShape(QStringLiteral("shpStopka"), QRectF(0, 0, width, 0.4), Shape::Kind::HorizontalLine);
     rule->penWidth = 0.2;
-    Label* left = footer->addLabel(QStringLiteral("lblStopkaLewa"), QRectF(0, 1.5, width / 2, h), options.footerLeft);
+    Label* left =
+        footer->addLabel(QStringLiteral("lblStopkaLewa"), QRectF(0, 1.5, width / 2, h), options.footerLeft);
     left->font = bodyFont;
     const QString pattern = options.footerRight;
-    ExprText* right = footer->addExpression(QStringLiteral("lblStopkaPrawa"), QRectF(width / 2, 1.5, width / 2, h),
-                                            [&r, pattern] { return footerText(pattern, r.pageNumber()); });
+    ExprText* right =
+        footer->addExpression(QStringLiteral("lblStopkaPrawa"), QRectF(width / 2, 1.5, width / 2, h),
+                              [&r, pattern] { return footerText(pattern, r.pageNumber()); });
     right->font = bodyFont;
     right->alignment = HAlign::Right;
 }
@@ -114,7 +117,8 @@ std::unique_ptr<Report> makeModelReport(const QAbstractItemModel& model, const M
         columns.push_back({c, double(std::max<qsizetype>(chars, 1))});
     }
     double total = 0;
-    for (const Column& col : columns) total += col.weight;
+    for (const Column& col : columns)
+        total += col.weight;
 
     const double width = r.pageWidth();
     const double h = lineHeight(options.font);
@@ -145,12 +149,13 @@ std::unique_ptr<Report> makeModelReport(const QAbstractItemModel& model, const M
         x += w;
     }
     if (header) {
-        Shape* rule =
-            header->addShape(QStringLiteral("shpKolumny"), QRectF(0, h + 0.4, width, 0.4), Shape::Kind::HorizontalLine);
+        Shape* rule = header->addShape(QStringLiteral("shpKolumny"), QRectF(0, h + 0.4, width, 0.4),
+                                       Shape::Kind::HorizontalLine);
         rule->penWidth = 0.2;
     }
     detail->beforePrint = [&r, m, cells](bool&) {
-        for (const auto& [text, c] : cells) text->alignment = alignOf(m->data(m->index(r.row, c), Qt::TextAlignmentRole));
+        for (const auto& [text, c] : cells)
+            text->alignment = alignOf(m->data(m->index(r.row, c), Qt::TextAlignmentRole));
     };
     return made;
 }

@@ -29,38 +29,54 @@ namespace {
 std::optional<QPrinter::PaperSource> paperSourceFor(int bin)
 {
     switch (bin) {
-    case 1: return QPrinter::OnlyOne;
-    case 2: return QPrinter::Lower;
-    case 3: return QPrinter::Middle;
-    case 4: return QPrinter::Manual;
-    case 5: return QPrinter::Envelope;
-    case 6: return QPrinter::EnvelopeManual;
-    case kAutoPaperSource: return QPrinter::Auto;
-    case 8: return QPrinter::Tractor;
-    case 9: return QPrinter::SmallFormat;
-    case 10: return QPrinter::LargeFormat;
-    case 11: return QPrinter::LargeCapacity;
-    case 14: return QPrinter::Cassette;
-    case 15: return QPrinter::FormSource;
-    default: return std::nullopt;
+    case 1:
+        return QPrinter::OnlyOne;
+    case 2:
+        return QPrinter::Lower;
+    case 3:
+        return QPrinter::Middle;
+    case 4:
+        return QPrinter::Manual;
+    case 5:
+        return QPrinter::Envelope;
+    case 6:
+        return QPrinter::EnvelopeManual;
+    case kAutoPaperSource:
+        return QPrinter::Auto;
+    case 8:
+        return QPrinter::Tractor;
+    case 9:
+        return QPrinter::SmallFormat;
+    case 10:
+        return QPrinter::LargeFormat;
+    case 11:
+        return QPrinter::LargeCapacity;
+    case 14:
+        return QPrinter::Cassette;
+    case 15:
+        return QPrinter::FormSource;
+    default:
+        return std::nullopt;
     }
 }
 
 QPageLayout::Orientation pageOrientation(const Page& page)
 {
-    return page.paperSize().width() > page.paperSize().height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return page.paperSize().width() > page.paperSize().height() ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait;
 }
 
 } // namespace
 
-void applySettings(QPrinter& printer, const PrinterSettings& settings, Orientation orientation, const QString& title)
+void applySettings(QPrinter& printer, const PrinterSettings& settings, Orientation orientation,
+                   const QString& title)
 {
     // Naming a printer switches a PDF-file printer back to the print system.
     if (!settings.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat &&
         settings.printerName != printer.printerName())
         printer.setPrinterName(settings.printerName);
     printer.setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                      : QPageLayout::Portrait);
+                                                                     : QPageLayout::Portrait);
     printer.setCopyCount(std::max(1, settings.copies));
     if (auto source = paperSourceFor(settings.paperSource)) printer.setPaperSource(*source);
     printer.setDuplex(settings.duplex ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
@@ -131,7 +147,8 @@ bool printPages(QPrinter& printer, const PageStore& store, int fromPage, int toP
     PrintJob job(printer);
     if (!job.begin()) return false;
     for (int c = 0; c < copies; ++c)
-        for (int p = first; p <= last; ++p) job.addPage(store.pages[p - 1]);
+        for (int p = first; p <= last; ++p)
+            job.addPage(store.pages[p - 1]);
     job.end();
     return true;
 }

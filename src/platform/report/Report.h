@@ -32,7 +32,7 @@ public:
     virtual ~Element();
 
     QString name;
-    QRectF rect; // mm within the band
+    QRectF rect;         // mm within the band
     bool enabled = true; // false: not printed
     Band* band() const { return band_; }
 
@@ -153,7 +153,16 @@ private:
 // ---- Bands
 
 enum class BandType : quint8 {
-    PageHeader, Title, ColumnHeader, Detail, SubDetail, GroupHeader, GroupFooter, Child, Summary, PageFooter
+    PageHeader,
+    Title,
+    ColumnHeader,
+    Detail,
+    SubDetail,
+    GroupHeader,
+    GroupFooter,
+    Child,
+    Summary,
+    PageFooter
 };
 
 class Band
@@ -332,8 +341,8 @@ private:
     std::shared_ptr<PageStore> store_;
     bool prepared_ = false;
     int pageNumber_ = 0;
-    int pageCount_ = 0;  // of the last generation
-    QDateTime runAt_;    // what the date and time print in this generation
+    int pageCount_ = 0; // of the last generation
+    QDateTime runAt_;   // what the date and time print in this generation
     Generator* generator_ = nullptr;
 };
 

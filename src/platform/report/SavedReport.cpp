@@ -59,8 +59,8 @@ bool readItem(QDataStream& in, PageItem& item)
     in >> kind >> item.name >> item.rect >> item.text;
     readFont(in, item.font);
     QByteArray png;
-    in >> align >> item.wordWrap >> item.angle >> item.color >> item.penWidth >> item.penColor >> item.frame >>
-        item.fill >> png;
+    in >> align >> item.wordWrap >> item.angle >> item.color >> item.penWidth >> item.penColor >>
+        item.frame >> item.fill >> png;
     if (kind > quint8(PageItem::Kind::Image) || align > quint8(HAlign::Center)) return false;
     item.kind = PageItem::Kind(kind);
     item.align = HAlign(align);
@@ -81,7 +81,8 @@ void saveReport(const PageStore& store, const QString& path)
     out << kVersion << store.title << quint8(store.orientation) << quint32(store.pages.size());
     for (const Page& page : store.pages) {
         out << page.paperSize() << quint32(page.items().size());
-        for (const PageItem& item : page.items()) writeItem(out, item);
+        for (const PageItem& item : page.items())
+            writeItem(out, item);
     }
     if (out.status() != QDataStream::Ok || !file.commit()) fail(message);
 }
@@ -91,7 +92,8 @@ PageStore loadReport(const QString& path)
     QFile file(path);
     if (!file.exists()) fail(QStringLiteral("Plik \"%1\" nie istnieje.").arg(path));
     if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("Nie można odczytać pliku \"%1\".").arg(path));
-    const QString garbled = QStringLiteral("Plik \"%1\" nie jest zapisanym wydrukiem lub jest uszkodzony.").arg(path);
+    const QString garbled =
+        QStringLiteral("Plik \"%1\" nie jest zapisanym wydrukiem lub jest uszkodzony.").arg(path);
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_6_0);
     char signature[sizeof kSignature - 1];

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 
 using namespace report;
@@ -37,8 +38,8 @@ int pdfPages(const QString& path)
 QString pdfText(const QString& path, int page)
 {
     return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path,
-                QStringLiteral("-")});
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                path, QStringLiteral("-")});
 }
 
 QByteArray readAll(const QString& path)
@@ -82,8 +83,8 @@ TEST(Export, TextFormatsWriteLinesOfPrint)
 {
     zotest::TempDir dir;
     const PageStore store = handMadeStore();
-    EXPECT_EQ(pageLines(store.pages[0]),
-              (QList<QStringList>{{u("Nazwa, pełna"), QStringLiteral("Kwota")}, {u("Żółw \"mały\""), QStringLiteral("12,50")}}));
+    EXPECT_EQ(pageLines(store.pages[0]), (QList<QStringList>{{u("Nazwa, pełna"), QStringLiteral("Kwota")},
+                                                             {u("Żółw \"mały\""), QStringLiteral("12,50")}}));
 
     const QString csv = dir.path() + QStringLiteral("/a.csv");
     exportPages(store, ExportFormat::Csv, csv);
@@ -130,7 +131,8 @@ TEST(Export, TextFormatsWriteLinesOfPrint)
     EXPECT_FALSE(QFile::exists(bad));
 
     QStringList filters;
-    for (const ExportFilter& f : exportFilters()) filters << f.description + u'|' + f.extension;
+    for (const ExportFilter& f : exportFilters())
+        filters << f.description + u'|' + f.extension;
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Plik CSV|csv"), QStringLiteral("Plik HTML|html"),
                                     QStringLiteral("Plik RTF|rtf"), QStringLiteral("Plik TXT|txt"),
                                     QStringLiteral("Plik PDF|pdf")}));
@@ -158,14 +160,21 @@ TEST(Export, PdfOfAPageRangeAndPrintJobsOnAPdfPrinter)
     printer.setOutputFileName(printed);
     PrinterSettings settings;
     settings.paperSource = kAutoPaperSource;
+    settings.copies = 2;
     applySettings(printer, settings, Orientation::Landscape, QStringLiteral("Lista"));
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printer.docName(), QStringLiteral("Lista"));
+    EXPECT_EQ(printer.copyCount(), 2);
     ASSERT_TRUE(printPages(printer, lr.r.pageStore(), 2));
-    EXPECT_EQ(pdfPages(printed), 2);
+    // Pages 2 and 3, each copy: drawn twice where the print system makes no copies.
+    EXPECT_EQ(pdfPages(printed), printer.supportsMultipleCopies() ? 2 : 4);
     EXPECT_TRUE(pdfText(printed, 2).contains(QStringLiteral("STRONA : 3")));
+    // The pages keep their own orientation: the printer turns back to portrait.
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {printed})
+                    .contains(QRegularExpression(QStringLiteral("Page size: +595"))));
 
     // One job for pages of two reports, as the preview prints several reports.
+    printer.setCopyCount(1);
     {
         PrintJob job(printer);
         ASSERT_TRUE(job.begin());
@@ -231,7 +240,8 @@ TEST(SavedReport, RoundTripKeepsEveryItemAndRefusesOtherFiles)
             EXPECT_EQ(a[i].penColor, b[i].penColor);
             EXPECT_EQ(a[i].frame, b[i].frame);
             EXPECT_EQ(a[i].fill, b[i].fill);
-            EXPECT_EQ(a[i].image.convertToFormat(QImage::Format_ARGB32), b[i].image.convertToFormat(QImage::Format_ARGB32));
+            EXPECT_EQ(a[i].image.convertToFormat(QImage::Format_ARGB32),
+                      b[i].image.convertToFormat(QImage::Format_ARGB32));
         }
     }
 
@@ -244,10 +254,11 @@ TEST(SavedReport, RoundTripKeepsEveryItemAndRefusesOtherFiles)
         const char* name;
         QByteArray bytes;
         const char* message;
-    } files[] = {{"smieci.QRP", QByteArray("to nie jest wydruk, tylko tekst"), "nie jest zapisanym wydrukiem"},
-                 {"krotki.QRP", saved.left(saved.size() / 2), "nie jest zapisanym wydrukiem"},
-                 {"nowszy.QRP", later, "nowszą wersję programu"},
-                 {"brak.QRP", QByteArray(), "nie istnieje"}};
+    } files[] = {
+        {"smieci.QRP", QByteArray("to nie jest wydruk, tylko tekst"), "nie jest zapisanym wydrukiem"},
+        {"krotki.QRP", saved.left(saved.size() / 2), "nie jest zapisanym wydrukiem"},
+        {"nowszy.QRP", later, "nowszą wersję programu"},
+        {"brak.QRP", QByteArray(), "nie istnieje"}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const QString file = dir.path() + u'/' + QString::fromLatin1(f.name);
@@ -268,7 +279,8 @@ TEST(SavedReport, RoundTripKeepsEveryItemAndRefusesOtherFiles)
 TEST(ModelReport, ListsTheModelWithTitlesOnEveryPageAndNumberedFooters)
 {
     QStandardItemModel model(120, 3);
-    model.setHorizontalHeaderLabels({QStringLiteral("Numer"), QStringLiteral("Nazwa"), QStringLiteral("Ukryta")});
+    model.setHorizontalHeaderLabels(
+        {QStringLiteral("Numer"), QStringLiteral("Nazwa"), QStringLiteral("Ukryta")});
     model.setHeaderData(2, Qt::Horizontal, QSize(0, 0), Qt::SizeHintRole);
     for (int row = 0; row < 120; ++row) {
         model.setItem(row, 0, new QStandardItem(QString::number(row + 1)));
@@ -296,7 +308,8 @@ TEST(ModelReport, ListsTheModelWithTitlesOnEveryPageAndNumberedFooters)
         rows += int(page.itemsOf(QStringLiteral("qrKolumna1")).size());
     }
     EXPECT_EQ(rows, 120);
-    EXPECT_EQ(store.pages.back().itemsOf(QStringLiteral("qrKolumna1")).back()->text, QStringLiteral("Konto 120"));
+    EXPECT_EQ(store.pages.back().itemsOf(QStringLiteral("qrKolumna1")).back()->text,
+              QStringLiteral("Konto 120"));
     EXPECT_EQ(store.pages[0].itemsOf(QStringLiteral("qrKolumna0")).front()->align, HAlign::Right);
 
     // The same again gives the same pages (the row walk restarts).
@@ -304,7 +317,8 @@ TEST(ModelReport, ListsTheModelWithTitlesOnEveryPageAndNumberedFooters)
     r->prepare();
     EXPECT_EQ(r->pageStore().pages[0].texts(), firstPage);
 
-    auto t = makeTextReport({QStringLiteral("pierwsza linia"), QString(), QStringLiteral("trzecia")}, options);
+    auto t =
+        makeTextReport({QStringLiteral("pierwsza linia"), QString(), QStringLiteral("trzecia")}, options);
     t->prepare();
     ASSERT_EQ(t->pageCount(), 1);
     const auto lines = t->pageStore().pages[0].itemsOf(QStringLiteral("qrLinia"));

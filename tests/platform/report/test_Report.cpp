@@ -26,12 +26,14 @@ TEST(Report, PaginatesRowsUnderHeadersAndNumbersThePages)
     EXPECT_EQ(nr[1].first(), QStringLiteral("51"));
     EXPECT_EQ(nr[2].last(), QStringLiteral("120"));
     for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(store.pages[p].textOf(QStringLiteral("qrStrona")), QStringLiteral("STRONA : %1").arg(p + 1));
+        EXPECT_EQ(store.pages[p].textOf(QStringLiteral("qrStrona")),
+                  QStringLiteral("STRONA : %1").arg(p + 1));
         EXPECT_EQ(store.pages[p].textOf(QStringLiteral("lblNr")), QStringLiteral("Nr"));
     }
     // The mask formats, the footer stands at the bottom, rows follow the headers.
     EXPECT_EQ(store.pages[2].itemsOf(QStringLiteral("qrKwota")).back()->text, QStringLiteral("180,00"));
-    EXPECT_DOUBLE_EQ(store.pages[0].itemsOf(QStringLiteral("qrStrona")).front()->rect.top(), 297 - 10 - 10 + 2);
+    EXPECT_DOUBLE_EQ(store.pages[0].itemsOf(QStringLiteral("qrStrona")).front()->rect.top(),
+                     297 - 10 - 10 + 2);
     EXPECT_DOUBLE_EQ(store.pages[1].itemsOf(QStringLiteral("qrNr")).front()->rect.top(), 10 + 10 + 5);
     EXPECT_DOUBLE_EQ(store.pages[0].itemsOf(QStringLiteral("qrNr")).front()->rect.top(), 10 + 10 + 2 + 5);
 }
@@ -86,7 +88,8 @@ struct RegisterReport : rptest::ListReport
 QList<QStringList> allTexts(const PageStore& store)
 {
     QList<QStringList> out;
-    for (const Page& p : store.pages) out << p.texts();
+    for (const Page& p : store.pages)
+        out << p.texts();
     return out;
 }
 
@@ -147,8 +150,10 @@ TEST(Report, EmptyOrMissingDataStillPrintsTheFrameWhenAsked)
 {
     auto empty = rptest::rows(0);
     rptest::ListReport lr(empty.get());
-    lr.r.band(BandType::Title)->addLabel(QStringLiteral("lblT"), QRectF(0, 0, 50, 5), QStringLiteral("Tytuł"));
-    lr.r.band(BandType::Summary)->addLabel(QStringLiteral("lblS"), QRectF(0, 0, 50, 5), QStringLiteral("Razem"));
+    lr.r.band(BandType::Title)
+        ->addLabel(QStringLiteral("lblT"), QRectF(0, 0, 50, 5), QStringLiteral("Tytuł"));
+    lr.r.band(BandType::Summary)
+        ->addLabel(QStringLiteral("lblS"), QRectF(0, 0, 50, 5), QStringLiteral("Razem"));
     lr.r.prepare();
     ASSERT_EQ(lr.r.pageCount(), 1);
     const Page& page = lr.r.pageStore().pages[0];
@@ -163,14 +168,16 @@ TEST(Report, EmptyOrMissingDataStillPrintsTheFrameWhenAsked)
     // Without a dataset the detail prints once, or as often as nextRow says.
     Report r;
     int calls = 0;
-    r.band(BandType::Detail)->addExpression(QStringLiteral("qrX"), QRectF(0, 0, 10, 5),
-                                            [&] { return QString::number(++calls); });
+    r.band(BandType::Detail)->addExpression(QStringLiteral("qrX"), QRectF(0, 0, 10, 5), [&] {
+        return QString::number(++calls);
+    });
     r.prepare();
     EXPECT_EQ(r.pageStore().pages[0].texts(), QStringList{QStringLiteral("1")});
     int rowsLeft = 3;
     r.nextRow = [&] { return rowsLeft-- > 0; };
     r.prepare();
-    EXPECT_EQ(r.pageStore().pages[0].texts(), (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(r.pageStore().pages[0].texts(),
+              (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
 }
 
 TEST(Report, GroupsAndSubDetailsPrintInOrder)
@@ -219,35 +226,41 @@ TEST(Report, BreaksForcedKeptTogetherOrAskedByTheHandler)
         std::vector<int> firstRowOfPage; // NR of the first row on each page
     };
     const Case cases[] = {
-        {"group header forces a new page", 25,
+        {"group header forces a new page",
+         25,
          [](rptest::ListReport& lr, db::Dataset& d) {
              GroupHeader* g = lr.r.addGroup([&d] { return d.fieldByName(QStringLiteral("GRUPA")).value(); });
              g->height = 5;
              g->forceNewPage = true;
          },
          {1, 11, 21}},
-        {"a handler asks for a new page before row 7", 25,
+        {"a handler asks for a new page before row 7",
+         25,
          [](rptest::ListReport& lr, db::Dataset& d) {
              lr.detail->beforePrint = [&lr, &d](bool&) {
                  if (d.fieldByName(QStringLiteral("NR")).asInt() == 7) lr.r.newPage();
              };
          },
          {1, 7}},
-        {"the detail's child goes to the next page with it", 25,
+        {"the detail's child goes to the next page with it",
+         25,
          [](rptest::ListReport& lr, db::Dataset&) {
              lr.detail->height = 10; // with its child 15: 16 chains and 12 mm left on page 1
              lr.detail->child()->height = 5;
              lr.detail->keepTogether = true;
          },
          {1, 17}},
-        {"without keepTogether the child alone moves", 25,
+        {"without keepTogether the child alone moves",
+         25,
          [](rptest::ListReport& lr, db::Dataset&) {
              lr.detail->height = 10;
              lr.detail->child()->height = 5;
          },
          {1, 18}},
-        {"a row taller than the page prints cut, one per page", 3,
-         [](rptest::ListReport& lr, db::Dataset&) { lr.detail->height = 400; }, {1, 2, 3}},
+        {"a row taller than the page prints cut, one per page",
+         3,
+         [](rptest::ListReport& lr, db::Dataset&) { lr.detail->height = 400; },
+         {1, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,15 +293,18 @@ TEST(Report, TextsOfFieldsSystemDataStretchAndRotation)
     data->post();
 
     rptest::ListReport lr(data.get());
-    auto* blank = lr.detail->addField(QStringLiteral("qrZero"), QRectF(140, 0, 30, 5), QStringLiteral("KWOTA"));
+    auto* blank =
+        lr.detail->addField(QStringLiteral("qrZero"), QRectF(140, 0, 30, 5), QStringLiteral("KWOTA"));
     blank->mask = QStringLiteral("### ### ##0.00");
     blank->blankWhenZero = true;
     auto* nazwa = static_cast<DBText*>(lr.detail->findElement(QStringLiteral("qrNazwa")));
     nazwa->wordWrap = nazwa->autoStretch = true;
-    auto* turned = lr.detail->addLabel(QStringLiteral("lblObrot"), QRectF(175, 0, 20, 5), QStringLiteral("odcinek"));
+    auto* turned =
+        lr.detail->addLabel(QStringLiteral("lblObrot"), QRectF(175, 0, 20, 5), QStringLiteral("odcinek"));
     turned->angle = 90;
     Band* header = lr.r.band(BandType::PageHeader);
-    header->addSysData(QStringLiteral("qrData"), QRectF(100, 0, 30, 5), SysData::Kind::Date, QStringLiteral("DRUK : "));
+    header->addSysData(QStringLiteral("qrData"), QRectF(100, 0, 30, 5), SysData::Kind::Date,
+                       QStringLiteral("DRUK : "));
     header->addSysData(QStringLiteral("qrCzas"), QRectF(130, 0, 30, 5), SysData::Kind::Time);
     lr.r.prepare();
 
@@ -296,8 +312,10 @@ TEST(Report, TextsOfFieldsSystemDataStretchAndRotation)
     EXPECT_EQ(page.textOf(QStringLiteral("qrData")), QStringLiteral("DRUK : 31-03-2024"));
     EXPECT_EQ(page.textOf(QStringLiteral("qrCzas")), QStringLiteral("08:05:00"));
     QStringList kwota, zero;
-    for (const PageItem* i : page.itemsOf(QStringLiteral("qrKwota"))) kwota << i->text;
-    for (const PageItem* i : page.itemsOf(QStringLiteral("qrZero"))) zero << i->text;
+    for (const PageItem* i : page.itemsOf(QStringLiteral("qrKwota")))
+        kwota << i->text;
+    for (const PageItem* i : page.itemsOf(QStringLiteral("qrZero")))
+        zero << i->text;
     EXPECT_EQ(kwota, (QStringList{QStringLiteral("0,00"), QStringLiteral("1 234 567,89"), QString()}));
     EXPECT_EQ(zero, (QStringList{QString(), QStringLiteral("1 234 567,89"), QString()}));
 
@@ -314,6 +332,17 @@ TEST(Report, TextsOfFieldsSystemDataStretchAndRotation)
     const auto turnedItems = page.itemsOf(QStringLiteral("lblObrot"));
     ASSERT_EQ(turnedItems.size(), 3u);
     EXPECT_EQ(turnedItems[0]->angle, 90);
+}
+
+TEST(Report, PreviewGoesToTheRegisteredWindow)
+{
+    Report r;
+    r.preview(); // nothing registered: nothing happens
+    std::vector<std::pair<Report*, bool>> shown;
+    Report::setPreviewHandler([&](Report& which, bool modal) { shown.emplace_back(&which, modal); });
+    r.preview(false);
+    Report::setPreviewHandler({});
+    EXPECT_EQ(shown, (std::vector<std::pair<Report*, bool>>{{&r, false}}));
 }
 
 TEST(Page, PaintsTextsFramesShadingAndLines)
@@ -344,7 +373,8 @@ TEST(Page, PaintsTextsFramesShadingAndLines)
     EXPECT_EQ(QColor(image.pixel(100, 80)), QColor(Qt::black));
     int dark = 0;
     for (int x = 10; x < 110; ++x)
-        for (int y = 10; y < 30; ++y) dark += qGray(image.pixel(x, y)) < 128;
+        for (int y = 10; y < 30; ++y)
+            dark += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(dark, 100); // the letters
     EXPECT_EQ(QColor(image.pixel(150, 5)), QColor(Qt::white));
 }
