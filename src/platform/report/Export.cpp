@@ -44,11 +44,13 @@ struct Placed
 };
 
 // The text items of a page as lines of print, top to bottom, each left to right.
-std::vector<std::vector<const PageItem*>> lineItems(const Page& page)
+// Empty texts count where a line has other texts (a blank amount keeps its column
+// in CSV and tables); a line of nothing but empty texts is no line.
+std::vector<std::vector<const PageItem*>> lineItems(const Page& page, bool withEmpty)
 {
     std::vector<Placed> texts;
     for (const PageItem& item : page.items())
-        if (item.kind == PageItem::Kind::Text && !item.text.isEmpty())
+        if (item.kind == PageItem::Kind::Text && (withEmpty || !item.text.isEmpty()))
             texts.push_back({&item, item.rect.top() + ascentMm(item.font)});
     std::stable_sort(texts.begin(), texts.end(),
                      [](const Placed& a, const Placed& b) { return a.baseline < b.baseline; });
@@ -61,6 +63,9 @@ std::vector<std::vector<const PageItem*>> lineItems(const Page& page)
         }
         lines.back().push_back(p.item);
     }
+    std::erase_if(lines, [](const std::vector<const PageItem*>& line) {
+        return std::all_of(line.begin(), line.end(), [](const PageItem* item) { return item->text.isEmpty(); });
+    });
     for (auto& line : lines)
         std::stable_sort(line.begin(), line.end(), [](const PageItem* a, const PageItem* b) {
             return a->rect.left() < b->rect.left();
@@ -133,7 +138,7 @@ QByteArray plainText(const PageStore& store)
     for (const Page& page : store.pages) {
         if (!firstPage) out += u'\f';
         firstPage = false;
-        for (const auto& line : lineItems(page)) {
+        for (const auto& line : lineItems(page, false)) {
             QString row;
             for (const PageItem* item : line) {
                 const QString text = oneLine(item->text);
@@ -232,7 +237,7 @@ const std::vector<ExportFilter>& exportFilters()
 QList<QStringList> pageLines(const Page& page)
 {
     QList<QStringList> out;
-    for (const auto& line : lineItems(page)) {
+    for (const auto& line : lineItems(page, true)) {
         QStringList texts;
         for (const PageItem* item : line)
             texts << item->text;

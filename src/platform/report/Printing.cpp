@@ -79,7 +79,8 @@ void applySettings(QPrinter& printer, const PrinterSettings& settings, Orientati
                                                                      : QPageLayout::Portrait);
     printer.setCopyCount(std::max(1, settings.copies));
     if (auto source = paperSourceFor(settings.paperSource)) printer.setPaperSource(*source);
-    printer.setDuplex(settings.duplex ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
+    // Two-sided printing when the report asks for it; otherwise the printer's own.
+    if (settings.duplex) printer.setDuplex(QPrinter::DuplexLongSide);
     if (!title.isEmpty()) printer.setDocName(title);
 }
 

@@ -49,7 +49,8 @@ QByteArray readAll(const QString& path)
 }
 
 // A page with two lines of print: texts that need quoting, Polish letters, a
-// right-aligned amount, and a text a little lower that still shares the line.
+// right-aligned amount, a blank cell, a text a little lower that still shares the
+// line, and a line of blanks only.
 PageStore handMadeStore()
 {
     PageStore store;
@@ -66,6 +67,8 @@ PageStore handMadeStore()
     text(10, 20.3, QStringLiteral("Nazwa, pełna"));
     text(10, 30, u("Żółw \"mały\""));
     text(90, 30, QStringLiteral("12,50"), HAlign::Right);
+    text(60, 30, QString());
+    text(10, 40, QString());
     PageItem rule;
     rule.kind = PageItem::Kind::Line;
     rule.rect = QRectF(QPointF(10, 26), QPointF(130, 26));
@@ -83,13 +86,14 @@ TEST(Export, TextFormatsWriteLinesOfPrint)
 {
     zotest::TempDir dir;
     const PageStore store = handMadeStore();
-    EXPECT_EQ(pageLines(store.pages[0]), (QList<QStringList>{{u("Nazwa, pełna"), QStringLiteral("Kwota")},
-                                                             {u("Żółw \"mały\""), QStringLiteral("12,50")}}));
+    EXPECT_EQ(pageLines(store.pages[0]),
+              (QList<QStringList>{{u("Nazwa, pełna"), QStringLiteral("Kwota")},
+                                  {u("Żółw \"mały\""), QString(), QStringLiteral("12,50")}}));
 
     const QString csv = dir.path() + QStringLiteral("/a.csv");
     exportPages(store, ExportFormat::Csv, csv);
     EXPECT_EQ(QString::fromUtf8(readAll(csv)),
-              u("\"Nazwa, pełna\",Kwota\r\n\"Żółw \"\"mały\"\"\",\"12,50\"\r\n\"Żółw \"\"mały\"\"\"\r\n"));
+              u("\"Nazwa, pełna\",Kwota\r\n\"Żółw \"\"mały\"\"\",,\"12,50\"\r\n\"Żółw \"\"mały\"\"\"\r\n"));
     exportPages(store, ExportFormat::Csv, csv, u';');
     EXPECT_EQ(QString::fromUtf8(readAll(csv)).section(QStringLiteral("\r\n"), 0, 0), u("Nazwa, pełna;Kwota"));
 
@@ -98,7 +102,7 @@ TEST(Export, TextFormatsWriteLinesOfPrint)
     const QString h = QString::fromUtf8(readAll(html));
     EXPECT_TRUE(h.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     EXPECT_TRUE(h.contains(u("<title>Zestawienie &lt;próbne&gt;</title>")));
-    EXPECT_TRUE(h.contains(u("<tr><td>Żółw &quot;mały&quot;</td><td>12,50</td></tr>")));
+    EXPECT_TRUE(h.contains(u("<tr><td>Żółw &quot;mały&quot;</td><td></td><td>12,50</td></tr>")));
     EXPECT_EQ(h.count(QStringLiteral("<table>")), 2);
 
     // Plain text: columns from the paper (2 mm a character, from the leftmost
@@ -116,7 +120,7 @@ TEST(Export, TextFormatsWriteLinesOfPrint)
     const QByteArray r = readAll(rtf);
     EXPECT_TRUE(r.startsWith("{\\rtf1\\ansi"));
     EXPECT_TRUE(r.contains("{\\fonttbl{\\f0"));
-    EXPECT_TRUE(r.contains("\\u379?\\u243?\\u322?w \"ma\\u322?y\"\\tab 12,50\\par\n"));
+    EXPECT_TRUE(r.contains("\\u379?\\u243?\\u322?w \"ma\\u322?y\"\\tab \\tab 12,50\\par\n"));
     EXPECT_EQ(r.count("\\page"), 1);
     EXPECT_TRUE(r.endsWith("}\n"));
 
