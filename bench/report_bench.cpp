@@ -8,6 +8,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
+#include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
 
 #include <QApplication>
@@ -144,6 +145,7 @@ void BM_WritePdf(benchmark::State& state)
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    sys::pinLocalTimeZone();
     QApplication app(argc, argv);
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {

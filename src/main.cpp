@@ -3,12 +3,14 @@
 // without a word.
 #include "app/windows/ZomuQZ.h"
 #include "platform/db/Error.h"
+#include "platform/sys/Dates.h"
 #include "services/MessageBoxes.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    sys::pinLocalTimeZone();
     QApplication app(argc, argv);
     try {
         return RunProgram(app, app.arguments());

@@ -1,8 +1,15 @@
 #include "platform/sys/Dates.h"
 
+#include <QtGlobal>
+
 #include <cmath>
 
 namespace sys {
+
+void pinLocalTimeZone()
+{
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+}
 
 namespace {
 

@@ -9,6 +9,12 @@
 
 namespace sys {
 
+// Pins the process to the machine's zone file when TZ is not set. Without it the C
+// library looks at /etc/localtime again for every local date-time it converts, and
+// a report of many dated rows spends most of its time there. Call before the
+// application object is made.
+void pinLocalTimeZone();
+
 // Day number of a date; an invalid (empty) date counts as day 0, the value the
 // system stores for "no date".
 int dayNumber(const QDate& date);
