@@ -28,8 +28,9 @@ const std::vector<ExportFilter>& exportFilters();
 void exportPages(const PageStore& store, ExportFormat format, const QString& path, QChar csvSeparator = u',');
 void writePdf(const PageStore& store, const QString& path, int firstPage = 1, int lastPage = 0);
 
-// The lines of print of one page: items of one baseline joined left to right.
-// Exports and tests read pages through it.
+// The lines of print of one page: the texts whose baselines lie within 1 mm,
+// left to right (empty ones too, so that columns keep their places; a line of only
+// empty texts is left out). Exports and tests read pages through it.
 QList<QStringList> pageLines(const Page& page);
 
 } // namespace report

@@ -89,8 +89,8 @@ private:
     std::shared_ptr<PageStore> store_;
     QSizeF paper_;
     bool pageOpen_ = false;
-    double y_ = 0;             // mm from the paper's top: where the next band goes
-    int contentBands_ = 0;     // bands on this page besides its page and column headers
+    double y_ = 0;               // mm from the paper's top: where the next band goes
+    int contentBands_ = 0;       // bands on this page besides its page and column headers
     bool columnHeaders_ = false; // the title is done: pages carry the column header
     bool breakRequested_ = false;
 };
@@ -156,27 +156,34 @@ std::shared_ptr<PageStore> Report::Generator::run()
     auto row = [&] {
         std::vector<QVariant> now;
         now.reserve(groupList.size());
-        for (GroupHeader* g : groupList) now.push_back(g->expression ? g->expression() : QVariant());
+        for (GroupHeader* g : groupList)
+            now.push_back(g->expression ? g->expression() : QVariant());
         size_t level = 0;
         if (anyRow) {
-            while (level < now.size() && now[level] == last[level]) ++level;
-            for (size_t i = groupList.size(); i-- > level;) printChain(groupList[i]->footerBand());
+            while (level < now.size() && now[level] == last[level])
+                ++level;
+            for (size_t i = groupList.size(); i-- > level;)
+                printChain(groupList[i]->footerBand());
         }
-        for (size_t i = level; i < groupList.size(); ++i) printChain(groupList[i]);
+        for (size_t i = level; i < groupList.size(); ++i)
+            printChain(groupList[i]);
         last = std::move(now);
         anyRow = true;
         printRow();
     };
 
     if (master) {
-        for (; !master->eof(); master->next()) row();
+        for (; !master->eof(); master->next())
+            row();
     } else if (r_.nextRow) {
-        for (bool more = firstRow; more; more = r_.nextRow()) row();
+        for (bool more = firstRow; more; more = r_.nextRow())
+            row();
     } else {
         row();
     }
     if (anyRow)
-        for (size_t i = groupList.size(); i-- > 0;) printChain(groupList[i]->footerBand());
+        for (size_t i = groupList.size(); i-- > 0;)
+            printChain(groupList[i]->footerBand());
 
     printChain(r_.findBand(BandType::Summary));
     endPage();
@@ -188,7 +195,8 @@ std::shared_ptr<PageStore> Report::Generator::run()
 void Report::Generator::printRow()
 {
     printChain(r_.findBand(BandType::Detail));
-    for (SubDetail* sd : bandsOf<SubDetail>(BandType::SubDetail)) walkSubDetail(*sd);
+    for (SubDetail* sd : bandsOf<SubDetail>(BandType::SubDetail))
+        walkSubDetail(*sd);
 }
 
 void Report::Generator::walkSubDetail(SubDetail& sd)
@@ -200,13 +208,17 @@ void Report::Generator::walkSubDetail(SubDetail& sd)
     ds->first();
     if (ds->eof() && !sd.printIfEmpty) return;
     printChain(sd.headerBand());
-    for (; !ds->eof(); ds->next()) printChain(&sd);
+    for (; !ds->eof(); ds->next())
+        printChain(&sd);
     printChain(sd.footerBand());
 }
 
 void Report::Generator::beginPage()
 {
+    // A page holds about as many items as the one before it.
+    const size_t expected = store_->pages.empty() ? 0 : store_->pages.back().items().size();
     store_->pages.emplace_back(paper_);
+    store_->pages.back().items().reserve(expected);
     pageOpen_ = true;
     r_.pageNumber_ = store_->pageCount();
     y_ = r_.topMargin;
@@ -318,11 +330,13 @@ LaidBand Report::Generator::layout(Band& band) const
             switch (shape->kind) {
             case Shape::Kind::HorizontalLine:
                 item.kind = PageItem::Kind::Line;
-                item.rect = QRectF(QPointF(rect.left(), rect.center().y()), QPointF(rect.right(), rect.center().y()));
+                item.rect =
+                    QRectF(QPointF(rect.left(), rect.center().y()), QPointF(rect.right(), rect.center().y()));
                 break;
             case Shape::Kind::VerticalLine:
                 item.kind = PageItem::Kind::Line;
-                item.rect = QRectF(QPointF(rect.center().x(), rect.top()), QPointF(rect.center().x(), rect.bottom()));
+                item.rect =
+                    QRectF(QPointF(rect.center().x(), rect.top()), QPointF(rect.center().x(), rect.bottom()));
                 break;
             case Shape::Kind::Rectangle:
                 item.kind = PageItem::Kind::Rect;
@@ -349,7 +363,6 @@ void Report::Generator::place(LaidBand& laid, double clipHeight)
     const double dx = r_.leftMargin;
     const double dy = y_;
     Page& page = store_->pages.back();
-    page.items().reserve(page.items().size() + laid.items.size());
     for (PageItem& item : laid.items) {
         if (clipHeight < laid.height) {
             // Only what starts above the cut prints, and no lower than the cut.
@@ -369,7 +382,8 @@ void Report::Generator::fillPageCount()
     const QString count = QString::number(store_->pageCount());
     for (Page& page : store_->pages)
         for (PageItem& item : page.items())
-            if (item.kind == PageItem::Kind::Text && item.text.contains(marker)) item.text.replace(marker, count);
+            if (item.kind == PageItem::Kind::Text && item.text.contains(marker))
+                item.text.replace(marker, count);
 }
 
 // ---- the report's side

@@ -13,8 +13,10 @@ namespace report {
 QString installedFamily(const QString& family)
 {
     const QString f = family.trimmed().toLower();
-    if (f == QLatin1String("times new roman") || f == QLatin1String("times")) return QStringLiteral("Liberation Serif");
-    if (f == QLatin1String("courier new") || f == QLatin1String("courier")) return QStringLiteral("Liberation Mono");
+    if (f == QLatin1String("times new roman") || f == QLatin1String("times"))
+        return QStringLiteral("Liberation Serif");
+    if (f == QLatin1String("courier new") || f == QLatin1String("courier"))
+        return QStringLiteral("Liberation Mono");
     return QStringLiteral("Liberation Sans");
 }
 
@@ -52,7 +54,8 @@ namespace {
 
 QRectF units(const QRectF& mm)
 {
-    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm, mm.height() * kUnitsPerMm);
+    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm,
+                  mm.height() * kUnitsPerMm);
 }
 
 QPen penFor(const QColor& color, double widthMm)
@@ -63,16 +66,34 @@ QPen penFor(const QColor& color, double widthMm)
     return pen;
 }
 
-void paintText(QPainter& painter, const PageItem& item)
+// The font of the text painted last: most texts of a page share a few fonts.
+struct FontCache
+{
+    const FontSpec* spec = nullptr;
+    void apply(QPainter& painter, const FontSpec& font)
+    {
+        if (spec && *spec == font) return;
+        painter.setFont(layoutFont(font));
+        spec = &font;
+    }
+};
+
+void paintText(QPainter& painter, const PageItem& item, FontCache& fonts)
 {
     if (item.text.isEmpty()) return;
-    painter.setFont(layoutFont(item.font));
+    fonts.apply(painter, item.font);
     painter.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
     int flags = Qt::AlignTop;
     switch (item.align) {
-    case HAlign::Left: flags |= Qt::AlignLeft; break;
-    case HAlign::Right: flags |= Qt::AlignRight; break;
-    case HAlign::Center: flags |= Qt::AlignHCenter; break;
+    case HAlign::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case HAlign::Right:
+        flags |= Qt::AlignRight;
+        break;
+    case HAlign::Center:
+        flags |= Qt::AlignHCenter;
+        break;
     }
     // A wrapped text keeps to its box; a one-line text is never cut in half by a
     // box drawn a little too low for its font.
@@ -112,16 +133,21 @@ void Page::paint(QPainter& painter, double dotsPerMm) const
 {
     painter.save();
     painter.scale(dotsPerMm / kUnitsPerMm, dotsPerMm / kUnitsPerMm);
+    FontCache fonts;
     for (const PageItem& item : items_) {
         switch (item.kind) {
-        case PageItem::Kind::Text: paintText(painter, item); break;
+        case PageItem::Kind::Text:
+            paintText(painter, item, fonts);
+            break;
         case PageItem::Kind::Line: {
             const QRectF r = units(item.rect);
             painter.setPen(penFor(item.penColor, item.penWidth));
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         }
-        case PageItem::Kind::Rect: paintRect(painter, item); break;
+        case PageItem::Kind::Rect:
+            paintRect(painter, item);
+            break;
         case PageItem::Kind::Image:
             if (!item.image.isNull()) painter.drawImage(units(item.rect), item.image);
             break;

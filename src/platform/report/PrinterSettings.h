@@ -15,7 +15,7 @@ struct PrinterSettings
     // The printer's paper source; 0 leaves the printer's own, kAutoPaperSource
     // picks automatically.
     int paperSource = 0;
-    bool duplex = false;
+    bool duplex = false; // two-sided; false leaves the printer's own choice
 };
 
 constexpr int kAutoPaperSource = 7;

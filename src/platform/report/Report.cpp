@@ -31,15 +31,19 @@ QString SysData::text() const
 {
     const Report& r = *band()->report();
     switch (kind) {
-    case Kind::PageNumber: return prefix + QString::number(r.pageNumber());
+    case Kind::PageNumber:
+        return prefix + QString::number(r.pageNumber());
     case Kind::PageCount:
         return prefix + (r.generator_ ? Report::pageCountPlaceholder() : QString::number(r.pageCount_));
     case Kind::PageOfCount:
         return prefix + QString::number(r.pageNumber()) + QStringLiteral(" z ") +
                (r.generator_ ? Report::pageCountPlaceholder() : QString::number(r.pageCount_));
-    case Kind::Date: return prefix + sys::formatDate(r.runAt_.date());
-    case Kind::Time: return prefix + sys::formatTime(r.runAt_.time());
-    case Kind::DateTime: return prefix + sys::formatDateTime(r.runAt_);
+    case Kind::Date:
+        return prefix + sys::formatDate(r.runAt_.date());
+    case Kind::Time:
+        return prefix + sys::formatTime(r.runAt_.time());
+    case Kind::DateTime:
+        return prefix + sys::formatDateTime(r.runAt_);
     }
     return prefix;
 }
@@ -64,7 +68,8 @@ Label* Band::addLabel(const QString& name, const QRectF& rectMm, const QString& 
     return label;
 }
 
-DBText* Band::addField(const QString& name, const QRectF& rectMm, const QString& fieldName, db::Dataset* dataset)
+DBText* Band::addField(const QString& name, const QRectF& rectMm, const QString& fieldName,
+                       db::Dataset* dataset)
 {
     DBText* text = add<DBText>(name, rectMm);
     text->fieldName = fieldName;
@@ -79,7 +84,8 @@ ExprText* Band::addExpression(const QString& name, const QRectF& rectMm, std::fu
     return text;
 }
 
-SysData* Band::addSysData(const QString& name, const QRectF& rectMm, SysData::Kind kind, const QString& prefix)
+SysData* Band::addSysData(const QString& name, const QRectF& rectMm, SysData::Kind kind,
+                          const QString& prefix)
 {
     SysData* data = add<SysData>(name, rectMm);
     data->kind = kind;
@@ -147,7 +153,8 @@ Report::PreviewHandler& previewHandler()
 template <class F> void forEachBand(const std::vector<std::unique_ptr<Band>>& bands, F&& f)
 {
     auto chain = [&](Band* b) {
-        for (; b; b = b->childBand()) f(b);
+        for (; b; b = b->childBand())
+            f(b);
     };
     for (const auto& b : bands) {
         chain(b.get());
@@ -174,8 +181,10 @@ Band* Report::band(BandType type)
     case BandType::GroupHeader:
     case BandType::GroupFooter:
     case BandType::Child:
-        throw std::invalid_argument("report::Report::band: groups, sub-details and children are made otherwise");
-    default: break;
+        throw std::invalid_argument(
+            "report::Report::band: groups, sub-details and children are made otherwise");
+    default:
+        break;
     }
     if (Band* b = findBand(type)) return b;
     bands_.emplace_back(new Band(this, type));
@@ -212,6 +221,12 @@ Element* Report::findElement(const QString& name) const
         if (!found) found = b->findElement(name);
     });
     return found;
+}
+
+double Report::pageWidth() const
+{
+    const double paper = orientation == Orientation::Landscape ? paperSize.height() : paperSize.width();
+    return paper - leftMargin - rightMargin;
 }
 
 void Report::setDataSet(db::Dataset* master)

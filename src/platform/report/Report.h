@@ -32,7 +32,7 @@ public:
     virtual ~Element();
 
     QString name;
-    QRectF rect; // mm within the band
+    QRectF rect;         // mm within the band
     bool enabled = true; // false: not printed
     Band* band() const { return band_; }
 
@@ -153,7 +153,16 @@ private:
 // ---- Bands
 
 enum class BandType : quint8 {
-    PageHeader, Title, ColumnHeader, Detail, SubDetail, GroupHeader, GroupFooter, Child, Summary, PageFooter
+    PageHeader,
+    Title,
+    ColumnHeader,
+    Detail,
+    SubDetail,
+    GroupHeader,
+    GroupFooter,
+    Child,
+    Summary,
+    PageFooter
 };
 
 class Band
@@ -262,6 +271,8 @@ public:
     Orientation orientation = Orientation::Portrait;
     QSizeF paperSize{210, 297}; // mm, portrait; landscape swaps it
     double topMargin = 10, bottomMargin = 10, leftMargin = 10, rightMargin = 10; // mm
+    // The width between the side margins (mm) at the report's orientation.
+    double pageWidth() const;
     // The master dataset; without one the detail band prints once, or once for each
     // call of nextRow that returns true when nextRow is set.
     db::Dataset* dataset = nullptr;
@@ -330,8 +341,8 @@ private:
     std::shared_ptr<PageStore> store_;
     bool prepared_ = false;
     int pageNumber_ = 0;
-    int pageCount_ = 0;  // of the last generation
-    QDateTime runAt_;    // what the date and time print in this generation
+    int pageCount_ = 0; // of the last generation
+    QDateTime runAt_;   // what the date and time print in this generation
     Generator* generator_ = nullptr;
 };
 

@@ -23,7 +23,7 @@ inline std::unique_ptr<db::MemTable> rows(int count, int perGroup = 10)
 {
     auto t = std::make_unique<db::MemTable>();
     t->addField(QStringLiteral("NR"), db::FieldType::Integer);
-    t->addField(QStringLiteral("NAZWA"), db::FieldType::String, 40);
+    t->addField(QStringLiteral("NAZWA"), db::FieldType::String, 200);
     t->addField(QStringLiteral("KWOTA"), db::FieldType::Float);
     t->addField(QStringLiteral("GRUPA"), db::FieldType::Integer);
     t->open();
@@ -56,13 +56,14 @@ struct ListReport
         detail->height = 5;
         detail->addField(QStringLiteral("qrNr"), QRectF(0, 0, 20, 5), QStringLiteral("NR"));
         detail->addField(QStringLiteral("qrNazwa"), QRectF(20, 0, 80, 5), QStringLiteral("NAZWA"));
-        auto* kwota = detail->addField(QStringLiteral("qrKwota"), QRectF(100, 0, 40, 5), QStringLiteral("KWOTA"));
+        auto* kwota =
+            detail->addField(QStringLiteral("qrKwota"), QRectF(100, 0, 40, 5), QStringLiteral("KWOTA"));
         kwota->mask = QStringLiteral("### ### ##0.00");
         kwota->alignment = report::HAlign::Right;
         footer = r.band(report::BandType::PageFooter);
         footer->height = 10;
-        footer->addSysData(QStringLiteral("qrStrona"), QRectF(150, 2, 40, 5), report::SysData::Kind::PageNumber,
-                           QStringLiteral("STRONA : "));
+        footer->addSysData(QStringLiteral("qrStrona"), QRectF(150, 2, 40, 5),
+                           report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
     }
     report::Report r;
     report::Band* detail = nullptr;
@@ -75,7 +76,8 @@ inline std::vector<QStringList> textsByPage(const report::PageStore& store, cons
     std::vector<QStringList> out;
     for (const report::Page& page : store.pages) {
         QStringList texts;
-        for (const report::PageItem* item : page.itemsOf(element)) texts << item->text;
+        for (const report::PageItem* item : page.itemsOf(element))
+            texts << item->text;
         out.push_back(texts);
     }
     return out;
