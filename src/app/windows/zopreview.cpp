@@ -191,7 +191,6 @@ TZoPreview1::TZoPreview1(std::shared_ptr<const report::PageStore> store, const r
         QRPreview->setFocus();
     };
     onCloseQuery = [this] { return generationFinished() || AskYesNo(kAbortPreparing) == mrYes; };
-    onClose = [](widgets::CloseAction& action) { action = widgets::caFree; };
     UpdateStatus();
 }
 
@@ -323,6 +322,7 @@ TZoPreview1* TQRQTVPreviewInterface::Show(report::Report& report)
 {
     if (!report.prepared()) report.prepare();
     auto* window = new TZoPreview1(report.sharedPageStore(), report.printerSettings);
+    window->onClose = [](widgets::CloseAction& action) { action = widgets::caFree; };
     window->showMaximized();
     return window;
 }

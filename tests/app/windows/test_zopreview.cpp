@@ -145,7 +145,7 @@ TEST_F(ZoPreviewTest, SavedReportOpensAgainWithoutPrinterSetup)
     dialogs.answerFile(other.fileName());
     dialogs.answer(mrOk);
     click(w.tbnLoadReport);
-    EXPECT_FALSE(dialogs.messages().back().request.text.isEmpty());
+    EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("nie jest zapisanym wydrukiem")));
     EXPECT_EQ(status(w), QStringLiteral("Strona 0 z 0"));
 
     dialogs.answerFile(path);
