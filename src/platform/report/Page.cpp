@@ -66,23 +66,30 @@ QPen penFor(const QColor& color, double widthMm)
     return pen;
 }
 
-// The font of the text painted last: most texts of a page share a few fonts.
-struct FontCache
+// The font and colour of the text painted last: most texts of a page share a few.
+struct TextState
 {
     const FontSpec* spec = nullptr;
-    void apply(QPainter& painter, const FontSpec& font)
+    QColor color;
+    void apply(QPainter& painter, const FontSpec& font, const QColor& textColor)
     {
-        if (spec && *spec == font) return;
-        painter.setFont(layoutFont(font));
-        spec = &font;
+        if (!spec || !(*spec == font)) {
+            painter.setFont(layoutFont(font));
+            spec = &font;
+        }
+        const QColor c = textColor.isValid() ? textColor : QColor(Qt::black);
+        if (c != color) {
+            painter.setPen(c);
+            color = c;
+        }
     }
 };
 
-void paintText(QPainter& painter, const PageItem& item, FontCache& fonts)
+void paintText(QPainter& painter, const PageItem& item, TextState& state)
 {
     if (item.text.isEmpty()) return;
-    fonts.apply(painter, item.font);
-    painter.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
+    state.apply(painter, item.font, item.color);
+    const QRectF box = units(item.rect);
     int flags = Qt::AlignTop;
     switch (item.align) {
     case HAlign::Left:
@@ -98,7 +105,6 @@ void paintText(QPainter& painter, const PageItem& item, FontCache& fonts)
     // A wrapped text keeps to its box; a one-line text is never cut in half by a
     // box drawn a little too low for its font.
     flags |= item.wordWrap ? Qt::TextWordWrap : Qt::TextDontClip;
-    const QRectF box = units(item.rect);
     if (item.angle == 0) {
         painter.drawText(box, flags, item.text);
         return;
@@ -133,20 +139,22 @@ void Page::paint(QPainter& painter, double dotsPerMm) const
 {
     painter.save();
     painter.scale(dotsPerMm / kUnitsPerMm, dotsPerMm / kUnitsPerMm);
-    FontCache fonts;
+    TextState text;
     for (const PageItem& item : items_) {
         switch (item.kind) {
         case PageItem::Kind::Text:
-            paintText(painter, item, fonts);
+            paintText(painter, item, text);
             break;
         case PageItem::Kind::Line: {
             const QRectF r = units(item.rect);
             painter.setPen(penFor(item.penColor, item.penWidth));
             painter.drawLine(r.topLeft(), r.bottomRight());
+            text.color = QColor(); // the pen is no longer the text's
             break;
         }
         case PageItem::Kind::Rect:
             paintRect(painter, item);
+            text.color = QColor();
             break;
         case PageItem::Kind::Image:
             if (!item.image.isNull()) painter.drawImage(units(item.rect), item.image);

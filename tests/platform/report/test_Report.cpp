@@ -242,6 +242,19 @@ TEST(Report, BreaksForcedKeptTogetherOrAskedByTheHandler)
              };
          },
          {1, 7}},
+        {"a handler keeps blocks of five rows together through spaceLeft",
+         30,
+         [](rptest::ListReport& lr, db::Dataset& d) {
+             lr.detail->height = 10; // five blocks of 50 mm and 2 mm left on page 1
+             lr.detail->beforePrint = [&lr, &d](bool&) {
+                 const int nr = d.fieldByName(QStringLiteral("NR")).asInt();
+                 if (nr == 1) {
+                     EXPECT_DOUBLE_EQ(lr.r.spaceLeft(), 252);
+                 }
+                 if (nr % 5 == 1 && lr.r.spaceLeft() < 50) lr.r.newPage();
+             };
+         },
+         {1, 26}},
         {"the detail's child goes to the next page with it",
          25,
          [](rptest::ListReport& lr, db::Dataset&) {
