@@ -62,8 +62,8 @@ int pdfPageCount(const QString& path)
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {path});
     if (!pdfinfo.waitForFinished(20000)) return -1;
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
 }
 
