@@ -229,9 +229,7 @@ struct Shell
     std::function<void()> createPreviewWindow;
     std::function<void()> freePreviewWindow;
     std::function<void()> registerPreview;
-    // Account assignments of the statements, the parameters window, users at
-    // work, the data check.
-    std::function<void()> showParametry;
+    // Account assignments of the statements, users at work, the data check.
     std::function<void()> showUzytkownicy;
     std::function<void()> showKontrola;
     // Ledger commands of the main window.
@@ -249,7 +247,6 @@ struct Shell
         f("createPreviewWindow", createPreviewWindow);
         f("freePreviewWindow", freePreviewWindow);
         f("registerPreview", registerPreview);
-        f("showParametry", showParametry);
         f("showUzytkownicy", showUzytkownicy);
         f("showKontrola", showKontrola);
         f("zamknijMiesiac", zamknijMiesiac);
@@ -261,7 +258,7 @@ struct Shell
         f("eksportDoVanta", eksportDoVanta);
     }
 };
-static_assert(sizeof(Shell) == 13 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(Shell) == 12 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Shell& shell()
 {

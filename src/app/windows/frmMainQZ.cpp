@@ -16,6 +16,7 @@
 #include "app/ZomuUtils.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/ZomuQZ.h"
+#include "app/windows/frmParametry.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
@@ -619,7 +620,7 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnAdminParam",
          .caption = "Parametry programu",
          .hint = "Parametry programu",
-         .slot = &s.showParametry},
+         .run = [] { ShowParametry(); }},
         {.name = "acnZamkMies",
          .caption = "Zamknięcie miesiąca",
          .hint = "Zamknięcie miesiąca",
