@@ -18,8 +18,8 @@ namespace report {
 QPrinter& systemPrinter();
 bool printerInstalled();
 
-// Applies a report's settings (orientation, copies, paper source, duplex, title)
-// to a printer.
+// Applies a report's settings (printer, orientation, copies, paper source, duplex,
+// title) to a printer. The page range is printPages' to take from the settings.
 void applySettings(QPrinter& printer, const PrinterSettings& settings, Orientation orientation,
                    const QString& title);
 

@@ -75,8 +75,10 @@ private:
 };
 
 // A field of a dataset: its display text, or the value formatted by a float mask
-// ("### ### ##0.00") when the mask is set. The dataset is the report's master
-// dataset unless one is given.
+// ("### ### ##0.00") when the mask is set, without the blanks the mask leaves in
+// front (the alignment places the text); a null value prints nothing. The field is
+// found by name when the band prints, in the element's dataset or else the
+// report's master dataset.
 class DBText : public TextElement
 {
 public:
@@ -104,7 +106,10 @@ private:
     friend class Band;
 };
 
-// Data of the run: the page number, the page count, the date and time of printing.
+// Data of the run: the page number, the page count ("12"), the page of the count
+// ("3 z 12"), the date and time of printing (the report's printedAt) in the
+// program's formats. The page count is known only when the last page is done: the
+// pages get it then.
 class SysData : public TextElement
 {
 public:
@@ -118,7 +123,9 @@ private:
     friend class Band;
 };
 
-// Lines, frames and shading.
+// Lines, frames and shading. A horizontal line runs through the middle of its
+// rect, a vertical one likewise; a rectangle is framed with the pen (none when the
+// pen width is 0) and shaded with fill.
 class Shape : public Element
 {
 public:
@@ -188,6 +195,8 @@ public:
 protected:
     Band(Report* report, BandType type) : report_(report), type_(type) {}
     friend class Report;
+    friend class SubDetail;
+    friend class GroupHeader;
 
 private:
     template <class T> T* add(const QString& name, const QRectF& rectMm);
@@ -199,8 +208,11 @@ private:
 };
 
 // Prints for each row of the master dataset, after the detail band: walks its own
-// dataset (the printout keeps it in step with the master, as a master-detail link
-// or a handler does), with an optional header and footer around the rows.
+// dataset from its first row, with an optional header and footer around the rows.
+// The printout keeps it in step with the master: the master's data links hear
+// nothing during the walk (its controls are disabled), so a master-detail link
+// does not follow; the master's afterScroll or the detail band's beforePrint does.
+// A sub-detail without a dataset prints nothing.
 class SubDetail : public Band
 {
 public:
@@ -219,7 +231,10 @@ private:
 };
 
 // A group of master rows with the same value of the expression: the header prints
-// before the first row of each group, the footer after its last row.
+// before the first row of each group, the footer after its last row. Groups nest
+// in the order they were added (the first is the outermost). The footer prints when
+// the next row's value differs, so the master is already on that next row (after
+// the last row: still on the last one); footers show sums kept by handlers.
 class GroupHeader : public Band
 {
 public:
@@ -247,16 +262,21 @@ public:
     Orientation orientation = Orientation::Portrait;
     QSizeF paperSize{210, 297}; // mm, portrait; landscape swaps it
     double topMargin = 10, bottomMargin = 10, leftMargin = 10, rightMargin = 10; // mm
-    // The master dataset; without one the detail band prints once.
+    // The width between the side margins (mm) at the report's orientation.
+    double pageWidth() const;
+    // The master dataset; without one the detail band prints once, or once for each
+    // call of nextRow that returns true when nextRow is set.
     db::Dataset* dataset = nullptr;
-    // An empty dataset still gives a page with the headers and footers.
+    std::function<bool()> nextRow;
+    // An empty dataset still gives a page with the headers and footers; when
+    // cleared, an empty dataset gives no page at all.
     bool printIfEmpty = true;
     PrinterSettings printerSettings;
     // The date and time the system data prints; invalid: now, taken at prepare().
     QDateTime printedAt;
 
-    // One band of each type except detail bands, groups, sub-details and children:
-    // asking again returns the same band.
+    // One band of each type except groups, sub-details and children (asking for
+    // those throws std::invalid_argument): asking again returns the same band.
     Band* band(BandType type);
     Band* findBand(BandType type) const;
     SubDetail* addSubDetail(db::Dataset* dataset);
@@ -285,10 +305,17 @@ public:
 
     // During generation: the page being filled (1-based), the height left on it
     // for bands (mm, above the page footer), and a break that makes the next band
-    // print on a new page.
+    // print on a new page (called from a band's beforePrint: that band). A band
+    // that does not fit starts a new page after its beforePrint ran, so sums kept
+    // per page are added in afterPrint.
     int pageNumber() const { return pageNumber_; }
     double spaceLeft() const;
     void newPage();
+
+    // Stands for the page count in a text printed during generation (an
+    // ExprText's "Strona 3 z " + pageCountPlaceholder()); replaced on every page
+    // once the count is known.
+    static QString pageCountPlaceholder();
 
     // Shows the report in the program's own preview window (the registered
     // preview); nothing when none is registered.
@@ -299,11 +326,14 @@ public:
 private:
     class Generator;
     friend class Generator;
+    friend class SysData;
 
-    std::vector<std::unique_ptr<Band>> bands_;
+    std::vector<std::unique_ptr<Band>> bands_; // in the order made
     std::shared_ptr<PageStore> store_;
     bool prepared_ = false;
     int pageNumber_ = 0;
+    int pageCount_ = 0;  // of the last generation
+    QDateTime runAt_;    // what the date and time print in this generation
     Generator* generator_ = nullptr;
 };
 
