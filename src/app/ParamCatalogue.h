@@ -55,7 +55,7 @@ struct ParamDef
     const char* choices;  // Choice and ItemText: the items, "|" between them
     const char* meaning;
     const char* readers;
-    bool prefix = false;
+    bool prefix; // the key is followed by an id
 };
 
 // Every key, in the order the window writes them.

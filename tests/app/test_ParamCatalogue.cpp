@@ -10,6 +10,8 @@
 #include "app/GlobalRoutines.h"
 #include "app/RecordLocks.h"
 #include "app/SessionState.h"
+#include "app/repParametry.h"
+#include "platform/report/Report.h"
 #include "platform/sys/Ini.h"
 
 #include <QSet>
@@ -341,6 +343,45 @@ TEST_F(ParamCatalogueTest, DigitKeysAndUserDictionaries)
     EXPECT_EQ(DigitsMask(3), QStringLiteral("###"));
     yearSql(QStringLiteral("insert into R00011QZ (ID, NUMER, NAZWA) values (7, 2, 'Maszyny'), (4, 1, 'Auta')"));
     EXPECT_EQ(UserDictionaries(), (QList<QPair<int, QString>>{{4, QStringLiteral("Auta")}, {7, QStringLiteral("Maszyny")}}));
+}
+
+TEST_F(ParamCatalogueTest, PrintoutShowsTheFirmYearParameters)
+{
+    SetRokParam(QStringLiteral("NUM_NIEZAL"), QStringLiteral("T"));
+    SetRokParam(QStringLiteral("VATNALICZ"), QStringLiteral("221-1"));
+    SetRokParam(QStringLiteral("VATWPROW"), QStringLiteral("N"));
+    SetRokParam(QStringLiteral("VATWPROWTYP"), QStringLiteral("D"));
+    SetFirmParam(QStringLiteral("REFRESH"), QStringLiteral("30"));
+    const struct
+    {
+        const char* rachWyn; // "" no row
+        const char* label;
+    } variants[] = {{"", ""}, {"2", "Porównawczy wer. 2"}, {"10", "Kalkulacyjny (od 2016)"}, {"x", ""}};
+    for (const auto& v : variants) {
+        if (*v.rachWyn) SetRokParam(QStringLiteral("RACHWYNPODATK"), QString::fromUtf8(v.rachWyn));
+        auto rep = CreateRepParametry(dm->tblParams);
+        rep->prepare();
+        ASSERT_EQ(rep->pageCount(), 1);
+        const report::Page& page = rep->pageStore().pages[0];
+        EXPECT_EQ(page.textOf(QStringLiteral("qrdRWTyp")), QString::fromUtf8(v.label)) << v.rachWyn;
+        if (*v.rachWyn) continue;
+        EXPECT_TRUE(page.containsText(QStringLiteral("Parametry programu ZOMU ORBIT - moduł QZ")));
+        EXPECT_EQ(page.textOf(QStringLiteral("qrlFirma")), QStringLiteral("Alfa sp. z o.o."));
+        EXPECT_EQ(page.textOf(QStringLiteral("qrlRok")), QStringLiteral("Rok obrachunkowy : 2024"));
+        const struct
+        {
+            const char* element;
+            const char* text;
+        } rows[] = {
+            {"qrdNumeracja", "Tak"},  {"qrdVatNalicz", "221-1"}, {"qrdWproZgoVat", "Nie"},
+            {"qrdVatWprow", "Nie"},   {"qrdVatWprowTyp", "- przy zapisie dokumentu"},
+            {"qrdAutoVat", "?"},      {"qrdAutoVatTyp", "- po wpisie do rejestru VAT"},
+            {"qrdPrzychody", "?"},    {"qrdRefresh", "30"},     {"qrdSymbolFA", "?"},
+        };
+        for (const auto& r : rows)
+            EXPECT_EQ(page.textOf(QLatin1String(r.element)), QString::fromUtf8(r.text)) << r.element;
+        EXPECT_TRUE(page.textOf(QStringLiteral("qrlWersja")).contains(QStringLiteral("wersja "))) << "the footer";
+    }
 }
 
 class RenumberingTest : public ParamCatalogueTest

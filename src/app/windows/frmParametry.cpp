@@ -3,17 +3,21 @@
 
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
+#include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
+#include "app/repParametry.h"
 #include "app/windows/frmMainQZ.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
 #include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
+#include "ui/prnPrev.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 QPointer<TfrmParametry> frmParametry;
 
@@ -171,8 +176,6 @@ TfrmParametry::TfrmParametry(QWidget* parent) : widgets::Form(parent)
     sbtDrukuj->setObjectName(QStringLiteral("sbtDrukuj"));
     sbtDrukuj->setText(QStringLiteral("Drukuj"));
     sbtDrukuj->setToolTip(QStringLiteral("Drukowanie (Ctrl+D)"));
-    // The printout waits for the report engine and the print preview.
-    sbtDrukuj->setEnabled(false);
 
     btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
     btnAnuluj->setToolTip(QStringLiteral("Powrót do poprzedniej opcji programu"));
@@ -202,6 +205,9 @@ TfrmParametry::TfrmParametry(QWidget* parent) : widgets::Form(parent)
     }
     gbxZnaczniki->setVisible(TestZnaczniki);
 
+    connect(sbtDrukuj, &QToolButton::clicked, this, [] {
+        if (DM) PrintParametry(DM->tblParams);
+    });
     connect(sbtPomoc, &QToolButton::clicked, this, [] {
         if (frmMainQZ)
             if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
@@ -212,8 +218,8 @@ TfrmParametry::TfrmParametry(QWidget* parent) : widgets::Form(parent)
     onCloseQuery = [this] { return closeQuery(); };
     onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
         QWidget* focus = focusWidget();
-        if (key == Qt::Key_F1) {
-            sbtPomoc->click();
+        if (key == Qt::Key_F1 || (key == Qt::Key_D && shift == Qt::ControlModifier)) {
+            (key == Qt::Key_F1 ? sbtPomoc : sbtDrukuj)->click();
             key = 0;
             return;
         }
@@ -921,8 +927,8 @@ void TfrmParametry::ChooseSymbol()
 
 // ---- closing ---------------------------------------------------------------------
 
-// The firm pages' save up to the tables' caches. False keeps the window open;
-// `confirmed` tells whether the user agreed to save.
+// The checks of the firm pages before anything is asked or written; false (told)
+// keeps the window open.
 bool TfrmParametry::save()
 {
     btnZapisz->setFocus();
@@ -996,4 +1002,21 @@ void ShowParametry()
 {
     if (!CreateMdiForm(frmParametry)) return;
     ShowModalWithDataSets(frmParametry, {}, {});
+}
+
+void PrintParametry(db::Dataset& Params)
+{
+    try {
+        std::unique_ptr<report::Report> rep = CreateRepParametry(Params);
+        SetReportMargins(*rep);
+        AddPreviewReport(rep.release(), true, true);
+        QString direct;
+        ReadUserData(QStringLiteral("DRUKBEZP"), direct);
+        if (direct == kT)
+            PrintPreviewReports();
+        else
+            ShowPrintPreview();
+    } catch (...) {
+        // A printout that fails leaves the window as it was.
+    }
 }

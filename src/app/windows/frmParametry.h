@@ -26,6 +26,10 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 
+namespace db {
+class Dataset;
+}
+
 // A group of radio buttons with one chosen item (-1: none).
 class TParamRadioGroup : public QGroupBox
 {
@@ -153,3 +157,6 @@ extern QPointer<TfrmParametry> frmParametry;
 
 // Opens the parameters window modally and releases it afterwards.
 void ShowParametry();
+// The printout of the year parameters, printed at once with the user's setting
+// DRUKBEZP, otherwise previewed. Whatever goes wrong while printing is let go.
+void PrintParametry(db::Dataset& Params);
