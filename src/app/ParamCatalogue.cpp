@@ -40,7 +40,8 @@ const QList<ParamDef> kCatalogue = {
      "uniform document numbering: the mask of the symbol marked WSZYSTKIE for every document",
      "chart of accounts, documents, exchange", false},
     {S::Rok, "", "RACHWYNPODATK", "cobRWTyp", F::ItemPlus1, "8", "",
-     "profit-and-loss variant of the tax declaration", "statements, declarations, exchange, data check", false},
+     "profit-and-loss variant of the tax declaration", "statements, declarations, exchange, data check",
+     false},
     {S::Rok, "", "GRUPAKUP", "cetGrupaKUP", F::Text, "", "", "account group of costs not tax-deductible",
      "chart of accounts, declarations", false},
     {S::Rok, "", "GRUPAPRZYCH", "cetPrzychody", F::Text, "", "",
@@ -49,20 +50,20 @@ const QList<ParamDef> kCatalogue = {
      "declarations", false},
     {S::Rok, "", "VATNALEZ", "cetVatNalez", F::Text, "", "", "account of output VAT",
      "documents, exchange, data check", false},
-    {S::Rok, "", "VATNALEZNAST", "cetVATNalezNast", F::Text, "", "", "account of output VAT of the next month",
-     "documents, exchange, data check", false},
+    {S::Rok, "", "VATNALEZNAST", "cetVATNalezNast", F::Text, "", "",
+     "account of output VAT of the next month", "documents, exchange, data check", false},
     {S::Rok, "", "VATNALICZ", "cetVatNalicz", F::Text, "", "", "account of input VAT",
      "documents, exchange, data check", false},
-    {S::Rok, "", "VATNALICZNAST", "cetVatNaliczNast", F::Text, "", "", "account of input VAT of the next month",
-     "documents, exchange, data check", false},
+    {S::Rok, "", "VATNALICZNAST", "cetVatNaliczNast", F::Text, "", "",
+     "account of input VAT of the next month", "documents, exchange, data check", false},
     {S::Rok, "", "NIEREJVATMA", "cetNieRejVatMa", F::Text, "", "",
      "account whose Ma side calls no VAT register entry", "documents, exchange", false},
     {S::Rok, "", "WPROZGOVAT", "cbxWproZgoVat", F::Flag, "", "",
      "VAT amounts of postings and VAT register must agree", "documents, exchange", false},
     {S::Rok, "", "WPROZGONETTO", "cbxWproZgoNetto", F::Flag, "", "",
      "net amounts of postings and VAT register must agree", "documents, exchange", false},
-    {S::Rok, "", "VATWPROW", "cbxVatWprow", F::Flag, "", "", "a posting on a VAT account calls the register entry",
-     "documents", false},
+    {S::Rok, "", "VATWPROW", "cbxVatWprow", F::Flag, "", "",
+     "a posting on a VAT account calls the register entry", "documents", false},
     {S::Rok, "", "VATWPROWTYP", "rgpVatWprowTyp", F::Choice, "", "D|V",
      "register entry on saving the document (D) or after each VAT posting (V)", "documents", false},
     {S::Rok, "", "AUTOVAT", "cbxAutoVat", F::Flag, "", "", "automatic posting of VAT", "documents", false},
@@ -78,7 +79,8 @@ const QList<ParamDef> kCatalogue = {
      "VAT-7 declarations", false},
     {S::Rok, "", "VAT7GORA2", "edtVat7MargGora2", F::Text, "", "", "top margin of page 2 of the form [mm]",
      "VAT-7 declarations", false},
-    {S::Rok, "", "KRAGWPROW", "cbxKragWprow", F::Flag, "", "", "automatic posting of the cost circle", "documents", false},
+    {S::Rok, "", "KRAGWPROW", "cbxKragWprow", F::Flag, "", "", "automatic posting of the cost circle",
+     "documents", false},
     {S::Rok, "", "KRAGWPROWTYP", "rgpKragWprowTyp", F::Choice, "", "D|W",
      "cost circle posted on saving the document (D) or after the calling posting (W)", "documents", false},
     {S::Rok, "", "KRAGWYW", "edtKragWyw", F::Text, "", "", "accounts that call the cost-circle posting",
@@ -91,11 +93,13 @@ const QList<ParamDef> kCatalogue = {
      "chart of accounts, documents", false},
     {S::Rok, "", "UJROZKUR", "cetUjRozKur", F::Text, "", "", "account of negative exchange differences",
      "chart of accounts, documents", false},
-    {S::Rok, "", "DRUZAM", "cbxDruZam", F::Flag, "", "", "printouts say ZAMKNIĘTY / NIEZAMKNIĘTY", "printouts", false},
+    {S::Rok, "", "DRUZAM", "cbxDruZam", F::Flag, "", "", "printouts say ZAMKNIĘTY / NIEZAMKNIĘTY",
+     "printouts", false},
     {S::Rok, "", "ZNACZNIKWYNIKOWE", "cbxZnacznikWynikowe", F::Flag, "", "",
      "a marker is required on postings to accounts of 4 and 7", "documents", false},
     {S::Rok, "", "SYMBOL_IMPORTFA", "cetSymbolFA", F::Text, "", "",
-     "journal symbol of documents imported from the fixed-asset module", "chart of accounts, exchange", false},
+     "journal symbol of documents imported from the fixed-asset module", "chart of accounts, exchange",
+     false},
     {S::Rok, "", "WERSJA_TB", "rgpWersjaTB", F::Item, "3", "", "balance-sheet version in force",
      "statements, exchange", false},
     {S::Rok, "", "VATBEZODLICZEN", "cbxVatBezOdliczen", F::FlagOn, "", "",
@@ -106,9 +110,10 @@ const QList<ParamDef> kCatalogue = {
      "documents, data check", false},
     {S::Rok, "", "VAT_SAMOCHOD", "cetVatSamochod", F::Text, "", "", "account of non-deductible VAT on cars",
      "documents, data check", false},
-    {S::Rok, "", "DLUGKART1", "cxedMaskaKart", F::Digits, "####", "", "digits of analytic accounts of contractors",
+    {S::Rok, "", "DLUGKART1", "cxedMaskaKart", F::Digits, "####", "",
+     "digits of analytic accounts of contractors", "chart of accounts", false},
+    {S::Rok, "", "DLUGKART2", "cxedMaskaKart", F::Digits, "####", "", "the same of employees",
      "chart of accounts", false},
-    {S::Rok, "", "DLUGKART2", "cxedMaskaKart", F::Digits, "####", "", "the same of employees", "chart of accounts", false},
     {S::Rok, "", "DLUGKART3", "cxedMaskaKart", F::Digits, "####", "", "the same of shareholders",
      "chart of accounts", false},
     {S::Rok, "", "DLUGKART4", "cxedMaskaKart", F::Digits, "####", "", "the same of fixed assets",
@@ -130,14 +135,16 @@ const QList<ParamDef> kCatalogue = {
     {S::Rok, "", "OLDRW_TYLKOZAKS", "", F::Flag, "", "", "the stored statement counts posted documents only",
      "statements", false},
     {S::Rok, "", "ROZSKLEJ", "", F::Flag, "", "", "settlement handling of postings", "documents", false},
-    {S::Rok, "", "VATUEORG", "", F::Flag, "", "", "VAT-UE printed on the official form", "VAT-UE declarations", false},
+    {S::Rok, "", "VATUEORG", "", F::Flag, "", "", "VAT-UE printed on the official form",
+     "VAT-UE declarations", false},
     {S::Rok, "", "VATUELEWY1", "", F::Number, "", "", "left margin of the VAT-UE form [mm]",
      "VAT-UE declarations", false},
-    {S::Rok, "", "VATUEGORA1", "", F::Number, "", "", "top margin of the VAT-UE form [mm]", "VAT-UE declarations", false},
+    {S::Rok, "", "VATUEGORA1", "", F::Number, "", "", "top margin of the VAT-UE form [mm]",
+     "VAT-UE declarations", false},
 
     // ---- firm parameters (F00003QZ) ----
-    {S::Firm, "", "REFRESH", "edtRefresh", F::Number, "0", "", "seconds between refreshes of open tables; 0 off",
-     "refresh timer", false},
+    {S::Firm, "", "REFRESH", "edtRefresh", F::Number, "0", "",
+     "seconds between refreshes of open tables; 0 off", "refresh timer", false},
     {S::Firm, "", "DEKL_VAT_KWART", "rgpDeklVAT", F::Composite, "", "", "VAT settled quarterly (VAT-7K)",
      "declarations", false},
     {S::Firm, "", "DEKL_VAT_KWART_D", "rgpDeklVAT", F::Composite, "", "", "VAT settled quarterly (VAT-7D)",
@@ -146,30 +153,34 @@ const QList<ParamDef> kCatalogue = {
      "e-declarations to the test (0) or production (1) gateway", "declarations", false},
     {S::Firm, "", "JPK_SERWER_WYSYLKA", "cbxSerwerJPK", F::Choice, "", "0|1",
      "JPK files to the test (0) or production (1) gateway", "declarations", false},
-    {S::Firm, "", "ROZR_OKRES1", "medOkres1", F::Days, "90", "", "upper bound of ageing period I", "settlements", false},
-    {S::Firm, "", "ROZR_OKRES2", "medOkres2", F::Days, "180", "", "upper bound of ageing period II", "settlements", false},
+    {S::Firm, "", "ROZR_OKRES1", "medOkres1", F::Days, "90", "", "upper bound of ageing period I",
+     "settlements", false},
+    {S::Firm, "", "ROZR_OKRES2", "medOkres2", F::Days, "180", "", "upper bound of ageing period II",
+     "settlements", false},
     {S::Firm, "", "ROZR_OKRES3", "medOkres3", F::Days, "270", "", "upper bound of ageing period III",
      "settlements", false},
-    {S::Firm, "", "ROZR_OKRES4", "medOkres4", F::Days, "360", "", "upper bound of ageing period IV", "settlements", false},
+    {S::Firm, "", "ROZR_OKRES4", "medOkres4", F::Days, "360", "", "upper bound of ageing period IV",
+     "settlements", false},
     {S::Firm, "", "NIP_KONTRAH", "cbxNumeracjaAnalityki", F::Composite, "", "",
      "analytic numbers of contractors are their NIP", "chart of accounts", false},
     {S::Firm, "", "IND_KONTRAH", "rgrNumeracjaAnalityki", F::Composite, "", "",
      "analytic numbers of contractors are their index", "chart of accounts", false},
-    {S::Firm, "", "WSP_SPRZEDAZY", "", F::Number, "100", "", "sales coefficient of the VAT-7 start values [%]",
-     "declarations", false},
-    {S::Firm, "", "WSP_SPRZEDAZY_JPK", "", F::Number, "100", "", "sales coefficient of the JPK-V7 start values [%]",
-     "declarations", false},
-    {S::Firm, "", "XML_FILE_DIR", "", F::Text, "", "", "folder last used by the XML exchange", "exchange", false},
+    {S::Firm, "", "WSP_SPRZEDAZY", "", F::Number, "100", "",
+     "sales coefficient of the VAT-7 start values [%]", "declarations", false},
+    {S::Firm, "", "WSP_SPRZEDAZY_JPK", "", F::Number, "100", "",
+     "sales coefficient of the JPK-V7 start values [%]", "declarations", false},
+    {S::Firm, "", "XML_FILE_DIR", "", F::Text, "", "", "folder last used by the XML exchange", "exchange",
+     false},
 
     // ---- the user's settings (USER_DATA) ----
-    {S::UserData, kUserData, "DRUKBEZP", "cbxWydrukBezp", F::Flag, "", "", "printouts go straight to the printer",
-     "every printout", false},
-    {S::UserData, kUserData, "DRUKSTARY", "cbxStaryWydruk", F::Flag, "", "", "the preview prints report by report",
-     "print preview", false},
+    {S::UserData, kUserData, "DRUKBEZP", "cbxWydrukBezp", F::Flag, "", "",
+     "printouts go straight to the printer", "every printout", false},
+    {S::UserData, kUserData, "DRUKSTARY", "cbxStaryWydruk", F::Flag, "", "",
+     "the preview prints report by report", "print preview", false},
     {S::UserData, kUserData, "AUTOPODAJNIK", "cbxAutomatycznyPodajnik", F::Flag, "", "",
      "the paper bin is chosen automatically", "print preview", false},
-    {S::UserData, kUserData, "KOLORYKONT", "cbxKoloryKont", F::Flag, "", "", "the chart colours the account kinds",
-     "chart of accounts", false},
+    {S::UserData, kUserData, "KOLORYKONT", "cbxKoloryKont", F::Flag, "", "",
+     "the chart colours the account kinds", "chart of accounts", false},
     {S::UserData, kUserData, "KOLORYROZRACH", "cbxKoloryRozrach", F::Flag, "", "", "overdue items in red",
      "settlements", false},
     {S::UserData, kUserData, "OPISYROZRACH", "cbxOpisRozrachunku", F::Flag, "", "",
@@ -194,18 +205,18 @@ const QList<ParamDef> kCatalogue = {
      "the chart is filtered whenever possible", "chart of accounts", false},
     {S::UserData, kUserData, "PODPOWIADAJKONTADEKR", "cbxPodpowiadanieKont", F::FlagOn, "", "",
      "account numbers are suggested in postings", "documents", false},
-    {S::UserData, kUserData, "DRUK_MARG_GORA", "edtMargines", F::Number, "10", "", "top margin of printouts [mm]",
-     "printouts", false},
+    {S::UserData, kUserData, "DRUK_MARG_GORA", "edtMargines", F::Number, "10", "",
+     "top margin of printouts [mm]", "printouts", false},
     {S::UserData, kUserData, "WERSJA_PRZEL", "rgpWersjaPrzel", F::Item, "0", "",
      "bank transfer: full printout (0) or on the form (1)", "settlements, declarations", false},
     {S::UserData, kUserData, "PRZEL_LICZBAODC", "cbxPrzelewOdc", F::Item, "0", "",
      "stubs of a full transfer printout: two (0) or four (1)", "settlements, declarations", false},
-    {S::UserData, kUserData, "PRZEL_PRAWO", "edtPrzelPrawo", F::Number, "0", "", "transfer form shift right [mm]",
-     "settlements", false},
+    {S::UserData, kUserData, "PRZEL_PRAWO", "edtPrzelPrawo", F::Number, "0", "",
+     "transfer form shift right [mm]", "settlements", false},
     {S::UserData, kUserData, "PRZEL_DOL", "edtPrzelDol", F::Number, "0", "", "transfer form shift down [mm]",
      "settlements", false},
-    {S::UserData, kUserData, "PRZEL_ADRESY", "chbPrzelAdresy", F::Flag, "", "", "transfers print the addresses",
-     "settlements", false},
+    {S::UserData, kUserData, "PRZEL_ADRESY", "chbPrzelAdresy", F::Flag, "", "",
+     "transfers print the addresses", "settlements", false},
     {S::UserData, kUserData, "PRZEL_OSTRZEZ", "chbPrzelBezp", F::FlagOn, "", "",
      "warn before a transfer is printed directly", "settlements", false},
     {S::UserData, kUserData, "LAST_ROZR", "", F::Text, "", "", "the document editor's last settlement item",
@@ -222,11 +233,16 @@ const QList<ParamDef> kCatalogue = {
     // ---- text printer (same file) ----
     {S::TextPrinter, kDefaults, "Szerokość", "edtSzer", F::Number, "132", "", "page width [characters]",
      "text printouts", false},
-    {S::TextPrinter, kDefaults, "Wysokość", "edtWys", F::Number, "64", "", "page height [lines]", "text printouts", false},
-    {S::TextPrinter, kDefaults, "M. góra", "edtGora", F::Number, "0", "", "top margin", "text printouts", false},
-    {S::TextPrinter, kDefaults, "M. dół", "edtDol", F::Number, "0", "", "bottom margin", "text printouts", false},
-    {S::TextPrinter, kDefaults, "M. lewo", "edtLewo", F::Number, "0", "", "left margin", "text printouts", false},
-    {S::TextPrinter, kDefaults, "M. prawo", "edtPrawo", F::Number, "0", "", "right margin", "text printouts", false},
+    {S::TextPrinter, kDefaults, "Wysokość", "edtWys", F::Number, "64", "", "page height [lines]",
+     "text printouts", false},
+    {S::TextPrinter, kDefaults, "M. góra", "edtGora", F::Number, "0", "", "top margin", "text printouts",
+     false},
+    {S::TextPrinter, kDefaults, "M. dół", "edtDol", F::Number, "0", "", "bottom margin", "text printouts",
+     false},
+    {S::TextPrinter, kDefaults, "M. lewo", "edtLewo", F::Number, "0", "", "left margin", "text printouts",
+     false},
+    {S::TextPrinter, kDefaults, "M. prawo", "edtPrawo", F::Number, "0", "", "right margin", "text printouts",
+     false},
     {S::TextPrinter, kDefaults, "F. styl", "cbxStyl", F::ItemText, "Elite", "Pica|Elite", "font style",
      "text printouts", false},
     {S::TextPrinter, kDefaults, "Condensed", "ckbCondens", F::IniBool, "T", "", "condensed print",
@@ -235,7 +251,8 @@ const QList<ParamDef> kCatalogue = {
      "text printouts", false},
     {S::TextPrinter, kDefaults, "Podgląd", "cbxPodglad", F::ItemText, "Pojedyncza strona",
      "Pojedyncza strona|Ciągły", "preview kind", "text printouts", false},
-    {S::TextPrinter, kDrukarka, "Model", "cbxModel", F::Item, "10", "", "printer emulation", "text printouts", false},
+    {S::TextPrinter, kDrukarka, "Model", "cbxModel", F::Item, "10", "", "printer emulation", "text printouts",
+     false},
     {S::TextPrinter, kDrukarka, "Bez polskich", "ckbBezPolskich", F::IniBool, "N", "", "no Polish letters",
      "text printouts", false},
 };
@@ -278,7 +295,8 @@ QString readTextPrinter(const sys::Ini& ini, const ParamDef& def)
     const QString section = QString::fromUtf8(def.section);
     const QString key = keyOf(def);
     if (!ini.hasKey(section, key)) return QString::fromUtf8(def.fallback);
-    if (def.form == F::IniBool) return flag(ini.readBool(section, key, QString::fromUtf8(def.fallback) == kT));
+    if (def.form == F::IniBool)
+        return flag(ini.readBool(section, key, QString::fromUtf8(def.fallback) == kT));
     return ini.readString(section, key);
 }
 
@@ -413,17 +431,19 @@ QString StoredParamValue(const ParamDef& def, const QString& shown)
 
 QStringList RachWynItems()
 {
-    return {QStringLiteral("Porównawczy  wer.1 (stary)"),    QStringLiteral("Porównawczy  wer.2 (stary)"),
-            QStringLiteral("Kalkulacyjny wer.1    (stary)"), QStringLiteral("Kalkulacyjny wer.2    (stary)"),
-            QStringLiteral("Kalkulacyjny             (nowy)"), QStringLiteral("Porównawczy           (nowy)"),
-            QStringLiteral("Dla Stowarzyszeń (do 2016)"),    QStringLiteral("Mieszany (ZHP)"),
-            QStringLiteral("Porównawczy (od 2016)"),         QStringLiteral("Kalkulacyjny (od 2016)"),
-            QStringLiteral("Dla stowarzyszeń (od 2017)")};
+    return {
+        QStringLiteral("Porównawczy  wer.1 (stary)"),      QStringLiteral("Porównawczy  wer.2 (stary)"),
+        QStringLiteral("Kalkulacyjny wer.1    (stary)"),   QStringLiteral("Kalkulacyjny wer.2    (stary)"),
+        QStringLiteral("Kalkulacyjny             (nowy)"), QStringLiteral("Porównawczy           (nowy)"),
+        QStringLiteral("Dla Stowarzyszeń (do 2016)"),      QStringLiteral("Mieszany (ZHP)"),
+        QStringLiteral("Porównawczy (od 2016)"),           QStringLiteral("Kalkulacyjny (od 2016)"),
+        QStringLiteral("Dla stowarzyszeń (od 2017)")};
 }
 
 QStringList WersjaTBItems()
 {
-    return {QStringLiteral("Stara wersja (do końca 2001 roku)"), QStringLiteral("Nowa wersja (od początku 2002 roku)"),
+    return {QStringLiteral("Stara wersja (do końca 2001 roku)"),
+            QStringLiteral("Nowa wersja (od początku 2002 roku)"),
             QStringLiteral("Dla stowarzyszeń (do końca 2016 roku)"),
             QStringLiteral("Nowa wersja (od początku 2016 roku)"),
             QStringLiteral("Dla stowarzyszeń (od początku 2017 roku)")};
@@ -431,17 +451,19 @@ QStringList WersjaTBItems()
 
 QStringList KartotekiFixed()
 {
-    return {QStringLiteral("Kontrahenci"),   QStringLiteral("Pracownicy"), QStringLiteral("Udziałowcy"),
-            QStringLiteral("Środki trwałe"), QStringLiteral("Urzędy"),     QStringLiteral("Rachunki bankowe")};
+    return {QStringLiteral("Kontrahenci"), QStringLiteral("Pracownicy"),
+            QStringLiteral("Udziałowcy"),  QStringLiteral("Środki trwałe"),
+            QStringLiteral("Urzędy"),      QStringLiteral("Rachunki bankowe")};
 }
 
 QStringList TextPrinterModels()
 {
-    return {QStringLiteral("<własny>"),     QStringLiteral("<żaden>"),        QStringLiteral("Cannon F60"),
-            QStringLiteral("Cannon Laser"), QStringLiteral("Epson"),          QStringLiteral("HP Deskjet"),
-            QStringLiteral("HP Laserjet"),  QStringLiteral("HP Thinkjet"),    QStringLiteral("IBM ColorJet"),
-            QStringLiteral("IBM PCGraphics"), QStringLiteral("IBM Proprinter"), QStringLiteral("NEC 3500"),
-            QStringLiteral("NEC Pinwriter")};
+    return {
+        QStringLiteral("<własny>"),       QStringLiteral("<żaden>"),        QStringLiteral("Cannon F60"),
+        QStringLiteral("Cannon Laser"),   QStringLiteral("Epson"),          QStringLiteral("HP Deskjet"),
+        QStringLiteral("HP Laserjet"),    QStringLiteral("HP Thinkjet"),    QStringLiteral("IBM ColorJet"),
+        QStringLiteral("IBM PCGraphics"), QStringLiteral("IBM Proprinter"), QStringLiteral("NEC 3500"),
+        QStringLiteral("NEC Pinwriter")};
 }
 
 QString LoadParamValue(const QString& control)
@@ -467,7 +489,7 @@ TParamValues LoadParamValues()
     QString kwart, kwartD;
     GetFirmParam(QStringLiteral("DEKL_VAT_KWART"), kwart);
     GetFirmParam(QStringLiteral("DEKL_VAT_KWART_D"), kwartD);
-    values.insert(QStringLiteral("rgpDeklVAT"), kwartD == kT ? QStringLiteral("2")
+    values.insert(QStringLiteral("rgpDeklVAT"), kwartD == kT  ? QStringLiteral("2")
                                                 : kwart == kT ? QStringLiteral("1")
                                                               : QStringLiteral("0"));
 
@@ -493,13 +515,15 @@ TParamCheck CheckParamValues(const TParamValues& values)
     const auto v = [&values](const char* control) { return values.value(QLatin1String(control)); };
     if (v("cbxNumeracja") == kT &&
         !yearHasRow(QStringLiteral("SELECT ID FROM R00027QZ WHERE WSZYSTKIE = 'T' LIMIT 1")))
-        return {QStringLiteral("cbxNumeracja"),
-                QStringLiteral("Nie można włączyć numeracji jednolitej.\r\nTrzeba najpierw zdefinować wzorzec "
-                               "[Kartoteki - Symbole dokumentów].")};
+        return {
+            QStringLiteral("cbxNumeracja"),
+            QStringLiteral("Nie można włączyć numeracji jednolitej.\r\nTrzeba najpierw zdefinować wzorzec "
+                           "[Kartoteki - Symbole dokumentów].")};
     if (v("cbxVat7Oryginal") == kT)
         for (const char* c : {"edtVat7MargLewy1", "edtVat7MargGora1", "edtVat7MargLewy2", "edtVat7MargGora2"})
             if (!isNumber(v(c)))
-                return {QLatin1String(c), QStringLiteral("Wielkość marginesu musi być liczbą całkowitą [mm].")};
+                return {QLatin1String(c),
+                        QStringLiteral("Wielkość marginesu musi być liczbą całkowitą [mm].")};
     if (!isNumber(v("edtRefresh")))
         return {QStringLiteral("edtRefresh"),
                 QStringLiteral("Czas odświeżania baz danych nie został prawidłowo podany.")};
@@ -534,7 +558,8 @@ QString CheckParamAccount(const QString& numer, AccountCheck check)
     } else if (check == AccountCheck::VatAccount &&
                (q.fieldByName(QStringLiteral("VAT")).asString() == kT ||
                 q.fieldByName(QStringLiteral("RODZAJ")).asString() == QStringLiteral("R"))) {
-        message = QStringLiteral("Nie można wybrać konta, które jest oznaczone jako konto VAT lub rozrachunkowe.");
+        message =
+            QStringLiteral("Nie można wybrać konta, które jest oznaczone jako konto VAT lub rozrachunkowe.");
     }
     q.close();
     return message;
@@ -556,8 +581,9 @@ void WriteRokParamValues(const TParamValues& values)
     for (const ParamDef& def : kCatalogue) {
         if (def.store != S::Rok || !*def.control || def.form == F::Digits) continue;
         const QString control = QString::fromUtf8(def.control);
-        if (!bezOdliczen && (control == QLatin1String("cetVatInny") || control == QLatin1String("cetVatPaliwo") ||
-                             control == QLatin1String("cetVatSamochod")))
+        if (!bezOdliczen &&
+            (control == QLatin1String("cetVatInny") || control == QLatin1String("cetVatPaliwo") ||
+             control == QLatin1String("cetVatSamochod")))
             continue;
         setParam(def, StoredParamValue(def, values.value(control)));
     }
@@ -582,7 +608,8 @@ bool WriteUserParamValues(const TParamValues& values, const QMap<QString, QStrin
     bool ok = true;
     for (const ParamDef& def : kCatalogue)
         if (def.store == S::UserData && *def.control)
-            ok = WriteUserData(keyOf(def), StoredParamValue(def, values.value(QString::fromUtf8(def.control)))) &&
+            ok = WriteUserData(keyOf(def),
+                               StoredParamValue(def, values.value(QString::fromUtf8(def.control)))) &&
                  ok;
     QString kolor;
     ReadUserData(QStringLiteral("KOLORUJUJEMNE"), kolor);
@@ -638,7 +665,8 @@ QList<QPair<int, QString>> UserDictionaries()
 {
     QList<QPair<int, QString>> list;
     try {
-        db::Statement st(yearDb().connection(), QStringLiteral("SELECT ID, NAZWA FROM R00011QZ ORDER BY NUMER, ID"));
+        db::Statement st(yearDb().connection(),
+                         QStringLiteral("SELECT ID, NAZWA FROM R00011QZ ORDER BY NUMER, ID"));
         while (st.step())
             list.append({int(st.int64(0)), st.text(1)});
     } catch (const db::Error&) {

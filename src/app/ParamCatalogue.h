@@ -78,9 +78,9 @@ QString StoredParamValue(const ParamDef& def, const QString& shown);
 using TParamValues = QMap<QString, QString>;
 
 // Items of the lists of the window, in index order.
-QStringList RachWynItems();     // cobRWTyp
-QStringList WersjaTBItems();    // rgpWersjaTB
-QStringList KartotekiFixed();   // the six fixed dictionary kinds of cbxKartoteki
+QStringList RachWynItems();      // cobRWTyp
+QStringList WersjaTBItems();     // rgpWersjaTB
+QStringList KartotekiFixed();    // the six fixed dictionary kinds of cbxKartoteki
 QStringList TextPrinterModels(); // cbxModel
 
 // Every control's value by the loading rules: the year and firm pages (needs the

@@ -57,11 +57,16 @@ QString rachWynLabel(const QString& stored)
     const int n = stored.trimmed().toInt(&ok);
     if (!ok) return QString();
     switch (n) {
-    case 1: return QStringLiteral("Porównawczy wer. 1");
-    case 2: return QStringLiteral("Porównawczy wer. 2");
-    case 3: return QStringLiteral("Kalkulacyjny wer. 1");
-    case 4: return QStringLiteral("Kalkulacyjny wer. 2");
-    default: break;
+    case 1:
+        return QStringLiteral("Porównawczy wer. 1");
+    case 2:
+        return QStringLiteral("Porównawczy wer. 2");
+    case 3:
+        return QStringLiteral("Kalkulacyjny wer. 1");
+    case 4:
+        return QStringLiteral("Kalkulacyjny wer. 2");
+    default:
+        break;
     }
     const QStringList items = RachWynItems();
     if (n < 1 || n > items.size()) return QString();
@@ -74,8 +79,8 @@ class Lines
 public:
     explicit Lines(report::Band* band) : band_(band) {}
 
-    report::Label* text(const QString& name, const QString& caption, double x, double width, bool bold = false,
-                        double size = 10)
+    report::Label* text(const QString& name, const QString& caption, double x, double width,
+                        bool bold = false, double size = 10)
     {
         report::Label* l = band_->addLabel(name, QRectF(x, y_, width, size * 0.5), caption);
         l->font.pointSize = size;
@@ -125,8 +130,9 @@ std::unique_ptr<report::Report> CreateRepParametry(db::Dataset& Params)
     }
     lines.text(QStringLiteral("qrlRok"), QStringLiteral("Rok obrachunkowy : ") + CurrentRok.Rok, 0, 190);
     lines.next(9);
-    lines.text(QStringLiteral("qrlTytul"), QStringLiteral("Parametry programu ZOMU ORBIT - moduł QZ"), 0, 190,
-               true, 14)
+    lines
+        .text(QStringLiteral("qrlTytul"), QStringLiteral("Parametry programu ZOMU ORBIT - moduł QZ"), 0, 190,
+              true, 14)
         ->alignment = report::HAlign::Center;
     lines.next(6);
 
@@ -148,10 +154,12 @@ std::unique_ptr<report::Report> CreateRepParametry(db::Dataset& Params)
     lines.row(QStringLiteral("VatNalez"), QStringLiteral("VAT należny :"), p("VATNALEZ").value);
     lines.row(QStringLiteral("VatNaliczNast"), QStringLiteral("VAT naliczony (nast. miesiąc) :"),
               p("VATNALICZNAST").value);
-    lines.row(QStringLiteral("WproZgoVat"), QStringLiteral("Wymagana zgodność kwoty VAT w dekretach i Rej. VAT :"),
+    lines.row(QStringLiteral("WproZgoVat"),
+              QStringLiteral("Wymagana zgodność kwoty VAT w dekretach i Rej. VAT :"),
               takNie(p("WPROZGOVAT")));
     lines.row(QStringLiteral("WproZgoNetto"),
-              QStringLiteral("Wymagana zgodność kwoty netto w dekretach i Rej. VAT :"), takNie(p("WPROZGONETTO")));
+              QStringLiteral("Wymagana zgodność kwoty netto w dekretach i Rej. VAT :"),
+              takNie(p("WPROZGONETTO")));
     lines.row(QStringLiteral("Vat7Org"), QStringLiteral("Wydruk VAT-7 na oryginalnym formularzu :"),
               takNie(p("VAT7ORG")));
     lines.row(QStringLiteral("Vat7Marg1"), QStringLiteral("Marginesy strony 1 [mm] :"),
@@ -161,26 +169,32 @@ std::unique_ptr<report::Report> CreateRepParametry(db::Dataset& Params)
     lines.row(QStringLiteral("VatWprow"), QStringLiteral("Wywołanie wpisu do rejestru VAT :"),
               takNie(p("VATWPROW"), true));
     lines.row(QStringLiteral("VatWprowTyp"), QString(),
-              p("VATWPROWTYP").value == QLatin1String("D") ? QStringLiteral("- przy zapisie dokumentu")
-                                                          : QStringLiteral("- po każdym dekrecie na koncie VAT"));
-    lines.row(QStringLiteral("AutoVat"), QStringLiteral("Automatyczne księgowanie VAT :"), takNie(p("AUTOVAT"), true));
+              p("VATWPROWTYP").value == QLatin1String("D")
+                  ? QStringLiteral("- przy zapisie dokumentu")
+                  : QStringLiteral("- po każdym dekrecie na koncie VAT"));
+    lines.row(QStringLiteral("AutoVat"), QStringLiteral("Automatyczne księgowanie VAT :"),
+              takNie(p("AUTOVAT"), true));
     lines.row(QStringLiteral("AutoVatTyp"), QString(),
               p("AUTOVATTYP").value == QLatin1String("D") ? QStringLiteral("- przy zapisie dokumentu")
-                                                         : QStringLiteral("- po wpisie do rejestru VAT"));
+                                                          : QStringLiteral("- po wpisie do rejestru VAT"));
 
     lines.heading(QStringLiteral("Krąg kosztów"));
     lines.row(QStringLiteral("KragWyw"), QStringLiteral("Konta wywołujące :"), p("KRAGWYW").value);
     lines.row(QStringLiteral("KragZam"), QStringLiteral("Konto zamykające :"), p("KRAGZAM").value);
-    lines.row(QStringLiteral("KragZgo"), QStringLiteral("Wymagana zgodność kwot (WN) i (MA) :"), takNie(p("KRAGZGO")));
+    lines.row(QStringLiteral("KragZgo"), QStringLiteral("Wymagana zgodność kwot (WN) i (MA) :"),
+              takNie(p("KRAGZGO")));
     lines.row(QStringLiteral("KragWprow"), QStringLiteral("Automatyczne księgowanie kręgu :"),
               takNie(p("KRAGWPROW"), true));
     lines.row(QStringLiteral("KragWprowTyp"), QString(),
-              p("KRAGWPROWTYP").value == QLatin1String("D") ? QStringLiteral("- przy zapisie dokumentu")
-                                                           : QStringLiteral("- po dekrecie na koncie wywołującym"));
+              p("KRAGWPROWTYP").value == QLatin1String("D")
+                  ? QStringLiteral("- przy zapisie dokumentu")
+                  : QStringLiteral("- po dekrecie na koncie wywołującym"));
 
     lines.heading(QStringLiteral("Różnice kursowe"));
-    lines.row(QStringLiteral("DodRozKur"), QStringLiteral("Konto dodatnich r. kursowych :"), p("DODROZKUR").value);
-    lines.row(QStringLiteral("UjRozKur"), QStringLiteral("Konto ujemnych r. kursowych :"), p("UJROZKUR").value);
+    lines.row(QStringLiteral("DodRozKur"), QStringLiteral("Konto dodatnich r. kursowych :"),
+              p("DODROZKUR").value);
+    lines.row(QStringLiteral("UjRozKur"), QStringLiteral("Konto ujemnych r. kursowych :"),
+              p("UJROZKUR").value);
 
     QString refresh;
     GetFirmParam(QStringLiteral("REFRESH"), refresh);
@@ -196,8 +210,9 @@ std::unique_ptr<report::Report> CreateRepParametry(db::Dataset& Params)
     footer->addShape(QStringLiteral("qrsLinia"), QRectF(0, 0, 190, 0), report::Shape::Kind::HorizontalLine);
     report::Label* wersja = footer->addLabel(QStringLiteral("qrlWersja"), QRectF(0, 1, 120, 4));
     wersja->font.pointSize = 7;
-    report::SysData* strona = footer->addSysData(QStringLiteral("qrsStrona"), QRectF(130, 1, 60, 4),
-                                                 report::SysData::Kind::PageNumber, QStringLiteral("Strona : "));
+    report::SysData* strona =
+        footer->addSysData(QStringLiteral("qrsStrona"), QRectF(130, 1, 60, 4),
+                           report::SysData::Kind::PageNumber, QStringLiteral("Strona : "));
     strona->font.pointSize = 7;
     strona->alignment = report::HAlign::Right;
     SetReportFooter(*rep);

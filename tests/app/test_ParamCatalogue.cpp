@@ -51,19 +51,24 @@ protected:
     void yearSql(const QString& sql, const QVariantList& params = {}) { exec(dm->dbFirmRok, sql, params); }
     void addAccount(int id, const char* numer, const char* vat, const char* rodzaj)
     {
-        yearSql(QStringLiteral("insert into R00013QZ (ID, NUMER, NAZWA, VAT, RODZAJ, TYP) values (?, ?, 'k', ?, ?, 'J')"),
-                {id, QString::fromUtf8(numer), QString::fromUtf8(vat), QString::fromUtf8(rodzaj)});
+        yearSql(
+            QStringLiteral(
+                "insert into R00013QZ (ID, NUMER, NAZWA, VAT, RODZAJ, TYP) values (?, ?, 'k', ?, ?, 'J')"),
+            {id, QString::fromUtf8(numer), QString::fromUtf8(vat), QString::fromUtf8(rodzaj)});
     }
     void addDoc(int id, const char* symbol, const char* date, int number, bool posted = false)
     {
-        yearSql(QStringLiteral("insert into R00006QZ (ID, SYMBOL, DATAKS, NUMERLICZBA, NUMER, ZAKS) values (?, ?, "
-                               "?, ?, 'x', ?)"),
-                {id, QString::fromUtf8(symbol), QString(QString::fromUtf8(date) + QStringLiteral(" 00:00:00")),
-                 number, posted ? QStringLiteral("T") : QStringLiteral("N")});
+        yearSql(QStringLiteral(
+                    "insert into R00006QZ (ID, SYMBOL, DATAKS, NUMERLICZBA, NUMER, ZAKS) values (?, ?, "
+                    "?, ?, 'x', ?)"),
+                {id, QString::fromUtf8(symbol),
+                 QString(QString::fromUtf8(date) + QStringLiteral(" 00:00:00")), number,
+                 posted ? QStringLiteral("T") : QStringLiteral("N")});
     }
     QString numbers()
     {
-        db::Statement st(dm->dbFirmRok.connection(), QStringLiteral("select NUMER from R00006QZ order by ID"));
+        db::Statement st(dm->dbFirmRok.connection(),
+                         QStringLiteral("select NUMER from R00006QZ order by ID"));
         QStringList out;
         while (st.step())
             out << st.text(0);
@@ -89,15 +94,19 @@ TEST_F(ParamCatalogueTest, EveryKeyIsCataloguedOnceAndFoundIgnoringCase)
 {
     QSet<QString> seen;
     for (const ParamDef& def : ParamCatalogue()) {
-        const QString id = QStringLiteral("%1/%2/%3").arg(int(def.store)).arg(QLatin1String(def.section),
-                                                                                QString::fromUtf8(def.key));
+        const QString id = QStringLiteral("%1/%2/%3")
+                               .arg(int(def.store))
+                               .arg(QLatin1String(def.section), QString::fromUtf8(def.key));
         EXPECT_FALSE(seen.contains(id)) << id.toStdString();
         seen.insert(id);
-        if (def.form == ParamForm::Choice || def.form == ParamForm::ItemText)
+        if (def.form == ParamForm::Choice || def.form == ParamForm::ItemText) {
             EXPECT_GE(QString::fromUtf8(def.choices).split(u'|').size(), 2) << def.key;
+        }
     }
-    EXPECT_EQ(FindParamDef(ParamStore::Rok, QStringLiteral("datazamkniecia"))->key, std::string("DATAZAMKNIECIA"));
-    EXPECT_EQ(FindParamDef(ParamStore::Rok, QStringLiteral("DLUGINNEKART17"))->key, std::string("DLUGINNEKART"));
+    EXPECT_EQ(FindParamDef(ParamStore::Rok, QStringLiteral("datazamkniecia"))->key,
+              std::string("DATAZAMKNIECIA"));
+    EXPECT_EQ(FindParamDef(ParamStore::Rok, QStringLiteral("DLUGINNEKART17"))->key,
+              std::string("DLUGINNEKART"));
     EXPECT_EQ(FindParamDef(ParamStore::Rok, QStringLiteral("DLUGINNEKARTx")), nullptr);
     EXPECT_EQ(FindParamDef(ParamStore::Firm, QStringLiteral("DATAZAMKNIECIA")), nullptr) << "a year key";
 }
@@ -111,15 +120,33 @@ TEST_F(ParamCatalogueTest, MissingAndUnreadableValuesShowTheirDefaults)
         const char* control;
         const char* shown;
     } fresh[] = {
-        {"medOkres1", "90"},          {"medOkres2", "180"},         {"medOkres3", "270"},
-        {"medOkres4", "360"},         {"cobRWTyp", "8"},            {"rgpWersjaTB", "1"},
-        {"edtRefresh", "0"},          {"cbxNumeracja", "N"},        {"cbxVatBezOdliczen", "T"},
-        {"rgpVatWprowTyp", "1"},      {"cbxSystemEDeklaracji", "1"}, {"cbxSerwerJPK", "1"},
-        {"rgpDeklVAT", "0"},          {"cbxNumeracjaAnalityki", "N"}, {"cbxAskPrzelew", "T"},
-        {"cbxPodpowiadanieKont", "T"}, {"cbxWydrukBezp", "N"},      {"edtMargines", "10"},
-        {"rgpWersjaPrzel", "0"},      {"edtPrzelPrawo", "0"},       {"edtSzer", "132"},
-        {"edtWys", "64"},             {"cbxStyl", "Elite"},         {"ckbCondens", "T"},
-        {"cbxPapier", "Folio"},       {"cbxPodglad", "Pojedyncza strona"}, {"cbxModel", "10"},
+        {"medOkres1", "90"},
+        {"medOkres2", "180"},
+        {"medOkres3", "270"},
+        {"medOkres4", "360"},
+        {"cobRWTyp", "8"},
+        {"rgpWersjaTB", "1"},
+        {"edtRefresh", "0"},
+        {"cbxNumeracja", "N"},
+        {"cbxVatBezOdliczen", "T"},
+        {"rgpVatWprowTyp", "1"},
+        {"cbxSystemEDeklaracji", "1"},
+        {"cbxSerwerJPK", "1"},
+        {"rgpDeklVAT", "0"},
+        {"cbxNumeracjaAnalityki", "N"},
+        {"cbxAskPrzelew", "T"},
+        {"cbxPodpowiadanieKont", "T"},
+        {"cbxWydrukBezp", "N"},
+        {"edtMargines", "10"},
+        {"rgpWersjaPrzel", "0"},
+        {"edtPrzelPrawo", "0"},
+        {"edtSzer", "132"},
+        {"edtWys", "64"},
+        {"cbxStyl", "Elite"},
+        {"ckbCondens", "T"},
+        {"cbxPapier", "Folio"},
+        {"cbxPodglad", "Pojedyncza strona"},
+        {"cbxModel", "10"},
         {"ckbBezPolskich", "N"},
     };
     for (const auto& c : fresh)
@@ -155,7 +182,9 @@ TEST_F(ParamCatalogueTest, MissingAndUnreadableValuesShowTheirDefaults)
         const QString text = QString::fromUtf8(c.stored);
         if (c.store == ParamStore::Rok) SetRokParam(key, text);
         if (c.store == ParamStore::Firm) SetFirmParam(key, text);
-        if (c.store == ParamStore::UserData) ASSERT_TRUE(WriteUserData(key, text));
+        if (c.store == ParamStore::UserData) {
+            ASSERT_TRUE(WriteUserData(key, text));
+        }
         EXPECT_EQ(LoadParamValues().value(QLatin1String(c.control)), QString::fromUtf8(c.shown))
             << c.key << "=" << c.stored;
     }
@@ -179,7 +208,8 @@ TEST_F(ParamCatalogueTest, CompositeControlsAndTheNonDeductibleAccounts)
     EXPECT_EQ(LoadParamValues().value(QStringLiteral("cetVatInny")), QStringLiteral("221-1"));
     SetRokParam(QStringLiteral("VATBEZODLICZEN"), QStringLiteral("N"));
     EXPECT_EQ(LoadParamValues().value(QStringLiteral("cetVatInny")), QString()) << "not loaded while off";
-    EXPECT_EQ(LoadParamValue(QStringLiteral("cetVatInny")), QStringLiteral("221-1")) << "loaded when switched on";
+    EXPECT_EQ(LoadParamValue(QStringLiteral("cetVatInny")), QStringLiteral("221-1"))
+        << "loaded when switched on";
 }
 
 TEST_F(ParamCatalogueTest, SaveChecksStopAtTheFirstWrongField)
@@ -192,7 +222,9 @@ TEST_F(ParamCatalogueTest, SaveChecksStopAtTheFirstWrongField)
         QString message;
     } cases[] = {
         {{}, "", {}},
-        {{{"medOkres1", "90"}, {"medOkres2", "180"}, {"medOkres3", "180"}, {"medOkres4", "360"}}, "medOkres3", ageing},
+        {{{"medOkres1", "90"}, {"medOkres2", "180"}, {"medOkres3", "180"}, {"medOkres4", "360"}},
+         "medOkres3",
+         ageing},
         {{{"medOkres1", "1"}, {"medOkres2", "3"}, {"medOkres3", "5"}, {"medOkres4", "7"}}, "", {}},
         {{{"medOkres1", "1"}, {"medOkres2", "2"}}, "medOkres2", ageing},
         {{{"medOkres1", "0"}}, "medOkres1", ageing},
@@ -200,11 +232,15 @@ TEST_F(ParamCatalogueTest, SaveChecksStopAtTheFirstWrongField)
          "medOkres4",
          QStringLiteral("Pola określające przedziały czasowe wiekowania muszą być wypełnione.")},
         {{{"medOkres2", "1x"}}, "medOkres2", QStringLiteral("Należy wpisać liczbę dni.")},
-        {{{"edtRefresh", "5s"}}, "edtRefresh",
+        {{{"edtRefresh", "5s"}},
+         "edtRefresh",
          QStringLiteral("Czas odświeżania baz danych nie został prawidłowo podany.")},
         {{{"edtVat7MargGora2", "1,5"}}, "", {}}, // margins count only for the printed form
-        {{{"cbxVat7Oryginal", "T"}, {"edtVat7MargLewy1", "5"}, {"edtVat7MargGora1", "-2"},
-          {"edtVat7MargLewy2", "0"}, {"edtVat7MargGora2", "1,5"}},
+        {{{"cbxVat7Oryginal", "T"},
+          {"edtVat7MargLewy1", "5"},
+          {"edtVat7MargGora1", "-2"},
+          {"edtVat7MargLewy2", "0"},
+          {"edtVat7MargGora2", "1,5"}},
          "edtVat7MargGora2",
          QStringLiteral("Wielkość marginesu musi być liczbą całkowitą [mm].")},
         {{{"cbxNumeracja", "T"}},
@@ -221,7 +257,8 @@ TEST_F(ParamCatalogueTest, SaveChecksStopAtTheFirstWrongField)
         EXPECT_EQ(check.message, c.message) << c.control;
     }
     // With a symbol of the common numbering, uniform numbering is accepted.
-    yearSql(QStringLiteral("insert into R00027QZ (ID, SYMBOL, MASKADOKUMENTU, WSZYSTKIE) values (9, 'WS', '####', 'T')"));
+    yearSql(QStringLiteral(
+        "insert into R00027QZ (ID, SYMBOL, MASKADOKUMENTU, WSZYSTKIE) values (9, NULL, '####', 'T')"));
     TParamValues v = validValues();
     v.insert(QStringLiteral("cbxNumeracja"), QStringLiteral("T"));
     EXPECT_TRUE(CheckParamValues(v).ok());
@@ -241,9 +278,12 @@ TEST_F(ParamCatalogueTest, AccountChecks)
         AccountCheck check;
         QString message;
     } cases[] = {
-        {"", AccountCheck::VatAccount, {}},        {"221", AccountCheck::VatAccount, {}},
-        {"222", AccountCheck::VatAccount, vatOrSettlement}, {"202", AccountCheck::VatAccount, vatOrSettlement},
-        {"999", AccountCheck::VatAccount, missing}, {"222", AccountCheck::Exists, {}},
+        {"", AccountCheck::VatAccount, {}},
+        {"221", AccountCheck::VatAccount, {}},
+        {"222", AccountCheck::VatAccount, vatOrSettlement},
+        {"202", AccountCheck::VatAccount, vatOrSettlement},
+        {"999", AccountCheck::VatAccount, missing},
+        {"222", AccountCheck::Exists, {}},
         {"999", AccountCheck::Exists, missing},
     };
     for (const auto& c : cases)
@@ -274,15 +314,24 @@ TEST_F(ParamCatalogueTest, ValuesAreWrittenIntoTheCachesAndAppliedOrDropped)
         const char* key;
         QVariant value; // invalid: no row
     } cases[] = {
-        {"R00017QZ", "RACHWYNPODATK", QStringLiteral("10")}, {"R00017QZ", "VATWPROWTYP", QStringLiteral("D")},
-        {"R00017QZ", "KRAGWPROWTYP", QStringLiteral("W")},   {"R00017QZ", "VATBEZODLICZEN", QStringLiteral("N")},
-        {"R00017QZ", "VAT_INNY", QVariant()},                {"R00017QZ", "VATNALEZ", QStringLiteral("221")},
-        {"R00017QZ", "NUM_NIEZAL", QStringLiteral("N")},     {"R00017QZ", "WERSJA_TB", QStringLiteral("1")},
-        {"R00017QZ", "DLUGKART1", QStringLiteral("####")},   {"F00003QZ", "DEKL_VAT_KWART", QStringLiteral("N")},
-        {"F00003QZ", "DEKL_VAT_KWART_D", QStringLiteral("T")}, {"F00003QZ", "NIP_KONTRAH", QStringLiteral("N")},
-        {"F00003QZ", "IND_KONTRAH", QStringLiteral("T")},    {"F00003QZ", "SYSTEM_EDEKLARACJI", QStringLiteral("1")},
-        {"F00003QZ", "JPK_SERWER_WYSYLKA", QStringLiteral("1")}, {"F00003QZ", "ROZR_OKRES1", QStringLiteral("90")},
-        {"F00003QZ", "ROZR_OKRES4", QStringLiteral("360")},  {"F00003QZ", "REFRESH", QStringLiteral("30")},
+        {"R00017QZ", "RACHWYNPODATK", QStringLiteral("10")},
+        {"R00017QZ", "VATWPROWTYP", QStringLiteral("D")},
+        {"R00017QZ", "KRAGWPROWTYP", QStringLiteral("W")},
+        {"R00017QZ", "VATBEZODLICZEN", QStringLiteral("N")},
+        {"R00017QZ", "VAT_INNY", QVariant()},
+        {"R00017QZ", "VATNALEZ", QStringLiteral("221")},
+        {"R00017QZ", "NUM_NIEZAL", QStringLiteral("N")},
+        {"R00017QZ", "WERSJA_TB", QStringLiteral("1")},
+        {"R00017QZ", "DLUGKART1", QStringLiteral("####")},
+        {"F00003QZ", "DEKL_VAT_KWART", QStringLiteral("N")},
+        {"F00003QZ", "DEKL_VAT_KWART_D", QStringLiteral("T")},
+        {"F00003QZ", "NIP_KONTRAH", QStringLiteral("N")},
+        {"F00003QZ", "IND_KONTRAH", QStringLiteral("T")},
+        {"F00003QZ", "SYSTEM_EDEKLARACJI", QStringLiteral("1")},
+        {"F00003QZ", "JPK_SERWER_WYSYLKA", QStringLiteral("1")},
+        {"F00003QZ", "ROZR_OKRES1", QStringLiteral("90")},
+        {"F00003QZ", "ROZR_OKRES4", QStringLiteral("360")},
+        {"F00003QZ", "REFRESH", QStringLiteral("30")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(onDisk(c.table, c.key), c.value) << c.key;
@@ -320,12 +369,16 @@ TEST_F(ParamCatalogueTest, UserSettingsAndTextPrinterGoToTheUsersFile)
     QString path;
     ASSERT_TRUE(GetUserIniFileName(path));
     const sys::Ini ini(path);
-    EXPECT_EQ(ini.readString(QStringLiteral("USER_DATA"), QStringLiteral("ASK_PRZELEW")), QStringLiteral("N"));
-    EXPECT_EQ(ini.readString(QStringLiteral("USER_DATA"), QStringLiteral("DRUK_MARG_GORA")), QStringLiteral("15"));
-    EXPECT_EQ(ini.readString(QStringLiteral("DRUKARKA TEKSTOWA"), QStringLiteral("Model")), QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("USER_DATA"), QStringLiteral("ASK_PRZELEW")),
+              QStringLiteral("N"));
+    EXPECT_EQ(ini.readString(QStringLiteral("USER_DATA"), QStringLiteral("DRUK_MARG_GORA")),
+              QStringLiteral("15"));
+    EXPECT_EQ(ini.readString(QStringLiteral("DRUKARKA TEKSTOWA"), QStringLiteral("Model")),
+              QStringLiteral("0"));
     EXPECT_EQ(ini.readString(QStringLiteral("DEFAULTS"), QStringLiteral("Condensed")), QStringLiteral("0"));
     EXPECT_EQ(ini.readString(QStringLiteral("DEFAULTS"), QStringLiteral("F. styl")), QStringLiteral("Pica"));
-    EXPECT_EQ(ini.keys(QStringLiteral("ESCAPES")), (QStringList{QStringLiteral("Pogrubienie"), QStringLiteral("Reset")}))
+    EXPECT_EQ(ini.keys(QStringLiteral("ESCAPES")),
+              (QStringList{QStringLiteral("Pogrubienie"), QStringLiteral("Reset")}))
         << "a code with a line break or a name the file cannot hold is left out";
     EXPECT_EQ(ReadEscCodes({QStringLiteral("Pogrubienie"), QStringLiteral("Brak")}),
               (QMap<QString, QString>{{QStringLiteral("Pogrubienie"), QStringLiteral("#27#69")},
@@ -341,8 +394,10 @@ TEST_F(ParamCatalogueTest, DigitKeysAndUserDictionaries)
     EXPECT_EQ(DigitsCount(QStringLiteral("####")), 4);
     EXPECT_EQ(DigitsCount(QStringLiteral("############")), 9);
     EXPECT_EQ(DigitsMask(3), QStringLiteral("###"));
-    yearSql(QStringLiteral("insert into R00011QZ (ID, NUMER, NAZWA) values (7, 2, 'Maszyny'), (4, 1, 'Auta')"));
-    EXPECT_EQ(UserDictionaries(), (QList<QPair<int, QString>>{{4, QStringLiteral("Auta")}, {7, QStringLiteral("Maszyny")}}));
+    yearSql(
+        QStringLiteral("insert into R00011QZ (ID, NUMER, NAZWA) values (7, 2, 'Maszyny'), (4, 1, 'Auta')"));
+    EXPECT_EQ(UserDictionaries(),
+              (QList<QPair<int, QString>>{{4, QStringLiteral("Auta")}, {7, QStringLiteral("Maszyny")}}));
 }
 
 TEST_F(ParamCatalogueTest, PrintoutShowsTheFirmYearParameters)
@@ -373,14 +428,21 @@ TEST_F(ParamCatalogueTest, PrintoutShowsTheFirmYearParameters)
             const char* element;
             const char* text;
         } rows[] = {
-            {"qrdNumeracja", "Tak"},  {"qrdVatNalicz", "221-1"}, {"qrdWproZgoVat", "Nie"},
-            {"qrdVatWprow", "Nie"},   {"qrdVatWprowTyp", "- przy zapisie dokumentu"},
-            {"qrdAutoVat", "?"},      {"qrdAutoVatTyp", "- po wpisie do rejestru VAT"},
-            {"qrdPrzychody", "?"},    {"qrdRefresh", "30"},     {"qrdSymbolFA", "?"},
+            {"qrdNumeracja", "Tak"},
+            {"qrdVatNalicz", "221-1"},
+            {"qrdWproZgoVat", "Nie"},
+            {"qrdVatWprow", "Nie"},
+            {"qrdVatWprowTyp", "- przy zapisie dokumentu"},
+            {"qrdAutoVat", "?"},
+            {"qrdAutoVatTyp", "- po wpisie do rejestru VAT"},
+            {"qrdPrzychody", "?"},
+            {"qrdRefresh", "30"},
+            {"qrdSymbolFA", "?"},
         };
         for (const auto& r : rows)
             EXPECT_EQ(page.textOf(QLatin1String(r.element)), QString::fromUtf8(r.text)) << r.element;
-        EXPECT_TRUE(page.textOf(QStringLiteral("qrlWersja")).contains(QStringLiteral("wersja "))) << "the footer";
+        EXPECT_TRUE(page.textOf(QStringLiteral("qrlWersja")).contains(QStringLiteral("wersja ")))
+            << "the footer";
     }
 }
 
@@ -390,13 +452,17 @@ protected:
     void SetUp() override
     {
         ParamCatalogueTest::SetUp();
-        yearSql(QStringLiteral("insert into R00027QZ (ID, SYMBOL, MASKADOKUMENTU, NUMERSTARTOWY, WSZYSTKIE) values "
-                               "(1, 'FV', 'FV####', 1, 'N'), (2, 'KP', 'KP####', 1, 'N'), (3, 'WS', '####', 1, 'T')"));
+        yearSql(QStringLiteral(
+            "insert into R00027QZ (ID, SYMBOL, MASKADOKUMENTU, NUMERSTARTOWY, WSZYSTKIE) values "
+            "(1, 'FV', 'FV####', 1, 'N'), (2, 'KP', 'KP####', 1, 'N'), (3, NULL, '####', 1, 'T')"));
         addDoc(1, "FV", "2024-03-05", 7);
         addDoc(2, "KP", "2024-03-01", 3);
         addDoc(3, "FV", "2024-03-02", 2);
     }
-    bool lockRowHeld() { return count(dm->dbFirmRok, QStringLiteral("select count(*) from R00007QZ where ID = -3")) > 0; }
+    bool lockRowHeld()
+    {
+        return count(dm->dbFirmRok, QStringLiteral("select count(*) from R00007QZ where ID = -3")) > 0;
+    }
 };
 
 TEST_F(RenumberingTest, UniformAndPerSymbolNumberingUnderTheNumberingLock)
@@ -428,7 +494,8 @@ TEST_F(RenumberingTest, RefusedWithoutRight113OrWhileAnotherUserHoldsTheLock)
     other.setFolder(dm->dbFirmRok.folder());
     other.open();
     QString refused;
-    ASSERT_TRUE(LockDokument(other, kLockNumeracja, QStringLiteral("ANNA"), QStringLiteral("Anna Nowak"), refused));
+    ASSERT_TRUE(
+        LockDokument(other, kLockNumeracja, QStringLiteral("ANNA"), QStringLiteral("Anna Nowak"), refused));
     dialogs.clear();
     dialogs.answer(mrOk);
     EXPECT_FALSE(RenumberAllDocuments(true));
@@ -438,7 +505,8 @@ TEST_F(RenumberingTest, RefusedWithoutRight113OrWhileAnotherUserHoldsTheLock)
               QStringLiteral("Nie można przenumerować dokumentów gdyż inny użytkownik zapisuje dokument.\r\n"
                              "Spróbuj ponownie za chwilę."));
     EXPECT_EQ(value(dm->dbFirmRok, QStringLiteral("select IDENT from R00007QZ where ID = -3")).toString(),
-              QStringLiteral("ANNA")) << "the holder keeps his lock";
+              QStringLiteral("ANNA"))
+        << "the holder keeps his lock";
 }
 
 } // namespace

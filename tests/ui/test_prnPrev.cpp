@@ -42,7 +42,7 @@ public:
         report::Band* detail = band(report::BandType::Detail);
         detail->forceNewPage = true;
         detail->addExpression(QStringLiteral("txtStrona"), QRectF(0, 0, 80, 6),
-                              [this, name] { return name + QStringLiteral(" S") + QString::number(pageNumber()); });
+                              [this, name] { return QStringLiteral("%1 S%2").arg(name).arg(pageNumber()); });
         beforePrint = [this] { ++generations; };
     }
     ~PagesReport() override

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -263,12 +264,14 @@ QWidget* TfrmParametry::buildFirmy()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsFirmy"));
     QWidget* row = nullptr;
-    auto accountRow = [&](QGridLayout* grid, int r, const QString& caption, QLineEdit*& edit, const char* name) {
+    auto accountRow = [&](QGridLayout* grid, int r, const QString& caption, QLineEdit*& edit,
+                          const char* name) {
         edit = chooserEdit(page, name, row);
         edit->setMaxLength(20);
         grid->addWidget(label(page, caption), r, 0);
         grid->addWidget(row, r, 1);
-        connect(row->findChild<QToolButton*>(), &QToolButton::clicked, this, [this, edit] { ChooseAccount(edit); });
+        connect(row->findChild<QToolButton*>(), &QToolButton::clicked, this,
+                [this, edit] { ChooseAccount(edit); });
     };
 
     auto* numeracja = group(page, QStringLiteral(" Numeracja dokumentów "));
@@ -282,20 +285,24 @@ QWidget* TfrmParametry::buildFirmy()
     accountRow(kontaGrid, 1, QStringLiteral("VAT należny:"), cetVatNalez, "cetVatNalez");
     accountRow(kontaGrid, 2, QStringLiteral("VAT naliczony (nast. miesiąc) :"), cetVatNaliczNast,
                "cetVatNaliczNast");
-    accountRow(kontaGrid, 3, QStringLiteral("VAT należny (nast. miesiąc) :"), cetVATNalezNast, "cetVATNalezNast");
-    accountRow(kontaGrid, 4, QStringLiteral("Bez wpisu do rej. VAT (Ma) :"), cetNieRejVatMa, "cetNieRejVatMa");
-    cetNieRejVatMa->setToolTip(QStringLiteral(
-        "Konto nie wywołujące wpisu do rejestru VAT, jeśli dekret odwołuje się do strony Ma"));
+    accountRow(kontaGrid, 3, QStringLiteral("VAT należny (nast. miesiąc) :"), cetVATNalezNast,
+               "cetVATNalezNast");
+    accountRow(kontaGrid, 4, QStringLiteral("Bez wpisu do rej. VAT (Ma) :"), cetNieRejVatMa,
+               "cetNieRejVatMa");
+    cetNieRejVatMa->setToolTip(
+        QStringLiteral("Konto nie wywołujące wpisu do rejestru VAT, jeśli dekret odwołuje się do strony Ma"));
 
     auto* rejestr = group(page, QStringLiteral(" Rejestr VAT "));
     auto* rejestrLayout = new QGridLayout(rejestr);
-    cbxWproZgoVat = check(rejestr, "cbxWproZgoVat", QStringLiteral("Wymagana zgodność kwoty VAT w dekretach i Rej. VAT"));
-    cbxWproZgoNetto =
-        check(rejestr, "cbxWproZgoNetto", QStringLiteral("Wymagana zgodność kwoty netto w dekretach i Rej. VAT"));
+    cbxWproZgoVat =
+        check(rejestr, "cbxWproZgoVat", QStringLiteral("Wymagana zgodność kwoty VAT w dekretach i Rej. VAT"));
+    cbxWproZgoNetto = check(rejestr, "cbxWproZgoNetto",
+                            QStringLiteral("Wymagana zgodność kwoty netto w dekretach i Rej. VAT"));
     cbxVatWprow = check(rejestr, "cbxVatWprow", QStringLiteral("Wywołanie wpisu do rejestru VAT"));
     rgpVatWprowTyp = new TParamRadioGroup(
         QStringLiteral("rgpVatWprowTyp"), QString(),
-        {QStringLiteral("przy zapisie dokumentu"), QStringLiteral("po każdym dekrecie na koncie VAT")}, rejestr);
+        {QStringLiteral("przy zapisie dokumentu"), QStringLiteral("po każdym dekrecie na koncie VAT")},
+        rejestr);
     cbxAutoVat = check(rejestr, "cbxAutoVat", QStringLiteral("Automatyczne księgowanie VAT"));
     rgpAutoVatTyp = new TParamRadioGroup(
         QStringLiteral("rgpAutoVatTyp"), QString(),
@@ -321,7 +328,8 @@ QWidget* TfrmParametry::buildFirmy()
     cbxKragWprow = check(krag, "cbxKragWprow", QStringLiteral("Automatyczne księgowanie kręgu"));
     rgpKragWprowTyp = new TParamRadioGroup(
         QStringLiteral("rgpKragWprowTyp"), QString(),
-        {QStringLiteral("przy zapisie dokumentu"), QStringLiteral("po dekrecie na koncie wywołującym")}, krag);
+        {QStringLiteral("przy zapisie dokumentu"), QStringLiteral("po dekrecie na koncie wywołującym")},
+        krag);
     edtKragWyw = lineEdit(krag, "edtKragWyw", 255);
     cbxKragZgo = check(krag, "cbxKragZgo",
                        QStringLiteral("Wymagana zgodność kwot na kontach wywołujących (WN)\ni koncie "
@@ -331,10 +339,13 @@ QWidget* TfrmParametry::buildFirmy()
     kragLayout->addWidget(
         label(krag, QStringLiteral("Konta wywołujące automatyczne księgowanie kręgu kosztów:")), 2, 0, 1, 2);
     kragLayout->addWidget(edtKragWyw, 3, 0, 1, 2);
-    kragLayout->addWidget(label(krag, QStringLiteral("Konto zamykające księgowanie kręgu kosztów:")), 4, 0, 1, 2);
-    auto* zamRow = new QGridLayout;
-    accountRow(zamRow, 0, QString(), cetKragZam, "cetKragZam");
-    kragLayout->addLayout(zamRow, 5, 0, 1, 2);
+    kragLayout->addWidget(label(krag, QStringLiteral("Konto zamykające księgowanie kręgu kosztów:")), 4, 0, 1,
+                          2);
+    cetKragZam = chooserEdit(krag, "cetKragZam", row);
+    cetKragZam->setMaxLength(20);
+    kragLayout->addWidget(row, 5, 0, 1, 2);
+    connect(row->findChild<QToolButton*>(), &QToolButton::clicked, this,
+            [this] { ChooseAccount(cetKragZam); });
     kragLayout->addWidget(cbxKragZgo, 6, 0, 1, 2);
 
     auto* kursy = group(page, QStringLiteral(" Różnice kursowe "));
@@ -346,13 +357,17 @@ QWidget* TfrmParametry::buildFirmy()
     auto* wydrukiGrid = new QGridLayout(wydruki);
     cbxDruZam = check(wydruki, "cbxDruZam",
                       QStringLiteral("Drukuj na wydrukach \"ZAMKNIĘTY\" dla zamkniętych miesięcy"));
-    cbxVat7Oryginal = check(wydruki, "cbxVat7Oryginal", QStringLiteral("Wydruk VAT-7 na oryginalnym formularzu"));
+    cbxVat7Oryginal =
+        check(wydruki, "cbxVat7Oryginal", QStringLiteral("Wydruk VAT-7 na oryginalnym formularzu"));
     edtVat7MargLewy1 = lineEdit(wydruki, "edtVat7MargLewy1", 4);
     edtVat7MargGora1 = lineEdit(wydruki, "edtVat7MargGora1", 4);
     edtVat7MargLewy2 = lineEdit(wydruki, "edtVat7MargLewy2", 4);
     edtVat7MargGora2 = lineEdit(wydruki, "edtVat7MargGora2", 4);
-    wydrukiGrid->addWidget(cbxDruZam, 0, 0, 1, 5);
-    wydrukiGrid->addWidget(cbxVat7Oryginal, 1, 0, 1, 5);
+    for (QLineEdit* e : {edtVat7MargLewy1, edtVat7MargGora1, edtVat7MargLewy2, edtVat7MargGora2})
+        e->setMaximumWidth(60);
+    wydrukiGrid->setColumnStretch(5, 1);
+    wydrukiGrid->addWidget(cbxDruZam, 0, 0, 1, 6);
+    wydrukiGrid->addWidget(cbxVat7Oryginal, 1, 0, 1, 6);
     wydrukiGrid->addWidget(label(wydruki, QStringLiteral("Strona 1:")), 2, 0);
     wydrukiGrid->addWidget(label(wydruki, QStringLiteral("lewy:")), 2, 1);
     wydrukiGrid->addWidget(edtVat7MargLewy1, 2, 2);
@@ -390,8 +405,8 @@ QWidget* TfrmParametry::buildFirmy()
     connect(cbxNumeracja, &QCheckBox::toggled, this, [this] { NumeracjaClicked(); });
     connect(cbxVat7Oryginal, &QCheckBox::toggled, this, [this] { Vat7OryginalChanged(); });
     connect(cbxVatBezOdliczen, &QCheckBox::toggled, this, [this] { VatBezOdliczenChanged(); });
-    for (QLineEdit* e : {cetVatNalicz, cetVatNalez, cetVatNaliczNast, cetVATNalezNast, cetNieRejVatMa, cetKragZam,
-                         cetDodRozKur, cetUjRozKur})
+    for (QLineEdit* e : {cetVatNalicz, cetVatNalez, cetVatNaliczNast, cetVATNalezNast, cetNieRejVatMa,
+                         cetKragZam, cetDodRozKur, cetUjRozKur})
         connect(e, &QLineEdit::editingFinished, this, [this, e] { AccountExit(e); });
     return page;
 }
@@ -414,7 +429,8 @@ QWidget* TfrmParametry::buildFirmy2()
         edit = chooserEdit(podatek, name, row);
         podatekGrid->addWidget(label(podatek, caption), r, 0);
         podatekGrid->addWidget(row, r, 1);
-        connect(row->findChild<QToolButton*>(), &QToolButton::clicked, this, [this, edit] { ChooseGrupa(edit); });
+        connect(row->findChild<QToolButton*>(), &QToolButton::clicked, this,
+                [this, edit] { ChooseGrupa(edit); });
     };
     groupRow(1, QStringLiteral("Koszty nie stan. K.U.P."), cetGrupaKUP, "cetGrupaKUP");
     groupRow(2, QStringLiteral("Przychody nie zwiększające podstawy opod."), cetPrzychody, "cetPrzychody");
@@ -439,20 +455,21 @@ QWidget* TfrmParametry::buildFirmy2()
     cxedMaskaKart = spin(kartoteki, "cxedMaskaKart", 1, 9);
     cbxNumeracjaAnalityki =
         check(kartoteki, "cbxNumeracjaAnalityki", QStringLiteral("Numer analityki kontrahentów według:"));
-    rgrNumeracjaAnalityki =
-        new TParamRadioGroup(QStringLiteral("rgrNumeracjaAnalityki"), QString(),
-                             {QStringLiteral("NIP (bez separatorów)"), QStringLiteral("INDEKS kontrahenta")},
-                             kartoteki);
+    rgrNumeracjaAnalityki = new TParamRadioGroup(
+        QStringLiteral("rgrNumeracjaAnalityki"), QString(),
+        {QStringLiteral("NIP (bez separatorów)"), QStringLiteral("INDEKS kontrahenta")}, kartoteki);
     kartotekiGrid->addWidget(cbxKartoteki, 0, 0, 1, 2);
-    kartotekiGrid->addWidget(label(kartoteki, QStringLiteral("Liczba cyfr numeru konta z kartoteki :")), 1, 0);
+    kartotekiGrid->addWidget(label(kartoteki, QStringLiteral("Liczba cyfr numeru konta z kartoteki :")), 1,
+                             0);
     kartotekiGrid->addWidget(cxedMaskaKart, 1, 1);
     kartotekiGrid->addWidget(cbxNumeracjaAnalityki, 2, 0, 1, 2);
     kartotekiGrid->addWidget(rgrNumeracjaAnalityki, 3, 0, 1, 2);
 
-    rgpDeklVAT = new TParamRadioGroup(QStringLiteral("rgpDeklVAT"), QStringLiteral("Rozliczanie podatku VAT"),
-                                      {QStringLiteral("Miesięcznie (VAT-7)"), QStringLiteral("Kwartalnie (VAT-7K)"),
-                                       QStringLiteral("Kwartalnie (VAT-7D)")},
-                                      page);
+    rgpDeklVAT =
+        new TParamRadioGroup(QStringLiteral("rgpDeklVAT"), QStringLiteral("Rozliczanie podatku VAT"),
+                             {QStringLiteral("Miesięcznie (VAT-7)"), QStringLiteral("Kwartalnie (VAT-7K)"),
+                              QStringLiteral("Kwartalnie (VAT-7D)")},
+                             page);
 
     const QStringList systems = {QStringLiteral("Testowego"), QStringLiteral("Rzeczywistego")};
     auto* edeklaracje = group(page, QStringLiteral("e-Deklaracje"));
@@ -470,12 +487,17 @@ QWidget* TfrmParametry::buildFirmy2()
     auto* wiekGrid = new QGridLayout(wiekowanie);
     const QStringList roman = {QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"),
                                QStringLiteral("IV"), QStringLiteral("V")};
+    // The fixed ends of the periods look like the read-only fields they are.
+    QPalette readOnlyLook = palette();
+    readOnlyLook.setColor(QPalette::Base, readOnlyLook.color(QPalette::Window));
     auto* days = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), this);
     for (int i = 0; i < 5; ++i) {
         medOkresOd[i] = lineEdit(wiekowanie, "", 3);
         medOkresOd[i]->setObjectName(QStringLiteral("medOkresOd%1").arg(i + 1));
         medOkresOd[i]->setReadOnly(true);
         medOkresOd[i]->setFocusPolicy(Qt::NoFocus);
+        medOkresOd[i]->setMaximumWidth(50);
+        medOkresOd[i]->setPalette(readOnlyLook);
         medOkresOd[i]->setText(QStringLiteral("000"));
         wiekGrid->addWidget(label(wiekowanie, QStringLiteral("Okres %1:").arg(roman.at(i))), i, 0);
         wiekGrid->addWidget(label(wiekowanie, QStringLiteral("od")), i, 1);
@@ -485,6 +507,7 @@ QWidget* TfrmParametry::buildFirmy2()
             medOkres[i] = lineEdit(wiekowanie, "", 3);
             medOkres[i]->setObjectName(QStringLiteral("medOkres%1").arg(i + 1));
             medOkres[i]->setValidator(days);
+            medOkres[i]->setMaximumWidth(50);
             wiekGrid->addWidget(medOkres[i], i, 4);
             connect(medOkres[i], &QLineEdit::textChanged, this, [this, i] { OkresChanged(i); });
         }
@@ -493,6 +516,9 @@ QWidget* TfrmParametry::buildFirmy2()
     medOkresDo5 = lineEdit(wiekowanie, "medOkresDo5", 3);
     medOkresDo5->setReadOnly(true);
     medOkresDo5->setFocusPolicy(Qt::NoFocus);
+    medOkresDo5->setMaximumWidth(50);
+    medOkresDo5->setPalette(readOnlyLook);
+    wiekGrid->setColumnStretch(6, 1);
     medOkresDo5->setText(QStringLiteral("999"));
     wiekGrid->addWidget(medOkresDo5, 4, 4);
 
@@ -501,13 +527,13 @@ QWidget* TfrmParametry::buildFirmy2()
     left->addWidget(podatek);
     left->addWidget(import);
     left->addWidget(gbxZnaczniki);
+    left->addWidget(kartoteki);
     left->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addWidget(rgpDeklVAT);
     right->addWidget(edeklaracje);
     right->addWidget(jpk);
     right->addWidget(wiekowanie);
-    right->addWidget(kartoteki);
     right->addStretch(1);
     auto* layout = new QHBoxLayout(page);
     layout->addLayout(left, 1);
@@ -526,9 +552,12 @@ QWidget* TfrmParametry::buildUzytkownika()
 
     auto* plan = group(page, QStringLiteral(" Plan kont "));
     auto* planLayout = new QVBoxLayout(plan);
-    cbxFiltrowanieKont = check(plan, "cbxFiltrowanieKont", QStringLiteral("Filtruj konta przy wywołaniu z dekretu"));
-    cbxFiltrowanieKontZawsze = check(plan, "cbxFiltrowanieKontZawsze", QStringLiteral("Filtruj konta gdy to możliwe"));
-    cbxPodpowiadanieKont = check(plan, "cbxPodpowiadanieKont", QStringLiteral("Podpowiadaj numer konta w dekrecie"));
+    cbxFiltrowanieKont =
+        check(plan, "cbxFiltrowanieKont", QStringLiteral("Filtruj konta przy wywołaniu z dekretu"));
+    cbxFiltrowanieKontZawsze =
+        check(plan, "cbxFiltrowanieKontZawsze", QStringLiteral("Filtruj konta gdy to możliwe"));
+    cbxPodpowiadanieKont =
+        check(plan, "cbxPodpowiadanieKont", QStringLiteral("Podpowiadaj numer konta w dekrecie"));
     for (QWidget* w : {cbxFiltrowanieKont, cbxFiltrowanieKontZawsze, cbxPodpowiadanieKont})
         planLayout->addWidget(w);
 
@@ -541,12 +570,14 @@ QWidget* TfrmParametry::buildUzytkownika()
 
     auto* przelewy = group(page, QStringLiteral(" Przelewy "));
     auto* przelewyGrid = new QGridLayout(przelewy);
-    rgpWersjaPrzel = new TParamRadioGroup(QStringLiteral("rgpWersjaPrzel"), QStringLiteral("Wersja przelewu"),
-                                          {QStringLiteral("Pełny wydruk"), QStringLiteral("Druk na oryginale (A4)")},
-                                          przelewy);
+    rgpWersjaPrzel = new TParamRadioGroup(
+        QStringLiteral("rgpWersjaPrzel"), QStringLiteral("Wersja przelewu"),
+        {QStringLiteral("Pełny wydruk"), QStringLiteral("Druk na oryginale (A4)")}, przelewy);
     cbxPrzelewOdc = combo(przelewy, "cbxPrzelewOdc", {QStringLiteral("Dwa"), QStringLiteral("Cztery")});
     edtPrzelPrawo = spin(przelewy, "edtPrzelPrawo", -10, 10);
     edtPrzelDol = spin(przelewy, "edtPrzelDol", -10, 10);
+    edtPrzelPrawo->setMaximumWidth(70);
+    edtPrzelDol->setMaximumWidth(70);
     chbPrzelAdresy = check(przelewy, "chbPrzelAdresy", QStringLiteral("Wydruk adresów"));
     chbPrzelBezp = check(przelewy, "chbPrzelBezp", QStringLiteral("Ostrzegaj przed bezpośrednim wydrukiem"));
     przelewyGrid->addWidget(rgpWersjaPrzel, 0, 0, 1, 4);
@@ -569,7 +600,8 @@ QWidget* TfrmParametry::buildUzytkownika()
     edtPrawo = spin(tekstowe, "edtPrawo", 0, 999);
     cbxStyl = combo(tekstowe, "cbxStyl", {QStringLiteral("Pica"), QStringLiteral("Elite")});
     cbxPapier = combo(tekstowe, "cbxPapier", {QStringLiteral("Folio"), QStringLiteral("Sheet")});
-    cbxPodglad = combo(tekstowe, "cbxPodglad", {QStringLiteral("Pojedyncza strona"), QStringLiteral("Ciągły")});
+    cbxPodglad =
+        combo(tekstowe, "cbxPodglad", {QStringLiteral("Pojedyncza strona"), QStringLiteral("Ciągły")});
     cbxModel = combo(tekstowe, "cbxModel", TextPrinterModels());
     ckbCondens = check(tekstowe, "ckbCondens", QStringLiteral("Druk skondensowany"));
     ckbBezPolskich = check(tekstowe, "ckbBezPolskich", QStringLiteral("Bez polskich znaków"));
@@ -658,7 +690,7 @@ TParamValues TfrmParametry::Values() const
             values.insert(name, QString::number(g->itemIndex()));
         else if (auto* cb = dynamic_cast<QComboBox*>(w))
             values.insert(name, def.form == ParamForm::ItemText ? cb->currentText()
-                                                                 : QString::number(cb->currentIndex()));
+                                                                : QString::number(cb->currentIndex()));
         else if (auto* s = dynamic_cast<QSpinBox*>(w))
             values.insert(name, QString::number(s->value()));
         else if (auto* e = dynamic_cast<QLineEdit*>(w))
@@ -736,7 +768,8 @@ void TfrmParametry::LoadAll()
             item->setData(1, Qt::UserRole, code.isEmpty() ? QStringList() : QStringList{code});
             if (typed) item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
-        if (typed) lvKody->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        if (typed)
+            lvKody->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     }
 
     Vat7OryginalChanged();
@@ -752,8 +785,8 @@ void TfrmParametry::LoadAll()
 
     // A chooser not built yet: its button is off and the field takes a typed value.
     const auto& w = services::windows();
-    for (QLineEdit* e : {cetVatNalicz, cetVatNalez, cetVatNaliczNast, cetVATNalezNast, cetNieRejVatMa, cetVatInny,
-                         cetVatPaliwo, cetVatSamochod, cetKragZam, cetDodRozKur, cetUjRozKur})
+    for (QLineEdit* e : {cetVatNalicz, cetVatNalez, cetVatNaliczNast, cetVATNalezNast, cetNieRejVatMa,
+                         cetVatInny, cetVatPaliwo, cetVatSamochod, cetKragZam, cetDodRozKur, cetUjRozKur})
         e->parentWidget()->findChild<QToolButton*>()->setEnabled(bool(w.chooseKonto));
     for (QLineEdit* e : {cetGrupaKUP, cetPrzychody, cetZwiekszeniaPrzych}) {
         e->parentWidget()->findChild<QToolButton*>()->setEnabled(bool(w.chooseGrupaKont));
@@ -842,8 +875,8 @@ void TfrmParametry::OkresChanged(int index)
         ShowInformation(QStringLiteral("Należy wpisać liczbę dni."));
         return;
     }
-    medOkresOd[index + 1]->setText(text.isEmpty() ? QStringLiteral("000")
-                                                  : QStringLiteral("%1").arg(days + 1, 3, 10, QLatin1Char('0')));
+    medOkresOd[index + 1]->setText(
+        text.isEmpty() ? QStringLiteral("000") : QStringLiteral("%1").arg(days + 1, 3, 10, QLatin1Char('0')));
 }
 
 void TfrmParametry::ModelChanged()
@@ -903,8 +936,9 @@ void TfrmParametry::ChooseAccount(QLineEdit* edit)
     if (numer.isEmpty()) return;
     const bool nonDeductible = edit == cetVatInny || edit == cetVatPaliwo || edit == cetVatSamochod;
     if (nonDeductible && chosenField(plan, "VAT") != kT &&
-        AskYesNo(QStringLiteral("Wybrane konto powinno być kontem oznaczonym do współpracy z rejestrem VAT. Na "
-                                "pewno wybrać wskazane konto?")) != mrYes)
+        AskYesNo(
+            QStringLiteral("Wybrane konto powinno być kontem oznaczonym do współpracy z rejestrem VAT. Na "
+                           "pewno wybrać wskazane konto?")) != mrYes)
         return;
     edit->setText(numer);
 }
@@ -959,13 +993,13 @@ bool TfrmParametry::closeQuery()
                 const bool uniform = values.value(QStringLiteral("cbxNumeracja")) == kT;
                 SetRokParam(QStringLiteral("NUM_NIEZAL"), uniform ? kT : kN);
                 if (uniform != NumeracjaRemembered && AnyDocument()) {
-                    if (AskWarningYesNo(
-                            QStringLiteral("UWAGA!\r\nPrzenumerowanie dokumentów jest nieodwracalne! W przypadku "
-                                           "odpowiedzi twierdzącej we wszystkich niezaksięgowanych dokumentach "
-                                           "numery zostaną zastąpione przez nowe wartości, wygenerowane "
-                                           "automatycznie na podstawie maski zdefiniowanej dla danego symbolu. "
-                                           "Dokumenty zostaną uporządkowane chronologicznie według daty ujęcia "
-                                           "w księgach.\r\n\r\nCzy przenumerować wszystkie dokumenty?")) != mrYes)
+                    if (AskWarningYesNo(QStringLiteral(
+                            "UWAGA!\r\nPrzenumerowanie dokumentów jest nieodwracalne! W przypadku "
+                            "odpowiedzi twierdzącej we wszystkich niezaksięgowanych dokumentach "
+                            "numery zostaną zastąpione przez nowe wartości, wygenerowane "
+                            "automatycznie na podstawie maski zdefiniowanej dla danego symbolu. "
+                            "Dokumenty zostaną uporządkowane chronologicznie według daty ujęcia "
+                            "w księgach.\r\n\r\nCzy przenumerować wszystkie dokumenty?")) != mrYes)
                         return false;
                     TProgressBox progress;
                     progress.Caption = QStringLiteral("Przenumerowywanie dokumentów");

@@ -2,7 +2,7 @@
 // main window and saved, the pages of a user without right 127, the save refused
 // at a wrong field, the uniform-numbering box and the renumbering question, the
 // cancel question, the dictionary digits, the non-deductible VAT accounts, the
-// choosers and the escape codes.
+// choosers, the escape codes and the printout handed to the preview.
 #include "app/windows/frmParametry.h"
 
 #include "YearSuiteFixture.h"
@@ -11,8 +11,10 @@
 #include "app/SessionState.h"
 #include "app/windows/frmMainQZ.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
 #include "platform/sys/Ini.h"
 #include "services/Services.h"
+#include "ui/prnPrev.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -80,21 +82,25 @@ protected:
     void yearSql(const QString& sql, const QVariantList& params = {}) { exec(dm->dbFirmRok, sql, params); }
     void addAccount(int id, const char* numer, const char* vat)
     {
-        yearSql(QStringLiteral("insert into R00013QZ (ID, NUMER, NAZWA, VAT, RODZAJ, TYP) values (?, ?, 'k', ?, 'B', "
-                               "'J')"),
+        yearSql(QStringLiteral(
+                    "insert into R00013QZ (ID, NUMER, NAZWA, VAT, RODZAJ, TYP) values (?, ?, 'k', ?, 'B', "
+                    "'J')"),
                 {id, QString::fromUtf8(numer), QString::fromUtf8(vat)});
     }
     void addDoc(int id, const char* symbol, const char* date, bool posted)
     {
-        yearSql(QStringLiteral("insert into R00006QZ (ID, SYMBOL, DATAKS, NUMERLICZBA, NUMER, ZAKS) values (?, ?, "
-                               "?, 5, 'x', ?)"),
-                {id, QString::fromUtf8(symbol), QString(QString::fromUtf8(date) + QStringLiteral(" 00:00:00")),
+        yearSql(QStringLiteral(
+                    "insert into R00006QZ (ID, SYMBOL, DATAKS, NUMERLICZBA, NUMER, ZAKS) values (?, ?, "
+                    "?, 5, 'x', ?)"),
+                {id, QString::fromUtf8(symbol),
+                 QString(QString::fromUtf8(date) + QStringLiteral(" 00:00:00")),
                  posted ? QStringLiteral("T") : QStringLiteral("N")});
     }
     void commonNumbering()
     {
-        yearSql(QStringLiteral("insert into R00027QZ (ID, SYMBOL, MASKADOKUMENTU, NUMERSTARTOWY, WSZYSTKIE) values "
-                               "(1, 'FV', 'FV####', 1, 'N'), (2, NULL, '####', 1, 'T')"));
+        yearSql(QStringLiteral(
+            "insert into R00027QZ (ID, SYMBOL, MASKADOKUMENTU, NUMERSTARTOWY, WSZYSTKIE) values "
+            "(1, 'FV', 'FV####', 1, 'N'), (2, NULL, '####', 1, 'T')"));
     }
     static bool tabShown(TfrmParametry& w, QWidget* page)
     {
@@ -159,7 +165,8 @@ TEST_F(ParametryWindowTest, OpensFromTheMainWindowShowsTheDefaultsAndSaves)
     EXPECT_TRUE(KolorujUjemne);
     QString path;
     ASSERT_TRUE(GetUserIniFileName(path));
-    EXPECT_EQ(sys::Ini(path).readString(QStringLiteral("DEFAULTS"), QStringLiteral("F. styl")), QStringLiteral("Pica"));
+    EXPECT_EQ(sys::Ini(path).readString(QStringLiteral("DEFAULTS"), QStringLiteral("F. styl")),
+              QStringLiteral("Pica"));
 }
 
 TEST_F(ParametryWindowTest, WithoutRight127OnlyTheUserPagesAndTheTablesAreLeftAlone)
@@ -207,8 +214,9 @@ TEST_F(ParametryWindowTest, SaveStopsAtAWrongFieldWithNothingWritten)
         w.cbxNumeracja->setChecked(false);
         dialogs.answer(mrOk);
         click(w.btnZapisz);
-        EXPECT_EQ(lastMessage().text,
-                  QStringLiteral("Nie można wybrać konta, które jest oznaczone jako konto VAT lub rozrachunkowe."));
+        EXPECT_EQ(
+            lastMessage().text,
+            QStringLiteral("Nie można wybrać konta, które jest oznaczone jako konto VAT lub rozrachunkowe."));
         EXPECT_EQ(w.cetVatNalicz->text(), QString()) << "the VAT account is emptied";
         EXPECT_TRUE(w.isVisible());
         cancel(w);
@@ -242,15 +250,17 @@ TEST_F(ParametryWindowTest, ChangingTheNumberingAsksAndRenumbersUnderTheLock)
         click(w.btnZapisz);
         EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("UWAGA!\r\nPrzenumerowanie dokumentów jest "
                                                                  "nieodwracalne!")));
-        EXPECT_TRUE(lastMessage().text.endsWith(QStringLiteral("\r\n\r\nCzy przenumerować wszystkie dokumenty?")));
+        EXPECT_TRUE(
+            lastMessage().text.endsWith(QStringLiteral("\r\n\r\nCzy przenumerować wszystkie dokumenty?")));
         EXPECT_TRUE(w.isVisible());
         dialogs.answer(mrYes);
         dialogs.answer(mrYes);
         click(w.btnZapisz);
     });
     EXPECT_EQ(onDisk("R00017QZ", "NUM_NIEZAL"), QVariant(QStringLiteral("T")));
-    EXPECT_EQ(value(dm->dbFirmRok, QStringLiteral("select group_concat(NUMER, ' ') from (select NUMER from R00006QZ "
-                                                  "order by ID)"))
+    EXPECT_EQ(value(dm->dbFirmRok,
+                    QStringLiteral("select group_concat(NUMER, ' ') from (select NUMER from R00006QZ "
+                                   "order by ID)"))
                   .toString(),
               QStringLiteral("0002 0001"));
     EXPECT_EQ(count(dm->dbFirmRok, QStringLiteral("select count(*) from R00007QZ")), 0);
@@ -275,7 +285,8 @@ TEST_F(ParametryWindowTest, RenumberingWithoutRight113KeepsTheWindowOpen)
         cancel(w);
     });
     EXPECT_FALSE(onDisk("R00017QZ", "NUM_NIEZAL").isValid());
-    EXPECT_EQ(value(dm->dbFirmRok, QStringLiteral("select NUMER from R00006QZ")).toString(), QStringLiteral("x"));
+    EXPECT_EQ(value(dm->dbFirmRok, QStringLiteral("select NUMER from R00006QZ")).toString(),
+              QStringLiteral("x"));
 }
 
 TEST_F(ParametryWindowTest, DictionaryDigitsGoToTheCacheAtOnceAndCancelDropsThem)
@@ -336,7 +347,8 @@ TEST_F(ParametryWindowTest, NonDeductibleAccountsFollowTheirBoxAndTheChooserAsks
         chosen = QStringLiteral("221-1"); // not a VAT account: asked, No keeps the field
         dialogs.answer(mrNo);
         click(button);
-        EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("Wybrane konto powinno być kontem oznaczonym")));
+        EXPECT_TRUE(
+            lastMessage().text.startsWith(QStringLiteral("Wybrane konto powinno być kontem oznaczonym")));
         EXPECT_EQ(w.cetVatInny->text(), QString());
         dialogs.answer(mrYes);
         click(button);
@@ -358,7 +370,9 @@ TEST_F(ParametryWindowTest, NonDeductibleAccountsFollowTheirBoxAndTheChooserAsks
 
 TEST_F(ParametryWindowTest, EscapeCodesAreEditedForTheOwnModelAndStored)
 {
-    services::ledger().escCodeNames = [] { return QStringList{QStringLiteral("Pogrubienie"), QStringLiteral("Reset")}; };
+    services::ledger().escCodeNames = [] {
+        return QStringList{QStringLiteral("Pogrubienie"), QStringLiteral("Reset")};
+    };
     QStringList edited;
     QString next = QStringLiteral("#27#69");
     services::ledger().editEscCode = [&](const QString& name, const QString& code) {
@@ -385,8 +399,29 @@ TEST_F(ParametryWindowTest, EscapeCodesAreEditedForTheOwnModelAndStored)
     QString path;
     ASSERT_TRUE(GetUserIniFileName(path));
     const sys::Ini ini(path);
-    EXPECT_EQ(ini.readString(QStringLiteral("ESCAPES"), QStringLiteral("Pogrubienie")), QStringLiteral("#27#69"));
-    EXPECT_EQ(ini.readString(QStringLiteral("DRUKARKA TEKSTOWA"), QStringLiteral("Model")), QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("ESCAPES"), QStringLiteral("Pogrubienie")),
+              QStringLiteral("#27#69"));
+    EXPECT_EQ(ini.readString(QStringLiteral("DRUKARKA TEKSTOWA"), QStringLiteral("Model")),
+              QStringLiteral("0"));
+}
+
+TEST_F(ParametryWindowTest, PrintoutGoesToThePreview)
+{
+    SetRokParam(QStringLiteral("KRAGZAM"), QStringLiteral("490"));
+    open([&](TfrmParametry& w) {
+        ASSERT_TRUE(w.sbtDrukuj->isEnabled());
+        dialogs.answerDialog([](QDialog& d) {
+            auto& preview = static_cast<TfrmPrintPreview&>(d);
+            ASSERT_EQ(preview.reportCount(), 1);
+            const report::Page& page = preview.reportAt(0)->pageStore().pages.at(0);
+            EXPECT_TRUE(page.containsText(QStringLiteral("Parametry programu ZOMU ORBIT - moduł QZ")));
+            EXPECT_EQ(page.textOf(QStringLiteral("qrdKragZam")), QStringLiteral("490")) << "the cached value";
+            click(preview.Koniec);
+        });
+        click(w.sbtDrukuj);
+        EXPECT_EQ(frmPrintPreview, nullptr) << "released when closed";
+        cancel(w);
+    });
 }
 
 } // namespace
