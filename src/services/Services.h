@@ -226,12 +226,11 @@ inline Ledger& ledger()
     return filled;
 }
 
-// Filled by later units of the application shell (subsystem 3): the parameters,
-// month closing, the data check and the ledger commands of the main window.
+// Filled by later units of the application shell (subsystem 3): the data check
+// and the ledger commands of the main window.
 struct Shell
 {
-    // Account assignments of the statements, the parameters window, the data check.
-    std::function<void()> showParametry;
+    // Account assignments of the statements, the data check.
     std::function<void()> showKontrola;
     // Ledger commands of the main window.
     std::function<void()> wynikFinansowy;
@@ -243,7 +242,6 @@ struct Shell
     // Every slot with its name, for the checks of what start-up has filled.
     template <class F> void forEachSlot(F&& f)
     {
-        f("showParametry", showParametry);
         f("showKontrola", showKontrola);
         f("wynikFinansowy", wynikFinansowy);
         f("obrotyMiesieczne", obrotyMiesieczne);
@@ -252,7 +250,7 @@ struct Shell
         f("eksportDoVanta", eksportDoVanta);
     }
 };
-static_assert(sizeof(Shell) == 7 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(Shell) == 6 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Shell& shell()
 {

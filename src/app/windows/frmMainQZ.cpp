@@ -19,6 +19,7 @@
 #include "app/windows/ZomuQZ.h"
 #include "app/windows/frmMiesiaceZamk.h"
 #include "app/windows/frmUzytkownicy.h"
+#include "app/windows/frmParametry.h"
 #include "app/windows/zopreview.h"
 #include "platform/report/Printing.h"
 #include "platform/sys/Format.h"
@@ -621,7 +622,7 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnAdminParam",
          .caption = "Parametry programu",
          .hint = "Parametry programu",
-         .slot = &s.showParametry},
+         .run = [] { ShowParametry(); }},
         {.name = "acnZamkMies",
          .caption = "Zamknięcie miesiąca",
          .hint = "Zamknięcie miesiąca",

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, CommandsOfSubsystemsNotBuiltAreDisabledUntilTheirSlotIsFi
 {
     main.WidoczneAkcje();
     EXPECT_FALSE(main.Action(QStringLiteral("acnPlanKont"))->isEnabled());
-    EXPECT_FALSE(main.Action(QStringLiteral("acnAdminParam"))->isEnabled());
+    EXPECT_TRUE(main.Action(QStringLiteral("acnAdminParam"))->isEnabled()) << "the shell's own window";
     EXPECT_TRUE(main.Action(QStringLiteral("acnZmianaFirmy"))->isEnabled());
     int opened = 0;
     services::windows().showPlanKont = [&] { ++opened; };
@@ -136,6 +136,7 @@ TEST_F(MainWindowTest, ExactlyTheActionsWhoseSlotsAreFilledAreEnabled)
                        "acnWidoczneAkcje", "acnRecalcMDISize", "acnUstawInterfejs", "acnDokBreak1",
                        "acnDokBreak2",     "acnGlobBreak1",    "acnGlobBreak2",     "acnKartBreak",
                        "acnZestBreak1",    "acnZestBreak2",    "acnZestBreak3",     "acnAdminBreak1",
+                       "acnAdminParam",
                    }) + (QSet<QString>{"acnZamkMies", "acnKorektaBilansu", "acnAktywniUzyt"}));
 
     QSet<QString> freed;
