@@ -35,13 +35,20 @@ bool sameName(const QString& a, const QString& b)
 int tagOf(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool: return TagBool;
-    case QMetaType::Int: return TagInt;
-    case QMetaType::LongLong: return TagLong;
-    case QMetaType::Double: return TagDouble;
-    case QMetaType::QString: return TagString;
-    case QMetaType::QByteArray: return TagBinary;
-    default: return 0;
+    case QMetaType::Bool:
+        return TagBool;
+    case QMetaType::Int:
+        return TagInt;
+    case QMetaType::LongLong:
+        return TagLong;
+    case QMetaType::Double:
+        return TagDouble;
+    case QMetaType::QString:
+        return TagString;
+    case QMetaType::QByteArray:
+        return TagBinary;
+    default:
+        return 0;
     }
 }
 
@@ -79,12 +86,24 @@ struct TZxPropertyStore::Section
         for (const auto& [n, v] : values) {
             out << n << quint8(tagOf(v));
             switch (tagOf(v)) {
-            case TagBool: out << v.toBool(); break;
-            case TagInt: out << qint32(v.toInt()); break;
-            case TagLong: out << qint64(v.toLongLong()); break;
-            case TagDouble: out << v.toDouble(); break;
-            case TagString: out << v.toString(); break;
-            case TagBinary: out << v.toByteArray(); break;
+            case TagBool:
+                out << v.toBool();
+                break;
+            case TagInt:
+                out << qint32(v.toInt());
+                break;
+            case TagLong:
+                out << qint64(v.toLongLong());
+                break;
+            case TagDouble:
+                out << v.toDouble();
+                break;
+            case TagString:
+                out << v.toString();
+                break;
+            case TagBinary:
+                out << v.toByteArray();
+                break;
             }
         }
         out << quint32(sections.size());
@@ -139,7 +158,8 @@ struct TZxPropertyStore::Section
                 v = x;
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
             values.emplace_back(n, v);
         }
@@ -245,9 +265,11 @@ int TZxPropertyStore::readInteger(const QString& path, int defaultValue) const
 double TZxPropertyStore::readFloat(const QString& path, double defaultValue) const
 {
     const QVariant v = value(path);
-    if (!v.isValid() || v.typeId() == QMetaType::QByteArray || v.typeId() == QMetaType::Bool) return defaultValue;
+    if (!v.isValid() || v.typeId() == QMetaType::QByteArray || v.typeId() == QMetaType::Bool)
+        return defaultValue;
     bool ok = false;
-    const double n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    const double n =
+        v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
     return ok ? n : defaultValue;
 }
 

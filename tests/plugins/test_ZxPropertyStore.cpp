@@ -83,7 +83,8 @@ TEST(ZxPropertyStoreTest, FileRoundTripKeepsEveryTypeAndTheOrderOfNames)
     EXPECT_EQ(t.value(QStringLiteral("\\grid\\dekrety\\MultiSelect")).typeId(), QMetaType::Bool);
     EXPECT_EQ(t.readString(QStringLiteral("\\grid\\dekrety\\Preview")), QStringLiteral("Zażółć"));
     EXPECT_TRUE(t.hasValue(QStringLiteral("\\grid\\dekrety\\Empty")));
-    EXPECT_EQ(t.sectionNames(QStringLiteral("\\grid")), (QStringList{QStringLiteral("dekrety"), QStringLiteral("alfa")}));
+    EXPECT_EQ(t.sectionNames(QStringLiteral("\\grid")),
+              (QStringList{QStringLiteral("dekrety"), QStringLiteral("alfa")}));
 }
 
 TEST(ZxPropertyStoreTest, DamagedMissingOrForeignFilesLeaveTheStoreAlone)
@@ -99,7 +100,8 @@ TEST(ZxPropertyStoreTest, DamagedMissingOrForeignFilesLeaveTheStoreAlone)
     const QByteArray trailing = good + QByteArray(1, '\0');
     QByteArray badTag = good;
     badTag[badTag.indexOf(QByteArray("\x00\x00\x00\x07", 4)) - 1] = char(99); // the value's type tag
-    for (const QByteArray& bad : {QByteArray(), QByteArray("not a store"), good.left(good.size() - 1), trailing, badTag})
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("not a store"), good.left(good.size() - 1), trailing, badTag})
         EXPECT_FALSE(t.loadFromBytes(bad));
     EXPECT_EQ(t.saveToBytes(), before);
 
@@ -135,9 +137,10 @@ TEST(ZxPropertyStoreTest, PropertySaverKeepsItsPropertiesUnderItsSectionOnlyWhen
     TZxPropertyStore store;
     TZxPropertySaver saver;
     int top = 10, left = 20;
-    saver.addProperty(QStringLiteral("Top"), [&] { return QVariant(top); }, [&](const QVariant& v) { top = v.toInt(); });
-    saver.addProperty(QStringLiteral("Left"), [&] { return QVariant(left); },
-                      [&](const QVariant& v) { left = v.toInt(); });
+    saver.addProperty(
+        QStringLiteral("Top"), [&] { return QVariant(top); }, [&](const QVariant& v) { top = v.toInt(); });
+    saver.addProperty(
+        QStringLiteral("Left"), [&] { return QVariant(left); }, [&](const QVariant& v) { left = v.toInt(); });
     EXPECT_THROW(saver.save(), std::logic_error);
 
     saver.setStorage(&store);

@@ -122,7 +122,8 @@ void applyColumnLayout(GridView* view, const QByteArray& data)
         m.column->setWidth(m.stored->width);
         if (m.stored->alignment) m.column->setAlignment(Qt::Alignment(m.stored->alignment));
         const int summary = m.stored->summary;
-        if (summary >= int(widgets::GridSummaryKind::None) && summary <= int(widgets::GridSummaryKind::Average))
+        if (summary >= int(widgets::GridSummaryKind::None) &&
+            summary <= int(widgets::GridSummaryKind::Average))
             m.column->setSummaryKind(widgets::GridSummaryKind(summary));
     }
     std::vector<Match> sorted;
@@ -130,15 +131,17 @@ void applyColumnLayout(GridView* view, const QByteArray& data)
         return m.stored->sortIndex >= 0 && (m.stored->sortOrder == int(widgets::GridSortOrder::Ascending) ||
                                             m.stored->sortOrder == int(widgets::GridSortOrder::Descending));
     });
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Match& a, const Match& b) { return a.stored->sortIndex < b.stored->sortIndex; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Match& a, const Match& b) {
+        return a.stored->sortIndex < b.stored->sortIndex;
+    });
     for (const Match& m : sorted)
         m.column->setSortOrder(widgets::GridSortOrder(m.stored->sortOrder));
     std::vector<Match> grouped;
     std::copy_if(matches.begin(), matches.end(), std::back_inserter(grouped),
                  [](const Match& m) { return m.stored->groupIndex >= 0; });
-    std::stable_sort(grouped.begin(), grouped.end(),
-                     [](const Match& a, const Match& b) { return a.stored->groupIndex < b.stored->groupIndex; });
+    std::stable_sort(grouped.begin(), grouped.end(), [](const Match& a, const Match& b) {
+        return a.stored->groupIndex < b.stored->groupIndex;
+    });
     for (const Match& m : grouped)
         view->groupBy(m.column, true);
     view->endUpdate();
@@ -156,8 +159,8 @@ template <class T> T* findNamed(const GridView* view, const QString& name)
 
 void showFailure(const QString& lead, const std::exception& error)
 {
-    ShowMessageBox(lead + QStringLiteral("\r\r\"") + QString::fromUtf8(error.what()) + QLatin1Char('"'), SBlad(),
-                   MB_ICONWARNING);
+    ShowMessageBox(lead + QStringLiteral("\r\r\"") + QString::fromUtf8(error.what()) + QLatin1Char('"'),
+                   SBlad(), MB_ICONWARNING);
 }
 
 } // namespace
@@ -308,7 +311,8 @@ bool TZxStorage::LoadGridView(GridView* View, const QString& Key)
             View->setGridLines(widgets::GridLines(lines));
     }
     if (s.hasValue(k + QStringLiteral("GridOddStyle")))
-        if (auto* style = findNamed<widgets::GridStyle>(View, s.readString(k + QStringLiteral("GridOddStyle"))))
+        if (auto* style =
+                findNamed<widgets::GridStyle>(View, s.readString(k + QStringLiteral("GridOddStyle"))))
             View->setContentOddStyle(style);
     if (s.hasValue(k + QStringLiteral("Preview"))) {
         View->setPreviewColumn(nullptr);

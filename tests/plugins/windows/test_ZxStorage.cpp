@@ -84,8 +84,9 @@ QString layoutOf(const GridView* v)
                      .arg(int(c->summaryKind()));
     }
     const TZxcxViewSearchParams& p = const_cast<GridView*>(v)->searchParams();
-    parts << QStringLiteral("footer=%1 box=%2 lines=%3 multi=%4 invert=%5 auto=%6 odd=%7 preview=%8/%9 gf=%10 "
-                            "exp=%11 focus=%12")
+    parts << QStringLiteral(
+                 "footer=%1 box=%2 lines=%3 multi=%4 invert=%5 auto=%6 odd=%7 preview=%8/%9 gf=%10 "
+                 "exp=%11 focus=%12")
                  .arg(v->footerVisible())
                  .arg(v->groupByBoxVisible())
                  .arg(int(v->gridLines()))
@@ -287,7 +288,8 @@ TEST_F(ZxStorageTest, ThePerUserWayChecksItsSetUpAndNeverReadsOrWrites)
     };
     const std::vector<Case> cases = {
         {[](TZxStorage&) {}, "\"Transaction\" must have a value."},
-        {[](TZxStorage& s) { s.setUserSettingsTableName({}); }, "\"UserSettingsTableName\" must have a value."},
+        {[](TZxStorage& s) { s.setUserSettingsTableName({}); },
+         "\"UserSettingsTableName\" must have a value."},
         {[](TZxStorage& s) { s.setUserSettingsTableGenerator({}); },
          "\"UserSettingsTableGenerator\" must have a value."},
         {[](TZxStorage& s) { s.setBlobTableName({}); }, "\"BlobTableName\" must have a value."},
