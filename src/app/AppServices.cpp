@@ -7,4 +7,9 @@
 void registerAppServices()
 {
     services::app().registryUserFile = [] { return RegistryUserFile(); };
+    services::app().readUserData = [](const QString& key) {
+        QString value;
+        ReadUserData(key, value);
+        return value;
+    };
 }

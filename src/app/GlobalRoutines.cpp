@@ -7,12 +7,14 @@
 #include "app/DateUtils.h"
 #include "app/TextUtils.h"
 #include "app/ZoFirm.h"
+#include "app/ZoRegistry.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 QString VersionText;
 QString VersionMajorMinor;
@@ -325,5 +328,56 @@ void ChooseKartoteka(int& Kind, int& EntryId)
     } else {
         Kind = 0;
         EntryId = 0;
+    }
+}
+
+// ---- printouts ---------------------------------------------------------------------
+
+namespace {
+// The printouts' name in their footers.
+constexpr char16_t kReportFooterTitle[] = u"zomuqz ";
+} // namespace
+
+void GetPageCaption(bool& First, bool& Last, QString& Caption)
+{
+    if (First && Last) {
+        First = Last = false;
+        Caption = QStringLiteral("PIERWSZA I OSTATNIA STRONA WYDRUKU");
+    } else if (Last) {
+        Last = false;
+        Caption = QStringLiteral("OSTATNIA STRONA WYDRUKU");
+    } else if (First) {
+        First = false;
+        Caption = QStringLiteral("PIERWSZA STRONA WYDRUKU");
+    }
+}
+
+void SetReportDataSet(report::Report& Report, db::Dataset* DataSet)
+{
+    Report.setDataSet(DataSet);
+}
+
+void SetReportFooter(report::Report& Report)
+{
+    if (auto* label = dynamic_cast<report::Label*>(Report.findElement(QStringLiteral("qrlWersja"))))
+        label->caption = QString::fromUtf16(kReportFooterTitle) + QStringLiteral("wersja ") + VersionText;
+}
+
+void SetReportMargins(report::Report& Report)
+{
+    constexpr int kDefault = 10, kBoth = 20;
+    QString text;
+    ReadUserData(QStringLiteral("DRUK_MARG_GORA"), text);
+    bool ok = false;
+    int margin = text.trimmed().toInt(&ok);
+    if (!ok) margin = kDefault;
+    // Beyond 20 the opposite margin would be negative and print off the paper.
+    margin = std::clamp(margin, 0, kBoth);
+    if (Report.orientation == report::Orientation::Landscape) {
+        Report.leftMargin = margin;
+        Report.rightMargin = kBoth - margin;
+    } else {
+        Report.topMargin = margin;
+        Report.bottomMargin = kBoth - margin;
     }
 }

@@ -1,7 +1,8 @@
 // The program-wide flags of the session (title, version texts, the marker switch,
 // the red negative amounts) and the small routines many windows share: named
 // parameters of the global, firm and year tables, the sales coefficient,
-// account-number and tax-number helpers, and a few data routines on the year.
+// account-number and tax-number helpers, a few data routines on the year, and the
+// routines the printouts share (page captions, footer, dataset, margins).
 // Their window half is app/windows/WindowRoutines.h.
 #pragma once
 
@@ -19,6 +20,10 @@ class ChangeLog;
 class Database;
 class Table;
 } // namespace db
+
+namespace report {
+class Report;
+}
 
 // ---- program-wide state ----------------------------------------------------------
 // The program's title (window captions, the "already running" box).
@@ -100,3 +105,19 @@ bool ListFiles(const QString& Mask, QStringList& List, bool Clear);
 // The dictionary chooser (services::accounts().chooseKartoteka), preset to Kind
 // when it is above 0: the chosen kind and entry, or kind 0 and no entry.
 void ChooseKartoteka(int& Kind, int& EntryId);
+
+// ---- printouts ---------------------------------------------------------------------
+// The caption of a page by the flags of its place in the run; the flags set are
+// cleared, and with neither set the caption stays as it was.
+void GetPageCaption(bool& First, bool& Last, QString& Caption);
+// The report's master dataset; every data text and sub-detail without a dataset
+// of its own reads it.
+void SetReportDataSet(report::Report& Report, db::Dataset* DataSet);
+// The label "qrlWersja", when the report has one, shows the program and its
+// version: "zomuqz wersja " + VersionText.
+void SetReportFooter(report::Report& Report);
+// The user's setting DRUK_MARG_GORA (mm, 10 when missing or not a number, kept
+// within 0..20) gives the first margin across the print direction, and 20 less
+// it the opposite one: top and bottom of a portrait page, left and right of a
+// landscape one.
+void SetReportMargins(report::Report& Report);

@@ -50,11 +50,18 @@ struct App
     // The registry stand-in's file of the current user: the INI file whose sections
     // are the key paths under the current user ("Software\zomuqz\TfrmX").
     std::function<QString()> registryUserFile;
+    // One value of the current user's own settings (section "USER_DATA"); "" when
+    // missing or when nobody is logged in.
+    std::function<QString(const QString& key)> readUserData;
 
     // Every slot with its name, for the checks of what start-up has filled.
-    template <class F> void forEachSlot(F&& f) { f("registryUserFile", registryUserFile); }
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("registryUserFile", registryUserFile);
+        f("readUserData", readUserData);
+    }
 };
-static_assert(sizeof(App) == 1 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(App) == 2 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline App& app()
 {
@@ -219,16 +226,10 @@ inline Ledger& ledger()
     return filled;
 }
 
-// Filled by later units of the application shell (subsystem 3): the report
-// preview window, the parameters, month closing, the data check and the ledger
-// commands of the main window.
+// Filled by later units of the application shell (subsystem 3): the parameters,
+// month closing, the data check and the ledger commands of the main window.
 struct Shell
 {
-    // The report preview window made at start-up and freed on a failed start,
-    // and the registration of the program's own preview with the report engine.
-    std::function<void()> createPreviewWindow;
-    std::function<void()> freePreviewWindow;
-    std::function<void()> registerPreview;
     // Account assignments of the statements, the parameters window, the data check.
     std::function<void()> showParametry;
     std::function<void()> showKontrola;
@@ -242,9 +243,6 @@ struct Shell
     // Every slot with its name, for the checks of what start-up has filled.
     template <class F> void forEachSlot(F&& f)
     {
-        f("createPreviewWindow", createPreviewWindow);
-        f("freePreviewWindow", freePreviewWindow);
-        f("registerPreview", registerPreview);
         f("showParametry", showParametry);
         f("showKontrola", showKontrola);
         f("wynikFinansowy", wynikFinansowy);
@@ -254,7 +252,7 @@ struct Shell
         f("eksportDoVanta", eksportDoVanta);
     }
 };
-static_assert(sizeof(Shell) == 10 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(Shell) == 7 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Shell& shell()
 {

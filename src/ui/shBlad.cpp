@@ -2,7 +2,9 @@
 // message and the buttons, the details list lies under it with its own height.
 #include "ui/shBlad.h"
 
+#include "platform/report/ModelReport.h"
 #include "services/MessageBoxes.h"
+#include "ui/prnPrev.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -174,8 +176,15 @@ void TfrmInfoWindow::toggleByKey()
     if (cbxInfo->isVisible()) cbxInfo->setChecked(!cbxInfo->isChecked());
 }
 
-// The printer layer is not part of the window framework's build yet: nothing is printed.
-void TfrmInfoWindow::printDetails() {}
+// One printed line per line of the details, in the details' font.
+void TfrmInfoWindow::printDetails()
+{
+    report::ModelReportOptions options;
+    const QFont& font = memInfo->font();
+    options.font = report::FontSpec{font.family(), font.pointSizeF() > 0 ? font.pointSizeF() : 9, font.bold(),
+                                    font.italic()};
+    PreviewOrPrint(report::makeTextReport(memInfo->toPlainText().split(u'\n'), options));
+}
 
 void TfrmInfoWindow::exportDetails()
 {

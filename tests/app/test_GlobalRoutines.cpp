@@ -1,18 +1,24 @@
 // The shared routines: parameters found ignoring case and kept in the
 // workstation's cache until applied, the sales coefficients that repair
-// themselves, the text helpers, and the small data routines of a year.
+// themselves, the text helpers, the small data routines of a year, and the
+// printouts' captions, footer and margins.
 #include "app/GlobalRoutines.h"
 
+#include "AdminSuiteFixture.h"
 #include "YearLocation.h"
 #include "app/DMFirm.h"
 #include "app/DMServer.h"
+#include "app/ZoRegistry.h"
+#include "app/ZoUser.h"
 #include "platform/db/ChangeLog.h"
+#include "platform/report/Report.h"
 #include "platform/sys/Dates.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
 
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -294,6 +300,87 @@ TEST(GlobalRoutines, TheDictionaryChooser)
     ChooseKartoteka(kind, id);
     EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "cancelled";
     services::accounts().chooseKartoteka = nullptr;
+}
+
+// ---- printouts ------------------------------------------------------------------
+
+TEST(GlobalRoutines, PageCaptionClearsTheFlagItUses)
+{
+    const struct
+    {
+        bool first, last;
+        const char* caption;
+        bool firstAfter, lastAfter;
+    } cases[] = {
+        {true, true, "PIERWSZA I OSTATNIA STRONA WYDRUKU", false, false},
+        {false, true, "OSTATNIA STRONA WYDRUKU", false, false},
+        {true, false, "PIERWSZA STRONA WYDRUKU", false, false},
+        {false, false, "bez zmian", false, false},
+    };
+    for (const auto& c : cases) {
+        bool first = c.first, last = c.last;
+        QString caption = QStringLiteral("bez zmian");
+        GetPageCaption(first, last, caption);
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(first, c.firstAfter) << c.caption;
+        EXPECT_EQ(last, c.lastAfter) << c.caption;
+    }
+}
+
+TEST(GlobalRoutines, ReportFooterShowsTheProgramAndVersion)
+{
+    ReadVersionInfo(QStringLiteral("1.2.3.4"));
+    report::Report printout;
+    report::Label* wersja = printout.band(report::BandType::PageFooter)
+                                ->addLabel(QStringLiteral("qrlWersja"), QRectF(0, 0, 60, 5));
+    SetReportFooter(printout);
+    EXPECT_EQ(wersja->caption, QStringLiteral("zomuqz wersja 1.2.3.4"));
+    report::Report without;
+    SetReportFooter(without); // nothing to fill, nothing happens
+}
+
+class ReportMarginsTest : public zotest::AdminSuiteTest
+{
+protected:
+    void SetUp() override
+    {
+        AdminSuiteTest::SetUp();
+        const int id = addUser(QStringLiteral("JAN"), QStringLiteral("Jan Kowalski"));
+        connect();
+        ASSERT_EQ(user.emplace(&registry, connection.get()).LoadUser(id), 1);
+        ZoUser = &*user;
+    }
+    void TearDown() override
+    {
+        ZoUser = nullptr;
+        user.reset();
+        AdminSuiteTest::TearDown();
+    }
+    std::optional<TZoUser> user;
+};
+
+TEST_F(ReportMarginsTest, TheUsersTopMarginAndTwentyLessIt)
+{
+    const struct
+    {
+        const char* setting; // nullptr: never written
+        double first, opposite;
+    } cases[] = {{nullptr, 10, 10}, {"15", 15, 5}, {"abc", 10, 10}, {"0", 0, 20}, {"35", 20, 0}};
+    for (const auto& c : cases) {
+        if (c.setting) {
+            ASSERT_TRUE(WriteUserData(QStringLiteral("DRUK_MARG_GORA"), QString::fromUtf8(c.setting)));
+        }
+        report::Report portrait;
+        SetReportMargins(portrait);
+        EXPECT_EQ(portrait.topMargin, c.first) << c.setting;
+        EXPECT_EQ(portrait.bottomMargin, c.opposite) << c.setting;
+        report::Report landscape;
+        landscape.orientation = report::Orientation::Landscape;
+        SetReportMargins(landscape);
+        EXPECT_EQ(landscape.leftMargin, c.first) << c.setting;
+        EXPECT_EQ(landscape.rightMargin, c.opposite) << c.setting;
+        EXPECT_EQ(landscape.topMargin, 10) << "the other sides stay";
+    }
 }
 
 } // namespace

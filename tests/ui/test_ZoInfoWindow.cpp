@@ -1,10 +1,13 @@
 // The information window: details shown only when there are detail lines, the
-// toggle and its keys, the export of the details, and the size rules.
+// toggle and its keys, the export and the printout of the details, and the size
+// rules.
 #include "ui/ZoInfoWindow.h"
 
+#include "platform/report/PreviewControl.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
+#include "ui/prnPrev.h"
 #include "ui/shBlad.h"
 
 #include <QCheckBox>
@@ -80,6 +83,30 @@ TEST_F(ZoInfoWindowTest, DetailsToggleByKeyAndExportOnlyWhileShown)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("linia 1\r\nlinia 2\r\n"));
+}
+
+TEST_F(ZoInfoWindowTest, PrintingShowsTheDetailLinesInThePrintPreview)
+{
+    info.setInfo({QStringLiteral("linia 1"), QStringLiteral("linia 2")});
+    info.setShowInfo(true);
+    dialogs.answerDialog([&](QDialog& d) {
+        auto& w = static_cast<TfrmInfoWindow&>(d);
+        dialogs.answerDialog([](QDialog& p) {
+            auto& preview = static_cast<TfrmPrintPreview&>(p);
+            EXPECT_EQ(preview.windowTitle(), QStringLiteral("Podgląd wydruków"));
+            ASSERT_EQ(preview.reportCount(), 1);
+            const report::PageStore* store = preview.QRPreview->pageStore();
+            ASSERT_TRUE(store && store->pageCount() == 1);
+            EXPECT_TRUE(store->pages[0].containsText(QStringLiteral("linia 1")));
+            EXPECT_TRUE(store->pages[0].containsText(QStringLiteral("linia 2")));
+            zotest::click(preview.Koniec);
+        });
+        zotest::pressKey(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.dialogs().size(), 1u) << "the preview was shown and closed";
+        zotest::click(w.btnOk);
+    });
+    info.Execute();
+    EXPECT_EQ(frmPrintPreview, nullptr);
 }
 
 TEST_F(ZoInfoWindowTest, ShowInfoOpensTheDetailsAtOnce)

@@ -17,6 +17,7 @@
 #include "app/windows/DMWindows.h"
 #include "app/windows/Splash.h"
 #include "app/windows/frmMainQZ.h"
+#include "app/windows/zopreview.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/widgets/WaitCursor.h"
@@ -72,28 +73,6 @@ private:
     std::unique_ptr<T> object_;
 };
 
-// The report preview window of the run, freed again when it was made.
-class PreviewWindow
-{
-public:
-    PreviewWindow() = default;
-    ~PreviewWindow()
-    {
-        if (made_ && services::shell().freePreviewWindow) services::shell().freePreviewWindow();
-    }
-    PreviewWindow(const PreviewWindow&) = delete;
-    PreviewWindow& operator=(const PreviewWindow&) = delete;
-    void make()
-    {
-        if (!services::shell().createPreviewWindow) return;
-        services::shell().createPreviewWindow();
-        made_ = true;
-    }
-
-private:
-    bool made_ = false;
-};
-
 // The station's row in the administration database: removed quietly when the run
 // ends by a failure after the login registered it.
 class StationRow
@@ -128,7 +107,7 @@ struct RunScope
     Held<TDMF> dmf;
     Held<TfrmMainQZ> main;
     Held<TfrmSplash> splash;
-    PreviewWindow preview;
+    Held<TZoPreview1> preview; // hidden, for the whole run
     Held<TZoRegistry> registry{&ZoRegistry};
     Held<TUMConnect> connection{&UMConnect}; // disconnects when freed
     Held<TZoUser> user{&ZoUser};

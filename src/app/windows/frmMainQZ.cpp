@@ -19,6 +19,8 @@
 #include "app/windows/ZomuQZ.h"
 #include "app/windows/frmMiesiaceZamk.h"
 #include "app/windows/frmUzytkownicy.h"
+#include "app/windows/zopreview.h"
+#include "platform/report/Printing.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
@@ -43,6 +45,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
@@ -143,7 +146,7 @@ TfrmMainQZ::TfrmMainQZ(QWidget* parent) : QMainWindow(parent)
         frmMainQZ->SetFirmName(FirmLabel());
         frmMainQZ->SetRok(YearLabel());
     };
-    if (services::shell().registerPreview) services::shell().registerPreview();
+    TQRQTVPreviewInterface::Register();
     AskOnClose = true;
     qApp->installEventFilter(this);
 }
@@ -551,11 +554,7 @@ std::vector<TfrmMainQZ::ActionRow> TfrmMainQZ::actionTable()
         {.name = "acnDrukarki",
          .caption = "Drukarki...",
          .hint = "Ustawienia drukarek",
-         .run =
-             [] {
-                 ShowInformation(
-                     QStringLiteral("Ustawienia drukarek nie są dostępne w tej wersji programu."));
-             }},
+         .run = [this] { PrinterSetup(); }},
         {.name = "acnWejdzJako",
          .caption = "Wejdz jako...",
          .hint = "Zmiana użytkownika programu",
@@ -1281,6 +1280,17 @@ void TfrmMainQZ::showCalendar()
     dialog.setCancelButton(ok);
     layout->addWidget(ok);
     dialog.showModal();
+}
+
+// "Drukarki...": the program's printer, which every printout then uses.
+void TfrmMainQZ::PrinterSetup()
+{
+    QPrintDialog psDrukarki(&report::systemPrinter(), this);
+    psDrukarki.setObjectName(QStringLiteral("psDrukarki"));
+    psDrukarki.setWindowTitle(QStringLiteral("Ustawienia drukarek"));
+    psDrukarki.setOption(QAbstractPrintDialog::PrintSelection, false);
+    psDrukarki.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    widgets::Dialogs::execModal(psDrukarki);
 }
 
 void TfrmMainQZ::showAbout()

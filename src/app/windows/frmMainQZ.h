@@ -160,6 +160,7 @@ private:
     void startTool(const QString& key);
     void showHelp();
     void showCalendar();
+    void PrinterSetup();
     void showAbout();
     bool statementGuard();
 

@@ -1,11 +1,12 @@
 // Production side of the dialog service: Qt's message box with Polish buttons,
-// QDialog::exec and Qt's save dialog, unless a handler stands in for the user.
+// QDialog::exec and Qt's file dialogs, unless a handler stands in for the user.
 #include "platform/widgets/Dialogs.h"
 
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace widgets {
 namespace {
@@ -103,15 +104,45 @@ int Dialogs::execModal(QDialog& dialog)
     return dialog.exec();
 }
 
+namespace {
+
+// The extension of a filter's first pattern: "Plik CSV (*.csv)" gives "csv".
+QString filterSuffix(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString runFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, request.caption, request.fileName, request.filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+    // A name typed without an extension gets the chosen filter's, so that the
+    // caller can tell the chosen format by the name alone.
+    if (request.filter.contains(QLatin1String(";;")))
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const QString suffix = filterSuffix(filter);
+            if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+        });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
 QString Dialogs::saveFileName(QWidget* parent, const FileRequest& request)
 {
     if (g_handler) return g_handler->saveFileName(request);
-    QFileDialog dialog(parent, request.caption, request.fileName, request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().first();
+    return runFileDialog(parent, request, QFileDialog::AcceptSave);
+}
+
+QString Dialogs::openFileName(QWidget* parent, const FileRequest& request)
+{
+    if (g_handler) return g_handler->openFileName(request);
+    return runFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
 QString plainLineBreaks(QString text)

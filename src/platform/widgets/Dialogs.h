@@ -22,7 +22,9 @@ struct FileRequest
 {
     QString caption;
     QString fileName; // proposed name (or path)
-    QString filter;   // Qt notation: "Text file (*.txt)"
+    QString filter;   // Qt notation: "Text file (*.txt)", several joined by ";;"
+    // Added to a name typed without one; with several filters the suffix follows
+    // the filter chosen, so the name tells which one it was.
     QString defaultSuffix;
 };
 
@@ -37,6 +39,9 @@ public:
         virtual int message(const MessageRequest& request) = 0;
         virtual int modal(QDialog& dialog) = 0;
         virtual QString saveFileName(const FileRequest& request) = 0;
+        // A file to open; a handler that does not tell the two apart answers it
+        // as a save request.
+        virtual QString openFileName(const FileRequest& request) { return saveFileName(request); }
     };
 
     // The button pressed, as a ModalResult value.
@@ -47,6 +52,8 @@ public:
     static int execModal(QDialog& dialog);
     // The chosen file, or "" when the user cancelled.
     static QString saveFileName(QWidget* parent, const FileRequest& request);
+    // An existing file to open, or "" when the user cancelled.
+    static QString openFileName(QWidget* parent, const FileRequest& request);
 
     // nullptr restores the production behaviour.
     static void setHandler(Handler* handler);

@@ -237,9 +237,12 @@ TEST_F(RunProgramTest, FailedLoginFreesEverythingWithoutArchiveReminder)
 // starts clean.
 TEST_F(RunProgramTest, AFailureInTheMiddleFreesEverythingAndTheNextRunStartsClean)
 {
-    services::shell().createPreviewWindow = [] { throw std::runtime_error("no preview"); };
+    dialogs.answerDialog([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("IDENTYFIKACJA UŻYTKOWNIKA"));
+        d.hide();
+        throw std::runtime_error("the login window failed");
+    });
     EXPECT_THROW(RunProgram(*qApp, {QStringLiteral("zomuqz")}), std::runtime_error);
-    services::shell() = {};
     expectEverythingFreed();
 
     answerLogin(demo.login, demo.password);

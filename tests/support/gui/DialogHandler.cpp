@@ -121,6 +121,15 @@ QString DialogHandler::saveFileName(const widgets::FileRequest& request)
     return answer.file;
 }
 
+QString DialogHandler::openFileName(const widgets::FileRequest& request)
+{
+    files_.push_back(request);
+    Answer answer;
+    if (!takeAnswer(Answer::File, QStringLiteral("the open dialog \"%1\"").arg(request.caption), answer))
+        return QString();
+    return answer.file;
+}
+
 void GuiTest::TearDown()
 {
     EXPECT_EQ(dialogs.pendingAnswers(), 0) << "answers were queued for boxes that never came";

@@ -45,7 +45,7 @@ public:
     // The dialog is shown (not modally) before the callback; the callback closes
     // it, usually by clicking a button. A dialog still open afterwards fails.
     void answerDialog(DialogAnswer answer);
-    // The next save dialog returns this path ("" for Cancel).
+    // The next save or open dialog returns this path ("" for Cancel).
     void answerFile(const QString& path);
 
     const std::vector<ShownMessage>& messages() const { return messages_; }
@@ -57,6 +57,7 @@ public:
     int message(const widgets::MessageRequest& request) override;
     int modal(QDialog& dialog) override;
     QString saveFileName(const widgets::FileRequest& request) override;
+    QString openFileName(const widgets::FileRequest& request) override;
 
 private:
     struct Answer
