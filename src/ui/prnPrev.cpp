@@ -282,7 +282,8 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent) : widgets::Form(parent)
     QObject::connect(Kartka, &QToolButton::clicked, this, [this] { QRPreview->zoomToFit(); });
     QObject::connect(Do_szerokosci, &QToolButton::clicked, this, [this] { QRPreview->zoomToWidth(); });
     QObject::connect(Zoom_100, &QToolButton::clicked, this, [this] { QRPreview->setZoom(100); });
-    QObject::connect(Drukarka_Setup, &QToolButton::clicked, this, [this] { guarded([this] { Drukarka_SetupClick(); }); });
+    QObject::connect(Drukarka_Setup, &QToolButton::clicked, this,
+                     [this] { guarded([this] { Drukarka_SetupClick(); }); });
     QObject::connect(sbnWydruk, &QToolButton::clicked, this, [this] { guarded([this] { Print(); }); });
     QObject::connect(sbnSave, &QToolButton::clicked, this, [this] { sbnSaveClick(); });
     QObject::connect(Koniec, &QToolButton::clicked, this, [this] { close(); });
@@ -435,11 +436,11 @@ void TfrmPrintPreview::zoomBy(int step)
 void TfrmPrintPreview::SelectPrintMethod()
 {
     if (!reports_.empty() && report::printerInstalled())
-        report::systemPrinter().setPageOrientation(reports_.front()->orientation == report::Orientation::Landscape
-                                                       ? QPageLayout::Landscape
-                                                       : QPageLayout::Portrait);
+        report::systemPrinter().setPageOrientation(
+            reports_.front()->orientation == report::Orientation::Landscape ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait);
     method_ = userSetting(QStringLiteral("DRUKSTARY")) == QLatin1String("T") ? PrintMethod::JobPerReport
-                                                                              : PrintMethod::OneJob;
+                                                                             : PrintMethod::OneJob;
     methodChosen_ = true;
 }
 
@@ -576,7 +577,8 @@ void TfrmPrintPreview::afterPrint()
     for (const report::Report* r : reports_)
         totalPages_ += r->pageCount();
     if (currentReport_ >= 0)
-        currentPage_ = std::clamp(currentPage_, 0, std::max(0, reports_[size_t(currentReport_)]->pageCount() - 1));
+        currentPage_ =
+            std::clamp(currentPage_, 0, std::max(0, reports_[size_t(currentReport_)]->pageCount() - 1));
     if (isVisible()) ShowCurrentPage();
     UpdatePageInfo();
 }
@@ -611,10 +613,12 @@ void TfrmPrintPreview::sbnSaveClick()
     if (!store) return;
     QStringList filters;
     for (const SaveFormat& f : kSaveFormats)
-        filters << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(f.description), QLatin1String(f.extension));
-    const QString path = widgets::Dialogs::saveFileName(
-        this, widgets::FileRequest{QStringLiteral("Zapisz jako..."), QString(), filters.join(QStringLiteral(";;")),
-                                   QLatin1String(kSaveFormats[0].extension)});
+        filters
+            << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(f.description), QLatin1String(f.extension));
+    const QString path =
+        widgets::Dialogs::saveFileName(this, widgets::FileRequest{QStringLiteral("Zapisz jako..."), QString(),
+                                                                  filters.join(QStringLiteral(";;")),
+                                                                  QLatin1String(kSaveFormats[0].extension)});
     if (path.isEmpty()) return;
     // The extension names the format; another one saves in the first of the list.
     report::ExportFormat format = kSaveFormats[0].format;
@@ -661,7 +665,8 @@ void ShowPrintPreview()
     if (window->isShowingModal()) return;
     // Above the modal window it was asked from (an information window stays on top).
     QWidget* over = QApplication::activeModalWidget();
-    if (over && over != window && window->parentWidget() != over) window->setParent(over, window->windowFlags());
+    if (over && over != window && window->parentWidget() != over)
+        window->setParent(over, window->windowFlags());
     QPointer<TfrmPrintPreview> shown(window);
     window->showModal();
     delete shown.data();

@@ -45,8 +45,21 @@ std::vector<PreviewPrintPart> PreviewPrintParts(const std::vector<int>& pageCoun
 // The pictures of the previews' tool buttons (this window's and the report
 // preview window's).
 enum class PreviewGlyph {
-    First, Previous, Next, Last, ZoomIn, ZoomOut, WholePage, PageWidth, Zoom100,
-    PrinterSetup, Print, OnePage, Save, Open, Exit
+    First,
+    Previous,
+    Next,
+    Last,
+    ZoomIn,
+    ZoomOut,
+    WholePage,
+    PageWidth,
+    Zoom100,
+    PrinterSetup,
+    Print,
+    OnePage,
+    Save,
+    Open,
+    Exit
 };
 QIcon PreviewIcon(PreviewGlyph glyph);
 

@@ -86,8 +86,9 @@ QByteArray tabSeparated(const GridText& grid)
 
 QByteArray html(const GridText& grid)
 {
-    QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n<body>\r\n"
-                                 "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
+    QString out =
+        QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n<body>\r\n"
+                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
     for (const QString& title : grid.titles)
         out += QStringLiteral("<th>") + title.toHtmlEscaped() + QStringLiteral("</th>");
     out += QStringLiteral("</tr>\r\n");
@@ -222,10 +223,12 @@ void TFrmZxProgressReport::ExportReport()
 {
     QStringList filters;
     for (const GridExportFormat& f : kExportFormats)
-        filters << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(f.description), QLatin1String(f.extension));
+        filters
+            << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(f.description), QLatin1String(f.extension));
     const QString path = widgets::Dialogs::saveFileName(
-        this, widgets::FileRequest{QStringLiteral("Eksport do zbioru tekstowego"), QString(),
-                                   filters.join(QStringLiteral(";;")), QLatin1String(kExportFormats[0].extension)});
+        this,
+        widgets::FileRequest{QStringLiteral("Eksport do zbioru tekstowego"), QString(),
+                             filters.join(QStringLiteral(";;")), QLatin1String(kExportFormats[0].extension)});
     if (path.isEmpty() || !cxGrInfo->model()) return;
     GridFormat format = kExportFormats[0].format;
     const QString suffix = QFileInfo(path).suffix();
@@ -247,8 +250,9 @@ void TFrmZxProgressReport::ExportReport()
         case GridFormat::Rtf: {
             auto printout = report::makeModelReport(*cxGrInfo->model(), printOptions());
             printout->prepare();
-            report::exportPages(printout->pageStore(),
-                                format == GridFormat::Pdf ? report::ExportFormat::Pdf : report::ExportFormat::Rtf, path);
+            report::exportPages(
+                printout->pageStore(),
+                format == GridFormat::Pdf ? report::ExportFormat::Pdf : report::ExportFormat::Rtf, path);
             break;
         }
         }

@@ -42,7 +42,7 @@ public:
         report::Band* detail = band(report::BandType::Detail);
         detail->forceNewPage = true;
         detail->addExpression(QStringLiteral("txtStrona"), QRectF(0, 0, 80, 6),
-                              [this, name] { return name + QStringLiteral(" S") + QString::number(pageNumber()); });
+                              [this, name] { return QStringLiteral("%1 S%2").arg(name).arg(pageNumber()); });
         beforePrint = [this] { ++generations; };
     }
     ~PagesReport() override
@@ -62,8 +62,8 @@ int pdfPageCount(const QString& path)
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {path});
     if (!pdfinfo.waitForFinished(20000)) return -1;
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
 }
 

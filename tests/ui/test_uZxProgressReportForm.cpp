@@ -20,8 +20,10 @@ protected:
     void SetUp() override
     {
         model.setHorizontalHeaderLabels({QStringLiteral("Typ"), QStringLiteral("Opis")});
-        model.appendRow({new QStandardItem(QStringLiteral("3")), new QStandardItem(QStringLiteral("Błąd <zapisu> & koniec"))});
-        model.appendRow({new QStandardItem(QStringLiteral("4")), new QStandardItem(QStringLiteral("Sukces"))});
+        model.appendRow({new QStandardItem(QStringLiteral("3")),
+                         new QStandardItem(QStringLiteral("Błąd <zapisu> & koniec"))});
+        model.appendRow(
+            {new QStandardItem(QStringLiteral("4")), new QStandardItem(QStringLiteral("Sukces"))});
         window.setReportModel(&model);
     }
 
@@ -56,7 +58,8 @@ TEST_F(ZxProgressReportTest, ExportsFollowTheFilesExtension)
     EXPECT_TRUE(html.contains(QStringLiteral("<td>Błąd &lt;zapisu&gt; &amp; koniec</td>")));
 
     const QString xml = QString::fromUtf8(exported(QStringLiteral("raport.xml")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<pole nazwa=\"Opis\">Błąd &lt;zapisu&gt; &amp; koniec</pole>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<pole nazwa=\"Opis\">Błąd &lt;zapisu&gt; &amp; koniec</pole>")))
+        << xml.toStdString();
 
     EXPECT_TRUE(exported(QStringLiteral("raport.pdf")).startsWith("%PDF"));
     EXPECT_TRUE(exported(QStringLiteral("raport.rtf")).startsWith("{\\rtf"));

@@ -37,7 +37,8 @@ namespace {
 
 constexpr int kZoomStep = 5;
 const QString kCaption = QStringLiteral("PODGLĄD WYDRUKU");
-const QString kReportFileFilter = QStringLiteral("Plik raportu (*.%1)").arg(QLatin1String(report::kSavedReportExtension));
+const QString kReportFileFilter =
+    QStringLiteral("Plik raportu (*.%1)").arg(QLatin1String(report::kSavedReportExtension));
 const QString kCannotPrint = QStringLiteral("Nie można rozpocząć wydruku na wybranej drukarce.");
 
 void showFailure(const std::exception& e)
@@ -47,8 +48,8 @@ void showFailure(const std::exception& e)
 
 } // namespace
 
-TZoPreview1::TZoPreview1(std::shared_ptr<const report::PageStore> store, const report::PrinterSettings& settings,
-                         QWidget* parent)
+TZoPreview1::TZoPreview1(std::shared_ptr<const report::PageStore> store,
+                         const report::PrinterSettings& settings, QWidget* parent)
     : widgets::Form(parent), store_(std::move(store)), settings_(settings)
 {
     setObjectName(QStringLiteral("ZoPreview1"));
@@ -137,11 +138,15 @@ TZoPreview1::TZoPreview1(std::shared_ptr<const report::PageStore> store, const r
         QCoreApplication::processEvents();
         QRPreview->setZoom(100);
     });
-    QObject::connect(tbnZoomIn, &QToolButton::clicked, this, [this] { QRPreview->setZoom(QRPreview->zoom() + kZoomStep); });
-    QObject::connect(tbnZoomOut, &QToolButton::clicked, this, [this] { QRPreview->setZoom(QRPreview->zoom() - kZoomStep); });
+    QObject::connect(tbnZoomIn, &QToolButton::clicked, this,
+                     [this] { QRPreview->setZoom(QRPreview->zoom() + kZoomStep); });
+    QObject::connect(tbnZoomOut, &QToolButton::clicked, this,
+                     [this] { QRPreview->setZoom(QRPreview->zoom() - kZoomStep); });
     QObject::connect(tbnFirstPage, &QToolButton::clicked, this, [this] { goToPage(1); });
-    QObject::connect(tbnPreviousPage, &QToolButton::clicked, this, [this] { goToPage(QRPreview->pageNumber() - 1); });
-    QObject::connect(tbnNextPage, &QToolButton::clicked, this, [this] { goToPage(QRPreview->pageNumber() + 1); });
+    QObject::connect(tbnPreviousPage, &QToolButton::clicked, this,
+                     [this] { goToPage(QRPreview->pageNumber() - 1); });
+    QObject::connect(tbnNextPage, &QToolButton::clicked, this,
+                     [this] { goToPage(QRPreview->pageNumber() + 1); });
     QObject::connect(tbnLastPage, &QToolButton::clicked, this, [this] { goToPage(QRPreview->pageCount()); });
     QObject::connect(tbnPrintSetup, &QToolButton::clicked, this, [this] { tbnPrintSetupClick(); });
     QObject::connect(tbnPrint, &QToolButton::clicked, this, [this] { tbnPrintClick(); });
@@ -191,7 +196,6 @@ TZoPreview1::TZoPreview1(std::shared_ptr<const report::PageStore> store, const r
         QRPreview->setFocus();
     };
     onCloseQuery = [this] { return generationFinished() || AskYesNo(kAbortPreparing) == mrYes; };
-    onClose = [](widgets::CloseAction& action) { action = widgets::caFree; };
     UpdateStatus();
 }
 
@@ -199,8 +203,8 @@ TZoPreview1::~TZoPreview1() = default;
 
 void TZoPreview1::UpdateStatus()
 {
-    pnlStrona->setText(QStringLiteral("Strona ") + QString::number(QRPreview->pageNumber()) + QStringLiteral(" z ") +
-                       QString::number(QRPreview->pageCount()));
+    pnlStrona->setText(QStringLiteral("Strona ") + QString::number(QRPreview->pageNumber()) +
+                       QStringLiteral(" z ") + QString::number(QRPreview->pageCount()));
     UpdateButtons();
 }
 
@@ -274,8 +278,9 @@ void TZoPreview1::tbnSaveReportClick()
     for (const report::ExportFilter& f : report::exportFilters())
         filters << f.description + QStringLiteral(" (*.") + f.extension + u')';
     const QString path = widgets::Dialogs::saveFileName(
-        this, widgets::FileRequest{QStringLiteral("Zapisz raport"), QString(), filters.join(QStringLiteral(";;")),
-                                   QLatin1String(report::kSavedReportExtension)});
+        this,
+        widgets::FileRequest{QStringLiteral("Zapisz raport"), QString(), filters.join(QStringLiteral(";;")),
+                             QLatin1String(report::kSavedReportExtension)});
     if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix();
     try {
@@ -323,6 +328,7 @@ TZoPreview1* TQRQTVPreviewInterface::Show(report::Report& report)
 {
     if (!report.prepared()) report.prepare();
     auto* window = new TZoPreview1(report.sharedPageStore(), report.printerSettings);
+    window->onClose = [](widgets::CloseAction& action) { action = widgets::caFree; };
     window->showMaximized();
     return window;
 }

@@ -3,8 +3,8 @@
 // the zoom on every paint, so any zoom stays sharp without a cached image.
 #include "platform/report/PreviewControl.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -110,7 +110,8 @@ void PreviewControl::relayout()
 {
     if (page_ > pageCount()) page_ = pageCount();
     const QSizeF page = pagePixels();
-    const QSize content(int(std::ceil(page.width())) + 2 * kSurround, int(std::ceil(page.height())) + 2 * kSurround);
+    const QSize content(int(std::ceil(page.width())) + 2 * kSurround,
+                        int(std::ceil(page.height())) + 2 * kSurround);
     const QSize view = viewport()->size();
     setRangeKeepingShare(horizontalScrollBar(), content.width() - view.width(), view.width());
     setRangeKeepingShare(verticalScrollBar(), content.height() - view.height(), view.height());
@@ -133,14 +134,17 @@ void PreviewControl::paintEvent(QPaintEvent* event)
     const QSizeF size = pagePixels();
     const QSize view = viewport()->size();
     // Centred while it fits, otherwise where the bars have scrolled it.
-    const double x = size.width() + 2 * kSurround <= view.width() ? (view.width() - size.width()) / 2
-                                                                     : kSurround - horizontalScrollBar()->value();
-    const double y = size.height() + 2 * kSurround <= view.height() ? (view.height() - size.height()) / 2
-                                                                      : kSurround - verticalScrollBar()->value();
+    const double x = size.width() + 2 * kSurround <= view.width()
+                         ? (view.width() - size.width()) / 2
+                         : kSurround - horizontalScrollBar()->value();
+    const double y = size.height() + 2 * kSurround <= view.height()
+                         ? (view.height() - size.height()) / 2
+                         : kSurround - verticalScrollBar()->value();
     const QRectF paper(QPointF(x, y), size);
     painter.fillRect(paper.translated(kShadow, kShadow), palette().color(QPalette::Shadow));
     painter.fillRect(paper, Qt::white);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     painter.setClipRect(paper);
     painter.translate(paper.topLeft());
     page.paint(painter, dotsPerMm());

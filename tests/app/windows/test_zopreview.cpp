@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QPrinter>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -145,7 +145,8 @@ TEST_F(ZoPreviewTest, SavedReportOpensAgainWithoutPrinterSetup)
     dialogs.answerFile(other.fileName());
     dialogs.answer(mrOk);
     click(w.tbnLoadReport);
-    EXPECT_FALSE(dialogs.messages().back().request.text.isEmpty());
+    EXPECT_TRUE(
+        dialogs.messages().back().request.text.contains(QStringLiteral("nie jest zapisanym wydrukiem")));
     EXPECT_EQ(status(w), QStringLiteral("Strona 0 z 0"));
 
     dialogs.answerFile(path);
@@ -186,8 +187,8 @@ TEST_F(ZoPreviewTest, TheReportEnginesPreviewOpensTheWindow)
     TQRQTVPreviewInterface::Register();
     report::Report printout;
     printout.title = QStringLiteral("Zestawienie");
-    printout.band(report::BandType::Title)->addLabel(QStringLiteral("qrlTytul"), QRectF(0, 0, 80, 8),
-                                                     QStringLiteral("Zestawienie obrotów"));
+    printout.band(report::BandType::Title)
+        ->addLabel(QStringLiteral("qrlTytul"), QRectF(0, 0, 80, 8), QStringLiteral("Zestawienie obrotów"));
     dialogs.answerDialog([](QDialog& d) {
         auto& w = static_cast<TZoPreview1&>(d);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Zestawienie"));
