@@ -13,6 +13,7 @@
 #include "services/MessageBoxes.h"
 #include "ui/WindowUtils.h"
 #include "ui/ZxHeaderBand.h"
+#include "ui/ZxSearchControl.h"
 #include "ui/uZxcxButtonLookupComboBox.h"
 
 #include <QAbstractSpinBox>
@@ -274,9 +275,9 @@ void TfrmEdParent::CollectRequiredControls()
 bool TfrmEdParent::IsControlFilled(QWidget* Control)
 {
     // The first matching kind decides; the bound controls before the plain ones
-    // they derive from.
-    // TODO: the search control (TZxCustomSearchControl) belongs here, filled when
-    // its text is not empty, once it is built; until then it counts as filled.
+    // they derive from. The search box shows its field's caption as text while
+    // empty: what counts is what the user typed.
+    if (auto* search = dynamic_cast<TZxCustomSearchControl*>(Control)) return !search->SearchText().isEmpty();
     if (auto* lookup = dynamic_cast<TcxCustomButtonLookupComboBox*>(Control))
         return !lookup->displayText().isEmpty();
     if (auto* edit = dynamic_cast<widgets::DBEdit*>(Control))

@@ -13,6 +13,7 @@
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 #include "ui/WindowUtils.h"
+#include "ui/ZxSearchControl.h"
 #include "ui/uZxcxButtonLookupComboBox.h"
 
 #include <QApplication>
@@ -66,6 +67,16 @@ public:
     QLineEdit* edtKonto;
     QString focusedField;
 };
+
+// A search box offering its contractor fields, so that it shows a field's caption while empty.
+QWidget* searchBox(QWidget* parent, const QString& text)
+{
+    auto* box = new TZxCustomSearchControl(parent);
+    box->Kind = 2;
+    box->Loaded();
+    if (!text.isEmpty()) box->SetSearchText(text);
+    return box;
+}
 
 const QString kRequired = QStringLiteral("Niektóre pola wymagane nie zostały wypełnione:");
 
@@ -148,6 +159,8 @@ TEST_F(EdParentTest, WhatCountsAsFilled)
         {"spin edit", [](QWidget* p) { return new QSpinBox(p); }, true},
         {"bound edit without a field", [](QWidget* p) { return new widgets::DBEdit(p); }, true},
         {"empty button lookup combo", [](QWidget* p) { return new TcxButtonLookupComboBox(p); }, false},
+        {"search box showing its field", [](QWidget* p) { return searchBox(p, QString()); }, false},
+        {"search box with a search", [](QWidget* p) { return searchBox(p, QStringLiteral("Kowal")); }, true},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QWidget> control(c.make(nullptr));
