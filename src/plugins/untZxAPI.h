@@ -221,6 +221,26 @@ public:
     virtual void RefreshData() = 0;
 };
 
+// An XML definition data object: whether it can be worked on now.
+class IZxXmlDefinitionData : public IZxData
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{72907303-36B8-4A1A-B8D1-5380B9990C42}");
+
+    virtual bool IsActive() = 0;
+    virtual bool IsLocked() = 0;
+};
+
+// The logged-in user as the suite's packages serve it (INT_ZX_AKT_USER; never
+// served in this program). Identifier of our own.
+class IZxUser : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{2B7E5C41-8E0A-4F3D-9C6B-5A1D2E7F9034}");
+
+    virtual int GetUserId() = 0;
+};
+
 class IZxEditData : public IZxData
 {
 public:
@@ -232,16 +252,6 @@ public:
     virtual void Validate() = 0;
     virtual uint16_t GetErrorCount() = 0;
     virtual TErrInfo GetError(int index) = 0;
-};
-
-// A data object read from an XML definition; its dataset is what a window shows.
-class IZxXmlDefinitionData : public IZxData
-{
-public:
-    static constexpr QUuid IID = ZxGuid("{72907303-36B8-4A1A-B8D1-5380B9990C42}");
-
-    virtual bool IsActive() = 0;
-    virtual bool IsLocked() = 0;
 };
 
 // Served under INT_ZX_LOGIN by the suite's login package only; declared as far as

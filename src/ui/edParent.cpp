@@ -451,13 +451,18 @@ void TfrmEdParent::SetMode(uint8_t) {}
 
 void TfrmEdParent::InitStorage(const QUuid& Key, int UserId, int Param)
 {
+    StorageOn = true;
     StorageKey = Key;
     StorageUserId = UserId;
     StorageType = Param;
-    // Without a user of its own the window would take the logged-in one from the
-    // suite's user object, which this program never serves: the store stays off
-    // rather than keep a layout under a made-up user.
-    StorageOn = UserId >= 1;
+    if (UserId >= 1) return;
+    // The logged-in user comes from the suite's user object, which this program never
+    // serves: without it the store stays off rather than keep a layout under a made-up user.
+    const ZxPtr<IZxUser> user = ZxAPI ? Supports<IZxUser>(ZxAPI->GetInterface(INT_ZX_AKT_USER)) : nullptr;
+    if (user)
+        StorageUserId = user->GetUserId();
+    else
+        StorageOn = false;
 }
 
 void TfrmEdParent::SetView(IUnknown* view, std::function<IUnknown*()> identity)

@@ -9,6 +9,7 @@
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/LayoutControl.h"
 #include "platform/widgets/WaitCursor.h"
+#include "plugins/ZxAPI.h"
 #include "services/MessageBoxes.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
@@ -318,6 +319,27 @@ TEST_F(EdParentTest, ResetAsksAndFindsNoStoreToReset)
     EXPECT_EQ(dialogs.messages()[0].request.defaultButton, mrNo);
     EXPECT_FALSE(w.RestoreDefaultSettings(true)); // silent: no question
     EXPECT_TRUE(w.JustReset);
+}
+
+TEST_F(EdParentTest, StorageWithoutAUserTakesTheLoggedInOneWhenServed)
+{
+    struct User : TZxAggregObject, IZxUser
+    {
+        int GetUserId() override { return 42; }
+        bool GetOwnInterface(const QUuid& iid, void** obj) override
+        {
+            if (iid != IZxUser::IID) return TZxAggregObject::GetOwnInterface(iid, obj);
+            *obj = static_cast<IZxUser*>(this);
+            return true;
+        }
+    };
+    InitializeZxAPI();
+    ZxAPI->RegisterFactory([](ZxPtr<IUnknown>& intf) { intf = new User; }, INT_ZX_AKT_USER, false, false);
+    w.InitStorage(QUuid::createUuid(), 0, 7);
+    FinalizeZxAPI();
+    EXPECT_TRUE(w.StorageOn);
+    EXPECT_EQ(w.StorageUserId, 42);
+    EXPECT_EQ(w.StorageType, 7);
 }
 
 } // namespace
