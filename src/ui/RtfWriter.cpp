@@ -3,6 +3,8 @@
 // paragraph-numbering words, which every RTF reader understands.
 #include "ui/RtfWriter.h"
 
+#include "platform/report/Export.h"
+
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,31 +18,6 @@ namespace {
 constexpr int kTwipsPerPoint = 20;
 constexpr int kTwipsPerPixel = 15;    // at 96 dpi
 constexpr int kBulletHangTwips = 200; // from the bullet to the text
-
-QString escaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\' || u == u'{' || u == u'}') {
-            out += u'\\';
-            out += c;
-        } else if (u == QChar::LineSeparator || u == u'\n') {
-            out += QStringLiteral("\\line ");
-        } else if (u == u'\t') {
-            out += QStringLiteral("\\tab ");
-        } else if (u == u'\r') {
-            continue;
-        } else if (u >= 0x20 && u < 0x80) {
-            out += c;
-        } else if (u >= 0x80) {
-            // A signed 16-bit number, and "?" for readers that do not know \u.
-            out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
-        }
-    }
-    return out;
-}
 
 class Tables
 {
@@ -76,7 +53,7 @@ public:
                        .arg(i)
                        .arg(symbol ? QStringLiteral("tech") : QStringLiteral("swiss"))
                        .arg(symbol ? 2 : 238)
-                       .arg(escaped(fonts_.at(i)));
+                       .arg(report::rtfEscaped(fonts_.at(i)));
         }
         out += QStringLiteral("}\n{\\colortbl ;");
         for (QRgb rgb : colors_)
@@ -117,7 +94,7 @@ QString run(const QTextCharFormat& format, const QString& text, Tables& tables, 
     if (format.fontItalic()) out += QStringLiteral("\\i");
     if (format.fontUnderline()) out += QStringLiteral("\\ul");
     if (format.fontStrikeOut()) out += QStringLiteral("\\strike");
-    return out + QLatin1Char(' ') + escaped(text) + QLatin1Char('}');
+    return out + QLatin1Char(' ') + report::rtfEscaped(text) + QLatin1Char('}');
 }
 
 } // namespace

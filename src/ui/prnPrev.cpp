@@ -112,6 +112,18 @@ void drawPrinter(QPainter& p)
 
 } // namespace
 
+QToolButton* NewPreviewButton(QWidget* parent, const char* name, const char* hint, PreviewGlyph glyph)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setIcon(PreviewIcon(glyph));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 QIcon PreviewIcon(PreviewGlyph glyph)
 {
     QStyle* style = QApplication::style();
@@ -224,13 +236,7 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent) : widgets::Form(parent)
     tools->setContentsMargins(2, 2, 2, 2);
     tools->setSpacing(1);
     auto button = [&](QToolButton*& b, const char* name, const char* hint, PreviewGlyph glyph) {
-        b = new QToolButton(pnlTools);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setIcon(PreviewIcon(glyph));
-        b->setIconSize(QSize(24, 24));
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        b = NewPreviewButton(pnlTools, name, hint, glyph);
         tools->addWidget(b);
     };
     button(Pierwsza, "Pierwsza", "Pierwsza strona wydruku (Home)", PreviewGlyph::First);

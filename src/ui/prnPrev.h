@@ -62,6 +62,9 @@ enum class PreviewGlyph {
     Exit
 };
 QIcon PreviewIcon(PreviewGlyph glyph);
+// A flat tool button of the previews with its name, hint and picture; it takes no
+// focus, so the page keys keep reaching the window.
+QToolButton* NewPreviewButton(QWidget* parent, const char* name, const char* hint, PreviewGlyph glyph);
 
 class TfrmPrintPreview : public widgets::Form
 {

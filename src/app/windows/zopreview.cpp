@@ -64,13 +64,7 @@ TZoPreview1::TZoPreview1(std::shared_ptr<const report::PageStore> store,
     ToolBar1->setOrientation(Qt::Vertical);
     ToolBar1->setIconSize(QSize(24, 24));
     auto button = [this](QToolButton*& b, const char* name, const char* hint, PreviewGlyph glyph) {
-        b = new QToolButton(ToolBar1);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setIcon(PreviewIcon(glyph));
-        b->setIconSize(QSize(24, 24));
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        b = NewPreviewButton(ToolBar1, name, hint, glyph);
         ToolBar1->addWidget(b);
     };
     button(tbnZoomToFit, "tbnZoomToFit", "Cała strona", PreviewGlyph::WholePage);

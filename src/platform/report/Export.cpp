@@ -20,6 +20,31 @@
 
 namespace report {
 
+QString rtfEscaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += u'\\';
+            out += c;
+        } else if (u == QChar::LineSeparator || u == u'\n') {
+            out += QStringLiteral("\\line ");
+        } else if (u == u'\t') {
+            out += QStringLiteral("\\tab ");
+        } else if (u == u'\r') {
+            continue;
+        } else if (u >= 0x20 && u < 0x80) {
+            out += c;
+        } else if (u >= 0x80) {
+            // A signed 16-bit number, and "?" for readers that do not know \u.
+            out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+        }
+    }
+    return out;
+}
+
 namespace {
 
 constexpr double kBaselineTolerance = 1.0; // mm: texts of one line of print
@@ -166,30 +191,6 @@ QByteArray plainText(const PageStore& store)
     return out.toUtf8();
 }
 
-QString rtfEscaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\' || u == u'{' || u == u'}') {
-            out += u'\\';
-            out += c;
-        } else if (u == u'\n') {
-            out += QStringLiteral("\\line ");
-        } else if (u == u'\t') {
-            out += QStringLiteral("\\tab ");
-        } else if (u == u'\r') {
-            continue;
-        } else if (u < 0x80) {
-            out += c;
-        } else {
-            // RTF takes a signed 16-bit number and a stand-in for older readers.
-            out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
-        }
-    }
-    return out;
-}
 
 QByteArray rtf(const PageStore& store)
 {

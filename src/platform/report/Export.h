@@ -28,6 +28,11 @@ const std::vector<ExportFilter>& exportFilters();
 void exportPages(const PageStore& store, ExportFormat format, const QString& path, QChar csvSeparator = u',');
 void writePdf(const PageStore& store, const QString& path, int firstPage = 1, int lastPage = 0);
 
+// A text as RTF writes it: braces and backslashes escaped, line breaks and tabs as
+// control words, letters beyond ASCII as \u with a "?" stand-in, other control
+// characters left out. The RTF export and the rich-text writer share it.
+QString rtfEscaped(const QString& text);
+
 // The lines of print of one page: the texts whose baselines lie within 1 mm,
 // left to right (empty ones too, so that columns keep their places; a line of only
 // empty texts is left out). Exports and tests read pages through it.
