@@ -220,6 +220,42 @@ public:
     virtual void RefreshData() = 0;
 };
 
+// An XML definition data object: whether it can be worked on now.
+class IZxXmlDefinitionData : public IZxData
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{72907303-36B8-4A1A-B8D1-5380B9990C42}");
+
+    virtual bool IsActive() = 0;
+    virtual bool IsLocked() = 0;
+};
+
+// The logged-in user as the suite's packages serve it (INT_ZX_AKT_USER; never
+// served in this program). Identifier of our own.
+class IZxUser : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{2B7E5C41-8E0A-4F3D-9C6B-5A1D2E7F9034}");
+
+    virtual int GetUserId() = 0;
+};
+
+// What a list window adds, edits and deletes records through; the list window's
+// owner supplies it. Flag is passed through to the editor (the list windows pass
+// True). Identifier of our own.
+class IZxBrowseEditor : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{8F4A2D17-3C6E-4B59-A0E1-7D2C9B5E4F68}");
+
+    // Whether the list may offer "Wybierz".
+    virtual bool GetSelectionAllowed() = 0;
+    // The new record's ID, Null when nothing was added.
+    virtual QVariant Add() = 0;
+    virtual void Edit(const QVariant& id, bool flag) = 0;
+    virtual void Delete(const QVariant& id, bool flag) = 0;
+};
+
 class IZxEditData : public IZxData
 {
 public:
