@@ -127,6 +127,50 @@ public:
     virtual const std::type_info& GetObjectClass() = 0;
 };
 
+// ---- The list windows' user and editor -------------------------------------------
+
+// The logged-in user as the suite's packages serve it (INT_ZX_AKT_USER; never
+// served in this program). Identifier of our own.
+class IZxUser : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{2B7E5C41-8E0A-4F3D-9C6B-5A1D2E7F9034}");
+
+    virtual int GetUserId() = 0;
+};
+
+// What a list window adds, edits and deletes records through; the list window's
+// owner supplies it. Flag is passed through to the editor (the list windows pass
+// True). Identifier of our own.
+class IZxBrowseEditor : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{8F4A2D17-3C6E-4B59-A0E1-7D2C9B5E4F68}");
+
+    // Whether the list may offer "Wybierz".
+    virtual bool GetSelectionAllowed() = 0;
+    // The new record's ID, Null when nothing was added.
+    virtual QVariant Add() = 0;
+    virtual void Edit(const QVariant& id, bool flag) = 0;
+    virtual void Delete(const QVariant& id, bool flag) = 0;
+};
+
+// The settings connection of the window bases' per-user layout, asked for under
+// the window's own storage key; nothing in this program serves one.
+class IZxConnectionProvider : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{C87B760A-1F99-11D6-8AB0-0003473B5113}");
+
+    virtual bool IsUsable() = 0;
+    virtual bool IsConnected() = 0;
+    virtual void Connect() = 0;
+    virtual void Disconnect() = 0;
+    // The transaction the layout storage reads and writes through.
+    virtual QObject* GetTransaction() = 0;
+    virtual void SetValid(bool valid) = 0;
+};
+
 // ---- Sorted tree -----------------------------------------------------------------
 
 // An ordered map from keys of up to 60 values to one pointer each (see ZxSortedTree.h).
@@ -220,42 +264,6 @@ public:
     virtual void RefreshData() = 0;
 };
 
-// An XML definition data object: whether it can be worked on now.
-class IZxXmlDefinitionData : public IZxData
-{
-public:
-    static constexpr QUuid IID = ZxGuid("{72907303-36B8-4A1A-B8D1-5380B9990C42}");
-
-    virtual bool IsActive() = 0;
-    virtual bool IsLocked() = 0;
-};
-
-// The logged-in user as the suite's packages serve it (INT_ZX_AKT_USER; never
-// served in this program). Identifier of our own.
-class IZxUser : public virtual IUnknown
-{
-public:
-    static constexpr QUuid IID = ZxGuid("{2B7E5C41-8E0A-4F3D-9C6B-5A1D2E7F9034}");
-
-    virtual int GetUserId() = 0;
-};
-
-// What a list window adds, edits and deletes records through; the list window's
-// owner supplies it. Flag is passed through to the editor (the list windows pass
-// True). Identifier of our own.
-class IZxBrowseEditor : public virtual IUnknown
-{
-public:
-    static constexpr QUuid IID = ZxGuid("{8F4A2D17-3C6E-4B59-A0E1-7D2C9B5E4F68}");
-
-    // Whether the list may offer "Wybierz".
-    virtual bool GetSelectionAllowed() = 0;
-    // The new record's ID, Null when nothing was added.
-    virtual QVariant Add() = 0;
-    virtual void Edit(const QVariant& id, bool flag) = 0;
-    virtual void Delete(const QVariant& id, bool flag) = 0;
-};
-
 class IZxEditData : public IZxData
 {
 public:
@@ -267,6 +275,16 @@ public:
     virtual void Validate() = 0;
     virtual uint16_t GetErrorCount() = 0;
     virtual TErrInfo GetError(int index) = 0;
+};
+
+// A data object read from an XML definition; its dataset is what a window shows.
+class IZxXmlDefinitionData : public IZxData
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{72907303-36B8-4A1A-B8D1-5380B9990C42}");
+
+    virtual bool IsActive() = 0;
+    virtual bool IsLocked() = 0;
 };
 
 // Lines written into a report window (the window framework implements it).

@@ -9,6 +9,7 @@
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/GridView.h"
+#include "plugins/windows/ZxStorage.h"
 #include "services/MessageBoxes.h"
 #include "ui/GridExport.h"
 #include "ui/WindowUtils.h"
@@ -117,6 +118,9 @@ TfrmBrCxGrid::TfrmBrCxGrid(QWidget* parent) : TfrmBrPanels(parent)
                      [this] { UpdateActions(); });
     QObject::connect(cxGvMain->treeView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this] { UpdateActions(); });
+
+    ZxStorage->setGridView(cxGvMain);
+    ZxStorage->setGridStorageKey(QStringLiteral("\\grid\\cxgvMain"));
 
     cxGridPmMain = new TcxGridPopupMenu(this, QStringLiteral("cxGridPmMain"));
     cxGridPmMain->setGrid(cxGvMain);
@@ -251,12 +255,13 @@ void TfrmBrCxGrid::FormShow()
     finish();
 
     if (StartId > 0 && cxGvMain->rowCount() > 0) {
+        int row = -1;
         try {
-            const int row = cxGvMain->makeRecordVisible(cxGvMain->findRecord(cxGvMainID->index(), StartId));
-            if (row >= 0) cxGvMain->setFocusedRow(row);
+            row = cxGvMain->makeRecordVisible(cxGvMain->findRecord(cxGvMainID->index(), StartId));
         } catch (const std::exception&) {
-            // the first row stays focused
+            row = -1;
         }
+        cxGvMain->setFocusedRow(row >= 0 ? row : 0);
     }
     AfterDataShown();
     UpdateActions();
@@ -267,6 +272,8 @@ void TfrmBrCxGrid::AfterDataShown()
     if (SelectedIdsText.isEmpty()) return;
     BeginWaitCursor();
     try {
+        // Only the rows asked for are marked: the focused row is not chosen by being focused.
+        cxGvMain->clearSelection();
         for (const QString& part : SelectedIdsText.split(u',', Qt::SkipEmptyParts)) {
             bool ok = false;
             const int id = part.trimmed().toInt(&ok);

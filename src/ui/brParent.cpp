@@ -5,7 +5,10 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "platform/widgets/FieldDataLink.h"
+#include "plugins/ZxPropertyStore.h"
 #include "plugins/ZxSortedTree.h"
+#include "plugins/windows/ZxStorage.h"
 #include "services/MessageBoxes.h"
 
 #include <QAction>
@@ -94,6 +97,21 @@ TfrmBrParent::TfrmBrParent(QWidget* parent) : widgets::Form(parent)
     btnClose = button("btnClose");
     dxlcMainLayout->addStretch();
     dxlcMainLayout->addWidget(dxlcgButtons);
+
+    RSStorage = new TZxPropertyStore(this);
+    RSStorage->setObjectName(QStringLiteral("RSStorage"));
+    RSPropSaver = new TZxPropertySaver(this);
+    RSPropSaver->setObjectName(QStringLiteral("RSPropSaver"));
+    RSPropSaver->setStorage(RSStorage);
+    RSPropSaver->setRootSection(QStringLiteral("properties"));
+    RSPropSaver->addProperty(
+        QStringLiteral("Top"), [this] { return y(); }, [this](const QVariant& v) { move(x(), v.toInt()); });
+    RSPropSaver->addProperty(
+        QStringLiteral("Left"), [this] { return x(); }, [this](const QVariant& v) { move(v.toInt(), y()); });
+    ZxStorage = new TZxStorage(this);
+    ZxStorage->setObjectName(QStringLiteral("ZxStorage"));
+    ZxStorage->setStorage(RSStorage);
+    ZxStorage->setPropSaver(RSPropSaver);
 
     dseMain = new widgets::DataSourceComponent(this, QStringLiteral("dseMain"));
     link_ = std::make_unique<DataLink>(this);
@@ -197,12 +215,12 @@ void TfrmBrParent::UpdateActions()
 
 int TfrmBrParent::ReadStoredInt(const QString& Path, int Default) const
 {
-    return store_.value(Path, Default);
+    return RSStorage->readInteger(Path, Default);
 }
 
 void TfrmBrParent::WriteStoredInt(const QString& Path, int Value)
 {
-    store_[Path] = Value;
+    RSStorage->writeInteger(Path, Value);
 }
 
 // ---- virtual operations ----------------------------------------------------------------------
@@ -400,6 +418,7 @@ void TfrmBrParent::FormShow()
     LoadLayout();
     if (isMinimized()) showNormal();
     if (!FocusControlName.isEmpty()) FocusControlByName(FocusControlName);
+    if (IsDocked()) StopStoringPlacement();
     if (!SplitterTree) HookSplitters();
     RestoreSplitters();
     UpdateActions();
@@ -510,8 +529,8 @@ void TfrmBrParent::HookSplitters()
         rec->lastSize = splitter->sizes().value(0);
         rec->closed = rec->lastSize == 0;
         if (!SplitterTree->AddObject({splitter->objectName()}, rec)) continue;
-        QObject::connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] { SplitterMoved(splitter); },
-                         Qt::UniqueConnection);
+        QObject::disconnect(splitter, &QSplitter::splitterMoved, this, nullptr);
+        QObject::connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] { SplitterMoved(splitter); });
     }
 }
 
@@ -577,16 +596,50 @@ void TfrmBrParent::StoreSplitters()
 
 // ---- layout storage --------------------------------------------------------------------------
 
+void TfrmBrParent::StopStoringPlacement()
+{
+    RSPropSaver->removeProperty(QStringLiteral("Top"));
+    RSPropSaver->removeProperty(QStringLiteral("Left"));
+}
+
+ZxPtr<IZxConnectionProvider> TfrmBrParent::SettingsConnection() const
+{
+    if (!ZxAPI) return {};
+    auto connection = Supports<IZxConnectionProvider>(ZxAPI->GetInterface(StorageKey));
+    return connection && connection->IsUsable() ? connection : ZxPtr<IZxConnectionProvider>();
+}
+
 void TfrmBrParent::LoadLayout()
 {
     if (!StorageOn) return;
-    PrintMenuId = ReadStoredInt(kPrintMenuIdKey, -1);
+    auto connection = SettingsConnection();
+    if (!connection) return;
+    try {
+        SettingsConnected = connection->IsConnected();
+        if (!SettingsConnected) connection->Connect();
+        ZxStorage->setConnection(connection->GetTransaction());
+        ZxStorage->LoadSettings(StorageUserId, StorageType);
+        connection->SetValid(true);
+        PrintMenuId = ReadStoredInt(kPrintMenuIdKey, -1);
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+    }
 }
 
 void TfrmBrParent::SaveLayout()
 {
     if (!StorageOn || JustReset) return;
-    WriteStoredInt(kPrintMenuIdKey, PrintMenuId);
+    auto connection = SettingsConnection();
+    if (!connection) return;
+    try {
+        if (!isShowingModal()) StopStoringPlacement();
+        if (!connection->IsConnected()) connection->Connect();
+        ZxStorage->setConnection(connection->GetTransaction());
+        WriteStoredInt(kPrintMenuIdKey, PrintMenuId);
+        ZxStorage->SaveSettings(StorageUserId, StorageType, !SettingsConnected);
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+    }
 }
 
 bool TfrmBrParent::RestoreDefaultSettings(bool Silent)
@@ -595,8 +648,19 @@ bool TfrmBrParent::RestoreDefaultSettings(bool Silent)
     if (ConfirmReset && !Silent &&
         ShowMessageBox(QStringLiteral("Czy na pewno chcesz przywrócić domyślne ustawienia okna?\r\rUwaga:\rZmiany "
                                       "będą widoczne po zamknięciu i ponownym otwarciu okna."),
-                       QStringLiteral("Potwierdzenie"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != mrYes)
+                       SPotwierdzenie(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != mrYes)
         return false;
     JustReset = true;
-    return false;
+    auto connection = SettingsConnection();
+    if (!connection) return false;
+    try {
+        if (!connection->IsConnected()) connection->Connect();
+        ZxStorage->setConnection(connection->GetTransaction());
+        ZxStorage->DeleteUserSettings(StorageUserId, StorageType, false);
+        connection->Disconnect();
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+        return false;
+    }
+    return true;
 }

@@ -27,6 +27,9 @@
 
 class QAction;
 class QMenu;
+class TZxPropertySaver;
+class TZxPropertyStore;
+class TZxStorage;
 class QPushButton;
 class QSplitter;
 class QVBoxLayout;
@@ -58,6 +61,10 @@ public:
     QAction* acnDelete;
     QAction* acnClose;
     QAction* acnHelp;
+    // The window's property store, the saver of its placement and the layout storage over both.
+    TZxPropertyStore* RSStorage;
+    TZxPropertySaver* RSPropSaver;
+    TZxStorage* ZxStorage;
 
     // ---- state -----------------------------------------------------------------------------
     QString FocusControlName;
@@ -118,7 +125,7 @@ public:
 
     // Runs the update handler of every action.
     void UpdateActions();
-    // The store key of a value kept for the life of the window ("\root\variables\printmenuid").
+    // A value of the property store ("\root\variables\printmenuid").
     int ReadStoredInt(const QString& Path, int Default) const;
     void WriteStoredInt(const QString& Path, int Value);
 
@@ -162,13 +169,15 @@ private:
     struct SplitterRec;
     class DataLink;
 
+    // The settings connection served under StorageKey, when one is served and usable.
+    ZxPtr<IZxConnectionProvider> SettingsConnection() const;
     void LoadLayout();
     void SaveLayout();
+    void StopStoringPlacement();
     void RestoreSplitters();
     void StoreSplitters();
     void SplitterMoved(QSplitter* Splitter);
 
     QHash<QAction*, Handlers> handlers_;
-    QHash<QString, int> store_; // the window's property store
     std::unique_ptr<DataLink> link_;
 };

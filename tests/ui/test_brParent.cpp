@@ -7,6 +7,8 @@
 
 #include "BrowseFixture.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "plugins/ZxAPI.h"
+#include "plugins/windows/ZxStorage.h"
 #include "support/gui/GuiInput.h"
 
 #include <QAction>
@@ -19,6 +21,50 @@
 namespace {
 
 using uitest::FakeController;
+
+// A settings connection as the suite would serve one: it counts what the window asks of it.
+class FakeConnection : public TInterfacedObject, public IZxConnectionProvider
+{
+public:
+    bool IsUsable() override { return true; }
+    bool IsConnected() override { return connected; }
+    void Connect() override
+    {
+        connected = true;
+        ++connects;
+    }
+    void Disconnect() override
+    {
+        connected = false;
+        ++disconnects;
+    }
+    QObject* GetTransaction() override { return &transaction; }
+    void SetValid(bool value) override { valid = value; }
+
+    bool connected = false;
+    bool valid = false;
+    int connects = 0;
+    int disconnects = 0;
+    QObject transaction;
+
+protected:
+    bool GetOwnInterface(const QUuid& iid, void** obj) override
+    {
+        if (iid == IZxConnectionProvider::IID) {
+            *obj = static_cast<IZxConnectionProvider*>(this);
+            return true;
+        }
+        return TInterfacedObject::GetOwnInterface(iid, obj);
+    }
+};
+
+// A splitter the test drags as the user would.
+class DraggedSplitter : public QSplitter
+{
+public:
+    explicit DraggedSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {}
+    using QSplitter::moveSplitter;
+};
 
 class BrParentTest : public uitest::BrowseTest
 {
@@ -225,7 +271,7 @@ TEST_F(BrParentTest, TaggedSplittersKeepTheirSizeForTheLifeOfTheWindow)
 {
     auto w = makeWindow();
     auto splitter = [&](const char* name, int tag) {
-        auto* s = new QSplitter(Qt::Horizontal, w->dxlcMain);
+        auto* s = new DraggedSplitter(w->dxlcMain);
         s->setObjectName(QString::fromLatin1(name));
         s->setProperty("Tag", tag);
         s->addWidget(new QLabel(QStringLiteral("lewy"), s));
@@ -233,28 +279,85 @@ TEST_F(BrParentTest, TaggedSplittersKeepTheirSizeForTheLifeOfTheWindow)
         w->dxlcMainLayout->insertWidget(1, s, 1);
         return s;
     };
-    QSplitter* kept = splitter("splKept", 1);
-    QSplitter* free = splitter("splFree", 0);
+    DraggedSplitter* kept = splitter("splKept", 1);
+    DraggedSplitter* free = splitter("splFree", 0);
     ASSERT_TRUE(zotest::showActive(w.get()));
     kept->setSizes({150, 400});
     free->setSizes({150, 400});
+    const int size = kept->sizes().value(0);
+    ASSERT_GT(size, 0);
     w->close();
     const QString key = QStringLiteral("\\root\\variables\\splitters\\");
-    EXPECT_EQ(w->ReadStoredInt(key + QStringLiteral("splKept_size"), 0), 150);
+    EXPECT_EQ(w->ReadStoredInt(key + QStringLiteral("splKept_size"), 0), size);
     EXPECT_EQ(w->ReadStoredInt(key + QStringLiteral("splKept_state"), -1), 0);
     EXPECT_EQ(w->ReadStoredInt(key + QStringLiteral("splFree_size"), 0), 0);
 
     kept->setSizes({300, 250});
+    ASSERT_NE(kept->sizes().value(0), size);
     ASSERT_TRUE(zotest::showActive(w.get()));
-    EXPECT_EQ(kept->sizes().value(0), 150);
+    EXPECT_EQ(kept->sizes().value(0), size);
+
+    // Dragged shut, it keeps the size it had; dragged open again, it gets that size back.
+    kept->moveSplitter(0, 1);
+    EXPECT_EQ(kept->sizes().value(0), 0);
+    kept->moveSplitter(40, 1);
+    EXPECT_EQ(kept->sizes().value(0), size);
 
     // A closed splitter stays closed and keeps the size it had open.
     kept->setSizes({0, 550});
     w->close();
     EXPECT_EQ(w->ReadStoredInt(key + QStringLiteral("splKept_state"), 0), 1);
-    EXPECT_EQ(w->ReadStoredInt(key + QStringLiteral("splKept_size"), 0), 150);
+    EXPECT_EQ(w->ReadStoredInt(key + QStringLiteral("splKept_size"), 0), size);
     ASSERT_TRUE(zotest::showActive(w.get()));
     EXPECT_EQ(kept->sizes().value(0), 0);
+}
+
+TEST_F(BrParentTest, RestoringDefaultsAsksUnlessSilentAndNeedsASettingsConnection)
+{
+    auto w = makeWindow();
+    EXPECT_FALSE(w->RestoreDefaultSettings(false)); // storage off: not even asked
+    w->StorageOn = true;
+    dialogs.answer(mrNo);
+    EXPECT_FALSE(w->RestoreDefaultSettings(false));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.caption, QStringLiteral("Potwierdzenie"));
+    EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(
+        QStringLiteral("Czy na pewno chcesz przywrócić domyślne ustawienia okna?")));
+    EXPECT_FALSE(w->JustReset);
+    dialogs.answer(mrYes);
+    EXPECT_FALSE(w->RestoreDefaultSettings(false)); // no connection is served
+    EXPECT_TRUE(w->JustReset);
+
+    // With a connection served under the window's key the layout goes through it.
+    InitializeZxAPI();
+    struct Finalize
+    {
+        ~Finalize() { FinalizeZxAPI(); }
+    } finalize;
+    ZxPtr<FakeConnection> connection(new FakeConnection);
+    const QUuid key = ZxGuid("{0B1C2D3E-4F50-4617-8293-A4B5C6D7E8F9}");
+    ZxAPI->RegisterFactory([&](ZxPtr<IUnknown>& made) { made = ZxPtr<IUnknown>(connection.get()); }, key, false,
+                           false);
+    auto stored = makeWindow();
+    stored->StorageOn = true;
+    stored->StorageKey = key;
+    ASSERT_TRUE(zotest::showActive(stored.get()));
+    EXPECT_EQ(connection->connects, 1);
+    EXPECT_TRUE(connection->valid);
+    EXPECT_EQ(stored->ZxStorage->connection(), &connection->transaction);
+    stored->PrintMenuId = 4;
+    stored->close();
+    EXPECT_EQ(stored->ReadStoredInt(QStringLiteral("\\root\\variables\\printmenuid"), -1), 4);
+
+    const size_t asked = dialogs.messages().size();
+    EXPECT_TRUE(stored->RestoreDefaultSettings(true));
+    EXPECT_EQ(dialogs.messages().size(), asked); // silent: not asked although ConfirmReset is on
+    EXPECT_EQ(connection->disconnects, 1);
+    // After a reset nothing is stored on close.
+    ASSERT_TRUE(zotest::showActive(stored.get()));
+    stored->PrintMenuId = 7;
+    stored->close();
+    EXPECT_EQ(stored->ReadStoredInt(QStringLiteral("\\root\\variables\\printmenuid"), -1), 4);
 }
 
 } // namespace
