@@ -79,7 +79,8 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return table_.columns.value(section).caption;
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return table_.columns.value(section).caption;
         return {};
     }
 
@@ -146,7 +147,8 @@ void ExportGridToHtml(const TGridExportTable& table, const QString& path, const 
     out += QStringLiteral("</tr>\n");
     for (const TGridExportRow& row : table.rows) {
         if (row.group) {
-            out += QStringLiteral("<tr><td colspan=\"%1\"><b>").arg(std::max<qsizetype>(table.columns.size(), 1)) +
+            out += QStringLiteral("<tr><td colspan=\"%1\"><b>")
+                       .arg(std::max<qsizetype>(table.columns.size(), 1)) +
                    cell(row.texts.value(0)) + QStringLiteral("</b></td></tr>\n");
             continue;
         }
@@ -237,8 +239,9 @@ void ExportGridToXlsx(const TGridExportTable& table, const QString& path)
             for (int c = 0; c < table.columns.size(); ++c) {
                 const QVariant value = row.values.value(c);
                 if (isNumber(value))
-                    ok = ok && worksheet_write_number(sheet, r, lxw_col_t(c), value.toDouble(),
-                                                      table.columns[c].amount ? amount : nullptr) == LXW_NO_ERROR;
+                    ok = ok &&
+                         worksheet_write_number(sheet, r, lxw_col_t(c), value.toDouble(),
+                                                table.columns[c].amount ? amount : nullptr) == LXW_NO_ERROR;
                 else
                     writeText(r, lxw_col_t(c), row.texts.value(c), nullptr);
             }
@@ -264,8 +267,8 @@ void WriteTiffPages(const report::PageStore& store, const QString& path, int dpi
     QList<QImage> images;
     for (const report::Page& page : store.pages) {
         const QSizeF mm = page.paperSize();
-        QImage image(int(std::lround(mm.width() / kMmPerInch * dpi)), int(std::lround(mm.height() / kMmPerInch * dpi)),
-                     QImage::Format_RGB32);
+        QImage image(int(std::lround(mm.width() / kMmPerInch * dpi)),
+                     int(std::lround(mm.height() / kMmPerInch * dpi)), QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
@@ -299,9 +302,8 @@ void WriteTiff(const QList<QImage>& pages, const QString& path, int dpi)
         places << p;
     }
     if (at > std::numeric_limits<quint32>::max())
-        throw std::runtime_error(QStringLiteral("Wydruk jest zbyt duży, aby zapisać go w pliku \"%1\".")
-                                     .arg(path)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Wydruk jest zbyt duży, aby zapisać go w pliku \"%1\".").arg(path).toStdString());
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) cannotWrite(path);

@@ -16,6 +16,7 @@
 #include "ui/ZxcxGridPopupMenu.h"
 #include "ui/prnPrev.h"
 #include "ui/uZxcxGvSearch.h"
+#include "ui/untZxPopupMenu.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -58,7 +59,8 @@ report::ModelReportOptions gridReportOptions()
 QString withSuffix(const QString& fileName, const QString& suffix)
 {
     const QFileInfo info(fileName);
-    const QString base = info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
+    const QString base =
+        info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
     return base + QLatin1Char('.') + suffix;
 }
 
@@ -106,8 +108,8 @@ TfrmBrCxGrid::TfrmBrCxGrid(QWidget* parent) : TfrmBrPanels(parent)
     cxGvMain->setContentOddStyle(cxsGRContentOdd);
     cxGvMain->setGridLines(widgets::GridLines::Both);
     cxGvMain->setInvertSelect(false);
-    cxGvMainID = cxGvMain->addColumn(QStringLiteral("ID"), QStringLiteral("ID"), widgets::GridEditorKind::Default,
-                                     QStringLiteral("cxGvMainID"));
+    cxGvMainID = cxGvMain->addColumn(QStringLiteral("ID"), QStringLiteral("ID"),
+                                     widgets::GridEditorKind::Default, QStringLiteral("cxGvMainID"));
     cxGvMainID->setVisible(false);
     cxGvMainID->setAllowHiding(false);
     cxGvMainID->setAllowSorting(false);
@@ -132,10 +134,11 @@ TfrmBrCxGrid::TfrmBrCxGrid(QWidget* parent) : TfrmBrPanels(parent)
                                   QStringLiteral("Eksportuj tabelę"), QKeySequence(Qt::CTRL | Qt::Key_E));
     acnPrintGrid = NewAction(QStringLiteral("acnPrintGrid"), QStringLiteral("Drukuj tabelę"),
                              QStringLiteral("Drukuj tabelę"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    acnPrint = NewAction(QStringLiteral("acnPrint"), QStringLiteral("Pokaż menu wydruków"), QStringLiteral("Drukuj"),
-                         QKeySequence(Qt::CTRL | Qt::Key_D));
-    acnExportMenu = NewAction(QStringLiteral("acnExportMenu"), QStringLiteral("Pokaż menu eksportów"),
-                              QStringLiteral("Pokaż menu eksportów"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_E));
+    acnPrint = NewAction(QStringLiteral("acnPrint"), QStringLiteral("Pokaż menu wydruków"),
+                         QStringLiteral("Drukuj"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    acnExportMenu =
+        NewAction(QStringLiteral("acnExportMenu"), QStringLiteral("Pokaż menu eksportów"),
+                  QStringLiteral("Pokaż menu eksportów"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_E));
     acnSelectAll = NewAction(QStringLiteral("acnSelectAll"), QStringLiteral("Zaznacz wszystko"),
                              QStringLiteral("Zaznacz wszystko"), QKeySequence(Qt::CTRL | Qt::Key_A));
     acnUnselectAll = NewAction(QStringLiteral("acnUnselectAll"), QStringLiteral("Odznacz wszystko"),
@@ -144,51 +147,62 @@ TfrmBrCxGrid::TfrmBrCxGrid(QWidget* parent) : TfrmBrPanels(parent)
                               QStringLiteral("Wyszukaj tekst w tabeli"), QKeySequence(Qt::CTRL | Qt::Key_H));
 
     auto rowsShown = [this](QAction* a) { a->setEnabled(cxGvMain->rowCount() > 0); };
-    auto selectable = [this](QAction* a) { a->setEnabled(cxGvMain->rowCount() > 0 && cxGvMain->multiSelect()); };
-    SetActionHandlers(acnExportFromGrid, [this] { acnExportFromGridExecute(); },
-                      [this, rowsShown] { rowsShown(acnExportFromGrid); });
-    SetActionHandlers(acnPrintGrid, [this] { acnPrintGridExecute(); }, [this] { UpdateGridActions(); });
-    SetActionHandlers(acnPrint, [this] { ShowButtonMenu(sbnPrintGrid, ZxpmPrint); }, [this] { UpdateGridActions(); });
+    auto selectable = [this](QAction* a) {
+        a->setEnabled(cxGvMain->rowCount() > 0 && cxGvMain->multiSelect());
+    };
+    SetActionHandlers(
+        acnExportFromGrid, [this] { acnExportFromGridExecute(); },
+        [this, rowsShown] { rowsShown(acnExportFromGrid); });
+    SetActionHandlers(
+        acnPrintGrid, [this] { acnPrintGridExecute(); }, [this] { UpdateGridActions(); });
+    SetActionHandlers(
+        acnPrint, [this] { ZxpmPrint->Popup(); }, [this] { UpdateGridActions(); });
     SetActionHandlers(
         acnExportMenu,
         [this] {
-            if (sbnExportFromGrid->isVisible() && sbnExportFromGrid->isEnabled())
-                ShowButtonMenu(sbnExportFromGrid, zxbpmExport);
+            if (sbnExportFromGrid->isVisible() && sbnExportFromGrid->isEnabled()) zxbpmExport->Popup();
         },
         [this] { UpdateGridActions(); });
-    SetActionHandlers(acnSelectAll, [this] { cxGvMain->selectAllRows(); },
-                      [this, selectable] { selectable(acnSelectAll); });
-    SetActionHandlers(acnUnselectAll, [this] { cxGvMain->clearSelection(); },
-                      [this, selectable] { selectable(acnUnselectAll); });
-    SetActionHandlers(acnSearchGrid,
-                      [this] {
-                          ShowGridViewSearch(cxGvMain, nullptr);
-                          FocusGrid();
-                      },
-                      nullptr);
+    SetActionHandlers(
+        acnSelectAll, [this] { cxGvMain->selectAllRows(); },
+        [this, selectable] { selectable(acnSelectAll); });
+    SetActionHandlers(
+        acnUnselectAll, [this] { cxGvMain->clearSelection(); },
+        [this, selectable] { selectable(acnUnselectAll); });
+    SetActionHandlers(
+        acnSearchGrid,
+        [this] {
+            ShowGridViewSearch(cxGvMain, nullptr);
+            FocusGrid();
+        },
+        nullptr);
 
     // The header buttons open their menus below them.
-    ZxpmPrint = new QMenu(this);
-    ZxpmPrint->setObjectName(QStringLiteral("ZxpmPrint"));
-    ZxpmPrint->addAction(acnPrintGrid);
-    zxbpmExport = new QMenu(this);
-    zxbpmExport->setObjectName(QStringLiteral("zxbpmExport"));
-    zxbpmExport->addAction(acnExportFromGrid);
-    auto headerButton = [this](const QString& name, const QString& glyph, const QString& hint, QMenu* menu) {
+    auto headerButton = [this](const QString& name, const QString& glyph, const QString& hint) {
         auto* button = new QToolButton(dxlcgHeader);
         button->setObjectName(name);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setText(glyph);
         button->setToolTip(hint);
-        QObject::connect(button, &QToolButton::clicked, this, [this, button, menu] { ShowButtonMenu(button, menu); });
         dxlcgHeaderLayout->insertWidget(dxlcgHeaderLayout->indexOf(sbnRefreshData), button);
         return button;
     };
+    auto buttonMenu = [this](const QString& name, QToolButton* button, QAction* item) {
+        auto* menu = new TZxButtonPopupMenu(this);
+        menu->setObjectName(name);
+        menu->setPozycjaMenu(pmPod);
+        menu->addAction(item);
+        menu->setSpeedButton(button);
+        menu->onPopup = [this](TZxButtonPopupMenu*) { UpdateActions(); };
+        return menu;
+    };
     sbnPrintGrid = headerButton(QStringLiteral("sbnPrintGrid"), QStringLiteral("Drukuj"),
-                                QStringLiteral("Pokaż menu wydruków (Ctrl+D)"), ZxpmPrint);
+                                QStringLiteral("Pokaż menu wydruków (Ctrl+D)"));
     sbnExportFromGrid = headerButton(QStringLiteral("sbnExportFromGrid"), QStringLiteral("Eksport"),
-                                     QStringLiteral("Pokaż menu eksportów (Shift+Alt+E)"), zxbpmExport);
+                                     QStringLiteral("Pokaż menu eksportów (Shift+Alt+E)"));
+    ZxpmPrint = buttonMenu(QStringLiteral("ZxpmPrint"), sbnPrintGrid, acnPrintGrid);
+    zxbpmExport = buttonMenu(QStringLiteral("zxbpmExport"), sbnExportFromGrid, acnExportFromGrid);
 
     // The popup menu: printing and export after the inherited items, the selection
     // and the search at the top of the tool bar's submenu.
@@ -233,7 +247,8 @@ void TfrmBrCxGrid::FormShow()
 
     cxGvMain->beginUpdate();
     auto finish = [this] {
-        cxGridPmMain->onPopup = [this](QMenu* menu, const widgets::GridHit&, const QPoint& globalPos, bool& allow) {
+        cxGridPmMain->onPopup = [this](QMenu* menu, const widgets::GridHit&, const QPoint& globalPos,
+                                       bool& allow) {
             if (menu != pmnMain) return;
             allow = false;
             UpdateActions();
@@ -547,19 +562,14 @@ void TfrmBrCxGrid::RestorePosition()
     FocusGrid();
     const int idColumn = cxGvMainID->index();
     int record = FocusedIdBeforeDelete != -1 ? cxGvMain->findRecord(idColumn, FocusedIdBeforeDelete) : -1;
-    if (record < 0 && NeighbourIdBeforeDelete != -1) record = cxGvMain->findRecord(idColumn, NeighbourIdBeforeDelete);
+    if (record < 0 && NeighbourIdBeforeDelete != -1)
+        record = cxGvMain->findRecord(idColumn, NeighbourIdBeforeDelete);
     const int row = cxGvMain->makeRecordVisible(record);
     if (row >= 0)
         cxGvMain->setFocusedRow(row);
     else if (cxGvMain->rowCount() > 0)
         cxGvMain->setFocusedRow(0);
     cxGvMain->setTopRow(TopRowBeforeDelete);
-}
-
-void TfrmBrCxGrid::ShowButtonMenu(QToolButton* Button, QMenu* Menu)
-{
-    UpdateActions();
-    Menu->popup(Button->mapToGlobal(QPoint(0, Button->height())));
 }
 
 // ---- printout and export ---------------------------------------------------------------------

@@ -14,6 +14,8 @@
 
 class QStackedWidget;
 class QTabWidget;
+class QAbstractItemModel;
+class TZxButtonPopupMenu;
 class TcxGridPopupMenu;
 struct TGridExportTable;
 
@@ -41,8 +43,8 @@ public:
     TcxGridPopupMenu* cxGridPmMain;
     QToolButton* sbnPrintGrid;
     QToolButton* sbnExportFromGrid;
-    QMenu* ZxpmPrint;
-    QMenu* zxbpmExport;
+    TZxButtonPopupMenu* ZxpmPrint;
+    TZxButtonPopupMenu* zxbpmExport;
     QMenu* miDrukuj;
     QMenu* miEksportImport;
     QAction* acnExportFromGrid;
@@ -109,7 +111,6 @@ protected:
 private:
     void FocusGrid();
     int RowId(int Row) const;
-    void ShowButtonMenu(QToolButton* Button, QMenu* Menu);
     void UpdateGridActions();
 
     std::unique_ptr<QAbstractItemModel> printModel_;

@@ -44,8 +44,10 @@ TfrmBrPanels::TfrmBrPanels(QWidget* parent) : TfrmBrParent(parent)
     acnRestoreDefaultSettings =
         NewAction(QStringLiteral("acnRestoreDefaultSettings"), QStringLiteral("Przywróć domyślne ustawienia"),
                   QStringLiteral("Przywróć domyślne ustawienia okna"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    SetActionHandlers(acnRefreshData, [this] { acnRefreshDataExecute(); }, nullptr);
-    SetActionHandlers(acnRestoreDefaultSettings, [this] { acnRestoreDefaultSettingsExecute(); }, nullptr);
+    SetActionHandlers(
+        acnRefreshData, [this] { acnRefreshDataExecute(); }, nullptr);
+    SetActionHandlers(
+        acnRestoreDefaultSettings, [this] { acnRestoreDefaultSettingsExecute(); }, nullptr);
 
     sbnRefreshData = NewHeaderButton(QStringLiteral("sbnRefreshData"), acnRefreshData, QStringLiteral("⟳"));
     SBtnPomoc = NewHeaderButton(QStringLiteral("SBtnPomoc"), acnHelp, QStringLiteral("?"));

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -117,23 +118,30 @@ TfrmBrParent::TfrmBrParent(QWidget* parent) : widgets::Form(parent)
     link_ = std::make_unique<DataLink>(this);
     dseMain->addLink(link_.get());
 
-    acnSelect = NewAction(QStringLiteral("acnSelect"), QStringLiteral("Wybierz"), QStringLiteral("Wybierz pozycję"),
-                          QKeySequence());
+    acnSelect = NewAction(QStringLiteral("acnSelect"), QStringLiteral("Wybierz"),
+                          QStringLiteral("Wybierz pozycję"), QKeySequence());
     acnEdit = NewAction(QStringLiteral("acnEdit"), QStringLiteral("Edytuj"), QStringLiteral("Edytuj pozycję"),
                         QKeySequence(Qt::Key_F2));
     acnAdd = NewAction(QStringLiteral("acnAdd"), QStringLiteral("Dodaj"), QStringLiteral("Dodaj pozycję"),
                        QKeySequence(Qt::Key_Insert));
     acnDelete = NewAction(QStringLiteral("acnDelete"), QStringLiteral("Usuń"), QStringLiteral("Usuń pozycję"),
                           QKeySequence(Qt::Key_Delete));
-    acnClose = NewAction(QStringLiteral("acnClose"), QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"),
-                         QKeySequence(Qt::CTRL | Qt::Key_Z));
-    acnHelp = NewAction(QStringLiteral("acnHelp"), QString(), QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
-    SetActionHandlers(acnSelect, [this] { acnSelectExecute(); }, nullptr);
-    SetActionHandlers(acnEdit, [this] { acnEditExecute(); }, [this] { acnEditUpdate(acnEdit); });
-    SetActionHandlers(acnAdd, [this] { acnAddExecute(); }, [this] { acnAddUpdate(acnAdd); });
-    SetActionHandlers(acnDelete, [this] { acnDeleteExecute(); }, [this] { acnEditUpdate(acnDelete); });
-    SetActionHandlers(acnClose, [this] { acnCloseExecute(); }, nullptr);
-    SetActionHandlers(acnHelp, [this] { acnHelpExecute(); }, nullptr);
+    acnClose = NewAction(QStringLiteral("acnClose"), QStringLiteral("Zamknij"),
+                         QStringLiteral("Zamknij okno"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    acnHelp =
+        NewAction(QStringLiteral("acnHelp"), QString(), QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
+    SetActionHandlers(
+        acnSelect, [this] { acnSelectExecute(); }, nullptr);
+    SetActionHandlers(
+        acnEdit, [this] { acnEditExecute(); }, [this] { acnEditUpdate(acnEdit); });
+    SetActionHandlers(
+        acnAdd, [this] { acnAddExecute(); }, [this] { acnAddUpdate(acnAdd); });
+    SetActionHandlers(
+        acnDelete, [this] { acnDeleteExecute(); }, [this] { acnEditUpdate(acnDelete); });
+    SetActionHandlers(
+        acnClose, [this] { acnCloseExecute(); }, nullptr);
+    SetActionHandlers(
+        acnHelp, [this] { acnHelpExecute(); }, nullptr);
     BindButton(btnSelect, acnSelect);
     BindButton(btnAdd, acnAdd);
     BindButton(btnEdit, acnEdit);
@@ -187,7 +195,8 @@ QAction* TfrmBrParent::NewAction(const QString& Name, const QString& Caption, co
     return a;
 }
 
-void TfrmBrParent::SetActionHandlers(QAction* Action, std::function<void()> Execute, std::function<void()> Update)
+void TfrmBrParent::SetActionHandlers(QAction* Action, std::function<void()> Execute,
+                                     std::function<void()> Update)
 {
     handlers_[Action] = Handlers{std::move(Execute), std::move(Update)};
 }
@@ -259,10 +268,15 @@ void TfrmBrParent::SetParamValue(const QVariant& Value)
 
 int TfrmBrParent::GetSelectedCount()
 {
-    return GetSelectedId(0) == -1 ? -1 : 1;
+    return CurrentRecordId() == -1 ? -1 : 1;
 }
 
 int TfrmBrParent::GetSelectedId(int /*Index*/)
+{
+    return CurrentRecordId();
+}
+
+int TfrmBrParent::CurrentRecordId() const
 {
     auto data = Supports<IZxBrowseData>(ViewData);
     if (!data) return -1;
@@ -446,6 +460,17 @@ void TfrmBrParent::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     }
 }
 
+void TfrmBrParent::showEvent(QShowEvent* event)
+{
+    // A window given back by the window system (restored from an icon) is not
+    // shown anew: its show handler does not run again.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
+    widgets::Form::showEvent(event);
+}
+
 void TfrmBrParent::contextMenuEvent(QContextMenuEvent* event)
 {
     UpdateActions();
@@ -530,7 +555,8 @@ void TfrmBrParent::HookSplitters()
         rec->closed = rec->lastSize == 0;
         if (!SplitterTree->AddObject({splitter->objectName()}, rec)) continue;
         QObject::disconnect(splitter, &QSplitter::splitterMoved, this, nullptr);
-        QObject::connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] { SplitterMoved(splitter); });
+        QObject::connect(splitter, &QSplitter::splitterMoved, this,
+                         [this, splitter] { SplitterMoved(splitter); });
     }
 }
 
@@ -646,9 +672,10 @@ bool TfrmBrParent::RestoreDefaultSettings(bool Silent)
 {
     if (!StorageOn) return false;
     if (ConfirmReset && !Silent &&
-        ShowMessageBox(QStringLiteral("Czy na pewno chcesz przywrócić domyślne ustawienia okna?\r\rUwaga:\rZmiany "
-                                      "będą widoczne po zamknięciu i ponownym otwarciu okna."),
-                       SPotwierdzenie(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != mrYes)
+        ShowMessageBox(
+            QStringLiteral("Czy na pewno chcesz przywrócić domyślne ustawienia okna?\r\rUwaga:\rZmiany "
+                           "będą widoczne po zamknięciu i ponownym otwarciu okna."),
+            SPotwierdzenie(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != mrYes)
         return false;
     JustReset = true;
     auto connection = SettingsConnection();

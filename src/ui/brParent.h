@@ -158,6 +158,7 @@ protected:
     // A window placed inside another window (a host) instead of standing alone.
     bool IsDocked() const;
 
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -171,6 +172,8 @@ private:
 
     // The settings connection served under StorageKey, when one is served and usable.
     ZxPtr<IZxConnectionProvider> SettingsConnection() const;
+    // The "ID" of the browse data's current record; -1 without one.
+    int CurrentRecordId() const;
     void LoadLayout();
     void SaveLayout();
     void StopStoringPlacement();

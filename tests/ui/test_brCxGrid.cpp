@@ -14,6 +14,7 @@
 #include "support/gui/GuiInput.h"
 #include "ui/GridExport.h"
 #include "ui/prnPrev.h"
+#include "ui/untZxPopupMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QXmlStreamReader>
+#include <tuple>
 
 using widgets::GridView;
 
@@ -42,7 +44,8 @@ QList<QSize> tiffPages(const QString& path)
     auto u32 = [&](qint64 at) { return u16(at) | u16(at + 2) << 16; };
     if (!b.startsWith("II") || u16(2) != 42) return {};
     QList<QSize> pages;
-    for (quint32 ifd = u32(4); ifd != 0 && ifd + 2 <= quint32(b.size()) && pages.size() < 100; ifd = u32(ifd + 2 + u16(ifd) * 12)) {
+    for (quint32 ifd = u32(4); ifd != 0 && ifd + 2 <= quint32(b.size()) && pages.size() < 100;
+         ifd = u32(ifd + 2 + u16(ifd) * 12)) {
         QSize size;
         for (quint32 e = 0; e < u16(ifd); ++e) {
             const qint64 at = ifd + 2 + e * 12;
@@ -111,10 +114,7 @@ protected:
         QWidget* f = QApplication::focusWidget();
         return f && w->cxGvMain->isAncestorOf(f);
     }
-    void groupByTyp()
-    {
-        w->cxGvMain->columnByFieldName(QStringLiteral("TYP"))->setGroupIndex(0);
-    }
+    void groupByTyp() { w->cxGvMain->columnByFieldName(QStringLiteral("TYP"))->setGroupIndex(0); }
 
     std::unique_ptr<TfrmBrCxGrid> w;
     zotest::TempDir out;
@@ -176,7 +176,8 @@ TEST_F(BrCxGridTenRows, SelectedIdsSkipGroupRows)
     // Type A holds the odd IDs, B the even ones; the B group row is selected too.
     int groupB = -1;
     for (int row = 0; row < v->rowCount(); ++row)
-        if (v->isGroupRow(row) && v->displayText(row, v->columnByFieldName(QStringLiteral("TYP"))->index()) == QLatin1String("B"))
+        if (v->isGroupRow(row) &&
+            v->displayText(row, v->columnByFieldName(QStringLiteral("TYP"))->index()) == QLatin1String("B"))
             groupB = row;
     ASSERT_GE(groupB, 0);
     v->clearSelection();
@@ -276,6 +277,16 @@ TEST_F(BrCxGridTest, GridActionsNeedRowsAndSelectAllNeedsMultipleSelection)
     win.cxGvMain->setMultiSelect(true);
     win.UpdateActions();
     EXPECT_TRUE(win.acnSelectAll->isEnabled());
+
+    // The menu shortcuts open the header buttons' menus below them.
+    for (auto [action, button, menu] :
+         {std::tuple{win.acnPrint, win.sbnPrintGrid, win.ZxpmPrint},
+          std::tuple{win.acnExportMenu, win.sbnExportFromGrid, win.zxbpmExport}}) {
+        action->trigger();
+        EXPECT_TRUE(menu->isVisible()) << action->objectName().toStdString();
+        EXPECT_EQ(menu->pos(), menu->popupPosition(button));
+        menu->hide();
+    }
 }
 
 TEST_F(BrCxGridTest, PrintShowsTheGridReportInThePreview)
@@ -333,7 +344,8 @@ TEST_F(BrCxGridManyRows, ExportWritesEachOfTheSevenFormats)
     const QString base = out.path() + QStringLiteral("/kontrah.");
 
     // Text, HTML, XML.
-    const QStringList text = QString::fromUtf8(readAll(win.ExportToFile(base + QStringLiteral("TXT")))).split(QStringLiteral("\r\n"));
+    const QStringList text = QString::fromUtf8(readAll(win.ExportToFile(base + QStringLiteral("TXT"))))
+                                 .split(QStringLiteral("\r\n"));
     EXPECT_EQ(text.size(), rowCount + 2);
     const QString html = QString::fromUtf8(readAll(win.ExportToFile(base + QStringLiteral("HTML"))));
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), rowCount + 1);
@@ -349,8 +361,8 @@ TEST_F(BrCxGridManyRows, ExportWritesEachOfTheSevenFormats)
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(xmlRows, rowCount);
-    EXPECT_EQ(firstRow, (QStringList{QStringLiteral("N99"), QStringLiteral("Firma 1"), QStringLiteral("Miasto 1"),
-                                     QStringLiteral("A")}));
+    EXPECT_EQ(firstRow, (QStringList{QStringLiteral("N99"), QStringLiteral("Firma 1"),
+                                     QStringLiteral("Miasto 1"), QStringLiteral("A")}));
 
     // The workbook: an XLSX zip whatever the dialog's extension said.
     const QString xlsx = win.ExportToFile(base + QStringLiteral("XLS"));
@@ -359,10 +371,12 @@ TEST_F(BrCxGridManyRows, ExportWritesEachOfTheSevenFormats)
     if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
         EXPECT_TRUE(run(QStringLiteral("unzip"), {QStringLiteral("-l"), xlsx})
                         .contains(QStringLiteral("xl/worksheets/sheet1.xml")));
-        const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+        const QString sheet = run(QStringLiteral("unzip"),
+                                  {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
         EXPECT_TRUE(sheet.contains(QStringLiteral("<row r=\"%1\"").arg(rowCount + 1)));
         EXPECT_FALSE(sheet.contains(QStringLiteral("<row r=\"%1\"").arg(rowCount + 2)));
-        const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
+        const QString strings = run(QStringLiteral("unzip"),
+                                    {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
         EXPECT_TRUE(strings.contains(QStringLiteral("Firma 100")));
         EXPECT_TRUE(strings.contains(QStringLiteral("Nazwa")));
     } else {
@@ -382,8 +396,8 @@ TEST_F(BrCxGridManyRows, ExportWritesEachOfTheSevenFormats)
     const QString pdf = win.ExportToFile(base + QStringLiteral("PDF"));
     EXPECT_EQ(pdf, base + QStringLiteral("PDF"));
     if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
-        EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(
-            QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages.size()))));
+        EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf})
+                        .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages.size()))));
     } else {
         EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
     }

@@ -225,7 +225,8 @@ TEST_F(BrParentTest, SelectionModeOfANonModalWindowIsTheControllersAnswer)
     EXPECT_TRUE(w->IsSelectionMode()); // nobody objects
     controller.onEvent = [](const QString&) { return false; };
     EXPECT_FALSE(w->IsSelectionMode());
-    EXPECT_EQ(controller.fired, (QStringList{QStringLiteral("EVENT_MODAL_CHECK"), QStringLiteral("EVENT_MODAL_CHECK")}));
+    EXPECT_EQ(controller.fired,
+              (QStringList{QStringLiteral("EVENT_MODAL_CHECK"), QStringLiteral("EVENT_MODAL_CHECK")}));
 
     // Choosing in a non-modal window closes it.
     ASSERT_TRUE(zotest::showActive(w.get()));
@@ -336,8 +337,8 @@ TEST_F(BrParentTest, RestoringDefaultsAsksUnlessSilentAndNeedsASettingsConnectio
     } finalize;
     ZxPtr<FakeConnection> connection(new FakeConnection);
     const QUuid key = ZxGuid("{0B1C2D3E-4F50-4617-8293-A4B5C6D7E8F9}");
-    ZxAPI->RegisterFactory([&](ZxPtr<IUnknown>& made) { made = ZxPtr<IUnknown>(connection.get()); }, key, false,
-                           false);
+    ZxAPI->RegisterFactory([&](ZxPtr<IUnknown>& made) { made = ZxPtr<IUnknown>(connection.get()); }, key,
+                           false, false);
     auto stored = makeWindow();
     stored->StorageOn = true;
     stored->StorageKey = key;

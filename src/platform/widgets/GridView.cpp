@@ -1606,9 +1606,9 @@ void GridView::selectRow(int row, bool addToSelection)
 {
     if (row < 0 || row >= d->rows.size()) return;
     const QModelIndex index = d->model->indexOf(d->rows[row]);
-    d->tree->selectionModel()->select(index, (addToSelection ? QItemSelectionModel::Select
-                                                             : QItemSelectionModel::ClearAndSelect) |
-                                                 QItemSelectionModel::Rows);
+    d->tree->selectionModel()->select(
+        index, (addToSelection ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                   QItemSelectionModel::Rows);
 }
 
 void GridView::selectAllRows()
@@ -1655,7 +1655,8 @@ int GridView::makeRecordVisible(int record)
         record >= 0 && record < d->model->nodeOfRecord.size() ? d->model->nodeOfRecord[record] : -1;
     if (id < 0) return -1;
     for (int parent = d->model->nodes[id].parent; parent >= 0; parent = d->model->nodes[parent].parent)
-        if (!d->tree->isExpanded(d->model->indexOf(parent))) d->tree->setExpanded(d->model->indexOf(parent), true);
+        if (!d->tree->isExpanded(d->model->indexOf(parent)))
+            d->tree->setExpanded(d->model->indexOf(parent), true);
     return d->rowOfNode.value(id, -1);
 }
 
