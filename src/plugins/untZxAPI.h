@@ -127,50 +127,6 @@ public:
     virtual const std::type_info& GetObjectClass() = 0;
 };
 
-// ---- The list windows' user and editor -------------------------------------------
-
-// The logged-in user as the suite's packages serve it (INT_ZX_AKT_USER; never
-// served in this program). Identifier of our own.
-class IZxUser : public virtual IUnknown
-{
-public:
-    static constexpr QUuid IID = ZxGuid("{2B7E5C41-8E0A-4F3D-9C6B-5A1D2E7F9034}");
-
-    virtual int GetUserId() = 0;
-};
-
-// What a list window adds, edits and deletes records through; the list window's
-// owner supplies it. Flag is passed through to the editor (the list windows pass
-// True). Identifier of our own.
-class IZxBrowseEditor : public virtual IUnknown
-{
-public:
-    static constexpr QUuid IID = ZxGuid("{8F4A2D17-3C6E-4B59-A0E1-7D2C9B5E4F68}");
-
-    // Whether the list may offer "Wybierz".
-    virtual bool GetSelectionAllowed() = 0;
-    // The new record's ID, Null when nothing was added.
-    virtual QVariant Add() = 0;
-    virtual void Edit(const QVariant& id, bool flag) = 0;
-    virtual void Delete(const QVariant& id, bool flag) = 0;
-};
-
-// The settings connection of the window bases' per-user layout, asked for under
-// the window's own storage key; nothing in this program serves one.
-class IZxConnectionProvider : public virtual IUnknown
-{
-public:
-    static constexpr QUuid IID = ZxGuid("{C87B760A-1F99-11D6-8AB0-0003473B5113}");
-
-    virtual bool IsUsable() = 0;
-    virtual bool IsConnected() = 0;
-    virtual void Connect() = 0;
-    virtual void Disconnect() = 0;
-    // The transaction the layout storage reads and writes through.
-    virtual QObject* GetTransaction() = 0;
-    virtual void SetValid(bool valid) = 0;
-};
-
 // ---- Sorted tree -----------------------------------------------------------------
 
 // An ordered map from keys of up to 60 values to one pointer each (see ZxSortedTree.h).
@@ -239,7 +195,8 @@ public:
     virtual int ShowViewModal(const ZxPtr<IUnknown>& data) = 0;
     virtual void RefreshData() = 0;
     virtual QString GetViewName() = 0;
-    virtual void KeyDown(uint16_t& key, Qt::KeyboardModifiers shift) = 0;
+    // key is a Qt::Key; the window sets it to 0 when it took the key.
+    virtual void KeyDown(int& key, Qt::KeyboardModifiers shift) = 0;
 };
 
 // Data objects: implemented only by the suite's outside packages; declared as far
@@ -264,6 +221,58 @@ public:
     virtual void RefreshData() = 0;
 };
 
+// An XML definition data object: whether it can be worked on now.
+class IZxXmlDefinitionData : public IZxData
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{72907303-36B8-4A1A-B8D1-5380B9990C42}");
+
+    virtual bool IsActive() = 0;
+    virtual bool IsLocked() = 0;
+};
+
+// The logged-in user as the suite's packages serve it (INT_ZX_AKT_USER; never
+// served in this program). Identifier of our own.
+class IZxUser : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{2B7E5C41-8E0A-4F3D-9C6B-5A1D2E7F9034}");
+
+    virtual int GetUserId() = 0;
+};
+
+// What a list window adds, edits and deletes records through; the list window's
+// owner supplies it. Flag is passed through to the editor (the list windows pass
+// True). Identifier of our own.
+class IZxBrowseEditor : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{8F4A2D17-3C6E-4B59-A0E1-7D2C9B5E4F68}");
+
+    // Whether the list may offer "Wybierz".
+    virtual bool GetSelectionAllowed() = 0;
+    // The new record's ID, Null when nothing was added.
+    virtual QVariant Add() = 0;
+    virtual void Edit(const QVariant& id, bool flag) = 0;
+    virtual void Delete(const QVariant& id, bool flag) = 0;
+};
+
+// The settings connection of the window bases' per-user layout, asked for under
+// the window's own storage key; nothing in this program serves one.
+class IZxConnectionProvider : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{C87B760A-1F99-11D6-8AB0-0003473B5113}");
+
+    virtual bool IsUsable() = 0;
+    virtual bool IsConnected() = 0;
+    virtual void Connect() = 0;
+    virtual void Disconnect() = 0;
+    // The transaction the layout storage reads and writes through.
+    virtual QObject* GetTransaction() = 0;
+    virtual void SetValid(bool valid) = 0;
+};
+
 class IZxEditData : public IZxData
 {
 public:
@@ -277,14 +286,49 @@ public:
     virtual TErrInfo GetError(int index) = 0;
 };
 
-// A data object read from an XML definition; its dataset is what a window shows.
-class IZxXmlDefinitionData : public IZxData
+// Served under INT_ZX_LOGIN by the suite's login package only; declared as far as
+// the edit views read it.
+class IZxLoginInfo : public virtual IUnknown
 {
 public:
-    static constexpr QUuid IID = ZxGuid("{72907303-36B8-4A1A-B8D1-5380B9990C42}");
+    static constexpr QUuid IID = ZxGuid("{DCB98AE5-DA13-11D7-8259-0003473B76E2}");
 
-    virtual bool IsActive() = 0;
-    virtual bool IsLocked() = 0;
+    // The caption the suite gives its windows.
+    virtual QString GetCaption() = 0;
+};
+
+// An edit view's question to its window whether it takes a data object.
+class IZxEditViewCheck : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{6E999E58-99FF-4234-90EF-4E1F576E88A8}");
+
+    // Whether the window accepts data; message: the window's reason when it refuses.
+    virtual bool AcceptData(const ZxPtr<IUnknown>& data, QString& message) = 0;
+    virtual QString GetMessage() = 0;
+    virtual bool GetShowMessages() = 0;
+    virtual void SetShowMessages(bool value) = 0;
+};
+
+// The size limits of a view's window: kind 0 maximum height, 1 maximum width,
+// 2 minimum height, 3 minimum width; 0 is no limit.
+class IZxSizeConstraints : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{9C7FAF09-6359-47C6-B9D6-BB3499C66E3E}");
+
+    virtual int GetConstraint(uint8_t kind) = 0;
+    virtual void SetConstraint(uint8_t kind, int value) = 0;
+};
+
+// The per-user layout store of a view's window.
+class IZxStoredView : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{5C228C20-A2FA-11D6-8AB1-0003473B5113}");
+
+    virtual void InitStorage(const QUuid& key, int userId, int param) = 0;
+    virtual bool RestoreDefaultSettings(bool silent) = 0;
 };
 
 // Lines written into a report window (the window framework implements it).
@@ -293,7 +337,8 @@ class IZxReportView : public virtual IUnknown
 public:
     static constexpr QUuid IID = ZxGuid("{4FB8B001-613E-11D8-81BA-0003473B7762}");
 
-    virtual void SetFont(const QFont& font, int indent, int alignment, bool bullet) = 0;
+    // A QFont has no colour of its own: the colour comes beside it.
+    virtual void SetFont(const QFont& font, const QColor& color, int indent, int alignment, bool bullet) = 0;
     virtual void SetFontAttributes(const QColor& color, int size, int alignment, bool bullet, int indent,
                                    const QString& fontName, int style) = 0;
     virtual int AddLine(const QString& text) = 0;
@@ -315,6 +360,26 @@ public:
     virtual int GetLineCount() = 0;
     virtual void AddTableRow(const QStringList& texts, const QList<QColor>& colors, const QList<int>& sizes,
                              const QList<int>& styles, const QStringList& fontNames) = 0;
+};
+
+// A report gathered as numbered headings, items, sub-items and details, possibly
+// out of order, and written into a report view on request (the window framework
+// implements it). Each Add returns the new entry's number.
+class IZxRaportDane : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{D807976A-9A42-4E4F-86ED-31FF60A31061}");
+
+    virtual void Clear() = 0;
+    virtual void SetTitle(const QString& text) = 0;
+    virtual int AddLine(const QString& text, const QColor& color) = 0;
+    // heading, item, subItem -1: the last one added.
+    virtual int AddValueLine(const QString& text, int heading, const QColor& color) = 0;
+    virtual int AddEntry(const QString& text, int item, const QColor& color, bool italic) = 0;
+    virtual int AddEntryEx(const QString& text, int subItem, const QColor& color, bool italic) = 0;
+    virtual void ShowWithProgress(bool withProgress) = 0;
+    virtual void ShowReport() = 0;
+    virtual void ShowReportFrom(const QString& fileName) = 0;
 };
 
 // Declared only: nothing in the program implements or calls it.

@@ -50,6 +50,14 @@ private:
     QString message_;
 };
 
+// Ends an operation whose failure the user has already been shown: whoever
+// catches it shows nothing further.
+class SilentAbort : public std::runtime_error
+{
+public:
+    SilentAbort() : std::runtime_error("silent abort") {}
+};
+
 // Shows the box; the pressed button. Throws std::logic_error when no window
 // framework has filled services::ui() (a message must never be lost silently).
 ModalResult ShowMessageBox(const QString& text, const QString& caption, unsigned flags);

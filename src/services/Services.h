@@ -14,6 +14,8 @@
 #include <exception>
 #include <functional>
 
+class QWidget;
+
 namespace db {
 class Dataset;
 }
@@ -363,6 +365,24 @@ static_assert(sizeof(Declarations) == 11 * sizeof(std::function<void()>), "forEa
 inline Declarations& declarations()
 {
     static Declarations filled;
+    return filled;
+}
+
+// Filled by posting patterns and accounted-document services (subsystem 12).
+struct Patterns
+{
+    // A modal information box (caption "Informacja", one button); afterwards the
+    // control, when given and able to take it, gets the focus.
+    std::function<void(const QString& text, QWidget* control)> showInfo;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f) { f("showInfo", showInfo); }
+};
+static_assert(sizeof(Patterns) == 1 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline Patterns& patterns()
+{
+    static Patterns filled;
     return filled;
 }
 

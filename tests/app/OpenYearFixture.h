@@ -16,28 +16,15 @@
 
 namespace zotest {
 
-class OpenYearTest : public OpenedSuiteTest
+class OpenYearTest : public OpenedYearTest
 {
 protected:
-    void SetUp() override
+    NewRokSpec yearSpec() override
     {
-        OpenedSuiteTest::SetUp();
         NewRokSpec s = spec(1, 2024);
         s.poczRoku = day(2024, 7, 1);
         s.koniecRoku = day(2025, 6, 30);
-        makeYear(s);
-        CommandLine = {QStringLiteral("zomuqz")};
-        ASSERT_TRUE(ReadDataPaths());
-        ASSERT_TRUE(OpenGlobalData());
-        ASSERT_TRUE(OpenFirmData());
-        setLastRok(2024);
-        ASSERT_TRUE(ChooseRok(true));
-    }
-    void TearDown() override
-    {
-        CommandLine.clear();
-        ClearCurrentRok();
-        OpenedSuiteTest::TearDown();
+        return s;
     }
 
     db::Database& year() { return dm->dbFirmRok; }

@@ -9,7 +9,9 @@
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
+#include "app/DataPaths.h"
 #include "app/FiscalYear.h"
+#include "app/SessionState.h"
 #include "app/TableCatalogue.h"
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
@@ -150,6 +152,32 @@ protected:
     std::unique_ptr<TDMG> dmg;
     std::unique_ptr<TDMF> dmf;
     std::unique_ptr<TDM> dm;
+};
+
+// The same session with its fiscal year chosen through the program's own routines:
+// the year of yearSpec() (2024, a calendar year, unless a test says otherwise).
+class OpenedYearTest : public OpenedSuiteTest
+{
+protected:
+    virtual NewRokSpec yearSpec() { return spec(1, 2024); }
+    void SetUp() override
+    {
+        OpenedSuiteTest::SetUp();
+        const NewRokSpec s = yearSpec();
+        makeYear(s);
+        CommandLine = {QStringLiteral("zomuqz")};
+        ASSERT_TRUE(ReadDataPaths());
+        ASSERT_TRUE(OpenGlobalData());
+        ASSERT_TRUE(OpenFirmData());
+        setLastRok(2024);
+        ASSERT_TRUE(ChooseRok(true));
+    }
+    void TearDown() override
+    {
+        CommandLine.clear();
+        ClearCurrentRok();
+        OpenedSuiteTest::TearDown();
+    }
 };
 
 } // namespace zotest

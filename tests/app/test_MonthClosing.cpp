@@ -215,26 +215,9 @@ TEST_F(MonthClosingTest, TheFinancialResultEntriesAreCheckedInOrder)
 }
 
 // A calendar year, for "Korekta bilansu" from 31 December.
-class CalendarYearTest : public OpenedSuiteTest
+class CalendarYearTest : public OpenedYearTest
 {
 protected:
-    void SetUp() override
-    {
-        OpenedSuiteTest::SetUp();
-        makeYear(spec(1, 2024));
-        CommandLine = {QStringLiteral("zomuqz")};
-        ASSERT_TRUE(ReadDataPaths());
-        ASSERT_TRUE(OpenGlobalData());
-        ASSERT_TRUE(OpenFirmData());
-        setLastRok(2024);
-        ASSERT_TRUE(ChooseRok(true));
-    }
-    void TearDown() override
-    {
-        CommandLine.clear();
-        ClearCurrentRok();
-        OpenedSuiteTest::TearDown();
-    }
     QString stored()
     {
         return value(dm->dbFirmRok,

@@ -20,26 +20,9 @@ using namespace zotest;
 
 namespace {
 
-class ParamCatalogueTest : public OpenedSuiteTest
+class ParamCatalogueTest : public OpenedYearTest
 {
 protected:
-    void SetUp() override
-    {
-        OpenedSuiteTest::SetUp();
-        makeYear(spec(1, 2024));
-        CommandLine = {QStringLiteral("zomuqz")};
-        ASSERT_TRUE(ReadDataPaths());
-        ASSERT_TRUE(OpenGlobalData());
-        ASSERT_TRUE(OpenFirmData());
-        setLastRok(2024);
-        ASSERT_TRUE(ChooseRok(true));
-    }
-    void TearDown() override
-    {
-        CommandLine.clear();
-        ClearCurrentRok();
-        OpenedSuiteTest::TearDown();
-    }
 
     // What the year's and the firm's tables hold on disk.
     QVariant onDisk(const char* table, const char* key)

@@ -21,26 +21,9 @@ using namespace zotest;
 
 namespace {
 
-class YearWindowsTest : public OpenedSuiteTest
+class YearWindowsTest : public OpenedYearTest
 {
 protected:
-    void SetUp() override
-    {
-        OpenedSuiteTest::SetUp();
-        makeYear(spec(1, 2024));
-        CommandLine = {QStringLiteral("zomuqz")};
-        ASSERT_TRUE(ReadDataPaths());
-        ASSERT_TRUE(OpenGlobalData());
-        ASSERT_TRUE(OpenFirmData());
-        setLastRok(2024);
-        ASSERT_TRUE(ChooseRok(true));
-    }
-    void TearDown() override
-    {
-        CommandLine.clear();
-        ClearCurrentRok();
-        OpenedSuiteTest::TearDown();
-    }
 
     // Shows the year list modally; `work` plays the user and closes it.
     void showList(const std::function<void(TfrmGetRok&)>& work)

@@ -31,27 +31,14 @@ using namespace zotest;
 
 namespace {
 
-class ParametryWindowTest : public OpenedSuiteTest
+class ParametryWindowTest : public OpenedYearTest
 {
 protected:
-    void SetUp() override
-    {
-        OpenedSuiteTest::SetUp();
-        makeYear(spec(1, 2024));
-        CommandLine = {QStringLiteral("zomuqz")};
-        ASSERT_TRUE(ReadDataPaths());
-        ASSERT_TRUE(OpenGlobalData());
-        ASSERT_TRUE(OpenFirmData());
-        setLastRok(2024);
-        ASSERT_TRUE(ChooseRok(true));
-    }
     void TearDown() override
     {
         services::windows() = services::Windows();
         services::ledger() = services::Ledger();
-        CommandLine.clear();
-        ClearCurrentRok();
-        OpenedSuiteTest::TearDown();
+        OpenedYearTest::TearDown();
     }
 
     // Opens the window modally; `work` plays the user and closes it.

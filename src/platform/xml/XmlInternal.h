@@ -1,0 +1,84 @@
+// Shared by the sources of the XML layer only: the one-time set-up of the
+// libraries (every outside resource refused), the collector that catches the
+// libraries' error reports for the duration of one operation instead of
+// letting them reach stderr, and string conversions.
+#pragma once
+
+#include "platform/xml/Document.h"
+
+#include <libxml/xmlerror.h>
+#include <libxml/xmlstring.h>
+#include <libxslt/xsltutils.h>
+
+#include <QString>
+#include <QStringList>
+
+namespace xml::detail {
+
+// Sets the libraries up once: refusing entity loader, refusing XSLT security
+// checks. Called by every entry point of the layer.
+void ensureInit();
+
+inline QString fromXml(const xmlChar* s)
+{
+    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
+}
+
+inline const xmlChar* toXml(const QByteArray& utf8)
+{
+    return reinterpret_cast<const xmlChar*>(utf8.constData());
+}
+
+// printf-style error reports of the libraries, into the ErrorCollector ctx.
+void genericHandler(void* ctx, const char* format, ...);
+
+// What was refused while an operation ran (entities, DTDs, files and network
+// addresses asked for by a document, a schema or a transformation).
+struct Refusals
+{
+    QStringList resources;
+};
+// The collector of the running operation, nullptr outside one.
+Refusals* currentRefusals();
+
+// Catches the error reports of libxml2 and libxslt while it lives; keeps the
+// first error. Nested collectors restore the outer one.
+class ErrorCollector
+{
+public:
+    ErrorCollector();
+    ~ErrorCollector();
+    ErrorCollector(const ErrorCollector&) = delete;
+    ErrorCollector& operator=(const ErrorCollector&) = delete;
+
+    const ParseError& first() const { return first_; }
+    bool hasError() const { return first_.failed(); }
+    // The text messages of libxslt, joined.
+    QString genericText() const { return generic_.trimmed(); }
+    Refusals& refusals() { return refusals_; }
+
+    // For the handlers installed in the libraries.
+    void structured(const xmlError* error);
+    void generic(const QString& text) { generic_ += text; }
+
+private:
+    ParseError first_;
+    QString generic_;
+    Refusals refusals_;
+    xmlStructuredErrorFunc prevStructured_ = nullptr;
+    void* prevStructuredCtx_ = nullptr;
+    xmlGenericErrorFunc prevGeneric_ = nullptr;
+    void* prevGenericCtx_ = nullptr;
+    xmlGenericErrorFunc prevXslt_ = nullptr;
+    void* prevXsltCtx_ = nullptr;
+    Refusals* prevRefusals_ = nullptr;
+};
+
+// The source line `line` (1-based) of the bytes, and the byte offset of the
+// position (line, column) in them; for the error blocks of parse failures.
+void locate(const QByteArray& bytes, ParseError& error);
+
+// The message for what the collector refused, empty when nothing was.
+QString refusalMessage(const Refusals& refusals, const QString& what);
+
+} // namespace xml::detail

@@ -1,0 +1,826 @@
+// The XML adapter: rows of virtual datasets as elements of the data document,
+// the metadata section describing them, and the source / schema /
+// transformation services with their operation log. The log's titles and
+// result lines are the ones the program has always written, so that logs read
+// the same as before.
+#include "plugins/RxXMLVirtualDataSetAdapter.h"
+
+#include "platform/db/Field.h"
+#include "platform/sys/Format.h"
+#include "platform/xml/Stylesheet.h"
+#include "plugins/uZxVirtualDataset.h"
+#include "services/MessageBoxes.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdlib>
+
+namespace {
+
+const QByteArray kDataEncoding = QByteArrayLiteral("Windows-1250");
+const QByteArray kIndentedEncoding = QByteArrayLiteral("windows-1250");
+const QString kMetadata = QStringLiteral("METADANE");
+
+QString now()
+{
+    return sys::formatTime(QTime::currentTime());
+}
+
+// An empty text is no value for these kinds; strings, memos and blobs read it as "".
+bool emptyIsNull(db::FieldType type)
+{
+    switch (type) {
+    case db::FieldType::String:
+    case db::FieldType::Memo:
+    case db::FieldType::Blob:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString typeName(db::FieldType type)
+{
+    switch (type) {
+    case db::FieldType::String:
+        return QStringLiteral("String");
+    case db::FieldType::Integer:
+    case db::FieldType::SmallInt:
+    case db::FieldType::LargeInt:
+        return QStringLiteral("Integer");
+    case db::FieldType::Logical:
+        return QStringLiteral("Boolean");
+    case db::FieldType::Float:
+    case db::FieldType::Money:
+        return QStringLiteral("Float");
+    case db::FieldType::Date:
+        return QStringLiteral("Date");
+    case db::FieldType::DateTime:
+        return QStringLiteral("DateTime");
+    case db::FieldType::Memo:
+        return QStringLiteral("BLOB.text");
+    case db::FieldType::Blob:
+        return QStringLiteral("BLOB.bin");
+    }
+    return QStringLiteral("Unknown");
+}
+
+QString defaultSaveError()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Nie udał się zapis danych do pliku.") + crlf +
+           QStringLiteral("Możliwe przyczyny niepowodzenia to:") + crlf +
+           QStringLiteral(" - podano nieprawidłową ścieżkę i/lub nazwę pliku") + crlf +
+           QStringLiteral(" - brak uprawnień do zapisu we wskazanej lokalizacji") + crlf +
+           QStringLiteral(" - jeśli zapisywano na dysku sieciowym, być może utracono połączenie z serwerem") +
+           crlf + QStringLiteral(" - wskazany plik już istnieje i jest używany przez inną aplikację.");
+}
+
+// Written under a temporary name and renamed into place, so a failure never
+// leaves half a file under the real name.
+void writeFile(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EZxError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(fileName, file.errorString()));
+}
+
+QByteArray readStream(QIODevice* stream)
+{
+    if (!stream) throw EZxError(QStringLiteral("Brak strumienia do odczytu"));
+    if (!stream->isOpen() && !stream->open(QIODevice::ReadOnly))
+        throw EZxError(QStringLiteral("Nie można otworzyć strumienia: %1").arg(stream->errorString()));
+    return stream->readAll();
+}
+
+void writeStream(QIODevice* stream, const QByteArray& bytes)
+{
+    if (!stream) throw EZxError(QStringLiteral("Brak strumienia do zapisu"));
+    if (!stream->isOpen() && !stream->open(QIODevice::WriteOnly))
+        throw EZxError(QStringLiteral("Nie można otworzyć strumienia: %1").arg(stream->errorString()));
+    if (stream->write(bytes) != bytes.size())
+        throw EZxError(QStringLiteral("Nie można zapisać do strumienia: %1").arg(stream->errorString()));
+}
+
+QString messageOf(const std::exception& e)
+{
+    if (auto* x = dynamic_cast<const xml::Error*>(&e)) return x->message();
+    if (auto* z = dynamic_cast<const EZxError*>(&e)) return z->message();
+    if (auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+// The title, "<" and the time on entry; the closing line, the time and ">" on exit.
+class TRxXMLVirtualDataSetAdapter::LogScope
+{
+public:
+    LogScope(TRxXMLVirtualDataSetAdapter& adapter, const QString& title, const QString& closing)
+        : adapter_(adapter), closing_(closing)
+    {
+        adapter_.WriteLog(title);
+        adapter_.WriteLog(QStringLiteral("<"));
+        adapter_.WriteLog(now());
+    }
+    ~LogScope()
+    {
+        adapter_.WriteLog(closing_);
+        adapter_.WriteLog(now());
+        adapter_.WriteLog(QStringLiteral(">"));
+    }
+    LogScope(const LogScope&) = delete;
+    LogScope& operator=(const LogScope&) = delete;
+
+private:
+    TRxXMLVirtualDataSetAdapter& adapter_;
+    QString closing_;
+};
+
+TRxXMLVirtualDataSetAdapter::TRxXMLVirtualDataSetAdapter() = default;
+
+TRxXMLVirtualDataSetAdapter::~TRxXMLVirtualDataSetAdapter()
+{
+    masters_.clear();
+    closeLog();
+}
+
+bool TRxXMLVirtualDataSetAdapter::GetOwnInterface(const QUuid& iid, void** obj)
+{
+    if (iid == IRxXMLDocumentAdapter::IID) {
+        *obj = static_cast<IRxXMLDocumentAdapter*>(this);
+        return true;
+    }
+    if (iid == IRxXMLVirtualDataSetAdapter::IID) {
+        *obj = static_cast<IRxXMLVirtualDataSetAdapter*>(this);
+        return true;
+    }
+    if (iid == IRxVirtualDataSetAdapter::IID) {
+        *obj = static_cast<IRxVirtualDataSetAdapter*>(this);
+        return true;
+    }
+    return TInterfacedObject::GetOwnInterface(iid, obj);
+}
+
+// ---- paths ----------------------------------------------------------------------------------
+
+TZxVirtualDataset& TRxXMLVirtualDataSetAdapter::virtualOf(db::Dataset* dataSet) const
+{
+    auto* ds = dynamic_cast<TZxVirtualDataset*>(dataSet);
+    if (!ds) throw EZxError(QStringLiteral("Adapter XML obsługuje tylko zbiory wirtualne"));
+    return *ds;
+}
+
+// The masters from the top one down to the nearest, each with the row its
+// detail was read under.
+void TRxXMLVirtualDataSetAdapter::collectMasters(const TZxVirtualDataset& dataSet)
+{
+    masters_.clear();
+    const TZxVirtualDataset* detail = &dataSet;
+    while (const TZxVirtualDataset* m = detail->masterDataset()) {
+        masters_.prepend({m->RootElementName, m->ElementName, detail->MasterRowIndex()});
+        detail = m;
+    }
+}
+
+xml::Node TRxXMLVirtualDataSetAdapter::masterRowOf(const TZxVirtualDataset& dataSet)
+{
+    collectMasters(dataSet);
+    if (masters_.isEmpty()) return {};
+    xml::Node row;
+    xml::Node from = data_.documentNode();
+    for (const TRxMasterDatasetInfo& m : std::as_const(masters_)) {
+        const xml::Node container = from.selectSingleNode(m.RootElementName);
+        if (!container || m.RecordIndex < 0) return {};
+        row = rowAt(container, m.RecordIndex);
+        if (!row) return {};
+        from = row;
+    }
+    return row;
+}
+
+xml::Node TRxXMLVirtualDataSetAdapter::containerOf(const TZxVirtualDataset& dataSet)
+{
+    if (!dataSet.masterDataset()) return data_.documentNode().selectSingleNode(dataSet.RootElementName);
+    const xml::Node row = masterRowOf(dataSet);
+    return row ? row.selectSingleNode(dataSet.RootElementName) : xml::Node();
+}
+
+xml::Node TRxXMLVirtualDataSetAdapter::rowAt(const xml::Node& container, int index)
+{
+    if (!container || index < 0) return {};
+    xml::Node row = container.firstChild();
+    int at = 0;
+    const auto it = cursors_.constFind(container.handle());
+    if (it != cursors_.constEnd() && std::abs(it->index - index) < index) {
+        row = it->row;
+        at = it->index;
+    }
+    for (; row && at < index; ++at)
+        row = row.nextSibling();
+    for (; row && at > index; --at)
+        row = row.previousSibling();
+    if (row) cursors_.insert(container.handle(), {row, index});
+    return row;
+}
+
+// ---- records ----------------------------------------------------------------------------------
+
+int TRxXMLVirtualDataSetAdapter::GetRecordCount(db::Dataset* dataSet)
+{
+    const xml::Node container = containerOf(virtualOf(dataSet));
+    return container ? container.childCount() : -1;
+}
+
+void TRxXMLVirtualDataSetAdapter::ReadField(db::Dataset* dataSet, db::Field* field, int rowIndex,
+                                            QVariant& value)
+{
+    try {
+        const TZxVirtualDataset& ds = virtualOf(dataSet);
+        const xml::Node row = rowAt(containerOf(ds), rowIndex);
+        if (!row || !field) return;
+        QString text;
+        if (ds.StoreInAttributes) {
+            if (!row.hasAttribute(field->name())) return;
+            text = row.attribute(field->name());
+        } else {
+            const xml::Node element = row.selectSingleNode(field->name());
+            if (!element) return;
+            text = element.text();
+        }
+        if (text.isEmpty() && emptyIsNull(field->type()))
+            value = QVariant();
+        else
+            value = text;
+    } catch (const std::exception&) {
+        // The value stays as it was.
+    }
+}
+
+void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
+{
+    TZxVirtualDataset& ds = virtualOf(dataSet);
+    xml::Node container = containerOf(ds);
+    cursors_.clear();
+    xml::Node target;
+    xml::Node created; // what to take out again when the row cannot be written
+    if (ds.state() == db::Dataset::State::Insert) {
+        if (TZxVirtualDataset* m = ds.masterDataset()) {
+            const db::Dataset::State s = m->state();
+            if (s == db::Dataset::State::Insert || s == db::Dataset::State::Edit) {
+                ds.cancel();
+                throw db::Error(QStringLiteral(
+                    "\r\nMaster dataset in insert or edit mode. Post changes in master dataset.\r\n"));
+            }
+        }
+        if (!container) {
+            xml::Node parent = ds.masterDataset() ? masterRowOf(ds) : data_.documentNode();
+            if (!parent)
+                throw EZxError(
+                    QStringLiteral("Brak bieżącego wiersza nadrzędnego dla nowego wiersza zbioru %1")
+                        .arg(ds.name()));
+            container = parent.appendElement(ds.RootElementName);
+            created = container;
+        }
+        target = container.appendElement(ds.ElementName);
+        if (!created) created = target;
+    } else {
+        target = container ? container.child(rowIndex) : xml::Node();
+        if (!target.isElement())
+            throw EZxError(QStringLiteral("Brak wiersza %1 zbioru %2 w dokumencie XML")
+                               .arg(rowIndex + 1)
+                               .arg(ds.name()));
+    }
+    try {
+        const QList<db::Field*> fields = ds.fields();
+        for (db::Field* f : fields) {
+            const QString text = f->asString();
+            if (ds.StoreInAttributes) {
+                target.setAttribute(f->name(), text);
+            } else {
+                xml::Node element = target.selectSingleNode(f->name());
+                if (!element) element = target.appendElement(f->name());
+                element.setText(text);
+            }
+        }
+        if (ds.StoreInAttributes) {
+            const QStringList names = target.attributeNames();
+            for (qsizetype i = names.size() - 1; i >= 0; --i) {
+                if (!ds.findField(names[i])) target.removeAttribute(names[i]);
+            }
+        }
+    } catch (...) {
+        created.remove();
+        throw;
+    }
+}
+
+void TRxXMLVirtualDataSetAdapter::DeleteRecord(db::Dataset* dataSet, int rowIndex)
+{
+    const TZxVirtualDataset& ds = virtualOf(dataSet);
+    xml::Node row = containerOf(ds).child(rowIndex);
+    cursors_.clear();
+    if (!row)
+        throw EZxError(
+            QStringLiteral("Brak wiersza %1 zbioru %2 w dokumencie XML").arg(rowIndex + 1).arg(ds.name()));
+    row.remove();
+}
+
+void TRxXMLVirtualDataSetAdapter::AttachDataSet(TZxVirtualDataset* dataSet)
+{
+    if (dataSet && !dataSets_.contains(dataSet)) dataSets_.append(dataSet);
+}
+
+void TRxXMLVirtualDataSetAdapter::DetachDataSet(TZxVirtualDataset* dataSet)
+{
+    dataSets_.removeAll(dataSet);
+}
+
+// ---- the data document ---------------------------------------------------------------------------
+
+void TRxXMLVirtualDataSetAdapter::replaceData(const QByteArray& bytes, const QString& url)
+{
+    try {
+        data_ = xml::Document::parse(bytes, url, {preserveWhiteSpace_});
+        LastError = {};
+    } catch (const xml::Error& e) {
+        // Nothing half-read stays: the datasets show an empty document.
+        data_ = xml::Document();
+        LastError = e.detail();
+        documentReplaced();
+        throw EZxError(e.message());
+    }
+    documentReplaced();
+}
+
+void TRxXMLVirtualDataSetAdapter::documentReplaced()
+{
+    cursors_.clear();
+    for (TZxVirtualDataset* ds : QList<TZxVirtualDataset*>(dataSets_))
+        ds->DocumentReplaced();
+}
+
+void TRxXMLVirtualDataSetAdapter::LoadFromFile(const QString& fileName)
+{
+    if (loadHandler_) {
+        loadHandler_(fileName);
+        return;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString message =
+            file.exists()
+                ? QStringLiteral("Nie można odczytać pliku %1: %2").arg(fileName, file.errorString())
+                : QStringLiteral("Plik %1 nie istnieje").arg(fileName);
+        data_ = xml::Document();
+        documentReplaced();
+        throw EZxError(message);
+    }
+    replaceData(file.readAll(), fileName);
+}
+
+void TRxXMLVirtualDataSetAdapter::LoadFromStream(QIODevice* stream)
+{
+    replaceData(readStream(stream), QString());
+}
+
+void TRxXMLVirtualDataSetAdapter::SaveToFile(const QString& fileName, bool silent, const QString& errorText,
+                                             bool indent)
+{
+    switch (SaveOption) {
+    case 0:
+        try {
+            QByteArray bytes;
+            if (indent) {
+                bytes = data_.save(kIndentedEncoding, true);
+            } else {
+                data_.setHasDeclaration(true);
+                bytes = data_.save(kDataEncoding);
+            }
+            writeFile(fileName, bytes);
+        } catch (const std::exception&) {
+            if (silent) return;
+            ShowMessageBox(errorText.isEmpty() ? defaultSaveError() : errorText, SBlad(), MB_OK);
+            throw SilentAbort();
+        }
+        return;
+    case 1:
+        if (!SaveTransformedToFile(fileName))
+            throw EZxError(QStringLiteral("Błąd zapisu wyniku transformacji do pliku %1").arg(fileName));
+        return;
+    case 2:
+        if (!Transform()) throw EZxError(QStringLiteral("Błąd transformacji XML do pliku %1").arg(fileName));
+        if (!SaveTransformedToFile(fileName))
+            throw EZxError(QStringLiteral("Błąd zapisu wyniku transformacji do pliku %1").arg(fileName));
+        return;
+    default:
+        throw EZxError(QStringLiteral("Nieznana opcja zapisu!"));
+    }
+}
+
+void TRxXMLVirtualDataSetAdapter::SaveToStream(QIODevice* stream)
+{
+    if (SaveOption == 1) {
+        if (!SaveTransformedToStream(stream))
+            throw EZxError(QStringLiteral("Błąd zapisu wyniku transformacji do strumienia"));
+        return;
+    }
+    // The document as it stands: declared Windows-1250 once a declaration was
+    // written, plain UTF-8 before.
+    writeStream(stream, data_.hasDeclaration() ? data_.save(kDataEncoding)
+                                               : data_.save(QByteArrayLiteral("UTF-8"), false, false));
+}
+
+// ---- metadata ------------------------------------------------------------------------------------------
+
+// A null node: the first child of the document's first child. Once a
+// declaration heads the document (loaded with one, or saved) that first child
+// is the declaration, which has none: the operations find no place.
+xml::Node TRxXMLVirtualDataSetAdapter::metadataPlace(xml::Node node) const
+{
+    if (node) return node;
+    if (data_.hasDeclaration()) return {};
+    return data_.documentNode().firstChild().firstChild();
+}
+
+void TRxXMLVirtualDataSetAdapter::RemoveMetadata(xml::Node node)
+{
+    const xml::Node place = metadataPlace(node);
+    if (!place) return;
+    cursors_.clear();
+    xml::Node metadata = place.selectSingleNode(kMetadata);
+    metadata.remove();
+}
+
+void TRxXMLVirtualDataSetAdapter::BuildMetadata(db::Dataset* dataSet, xml::Node node)
+{
+    const TZxVirtualDataset& ds = virtualOf(dataSet);
+    xml::Node place = metadataPlace(node);
+    if (!place) return;
+    cursors_.clear();
+    xml::Node metadata = place.selectSingleNode(kMetadata);
+    if (!metadata) metadata = place.insertElementFirst(kMetadata);
+
+    QList<const TZxVirtualDataset*> chain;
+    for (const TZxVirtualDataset* m = ds.masterDataset(); m; m = m->masterDataset())
+        chain.prepend(m);
+    xml::Node parent = metadata;
+    for (const TZxVirtualDataset* m : std::as_const(chain)) {
+        xml::Node element = parent.selectSingleNode(m->RootElementName);
+        if (!element) element = parent.appendElement(m->RootElementName);
+        parent = element;
+    }
+    xml::Node described = parent.appendElement(ds.RootElementName);
+    for (const db::Field* f : ds.fields()) {
+        xml::Node pole = described.appendElement(QStringLiteral("POLE"));
+        pole.setAttribute(QStringLiteral("NAZWA"), f->name());
+        pole.setAttribute(QStringLiteral("TYP"), typeName(f->type()));
+        pole.setAttribute(QStringLiteral("SZEROKOŚĆ"),
+                          QString::number(f->type() == db::FieldType::String ? f->size() : 0));
+        pole.setAttribute(QStringLiteral("OPIS"), ds.FieldDescription(f->name()));
+        pole.setAttribute(QStringLiteral("WYMAGANE"),
+                          f->tag == 1 ? QStringLiteral("Tak") : QStringLiteral("Nie"));
+    }
+}
+
+// ---- the document services ---------------------------------------------------------------------------
+
+ZxPtr<IRxXMLDocumentAdapter> TRxXMLVirtualDataSetAdapter::SetLoadHandler(LoadHandler handler)
+{
+    loadHandler_ = std::move(handler);
+    return ZxPtr<IRxXMLDocumentAdapter>(static_cast<IRxXMLDocumentAdapter*>(this));
+}
+
+ZxPtr<IRxXMLDocumentAdapter> TRxXMLVirtualDataSetAdapter::SetSaveOption(uint8_t option)
+{
+    SaveOption = option;
+    return ZxPtr<IRxXMLDocumentAdapter>(static_cast<IRxXMLDocumentAdapter*>(this));
+}
+
+void TRxXMLVirtualDataSetAdapter::logParseError(const xml::ParseError& e)
+{
+    WriteLog(QStringLiteral("Błąd parsowania"));
+    WriteLog(QStringLiteral("<"));
+    WriteLog(QStringLiteral("Kod błędu (Error code): %1").arg(e.code));
+    WriteLog(QStringLiteral("Url: %1").arg(e.url));
+    WriteLog(QStringLiteral("Powód (Reason): %1").arg(e.reason));
+    WriteLog(QStringLiteral("Kod źródłowy (Source text): %1").arg(e.srcText));
+    WriteLog(QStringLiteral("Linia (Line): %1; pozycja w linii (line position): %2, pozycja w pliku (file "
+                            "position): %3")
+                 .arg(e.line)
+                 .arg(e.linePos)
+                 .arg(e.filePos));
+    WriteLog(QStringLiteral(">"));
+}
+
+bool TRxXMLVirtualDataSetAdapter::LoadDocumentFromFile(const QString& fileName)
+{
+    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA DOKUMENTU XML Z PLIKU (%1)").arg(fileName),
+                 QStringLiteral("KONIEC ŁADOWANIA"));
+    source_.reset();
+    DocumentLoaded = false;
+    documentFileName_.clear();
+    if (!QFileInfo::exists(fileName)) {
+        WriteLog(QStringLiteral("Plik %1 nie istnieje").arg(fileName));
+        return false;
+    }
+    try {
+        source_ = std::make_shared<xml::Document>(xml::Document::load(fileName));
+    } catch (const xml::Error& e) {
+        LastError = e.detail();
+        WriteLog(QStringLiteral("Wystąpił błąd w czasie analizy dokumentu"));
+        logParseError(e.detail());
+        return false;
+    }
+    DocumentLoaded = true;
+    documentFileName_ = fileName;
+    WriteLog(QStringLiteral("Dokument XML został załadowany bez błędów"));
+    return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::LoadDocumentFromStream(QIODevice* stream)
+{
+    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA DOKUMENTU XML ZE STRUMIENIA"),
+                 QStringLiteral("KONIEC ŁADOWANIA"));
+    source_.reset();
+    DocumentLoaded = false;
+    documentFileName_.clear();
+    try {
+        source_ = std::make_shared<xml::Document>(xml::Document::parse(readStream(stream)));
+    } catch (const xml::Error& e) {
+        LastError = e.detail();
+        WriteLog(QStringLiteral("Wystąpił błąd w czasie analizy dokumentu"));
+        logParseError(e.detail());
+        return false;
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Ładowanie zakończone błędem: %1").arg(messageOf(e)));
+        return false;
+    }
+    DocumentLoaded = true;
+    WriteLog(QStringLiteral("Dokument został poprawnie załadowany"));
+    return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::LoadDocumentFromDOM(std::shared_ptr<xml::Document> document)
+{
+    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA DOKUMENTU XML DOM Z MSXML"),
+                 QStringLiteral("KONIEC ŁADOWANIA"));
+    if (!document) {
+        source_.reset();
+        DocumentLoaded = false;
+        WriteLog(QStringLiteral("Wystąpił błąd %1").arg(QStringLiteral("brak dokumentu")));
+        return false;
+    }
+    source_ = std::move(document);
+    DocumentLoaded = true;
+    documentFileName_ = source_->url();
+    WriteLog(QStringLiteral("Dokument XML został załadowany bez błędów"));
+    return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::LoadSchemaFromFile(const QString& fileName)
+{
+    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA DOKUMENTU XSD Z PLIKU (%1)").arg(fileName),
+                 QStringLiteral("KONIEC ŁADOWANIA"));
+    if (!QFileInfo::exists(fileName)) {
+        WriteLog(QStringLiteral("Plik %1 nie istnieje").arg(fileName));
+        return false;
+    }
+    try {
+        schema_ = xml::Schema::load(fileName);
+    } catch (const xml::Error& e) {
+        schema_ = xml::Schema();
+        SchemaLoaded = false;
+        schemaFileName_.clear();
+        LastError = e.detail();
+        WriteLog(QStringLiteral("Błąd ładowania schematu %1").arg(e.message()));
+        return false;
+    }
+    SchemaLoaded = true;
+    schemaFileName_ = fileName;
+    WriteLog(QStringLiteral("Schemat załadowany bez błędów"));
+    return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::LoadTransformFromFile(const QString& fileName)
+{
+    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA TRANSFORMATY XSL(T) Z PLIKU (%1)").arg(fileName),
+                 QStringLiteral("KONIEC ŁADOWANIA"));
+    transform_.reset();
+    TransformLoaded = false;
+    transformFileName_.clear();
+    if (!QFileInfo::exists(fileName)) {
+        WriteLog(QStringLiteral("Plik %1 nie istnieje").arg(fileName));
+        return false;
+    }
+    try {
+        transform_ = std::make_shared<xml::Document>(xml::Document::load(fileName));
+    } catch (const xml::Error& e) {
+        LastError = e.detail();
+        WriteLog(QStringLiteral("Wystąpił błąd"));
+        logParseError(e.detail());
+        return false;
+    }
+    TransformLoaded = true;
+    transformFileName_ = fileName;
+    WriteLog(QStringLiteral("Transformata załdowana bez błędów"));
+    return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::LoadTransformFromStream(QIODevice* stream)
+{
+    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA DOKUMENTU XSL ZE STRUMIENIA"),
+                 QStringLiteral("KONIEC ŁADOWANIA"));
+    transform_.reset();
+    TransformLoaded = false;
+    transformFileName_.clear();
+    try {
+        transform_ = std::make_shared<xml::Document>(xml::Document::parse(readStream(stream)));
+    } catch (const xml::Error& e) {
+        LastError = e.detail();
+        WriteLog(QStringLiteral("Wystąpił błąd w czasie analizy dokumentu"));
+        logParseError(e.detail());
+        return false;
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Ładowanie zakończone błędem: %1").arg(messageOf(e)));
+        return false;
+    }
+    TransformLoaded = true;
+    WriteLog(QStringLiteral("Transformata została poprawnie załadowana"));
+    return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::LoadTransformFromDOM(std::shared_ptr<xml::Document> document)
+{
+    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA DOKUMENTU XSL Z MSXML"),
+                 QStringLiteral("KONIEC ŁADOWANIA"));
+    if (!document) {
+        transform_.reset();
+        TransformLoaded = false;
+        WriteLog(QStringLiteral("Ładowanie zakończone błędem: %1").arg(QStringLiteral("brak dokumentu")));
+        return false;
+    }
+    transform_ = std::move(document);
+    TransformLoaded = true;
+    transformFileName_ = transform_->url();
+    WriteLog(QStringLiteral("Transformata została poprawnie załadowana"));
+    return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::Validate()
+{
+    LogScope log(*this, QStringLiteral("OPERACJA WALIDACJI XML v. XSD."), QStringLiteral("KONIEC WALIDACJI"));
+    if (!SchemaLoaded) {
+        WriteLog(QStringLiteral("Schemat XML (XSD) nie został określony."));
+        WriteLog(
+            QStringLiteral("Dokument XML %1 nie zostanie sprawdzony wzgl. XSD (przjmuje się go za poprawny).")
+                .arg(documentFileName_));
+        return true;
+    }
+    if (!DocumentLoaded || !source_) {
+        WriteLog(QStringLiteral("Dokument XML nie został podany - brak obiektu do sprawdzenia"));
+        return false;
+    }
+    try {
+        xml::ParseError error;
+        if (schema_.validate(*source_, &error)) {
+            WriteLog(QStringLiteral("Dokument XML jest poprawny względem zadanego XSD"));
+            return true;
+        }
+        LastError = error;
+        WriteLog(QStringLiteral("Dokument XML nie jest poprawny"));
+        logParseError(error);
+        return false;
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Wystąpił błąd w czasie ładowania pliku schematu (XSD) do pamięci- ") +
+                 messageOf(e));
+        return false;
+    }
+}
+
+bool TRxXMLVirtualDataSetAdapter::Transform(QString* errorText)
+{
+    bool done = false;
+    {
+        LogScope log(*this,
+                     QStringLiteral("OPERACJA PRZEKSZTAŁCANIA (zadanego dokumentu XML wg przekazanej "
+                                    "transformaty XSL(T))."),
+                     QStringLiteral("KONIEC PRZEKSZTAŁCANIA"));
+        const xml::Document* source = DocumentLoaded && source_ ? source_.get() : &data_;
+        if (source->isEmpty()) {
+            WriteLog(QStringLiteral("Błąd: dokument XML nie został załadowany"));
+        } else if (!TransformLoaded || !transform_) {
+            WriteLog(QStringLiteral("Błąd: transformata XSL(T) nie została określona"));
+        } else {
+            try {
+                resultStream_.close();
+                result_.clear();
+                const xml::Stylesheet style = xml::Stylesheet::compile(*transform_);
+                result_ = style.apply(*source);
+                WriteLog(QStringLiteral("Przekształcenie wykonało się bez błędów."));
+                done = true;
+            } catch (const std::exception& e) {
+                result_.clear();
+                WriteLog(QStringLiteral("Wystąpił błąd w trakcie przekształcenia- %1").arg(messageOf(e)));
+                if (errorText) *errorText = messageOf(e);
+            }
+        }
+        // Source, schema and transformation are used up: the next run loads them again.
+        ResetDocuments();
+    }
+    closeLog();
+    TransformDone = done;
+    return done;
+}
+
+void TRxXMLVirtualDataSetAdapter::GetLastObject(xml::ParseError& error)
+{
+    error = LastError;
+}
+
+bool TRxXMLVirtualDataSetAdapter::SaveTransformedToFile(const QString& fileName)
+{
+    LogScope log(*this, QStringLiteral("OPERACJA - ZAPIS WYNIKU TRANSFORMACJI DO PLIKU %1").arg(fileName),
+                 QStringLiteral("KONIEC ZAPISU"));
+    try {
+        if (!TransformDone) throw EZxError(QStringLiteral("Transformacja nie została wykonana"));
+        writeFile(fileName, result_);
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Wystąpił błąd w czasie zapisywania wyniku transformacji do pliku %1- %2")
+                     .arg(fileName, messageOf(e)));
+        return false;
+    }
+    WriteLog(QStringLiteral("Zapis wykonany poprawnie"));
+    return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::SaveTransformedToStream(QIODevice* stream)
+{
+    LogScope log(*this, QStringLiteral("ZAPIS WYNIKU TRANSFORMACJI DO STRUMIENIA"),
+                 QStringLiteral("KONIEC ZAPISU"));
+    if (!TransformDone) {
+        WriteLog(QStringLiteral("Transformacja nie została wykonana"));
+        return false;
+    }
+    try {
+        writeStream(stream, result_);
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Błąd zapisu do strumienia: %1").arg(messageOf(e)));
+        return false;
+    }
+    return true;
+}
+
+QIODevice* TRxXMLVirtualDataSetAdapter::GetResultStream()
+{
+    if (!TransformDone) return nullptr;
+    resultStream_.close();
+    resultStream_.setBuffer(&result_);
+    resultStream_.open(QIODevice::ReadOnly);
+    return &resultStream_;
+}
+
+void TRxXMLVirtualDataSetAdapter::SetPreserveWhiteSpace(bool value)
+{
+    preserveWhiteSpace_ = value;
+}
+
+bool TRxXMLVirtualDataSetAdapter::OpenLog(const QString& fileName)
+{
+    closeLog();
+    log_.setFileName(fileName);
+    if (!log_.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    logOpen_ = true;
+    WriteLog(QStringLiteral(" [ DZIENNIK: %1 ]").arg(sys::formatDateTime(QDateTime::currentDateTime())));
+    if (log_.error() != QFileDevice::NoError) {
+        closeLog();
+        return false;
+    }
+    return true;
+}
+
+void TRxXMLVirtualDataSetAdapter::WriteLog(const QString& line)
+{
+    if (!logOpen_) return;
+    log_.write(line.toUtf8() + '\n');
+    log_.flush();
+}
+
+void TRxXMLVirtualDataSetAdapter::closeLog()
+{
+    if (log_.isOpen()) log_.close();
+    logOpen_ = false;
+}
+
+void TRxXMLVirtualDataSetAdapter::ResetDocuments()
+{
+    source_.reset();
+    transform_.reset();
+    schema_ = xml::Schema();
+    DocumentLoaded = SchemaLoaded = TransformLoaded = false;
+    documentFileName_.clear();
+    schemaFileName_.clear();
+    transformFileName_.clear();
+}
