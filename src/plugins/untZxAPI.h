@@ -241,6 +241,38 @@ public:
     virtual int GetUserId() = 0;
 };
 
+// What a list window adds, edits and deletes records through; the list window's
+// owner supplies it. Flag is passed through to the editor (the list windows pass
+// True). Identifier of our own.
+class IZxBrowseEditor : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{8F4A2D17-3C6E-4B59-A0E1-7D2C9B5E4F68}");
+
+    // Whether the list may offer "Wybierz".
+    virtual bool GetSelectionAllowed() = 0;
+    // The new record's ID, Null when nothing was added.
+    virtual QVariant Add() = 0;
+    virtual void Edit(const QVariant& id, bool flag) = 0;
+    virtual void Delete(const QVariant& id, bool flag) = 0;
+};
+
+// The settings connection of the window bases' per-user layout, asked for under
+// the window's own storage key; nothing in this program serves one.
+class IZxConnectionProvider : public virtual IUnknown
+{
+public:
+    static constexpr QUuid IID = ZxGuid("{C87B760A-1F99-11D6-8AB0-0003473B5113}");
+
+    virtual bool IsUsable() = 0;
+    virtual bool IsConnected() = 0;
+    virtual void Connect() = 0;
+    virtual void Disconnect() = 0;
+    // The transaction the layout storage reads and writes through.
+    virtual QObject* GetTransaction() = 0;
+    virtual void SetValid(bool valid) = 0;
+};
+
 class IZxEditData : public IZxData
 {
 public:

@@ -1602,6 +1602,64 @@ QList<int> GridView::selectedRows() const
     return out;
 }
 
+void GridView::selectRow(int row, bool addToSelection)
+{
+    if (row < 0 || row >= d->rows.size()) return;
+    const QModelIndex index = d->model->indexOf(d->rows[row]);
+    d->tree->selectionModel()->select(
+        index, (addToSelection ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                   QItemSelectionModel::Rows);
+}
+
+void GridView::selectAllRows()
+{
+    if (d->rows.isEmpty()) return;
+    QItemSelection all;
+    for (int id : std::as_const(d->rows)) {
+        const QModelIndex index = d->model->indexOf(id);
+        all.select(index, index);
+    }
+    d->tree->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void GridView::clearSelection()
+{
+    d->tree->selectionModel()->clearSelection();
+}
+
+int GridView::topRow() const
+{
+    if (d->rows.isEmpty()) return -1;
+    const int id = d->model->idOf(d->tree->indexAt(QPoint(1, 1)));
+    const int row = id >= 0 ? d->rowOfNode.value(id, -1) : -1;
+    return row >= 0 ? row : 0;
+}
+
+void GridView::setTopRow(int row)
+{
+    if (row < 0 || row >= d->rows.size()) return;
+    d->tree->scrollTo(d->model->indexOf(d->rows[row]), QAbstractItemView::PositionAtTop);
+}
+
+int GridView::findRecord(int column, const QVariant& value) const
+{
+    if (column < 0 || column >= columnCount() || !value.isValid() || value.isNull()) return -1;
+    for (int record : std::as_const(d->model->filtered))
+        if (d->cellValue(record, column) == value) return record;
+    return -1;
+}
+
+int GridView::makeRecordVisible(int record)
+{
+    const int id =
+        record >= 0 && record < d->model->nodeOfRecord.size() ? d->model->nodeOfRecord[record] : -1;
+    if (id < 0) return -1;
+    for (int parent = d->model->nodes[id].parent; parent >= 0; parent = d->model->nodes[parent].parent)
+        if (!d->tree->isExpanded(d->model->indexOf(parent)))
+            d->tree->setExpanded(d->model->indexOf(parent), true);
+    return d->rowOfNode.value(id, -1);
+}
+
 // ---- summaries -----------------------------------------------------------------------------
 
 bool GridView::canSummarize(int column, GridSummaryKind kind) const

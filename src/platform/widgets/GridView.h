@@ -249,6 +249,19 @@ public:
     // Records that pass the view's filter (in collapsed groups too).
     int recordCount() const;
     QList<int> selectedRows() const; // in display order
+    // The selection as the list windows set it: a row alone or added to the rest,
+    // every row shown, none (the focused row stays focused).
+    void selectRow(int row, bool addToSelection);
+    void selectAllRows();
+    void clearSelection();
+    // The first row in sight (-1 with no rows), and scrolling a row to the top.
+    int topRow() const;
+    void setTopRow(int row);
+    // The dataset row of the first record, in view order, whose value in the column
+    // equals value; -1 when none passes the filter. The dataset's cursor stays.
+    int findRecord(int column, const QVariant& value) const;
+    // Opens the groups around a record; its row (-1 when it is filtered out).
+    int makeRecordVisible(int record);
 
     // ---- summaries ------------------------------------------------------------------------
     // Sums and averages need numbers, minimum and maximum numbers or dates.
