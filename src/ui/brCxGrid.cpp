@@ -393,18 +393,24 @@ QString TfrmBrCxGrid::GetSelectedIds()
     return ids.join(u',');
 }
 
+int TfrmBrCxGrid::fieldRow(int Index) const
+{
+    const QList<int> rows = cxGvMain->selectedRows();
+    int row = -1;
+    if (rows.isEmpty())
+        row = cxGvMain->focusedRow();
+    else if (Index >= 0 && Index < rows.size())
+        row = rows[Index];
+    return row < 0 || cxGvMain->isGroupRow(row) ? -1 : row;
+}
+
 QString TfrmBrCxGrid::GetFieldText(const QString& FieldName, int Index)
 {
     try {
         const GridViewColumn* column = cxGvMain->columnByFieldName(FieldName);
         if (!column) return QString();
-        const QList<int> rows = cxGvMain->selectedRows();
-        int row = -1;
-        if (rows.isEmpty())
-            row = cxGvMain->focusedRow();
-        else if (Index >= 0 && Index < rows.size())
-            row = rows[Index];
-        if (row < 0 || cxGvMain->isGroupRow(row)) return QString();
+        const int row = fieldRow(Index);
+        if (row < 0) return QString();
         return cxGvMain->displayText(row, column->index());
     } catch (const std::exception&) {
         return QString();
@@ -416,13 +422,8 @@ QVariant TfrmBrCxGrid::GetFieldValue(const QString& FieldName, int Index)
     try {
         const GridViewColumn* column = cxGvMain->columnByFieldName(FieldName);
         if (!column) return QVariant();
-        const QList<int> rows = cxGvMain->selectedRows();
-        int row = -1;
-        if (rows.isEmpty())
-            row = cxGvMain->focusedRow();
-        else if (Index >= 0 && Index < rows.size())
-            row = rows[Index];
-        if (row < 0 || cxGvMain->isGroupRow(row)) return QVariant();
+        const int row = fieldRow(Index);
+        if (row < 0) return QVariant();
         return cxGvMain->value(row, column->index());
     } catch (const std::exception&) {
         return QVariant();

@@ -109,6 +109,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The record row GetFieldText/GetFieldValue read: the Index-th selected row, or
+    // the focused row when none is selected; -1 for none or a group row.
+    int fieldRow(int Index) const;
     void FocusGrid();
     int RowId(int Row) const;
     void UpdateGridActions();
