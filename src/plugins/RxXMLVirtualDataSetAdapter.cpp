@@ -515,29 +515,38 @@ void TRxXMLVirtualDataSetAdapter::logParseError(const xml::ParseError& e)
     WriteLog(QStringLiteral(">"));
 }
 
-bool TRxXMLVirtualDataSetAdapter::LoadDocumentFromFile(const QString& fileName)
+bool TRxXMLVirtualDataSetAdapter::loadFileInto(const QString& fileName, std::shared_ptr<xml::Document>& target,
+                                               bool& loaded, QString& loadedName, const QString& title,
+                                               const QString& failed, const QString& done)
 {
-    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA DOKUMENTU XML Z PLIKU (%1)").arg(fileName),
-                 QStringLiteral("KONIEC ŁADOWANIA"));
-    source_.reset();
-    DocumentLoaded = false;
-    documentFileName_.clear();
+    LogScope log(*this, title, QStringLiteral("KONIEC ŁADOWANIA"));
+    target.reset();
+    loaded = false;
+    loadedName.clear();
     if (!QFileInfo::exists(fileName)) {
         WriteLog(QStringLiteral("Plik %1 nie istnieje").arg(fileName));
         return false;
     }
     try {
-        source_ = std::make_shared<xml::Document>(xml::Document::load(fileName));
+        target = std::make_shared<xml::Document>(xml::Document::load(fileName));
     } catch (const xml::Error& e) {
         LastError = e.detail();
-        WriteLog(QStringLiteral("Wystąpił błąd w czasie analizy dokumentu"));
+        WriteLog(failed);
         logParseError(e.detail());
         return false;
     }
-    DocumentLoaded = true;
-    documentFileName_ = fileName;
-    WriteLog(QStringLiteral("Dokument XML został załadowany bez błędów"));
+    loaded = true;
+    loadedName = fileName;
+    WriteLog(done);
     return true;
+}
+
+bool TRxXMLVirtualDataSetAdapter::LoadDocumentFromFile(const QString& fileName)
+{
+    return loadFileInto(fileName, source_, DocumentLoaded, documentFileName_,
+                        QStringLiteral("OPERACJA ŁADOWANIA DOKUMENTU XML Z PLIKU (%1)").arg(fileName),
+                        QStringLiteral("Wystąpił błąd w czasie analizy dokumentu"),
+                        QStringLiteral("Dokument XML został załadowany bez błędów"));
 }
 
 bool TRxXMLVirtualDataSetAdapter::LoadDocumentFromStream(QIODevice* stream)
@@ -606,27 +615,9 @@ bool TRxXMLVirtualDataSetAdapter::LoadSchemaFromFile(const QString& fileName)
 
 bool TRxXMLVirtualDataSetAdapter::LoadTransformFromFile(const QString& fileName)
 {
-    LogScope log(*this, QStringLiteral("OPERACJA ŁADOWANIA TRANSFORMATY XSL(T) Z PLIKU (%1)").arg(fileName),
-                 QStringLiteral("KONIEC ŁADOWANIA"));
-    transform_.reset();
-    TransformLoaded = false;
-    transformFileName_.clear();
-    if (!QFileInfo::exists(fileName)) {
-        WriteLog(QStringLiteral("Plik %1 nie istnieje").arg(fileName));
-        return false;
-    }
-    try {
-        transform_ = std::make_shared<xml::Document>(xml::Document::load(fileName));
-    } catch (const xml::Error& e) {
-        LastError = e.detail();
-        WriteLog(QStringLiteral("Wystąpił błąd"));
-        logParseError(e.detail());
-        return false;
-    }
-    TransformLoaded = true;
-    transformFileName_ = fileName;
-    WriteLog(QStringLiteral("Transformata załdowana bez błędów"));
-    return true;
+    return loadFileInto(fileName, transform_, TransformLoaded, transformFileName_,
+                        QStringLiteral("OPERACJA ŁADOWANIA TRANSFORMATY XSL(T) Z PLIKU (%1)").arg(fileName),
+                        QStringLiteral("Wystąpił błąd"), QStringLiteral("Transformata załdowana bez błędów"));
 }
 
 bool TRxXMLVirtualDataSetAdapter::LoadTransformFromStream(QIODevice* stream)

@@ -89,6 +89,10 @@ private:
     void replaceData(const QByteArray& bytes, const QString& url);
     void documentReplaced(); // the datasets read their rows again
     void logParseError(const xml::ParseError& error);
+    // Loads a file into one of the adapter's documents (the data or the transform),
+    // logging under the operation's title with its own failure and success lines.
+    bool loadFileInto(const QString& fileName, std::shared_ptr<xml::Document>& target, bool& loaded,
+                      QString& loadedName, const QString& title, const QString& failed, const QString& done);
     void closeLog();
 
     xml::Document data_;
