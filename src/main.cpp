@@ -2,6 +2,8 @@
 // failure nobody handled is shown to the user instead of ending the process
 // without a word.
 #include "app/windows/ZomuQZ.h"
+#include "documents/DocumentsServices.h"
+#include "documents/windows/DocumentsWindowServices.h"
 #include "platform/db/Error.h"
 #include "platform/sys/Dates.h"
 #include "services/MessageBoxes.h"
@@ -12,6 +14,8 @@ int main(int argc, char** argv)
 {
     sys::pinLocalTimeZone();
     QApplication app(argc, argv);
+    registerDocumentsServices();
+    registerDocumentsWindowServices();
     try {
         return RunProgram(app, app.arguments());
     } catch (const UserError& e) {

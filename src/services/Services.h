@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -386,6 +387,19 @@ inline Patterns& patterns()
     return filled;
 }
 
+// The export of journal documents for the SQL edition: one object per export.
+class DokXmlExport
+{
+public:
+    virtual ~DokXmlExport() = default;
+    virtual bool ChooseFile() = 0; // the save dialog "Plik XML"; false when cancelled
+    virtual void BeginExport() = 0;
+    virtual void ExportDokument(int id) = 0;
+    virtual void SaveToFile(const QString& fileName) = 0; // "" for the chosen file
+    virtual bool HasWarnings() const = 0;
+    virtual void FinishRaport() = 0; // the export log, shown
+};
+
 // Filled by data exchange (subsystem 13).
 struct Exchange
 {
@@ -394,6 +408,12 @@ struct Exchange
     std::function<void(int module)> importZModulu;
     // The sales module's XML import into the open year.
     std::function<void()> importJXXML;
+    // The XML exchange of journal documents of the open year: the marked documents
+    // with the dictionary rows they use into one file; documents and dictionaries
+    // from such a file.
+    std::function<void(const QList<int>& ids)> exportDokumentyXML;
+    std::function<void()> importDokumentyXML;
+    std::function<std::unique_ptr<DokXmlExport>()> createDokXML;
 
     // Every slot with its name, for the checks of what start-up has filled.
     template <class F> void forEachSlot(F&& f)
@@ -401,9 +421,12 @@ struct Exchange
         f("openImportFA", openImportFA);
         f("importZModulu", importZModulu);
         f("importJXXML", importJXXML);
+        f("exportDokumentyXML", exportDokumentyXML);
+        f("importDokumentyXML", importDokumentyXML);
+        f("createDokXML", createDokXML);
     }
 };
-static_assert(sizeof(Exchange) == 3 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(Exchange) == 6 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Exchange& exchange()
 {

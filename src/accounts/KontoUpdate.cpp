@@ -1,0 +1,1 @@
+#include "accounts/KontoUpdate.h"

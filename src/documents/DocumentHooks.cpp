@@ -1,0 +1,7 @@
+#include "documents/DocumentHooks.h"
+
+TDocumentHooks& DocumentHooks()
+{
+    static TDocumentHooks hooks;
+    return hooks;
+}

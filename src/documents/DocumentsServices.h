@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the slots of the documents engine (the posting check).
+void registerDocumentsServices();

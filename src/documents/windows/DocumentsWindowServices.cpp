@@ -1,0 +1,13 @@
+#include "documents/windows/DocumentsWindowServices.h"
+
+#include "documents/windows/brDokPrzeglad.h"
+#include "documents/windows/edDokument.h"
+#include "services/Services.h"
+
+void registerDocumentsWindowServices()
+{
+    services::documents().editDokument = [](int& id, int mode, QChar kind, QChar origin) {
+        return static_cast<ModalResult>(EditDokument(id, mode, kind, origin));
+    };
+    services::windows().showDokumenty = [] { ShowDokumenty(); };
+}
