@@ -4,6 +4,8 @@
 #include "app/windows/ZomuQZ.h"
 #include "documents/DocumentsServices.h"
 #include "documents/windows/DocumentsWindowServices.h"
+#include "ledger/LedgerServices.h"
+#include "ledger/windows/LedgerWindowServices.h"
 #include "platform/db/Error.h"
 #include "platform/sys/Dates.h"
 #include "services/MessageBoxes.h"
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     registerDocumentsServices();
     registerDocumentsWindowServices();
+    registerLedgerServices();
+    registerLedgerWindowServices();
     try {
         return RunProgram(app, app.arguments());
     } catch (const UserError& e) {

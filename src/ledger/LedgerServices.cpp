@@ -1,0 +1,5 @@
+#include "ledger/LedgerServices.h"
+
+#include "services/Services.h"
+
+void registerLedgerServices() {}

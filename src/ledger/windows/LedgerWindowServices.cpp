@@ -1,0 +1,5 @@
+#include "ledger/windows/LedgerWindowServices.h"
+
+#include "services/Services.h"
+
+void registerLedgerWindowServices() {}
