@@ -12,6 +12,7 @@
 #include "app/RecordLocks.h"
 #include "app/ZoUser.h"
 #include "documents/DokumentWorkingSet.h"
+#include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Sqlite.h"
@@ -26,18 +27,12 @@ constexpr int kPostingsPerTransaction = 200;
 
 const QString kId = QStringLiteral("ID");
 
-int intOf(db::Dataset& ds, const QString& field)
-{
-    const db::Field& f = ds.fieldByName(field);
-    return f.isNull() ? 0 : f.asInt();
-}
-
 QVector<int> rowIds(db::Dataset& ds)
 {
     QVector<int> ids;
     db::ControlsDisabled quiet(ds);
     for (ds.first(); !ds.eof(); ds.next())
-        ids << intOf(ds, kId);
+        ids << IdFieldValue(ds, kId);
     return ids;
 }
 
@@ -89,7 +84,7 @@ bool deleteSteps(int Id, QString& Message)
     {
         db::ControlsDisabled quiet(dm.awcRozrPoz);
         for (dm.awcRozrPoz.first(); !dm.awcRozrPoz.eof(); dm.awcRozrPoz.next()) {
-            const int idDek = intOf(dm.awcRozrPoz, QStringLiteral("IDDEK"));
+            const int idDek = IdFieldValue(dm.awcRozrPoz, QStringLiteral("IDDEK"));
             if (idDek != 0 && !own.count(idDek)) {
                 Message =
                     QStringLiteral("Dokumentu nie można usunąć, gdyż zawiera rozliczenia rozrachunków z "

@@ -7,7 +7,7 @@
 #include "documents/DokumentWorkingSet.h"
 
 #include "app/DMServer.h"
-#include "platform/db/DatasetGuards.h"
+#include "documents/RecordScan.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
 
@@ -17,12 +17,6 @@ constexpr int kClauseLength = 150; // characters of one id list
 constexpr int kClausesPerQuery = 5;
 
 const QString kId = QStringLiteral("ID");
-
-int intOf(db::Dataset& ds, const QString& field)
-{
-    const db::Field& f = ds.fieldByName(field);
-    return f.isNull() ? 0 : f.asInt();
-}
 
 // Integers from the tables and the id counters only: nothing typed reaches the text.
 QString idList(const std::set<int>& ids)
@@ -65,44 +59,14 @@ void wireVisibleFilter()
     DM->settlementShown = [](int id) { return DokumentIds().RozrachDokVisible.count(id) > 0; };
 }
 
-// The filter of an editing copy lifted for a scope (controls quiet); its state
-// and current record come back at the end.
-class Unfiltered
-{
-public:
-    explicit Unfiltered(db::Dataset& ds) : quiet_(ds), ds_(ds), filtered_(ds.isFiltered())
-    {
-        ds_.checkBrowseMode();
-        mark_ = ds_.bookmark();
-        ds_.setFiltered(false);
-    }
-    ~Unfiltered()
-    {
-        try {
-            ds_.setFiltered(filtered_);
-            if (ds_.bookmarkValid(mark_)) ds_.gotoBookmark(mark_);
-        } catch (const std::exception&) {
-            // The copy stays where the rebuild put it.
-        }
-    }
-    Unfiltered(const Unfiltered&) = delete;
-    Unfiltered& operator=(const Unfiltered&) = delete;
-
-private:
-    db::ControlsDisabled quiet_;
-    db::Dataset& ds_;
-    bool filtered_;
-    db::Dataset::Bookmark mark_;
-};
-
 // Every row's ID, whatever the set's filter shows.
 std::set<int> idsOf(db::Dataset& ds)
 {
     std::set<int> ids;
     if (!ds.isActive()) return ids;
-    Unfiltered all(ds);
+    TRecordScan all(ds, true);
     for (ds.first(); !ds.eof(); ds.next())
-        ids.insert(intOf(ds, kId));
+        ids.insert(IdFieldValue(ds, kId));
     return ids;
 }
 
@@ -115,10 +79,10 @@ void writeCopyIntoLog(db::Dataset& copy, db::ChangeLog& log, const std::function
     if (!copy.isActive()) return;
     std::set<int> present;
     {
-        Unfiltered all(copy);
+        TRecordScan all(copy, true);
         db::ControlsDisabled quietLog(log);
         for (copy.first(); !copy.eof(); copy.next()) {
-            const int id = intOf(copy, kId);
+            const int id = IdFieldValue(copy, kId);
             present.insert(id);
             if (log.locate(kId, id))
                 log.edit();
@@ -207,7 +171,7 @@ void LoadDokument(int Id, bool New, bool ShowProgress)
     {
         db::ControlsDisabled quiet(dm.awcZapis);
         for (dm.awcZapis.first(); !dm.awcZapis.eof(); dm.awcZapis.next()) {
-            if (const int r = intOf(dm.awcZapis, QStringLiteral("IDROZR"))) ids.RozrachDok.insert(r);
+            if (const int r = IdFieldValue(dm.awcZapis, QStringLiteral("IDROZR"))) ids.RozrachDok.insert(r);
         }
         dm.awcZapis.first();
     }
@@ -223,7 +187,7 @@ void LoadDokument(int Id, bool New, bool ShowProgress)
         db::ControlsDisabled quiet(dm.awcRozrPoz);
         for (dm.awcRozrPoz.first(); !dm.awcRozrPoz.eof(); dm.awcRozrPoz.next()) {
             for (const QString& side : {QStringLiteral("IDWN"), QStringLiteral("IDMA")}) {
-                if (const int r = intOf(dm.awcRozrPoz, side)) ids.RozrachDok.insert(r);
+                if (const int r = IdFieldValue(dm.awcRozrPoz, side)) ids.RozrachDok.insert(r);
             }
         }
         dm.awcRozrPoz.first();

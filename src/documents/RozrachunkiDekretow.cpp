@@ -10,7 +10,7 @@
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
 #include "app/Rounding.h"
-#include "platform/db/DatasetGuards.h"
+#include "documents/RecordScan.h"
 #include "platform/db/Sqlite.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
@@ -29,12 +29,6 @@ const QString kKwotaRozl = QStringLiteral("KWOTAROZL");
 const QString kKwotaWalRozl = QStringLiteral("KWOTAWALROZL");
 constexpr int kCounterRozrach = 5;
 
-int intOf(db::Dataset& ds, const QString& field)
-{
-    const db::Field& f = ds.fieldByName(field);
-    return f.isNull() ? 0 : f.asInt();
-}
-
 double amountOf(db::Dataset& ds, const QString& field)
 {
     return ds.fieldByName(field).asDouble();
@@ -44,47 +38,6 @@ void setAmount(db::Dataset& ds, const QString& field, long double value)
 {
     ds.fieldByName(field).setAsDouble(double(RoundToDecimals(2, value)));
 }
-
-bool isEditing(const db::Dataset& ds)
-{
-    return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
-}
-
-// A set searched for a scope: a pending edit posted, the filter lifted when
-// asked; at the end the filter state, the current record (when it still exists)
-// and the edit mode come back.
-class Searched
-{
-public:
-    Searched(db::Dataset& ds, bool liftFilter) : quiet_(ds), ds_(ds), filtered_(ds.isFiltered())
-    {
-        editing_ = isEditing(ds_);
-        ds_.checkBrowseMode();
-        mark_ = ds_.bookmark();
-        if (liftFilter) ds_.setFiltered(false);
-    }
-    ~Searched()
-    {
-        try {
-            ds_.checkBrowseMode();
-            ds_.setFiltered(filtered_);
-            const bool back = ds_.bookmarkValid(mark_);
-            if (back) ds_.gotoBookmark(mark_);
-            if (back && editing_) ds_.edit();
-        } catch (const std::exception&) {
-            // The set stays where it is; its owner sees the changed rows anyway.
-        }
-    }
-    Searched(const Searched&) = delete;
-    Searched& operator=(const Searched&) = delete;
-
-private:
-    db::ControlsDisabled quiet_;
-    db::Dataset& ds_;
-    bool filtered_;
-    bool editing_ = false;
-    db::Dataset::Bookmark mark_;
-};
 
 // One value of a row of the year's tables by a bound key; null when there is none.
 QVariant yearValue(const QString& sql, const QVariant& key)
@@ -116,7 +69,7 @@ void UpdateRozrachFromDekret(int IdDok, db::Dataset& Zapisy, db::Dataset& Rozrac
                              const QDate& DataPlatnosci)
 {
     services::WaitCursor hourglass;
-    Searched items(Rozrach, true);
+    TRecordScan items(Rozrach, true);
     const QString rodzaj =
         yearValue(QStringLiteral("select RODZAJ from R00013QZ where NUMER = ?"), Konto).toString();
     if (rodzaj != QLatin1String("R")) return;
@@ -139,9 +92,9 @@ void UpdateRozrachFromDekret(int IdDok, db::Dataset& Zapisy, db::Dataset& Rozrac
         db::ControlsDisabled quiet(Zapisy);
         db::KeepPosition keep(Zapisy);
         for (Zapisy.first(); !Zapisy.eof() && candidate == 0; Zapisy.next()) {
-            const int idRozr = intOf(Zapisy, kIdRozr);
+            const int idRozr = IdFieldValue(Zapisy, kIdRozr);
             if (idRozr == 0 || !onSide(Zapisy, Konto, side)) continue;
-            if (intOf(Zapisy, QStringLiteral("IDDOK")) != IdDok) continue;
+            if (IdFieldValue(Zapisy, QStringLiteral("IDDOK")) != IdDok) continue;
             if (DataPlatnosci.isValid() &&
                 (!Rozrach.locate(kId, idRozr) ||
                  Rozrach.fieldByName(QStringLiteral("DATAPLATNOSCI")).asDate() != DataPlatnosci))
@@ -182,7 +135,7 @@ void UpdateRozrachFromDekret(int IdDok, db::Dataset& Zapisy, db::Dataset& Rozrac
         Rozrach.fieldByName(QStringLiteral("OPIS"))
             .setAsString(Zapisy.fieldByName(QStringLiteral("OPIS")).asString().left(30));
     }
-    const int itemId = intOf(Rozrach, kId);
+    const int itemId = IdFieldValue(Rozrach, kId);
     Rozrach.post();
     Zapisy.edit();
     Zapisy.fieldByName(kIdRozr).setAsInt(itemId);
@@ -193,15 +146,15 @@ void SubtractDekretFromRozrach(int IdDekret, db::Dataset& Zapisy, db::Dataset& R
                                double Kwota, double KwotaWal)
 {
     services::WaitCursor hourglass;
-    Searched items(Rozrach, true);
-    const bool current = !Zapisy.isEmpty() && intOf(Zapisy, kId) == IdDekret;
+    TRecordScan items(Rozrach, true);
+    const bool current = !Zapisy.isEmpty() && IdFieldValue(Zapisy, kId) == IdDekret;
     if (!current && !Zapisy.locate(kId, IdDekret)) {
         ShowInformation(QStringLiteral("Nie znaleziono dekretu!"));
         return;
     }
-    const int idRozr = intOf(Zapisy, kIdRozr);
+    const int idRozr = IdFieldValue(Zapisy, kIdRozr);
     if (idRozr == 0) return;
-    const int idDok = intOf(Zapisy, QStringLiteral("IDDOK"));
+    const int idDok = IdFieldValue(Zapisy, QStringLiteral("IDDOK"));
     if (!Rozrach.locate(kId, idRozr)) {
         ShowInformation(QStringLiteral("Nie znaleziono rozrachunku!"));
         return;
@@ -226,10 +179,10 @@ void SubtractDekretFromRozrach(int IdDekret, db::Dataset& Zapisy, db::Dataset& R
 bool CanDeleteRozrach(int IdRozr, db::Dataset* Zapisy, db::Dataset& Rozrach, db::Dataset& RozrPoz, int IdDok,
                       QString& Message)
 {
-    Searched allocations(RozrPoz, false);
-    Searched items(Rozrach, true);
-    std::unique_ptr<Searched> postings;
-    if (Zapisy) postings = std::make_unique<Searched>(*Zapisy, false);
+    TRecordScan allocations(RozrPoz, false);
+    TRecordScan items(Rozrach, true);
+    std::unique_ptr<TRecordScan> postings;
+    if (Zapisy) postings = std::make_unique<TRecordScan>(*Zapisy, false);
 
     struct Allocation
     {
@@ -238,15 +191,16 @@ bool CanDeleteRozrach(int IdRozr, db::Dataset* Zapisy, db::Dataset& Rozrach, db:
     };
     QVector<Allocation> named;
     for (RozrPoz.first(); !RozrPoz.eof(); RozrPoz.next()) {
-        if (intOf(RozrPoz, QStringLiteral("IDWN")) == IdRozr ||
-            intOf(RozrPoz, QStringLiteral("IDMA")) == IdRozr)
-            named.append({intOf(RozrPoz, kId), intOf(RozrPoz, QStringLiteral("IDDEK"))});
+        if (IdFieldValue(RozrPoz, QStringLiteral("IDWN")) == IdRozr ||
+            IdFieldValue(RozrPoz, QStringLiteral("IDMA")) == IdRozr)
+            named.append({IdFieldValue(RozrPoz, kId), IdFieldValue(RozrPoz, QStringLiteral("IDDEK"))});
     }
 
     // An exchange-difference posting of another document (or of none) keeps the item.
     for (const Allocation& a : named) {
         if (a.idDek == 0) continue;
-        if (!Zapisy || !Zapisy->locate(kId, a.idDek) || intOf(*Zapisy, QStringLiteral("IDDOK")) != IdDok) {
+        if (!Zapisy || !Zapisy->locate(kId, a.idDek) ||
+            IdFieldValue(*Zapisy, QStringLiteral("IDDOK")) != IdDok) {
             Message = QStringLiteral("Pozycja rozrachunku nie może być usunięta, gdyż jest powiązana z "
                                      "automatycznym dekretem różnic kursowych z innego dokumentu.");
             return false;
@@ -266,7 +220,7 @@ bool CanDeleteRozrach(int IdRozr, db::Dataset* Zapisy, db::Dataset& Rozrach, db:
         const double kwota = amountOf(RozrPoz, kKwota);
         const double kwotaWal = amountOf(RozrPoz, kKwotaWal);
         for (const QString& side : {QStringLiteral("IDWN"), QStringLiteral("IDMA")}) {
-            if (!Rozrach.locate(kId, intOf(RozrPoz, side))) continue;
+            if (!Rozrach.locate(kId, IdFieldValue(RozrPoz, side))) continue;
             Rozrach.edit();
             setAmount(Rozrach, kKwotaRozl, (long double)amountOf(Rozrach, kKwotaRozl) + kwota);
             setAmount(Rozrach, kKwotaWalRozl, (long double)amountOf(Rozrach, kKwotaWalRozl) + kwotaWal);
@@ -282,12 +236,12 @@ bool DeleteRozrach(int IdRozr, db::Dataset* Zapisy, db::Dataset& Rozrach, int Id
 {
     Message.clear();
     if (!CanDeleteRozrach(IdRozr, Zapisy, Rozrach, RozrPoz, IdDok, Message)) return false;
-    Searched items(Rozrach, true);
+    TRecordScan items(Rozrach, true);
     if (!Rozrach.locate(kId, IdRozr)) return false;
     if (Zapisy) {
-        Searched postings(*Zapisy, false);
+        TRecordScan postings(*Zapisy, false);
         for (Zapisy->first(); !Zapisy->eof(); Zapisy->next()) {
-            if (intOf(*Zapisy, kIdRozr) != IdRozr) continue;
+            if (IdFieldValue(*Zapisy, kIdRozr) != IdRozr) continue;
             Zapisy->edit();
             Zapisy->fieldByName(kIdRozr).clear();
             Zapisy->post();
