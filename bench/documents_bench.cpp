@@ -10,8 +10,13 @@
 // The ratios (ours / raw) are the counters "ratio"; times in seconds are "zo_s"
 // and "raw_s". Everything runs on a temporary suite made as the tests make it.
 //
+// With synchronous=FULL every commit waits for the disk, one per document on
+// each side of (a) and (b), so a slow disk stretches the full sizes to many
+// minutes; TMPDIR on a memory file system leaves the cost of the code alone.
+//
 //   build/bench/documents_bench [google benchmark flags]
-//   ZO_BENCH_DOCS=500 ZO_BENCH_BROWSE_DOCS=5000 build/bench/documents_bench   (a quick run)
+//   ZO_BENCH_DOCS=1000 ZO_BENCH_BROWSE_DOCS=20000 build/bench/documents_bench   (a quick run)
+//   TMPDIR=/dev/shm build/bench/documents_bench                              (no disk flushes)
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
@@ -39,6 +44,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -470,9 +476,9 @@ void BM_PostDokumenty(benchmark::State& state)
 
 // ---- (c) opening the browser's table ------------------------------------------------------------
 
-// The raw reading a keyed open and last() amount to: the row ids in the order,
-// then the last row whole.
-void rawOpenLast(sqlite3* h, const std::string& order)
+// The raw reading that a keyed open and last() amount to: the row ids in the
+// order, then the last row whole.
+void rawListLast(sqlite3* h, const std::string& order)
 {
     std::vector<sqlite3_int64> rowids;
     {
@@ -487,14 +493,27 @@ void rawOpenLast(sqlite3* h, const std::string& order)
     benchmark::DoNotOptimize(sqlite3_column_text(row.get(), 3));
 }
 
+// The least a raw program reads to show the last row: that row alone, through
+// the order's index.
+void rawLastRow(sqlite3* h, const std::string& descendingOrder)
+{
+    RawStatement row(h, ("SELECT * FROM R00006QZ ORDER BY " + descendingOrder + " LIMIT 1").c_str());
+    if (sqlite3_step(row.get()) != SQLITE_ROW) throw std::runtime_error("the last row is missing");
+    benchmark::DoNotOptimize(sqlite3_column_text(row.get(), 3));
+}
+
 bool g_browseFilled = false;
 
 // Argument 0: the table's own order (ID); 1: booking date, symbol, number.
+// "ratio" sets the open against the raw reading of the same ordered list,
+// "ratio_min" against fetching the last row alone.
 void BM_OpenDokumenty(benchmark::State& state)
 {
     const bool byDate = state.range(0) == 1;
     const QString fields = byDate ? QStringLiteral("DATAKS;SYMBOL;NUMERLICZBA") : QString();
     const std::string order = byDate ? "DATAKS, SYMBOL, NUMERLICZBA, rowid" : "ID";
+    const std::string descending =
+        byDate ? "DATAKS DESC, SYMBOL DESC, NUMERLICZBA DESC, rowid DESC" : "ID DESC";
     try {
         if (!g_browseFilled) {
             fillDocuments(g_session->raw(), g_browseDocs, false);
@@ -508,22 +527,27 @@ void BM_OpenDokumenty(benchmark::State& state)
     db::Table& t = DM->tblDokumenty;
     const QString oldFields = t.indexFieldNames();
     double zo = 0;
-    double raw = 0;
+    double rawList = 0;
+    double rawMin = 0;
     for (auto _ : state) {
         try {
             t.close();
             if (byDate) t.setIndexFieldNames(fields);
             auto start = std::chrono::steady_clock::now();
-            rawOpenLast(g_session->raw(), order);
-            raw = seconds(start);
+            rawListLast(g_session->raw(), order);
+            rawList += seconds(start);
+            start = std::chrono::steady_clock::now();
+            rawLastRow(g_session->raw(), descending);
+            rawMin += seconds(start);
 
             start = std::chrono::steady_clock::now();
             t.open();
             t.last();
             benchmark::DoNotOptimize(t.fieldByName(QStringLiteral("NUMER")).asString());
-            zo = seconds(start);
+            const double once = seconds(start);
+            zo += once;
             if (t.recordCount() != g_browseDocs) throw std::runtime_error("wrong document count");
-            state.SetIterationTime(zo);
+            state.SetIterationTime(once);
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
@@ -531,7 +555,10 @@ void BM_OpenDokumenty(benchmark::State& state)
     }
     t.close();
     if (byDate) t.setIndexFieldNames(oldFields);
-    setCounters(state, zo, raw);
+    const double n = std::max<double>(1, double(state.iterations()));
+    setCounters(state, zo / n, rawList / n);
+    state.counters["raw_min_s"] = rawMin / n;
+    state.counters["ratio_min"] = rawMin > 0 ? zo / rawMin : -1;
     state.counters["docs"] = g_browseDocs;
 }
 
