@@ -97,10 +97,14 @@ public:
     RawStatement(const RawStatement&) = delete;
     RawStatement& operator=(const RawStatement&) = delete;
     sqlite3_stmt* get() const { return st_; }
-    void text(int i, const QByteArray& v) { sqlite3_bind_text(st_, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
+    void text(int i, const QByteArray& v)
+    {
+        sqlite3_bind_text(st_, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
     void run()
     {
-        if (sqlite3_step(st_) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st_)));
+        if (sqlite3_step(st_) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st_)));
         sqlite3_reset(st_);
     }
 
@@ -124,8 +128,10 @@ DocValues docValues(int i)
     d.date = QDate(kRok, 1, 1).addDays(i % 360).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
     return d;
 }
-const char* const kWn[kPostingsPerDoc] = {"402", "401", "330", "223", "402", "401", "330", "223", "402", "130"};
-const char* const kMa[kPostingsPerDoc] = {"202", "202", "202", "202", "201", "201", "201", "201", "130", "100"};
+const char* const kWn[kPostingsPerDoc] = {"402", "401", "330", "223", "402",
+                                          "401", "330", "223", "402", "130"};
+const char* const kMa[kPostingsPerDoc] = {"202", "202", "202", "202", "201",
+                                          "201", "201", "201", "130", "100"};
 double kwota(int doc, int k)
 {
     return 10.0 + (doc % 100) + k * 0.25;
@@ -136,11 +142,12 @@ QByteArray opis(int k)
 }
 
 const char* const kInsertDok =
-    "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, DATAKS, DATAOPERACJI, DATAWPR, DATADOWODU, "
+    "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, DATAKS, DATAOPERACJI, DATAWPR, "
+    "DATADOWODU, "
     "KODOPER, ZAKS, MODYF, TYP_DOK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N', 0)";
-const char* const kInsertZapis =
-    "INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS, IDROZR, TYPROZR, "
-    "ID_ZNACZNIKA) VALUES (?, NULL, ?, ?, ?, ?, 0, 'PLN', ?, 0, 0, NULL)";
+const char* const kInsertZapis = "INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, "
+                                 "KODWAL, OPIS, IDROZR, TYPROZR, "
+                                 "ID_ZNACZNIKA) VALUES (?, NULL, ?, ?, ?, ?, 0, 'PLN', ?, 0, 0, NULL)";
 
 // Document i (ids i and (i-1)*10+1..) with its postings, unposted, on an open statement pair.
 void rawInsertDocument(RawStatement& dok, RawStatement& zapis, int i, bool withPostings)
@@ -269,7 +276,8 @@ public:
             rawPath_ = raw.filePath();
             raw.close();
         }
-        if (sqlite3_open_v2(rawPath_.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(rawPath_.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
             throw std::runtime_error("the baseline's file does not open");
         rawExec(raw_, "PRAGMA journal_mode=DELETE");
         rawExec(raw_, "PRAGMA synchronous=FULL");
@@ -393,7 +401,8 @@ void BM_SaveDokumenty(benchmark::State& state)
                 if (!saved) throw std::runtime_error("SaveDokumentRozrach refused a document");
             }
             ClearDokumentWorkingSet();
-            if (countOf(g_session->ours(), "SELECT count(*) FROM R00032QZ") != qint64(g_docs) * kPostingsPerDoc)
+            if (countOf(g_session->ours(), "SELECT count(*) FROM R00032QZ") !=
+                qint64(g_docs) * kPostingsPerDoc)
                 throw std::runtime_error("the postings were not all written");
 
             state.SetIterationTime(fill + save);

@@ -77,37 +77,57 @@ QString field(const char* name)
 QString kartotekaName(int idKart)
 {
     switch (idKart) {
-    case 0: return QString();
-    case 1: return QStringLiteral("KONTRAHENCI");
-    case 2: return QStringLiteral("PRACOWNICY");
-    case 3: return QStringLiteral("UDZIAŁOWCY");
-    case 4: return QStringLiteral("ŚRODKI TRWAŁE");
-    case 5: return QStringLiteral("URZĘDY");
-    case 6: return QStringLiteral("RACHUNKI BANKOWE");
-    default: return QStringLiteral("KARTOTEKA DODATKOWA");
+    case 0:
+        return QString();
+    case 1:
+        return QStringLiteral("KONTRAHENCI");
+    case 2:
+        return QStringLiteral("PRACOWNICY");
+    case 3:
+        return QStringLiteral("UDZIAŁOWCY");
+    case 4:
+        return QStringLiteral("ŚRODKI TRWAŁE");
+    case 5:
+        return QStringLiteral("URZĘDY");
+    case 6:
+        return QStringLiteral("RACHUNKI BANKOWE");
+    default:
+        return QStringLiteral("KARTOTEKA DODATKOWA");
     }
 }
 
 QString message(int code)
 {
     switch (code) {
-    case 1: return QStringLiteral("Brak numeru konta.");
-    case 2: return QStringLiteral("Pierwszy i ostatni znak numeru konta \"%1\" musi by inny niż \"-\".");
-    case 3: return QStringLiteral("Konto o numerze %1 już istnieje!");
-    case 4: return QStringLiteral("Nie znaleziono konta nadrzędnego dla konta %1!");
-    case 5: return QStringLiteral("Rodzaj konta %1 nie jest zgodny z rodzajem konta nadrzędnego.");
-    case 6: return QStringLiteral("Konto %1 musi być oznaczone jako konto VAT.");
-    case 7: return QStringLiteral("Waluta konta %1 musi być zgodna z kontem nadrzędnym.");
-    case 8: return QStringLiteral("Nie można stworzyć konta numerze %1. Istnieją dekrety na koncie nadrzędnym.");
-    case 9: return QStringLiteral("Konto o numerze %1 może zostać stworzone tylko jako pozycja kartoteki.");
+    case 1:
+        return QStringLiteral("Brak numeru konta.");
+    case 2:
+        return QStringLiteral("Pierwszy i ostatni znak numeru konta \"%1\" musi by inny niż \"-\".");
+    case 3:
+        return QStringLiteral("Konto o numerze %1 już istnieje!");
+    case 4:
+        return QStringLiteral("Nie znaleziono konta nadrzędnego dla konta %1!");
+    case 5:
+        return QStringLiteral("Rodzaj konta %1 nie jest zgodny z rodzajem konta nadrzędnego.");
+    case 6:
+        return QStringLiteral("Konto %1 musi być oznaczone jako konto VAT.");
+    case 7:
+        return QStringLiteral("Waluta konta %1 musi być zgodna z kontem nadrzędnym.");
+    case 8:
+        return QStringLiteral("Nie można stworzyć konta numerze %1. Istnieją dekrety na koncie nadrzędnym.");
+    case 9:
+        return QStringLiteral("Konto o numerze %1 może zostać stworzone tylko jako pozycja kartoteki.");
     case 10:
-        return QStringLiteral("Nie można zmienić waluty konta %1. W kontach podrzędnych występuje inna waluta.");
+        return QStringLiteral(
+            "Nie można zmienić waluty konta %1. W kontach podrzędnych występuje inna waluta.");
     case 11:
-        return QStringLiteral("Nie można zmienić waluty konta %1. Istnieją zapisy w walucie na tym koncie lub "
-                              "kontach podrzędnych.");
+        return QStringLiteral(
+            "Nie można zmienić waluty konta %1. Istnieją zapisy w walucie na tym koncie lub "
+            "kontach podrzędnych.");
     case 12:
-        return QStringLiteral("Nie można zmienić waluty konta %1. Istnieją rozrachunki w walucie na tym koncie "
-                              "lub kontach podrzędnych.");
+        return QStringLiteral(
+            "Nie można zmienić waluty konta %1. Istnieją rozrachunki w walucie na tym koncie "
+            "lub kontach podrzędnych.");
     case 13:
         return QStringLiteral("Nie można zmienić waluty konta %1. Istnieje bilans otwarcia w walucie na tym "
                               "koncie lub kontach podrzędnych.");
@@ -115,21 +135,27 @@ QString message(int code)
         return QStringLiteral("Nie można zmienić rodzaju konta %1. Istnieją rozrachunki na tym koncie lub na "
                               "kontach podrzędnych.");
     case 15:
-        return QStringLiteral("Nie można zmienić rodzaju konta %1. To konto (lub podrzędne) jest przypisane do "
-                              "tabeli bilansu.");
+        return QStringLiteral(
+            "Nie można zmienić rodzaju konta %1. To konto (lub podrzędne) jest przypisane do "
+            "tabeli bilansu.");
     case 16:
-        return QStringLiteral("Nie można zmienić rodzaju konta %1. To konto (lub podrzędne) jest przypisane do "
-                              "rachunku zysków i strat.");
+        return QStringLiteral(
+            "Nie można zmienić rodzaju konta %1. To konto (lub podrzędne) jest przypisane do "
+            "rachunku zysków i strat.");
     case 17:
-        return QStringLiteral("Nie można zmienić typu konta %1 na dwusaldowe. Istnieją zapisy, rozrachunki lub "
-                              "bilans otwarcia!");
+        return QStringLiteral(
+            "Nie można zmienić typu konta %1 na dwusaldowe. Istnieją zapisy, rozrachunki lub "
+            "bilans otwarcia!");
     case 18:
         return QStringLiteral("Nie można stworzyć konta o numerze %1. Istnieje bilans otwarcia na koncie "
                               "nadrzędnym.");
     case 19:
-        return QStringLiteral("Nie można stworzyć konta o numerze %1. Istnieją rozrachunki na koncie nadrzędnym.");
-    case kKontoNieIstnieje: return QStringLiteral("Konto o numerze %1 nie istnieje!");
-    default: return QString();
+        return QStringLiteral(
+            "Nie można stworzyć konta o numerze %1. Istnieją rozrachunki na koncie nadrzędnym.");
+    case kKontoNieIstnieje:
+        return QStringLiteral("Konto o numerze %1 nie istnieje!");
+    default:
+        return QString();
     }
 }
 
@@ -316,7 +342,8 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
     if (Rec.NUMER.isEmpty()) return refuse(1, Rec.NUMER, Msg, Code);
     Rec.NUMER = Rec.NUMER.toUpper().left(kNumerMax);
     const QString numer = Rec.NUMER;
-    if (numer.startsWith(QLatin1Char('-')) || numer.endsWith(QLatin1Char('-'))) return refuse(2, numer, Msg, Code);
+    if (numer.startsWith(QLatin1Char('-')) || numer.endsWith(QLatin1Char('-')))
+        return refuse(2, numer, Msg, Code);
 
     restrict(numer, false);
     const bool exists = !t.isEmpty();
@@ -383,9 +410,10 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
         if (isBlank(Rec.WALUTA)) Rec.WALUTA = parentWaluta;
         const QString parentWalutaUpper = parentWaluta.toUpper();
         if (parentWalutaUpper != kPLN && Rec.WALUTA != parentWalutaUpper) {
-            if (Ask && AskYesNo(QStringLiteral("Waluta konta %1 (%2) musi być taka jak w koncie nadrzędnym.\r\n"
-                                               "Czy zmienić walutę konta na \"%3\" ?")
-                                    .arg(numer, Rec.NAZWA, parentWalutaUpper)) != mrNo)
+            if (Ask &&
+                AskYesNo(QStringLiteral("Waluta konta %1 (%2) musi być taka jak w koncie nadrzędnym.\r\n"
+                                        "Czy zmienić walutę konta na \"%3\" ?")
+                             .arg(numer, Rec.NAZWA, parentWalutaUpper)) != mrNo)
                 Rec.WALUTA = parentWalutaUpper;
             else
                 return refuse(7, numer, Msg, Code);
@@ -405,7 +433,8 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
         const int level = CountDashes(parentNumer) + 1;
         for (t.first(); !t.eof(); t.next()) {
             if (CountDashes(field("NUMER")) != level) continue;
-            if (t.fieldByName(QStringLiteral("IDKART")).asInt() != Rec.IDKART) return refuse(9, numer, Msg, Code);
+            if (t.fieldByName(QStringLiteral("IDKART")).asInt() != Rec.IDKART)
+                return refuse(9, numer, Msg, Code);
             break;
         }
     }
@@ -418,13 +447,16 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
             if (IsKontoInRozrach(true, true, numer)) return refuse(12, numer, Msg, Code);
             if (IsKontoInBO(true, true, numer)) return refuse(13, numer, Msg, Code);
         }
-        const auto bilansowy = [](const QString& r) { return r == QLatin1String("B") || r == QLatin1String("R"); };
+        const auto bilansowy = [](const QString& r) {
+            return r == QLatin1String("B") || r == QLatin1String("R");
+        };
         if (oldRodzaj == QLatin1String("R") && Rec.RODZAJ != QLatin1String("R") &&
             IsKontoInRozrach(true, false, numer))
             return refuse(14, numer, Msg, Code);
         if (bilansowy(oldRodzaj) && !bilansowy(Rec.RODZAJ) && IsKontoInBilansTab(numer))
             return refuse(15, numer, Msg, Code);
-        if (oldRodzaj == QLatin1String("W") && Rec.RODZAJ != QLatin1String("W") && IsKontoInRachunekWyn(numer))
+        if (oldRodzaj == QLatin1String("W") && Rec.RODZAJ != QLatin1String("W") &&
+            IsKontoInRachunekWyn(numer))
             return refuse(16, numer, Msg, Code);
     }
     if (Rec.TYP == QLatin1String("D") && Rec.TYP != oldTyp &&
@@ -436,8 +468,8 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
     if (IsNew) {
         if (!s.counters) throw db::Error(QStringLiteral("Zapis konta bez tabeli liczników"));
         db::Database* counterDb = s.counters->database() ? s.counters->database() : t.database();
-        const qint64 id = NextStoredNumber(*counterDb, s.counters->tableName(), kKontaCounter,
-                                           kIdCounterField);
+        const qint64 id =
+            NextStoredNumber(*counterDb, s.counters->tableName(), kKontaCounter, kIdCounterField);
         t.append();
         t.fieldByName(QStringLiteral("ID")).setAsInt(id);
         t.fieldByName(QStringLiteral("IDPARENT")).setAsInt(parentId);

@@ -18,7 +18,7 @@
 namespace db {
 class Database;
 class Table;
-}
+} // namespace db
 
 struct TKontoRec
 {

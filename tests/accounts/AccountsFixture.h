@@ -21,12 +21,14 @@ protected:
     {
         const int id = int(NextStoredNumber(rok(), 11));
         const int dash = numer.lastIndexOf(QLatin1Char('-'));
-        const QVariant parent = dash < 0 ? QVariant(-1)
-                                         : value(rok(), QStringLiteral("select ID from R00013QZ where NUMER = ?"),
-                                                 {numer.left(dash)});
+        const QVariant parent =
+            dash < 0
+                ? QVariant(-1)
+                : value(rok(), QStringLiteral("select ID from R00013QZ where NUMER = ?"), {numer.left(dash)});
         exec(rok(),
-             QStringLiteral("insert into R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, WALUTA, "
-                            "VAT, IDKART, IDKARTPOZ, POZIOM) values (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?)"),
+             QStringLiteral(
+                 "insert into R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, WALUTA, "
+                 "VAT, IDKART, IDKARTPOZ, POZIOM) values (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?)"),
              {id, numer, parent, QString(QStringLiteral("Konto ") + numer), rodzaj, typ, waluta, vat,
               idKart ? QVariant(idKart) : QVariant(), idKart ? QVariant(id) : QVariant(),
               int(numer.count(QLatin1Char('-')))});

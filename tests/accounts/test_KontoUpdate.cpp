@@ -99,32 +99,41 @@ TEST_F(KontoUpdateTest, RefusalsGiveTheirCodeAndTextAndWriteNothing)
     addKonto(QStringLiteral("370"));
     addZapis(QStringLiteral("201"), QStringLiteral("370"));
 
-    const auto rodzaj = [](const char* r) { return [r](TKontoRec& k) { k.RODZAJ = QString::fromLatin1(r); }; };
-    const auto waluta = [](const char* w) { return [w](TKontoRec& k) { k.WALUTA = QString::fromLatin1(w); }; };
+    const auto rodzaj = [](const char* r) {
+        return [r](TKontoRec& k) { k.RODZAJ = QString::fromLatin1(r); };
+    };
+    const auto waluta = [](const char* w) {
+        return [w](TKontoRec& k) { k.WALUTA = QString::fromLatin1(w); };
+    };
     const struct
     {
         bool isNew;
-        TKontoRec rec;                           // for a new account
+        TKontoRec rec;                          // for a new account
         std::function<void(TKontoRec&)> change; // for an edit of rec.NUMER
         int code;
         const char* text;
     } cases[] = {
-        {true, konto(""), {}, 1, "Brak numeru konta."},
-        {true, konto("201-"), {}, 2, "Pierwszy i ostatni znak numeru konta \"201-\" musi by inny niż \"-\"."},
-        {true, konto("-201"), {}, 2, "Pierwszy i ostatni znak numeru konta \"-201\" musi by inny niż \"-\"."},
-        {true, konto("201"), {}, 3, "Konto o numerze 201 już istnieje!"},
-        {true, konto("201-1-1"), {}, 4, "Nie znaleziono konta nadrzędnego dla konta 201-1-1!"},
-        {true, konto("202-5", "B"), {}, 5, "Rodzaj konta 202-5 nie jest zgodny z rodzajem konta nadrzędnego."},
-        {true, konto("208-1", "", "", "N"), {}, 6, "Konto 208-1 musi być oznaczone jako konto VAT."},
-        {true, konto("203-1", "", "USD"), {}, 7, "Waluta konta 203-1 musi być zgodna z kontem nadrzędnym."},
-        {true, konto("204-1"), {}, 8,
+        {true, konto(""), nullptr, 1, "Brak numeru konta."},
+        {true, konto("201-"), nullptr, 2,
+         "Pierwszy i ostatni znak numeru konta \"201-\" musi by inny niż \"-\"."},
+        {true, konto("-201"), nullptr, 2,
+         "Pierwszy i ostatni znak numeru konta \"-201\" musi by inny niż \"-\"."},
+        {true, konto("201"), nullptr, 3, "Konto o numerze 201 już istnieje!"},
+        {true, konto("201-1-1"), nullptr, 4, "Nie znaleziono konta nadrzędnego dla konta 201-1-1!"},
+        {true, konto("202-5", "B"), nullptr, 5,
+         "Rodzaj konta 202-5 nie jest zgodny z rodzajem konta nadrzędnego."},
+        {true, konto("208-1", "", "", "N"), nullptr, 6, "Konto 208-1 musi być oznaczone jako konto VAT."},
+        {true, konto("203-1", "", "USD"), nullptr, 7,
+         "Waluta konta 203-1 musi być zgodna z kontem nadrzędnym."},
+        {true, konto("204-1"), nullptr, 8,
          "Nie można stworzyć konta numerze 204-1. Istnieją dekrety na koncie nadrzędnym."},
-        {true, konto("207-9"), {}, 9,
+        {true, konto("207-9"), nullptr, 9,
          "Konto o numerze 207-9 może zostać stworzone tylko jako pozycja kartoteki."},
         {false, konto("300"), waluta("EUR"), 10,
          "Nie można zmienić waluty konta 300. W kontach podrzędnych występuje inna waluta."},
         {false, konto("310"), waluta("PLN"), 11,
-         "Nie można zmienić waluty konta 310. Istnieją zapisy w walucie na tym koncie lub kontach podrzędnych."},
+         "Nie można zmienić waluty konta 310. Istnieją zapisy w walucie na tym koncie lub kontach "
+         "podrzędnych."},
         {false, konto("320"), waluta("PLN"), 12,
          "Nie można zmienić waluty konta 320. Istnieją rozrachunki w walucie na tym koncie lub kontach "
          "podrzędnych."},
@@ -132,7 +141,8 @@ TEST_F(KontoUpdateTest, RefusalsGiveTheirCodeAndTextAndWriteNothing)
          "Nie można zmienić waluty konta 330. Istnieje bilans otwarcia w walucie na tym koncie lub kontach "
          "podrzędnych."},
         {false, konto("340"), rodzaj("B"), 14,
-         "Nie można zmienić rodzaju konta 340. Istnieją rozrachunki na tym koncie lub na kontach podrzędnych."},
+         "Nie można zmienić rodzaju konta 340. Istnieją rozrachunki na tym koncie lub na kontach "
+         "podrzędnych."},
         {false, konto("350"), rodzaj("W"), 15,
          "Nie można zmienić rodzaju konta 350. To konto (lub podrzędne) jest przypisane do tabeli bilansu."},
         {false, konto("360"), rodzaj("B"), 16,
@@ -140,9 +150,9 @@ TEST_F(KontoUpdateTest, RefusalsGiveTheirCodeAndTextAndWriteNothing)
          "strat."},
         {false, konto("370"), [](TKontoRec& k) { k.TYP = QStringLiteral("D"); }, 17,
          "Nie można zmienić typu konta 370 na dwusaldowe. Istnieją zapisy, rozrachunki lub bilans otwarcia!"},
-        {true, konto("205-1"), {}, 18,
+        {true, konto("205-1"), nullptr, 18,
          "Nie można stworzyć konta o numerze 205-1. Istnieje bilans otwarcia na koncie nadrzędnym."},
-        {true, konto("206-1"), {}, 19,
+        {true, konto("206-1"), nullptr, 19,
          "Nie można stworzyć konta o numerze 206-1. Istnieją rozrachunki na koncie nadrzędnym."},
         // An edit of a number the chart does not hold changes nothing else.
         {false, konto("299"), rodzaj("W"), kKontoNieIstnieje, "Konto o numerze 299 nie istnieje!"},
@@ -154,8 +164,8 @@ TEST_F(KontoUpdateTest, RefusalsGiveTheirCodeAndTextAndWriteNothing)
         TKontoRec rec = c.rec;
         if (!c.isNew) {
             rec = konto(rec.NUMER, stored(rec.NUMER, QStringLiteral("RODZAJ")),
-                        stored(rec.NUMER, QStringLiteral("WALUTA")), stored(rec.NUMER, QStringLiteral("VAT")), 0,
-                        stored(rec.NUMER, QStringLiteral("TYP")));
+                        stored(rec.NUMER, QStringLiteral("WALUTA")), stored(rec.NUMER, QStringLiteral("VAT")),
+                        0, stored(rec.NUMER, QStringLiteral("TYP")));
             c.change(rec);
         }
         msg.clear();
@@ -276,17 +286,18 @@ TEST_F(KontoUpdateTest, CorrectionQuestionsDecideTheSave)
          "Rodzaj konta 202-6 (Nowe 202-6) musi być taki jak w koncie nadrzędnym.\r\nCzy zmienić rodzaj na "
          "prawidłowy?",
          mrNo, 5, "RODZAJ", ""},
-        {konto("208-1", "", "", "N"), "Konto 208-1 (Nowe 208-1) musi być oznaczone jako konto VAT.\r\nCzy zaznaczyć?",
-         mrYes, 0, "VAT", "T"},
-        {konto("208-2", "", "", "N"), "Konto 208-2 (Nowe 208-2) musi być oznaczone jako konto VAT.\r\nCzy zaznaczyć?",
-         mrNo, 6, "VAT", ""},
+        {konto("208-1", "", "", "N"),
+         "Konto 208-1 (Nowe 208-1) musi być oznaczone jako konto VAT.\r\nCzy zaznaczyć?", mrYes, 0, "VAT",
+         "T"},
+        {konto("208-2", "", "", "N"),
+         "Konto 208-2 (Nowe 208-2) musi być oznaczone jako konto VAT.\r\nCzy zaznaczyć?", mrNo, 6, "VAT", ""},
         {konto("203-1", "", "USD"),
-         "Waluta konta 203-1 (Nowe 203-1) musi być taka jak w koncie nadrzędnym.\r\nCzy zmienić walutę konta na "
-         "\"EUR\" ?",
+         "Waluta konta 203-1 (Nowe 203-1) musi być taka jak w koncie nadrzędnym.\r\nCzy zmienić walutę konta "
+         "na \"EUR\" ?",
          mrYes, 0, "WALUTA", "EUR"},
         {konto("203-2", "", "USD"),
-         "Waluta konta 203-2 (Nowe 203-2) musi być taka jak w koncie nadrzędnym.\r\nCzy zmienić walutę konta na "
-         "\"EUR\" ?",
+         "Waluta konta 203-2 (Nowe 203-2) musi być taka jak w koncie nadrzędnym.\r\nCzy zmienić walutę konta "
+         "na \"EUR\" ?",
          mrNo, 7, "WALUTA", ""},
     };
     for (const auto& c : cases) {
@@ -340,7 +351,8 @@ TEST_F(KontoUpdateTest, OneBracketHoldsSeveralSavesUntilItEnds)
         if (apply) {
             EXPECT_EQ(kontoId(QStringLiteral("400")), parent.ID);
             EXPECT_EQ(kontoId(QStringLiteral("400-1")), child.ID);
-            EXPECT_EQ(stored(QStringLiteral("400-1"), QStringLiteral("IDPARENT")), QString::number(parent.ID));
+            EXPECT_EQ(stored(QStringLiteral("400-1"), QStringLiteral("IDPARENT")),
+                      QString::number(parent.ID));
             EXPECT_EQ(stored(QStringLiteral("400-1"), QStringLiteral("RODZAJ")), QStringLiteral("W"));
         }
     }

@@ -183,15 +183,17 @@ TEST_F(DemoSuiteTest, DemoYearHoldsBalancedDocuments)
     EXPECT_GE(n("select count(*) from R00006QZ where ZAKS = 'T'"), 1);
     EXPECT_GE(n("select count(*) from R00006QZ where ZAKS = 'N'"), 1);
     // Wn = Ma in every document, rounded to the grosz.
-    EXPECT_EQ(n("select count(*) from R00006QZ D where (select count(*) from R00032QZ Z where Z.IDDOK = D.ID) = 0 "
-                "or abs((select coalesce(sum(KWOTA), 0) from R00032QZ Z where Z.IDDOK = D.ID and KONTOWN <> '') - "
-                "(select coalesce(sum(KWOTA), 0) from R00032QZ Z where Z.IDDOK = D.ID and KONTOMA <> '')) > 0.005"),
-              0);
+    EXPECT_EQ(
+        n("select count(*) from R00006QZ D where (select count(*) from R00032QZ Z where Z.IDDOK = D.ID) = 0 "
+          "or abs((select coalesce(sum(KWOTA), 0) from R00032QZ Z where Z.IDDOK = D.ID and KONTOWN <> '') - "
+          "(select coalesce(sum(KWOTA), 0) from R00032QZ Z where Z.IDDOK = D.ID and KONTOMA <> '')) > 0.005"),
+        0);
     // Every posting on an account of the chart and of a stored document.
-    EXPECT_EQ(n("select count(*) from R00032QZ Z where (KONTOWN <> '' and not exists (select 1 from R00013QZ K "
-                "where K.NUMER = Z.KONTOWN)) or (KONTOMA <> '' and not exists (select 1 from R00013QZ K where "
-                "K.NUMER = Z.KONTOMA)) or not exists (select 1 from R00006QZ D where D.ID = Z.IDDOK)"),
-              0);
+    EXPECT_EQ(
+        n("select count(*) from R00032QZ Z where (KONTOWN <> '' and not exists (select 1 from R00013QZ K "
+          "where K.NUMER = Z.KONTOWN)) or (KONTOMA <> '' and not exists (select 1 from R00013QZ K where "
+          "K.NUMER = Z.KONTOMA)) or not exists (select 1 from R00006QZ D where D.ID = Z.IDDOK)"),
+        0);
     // Posted documents hold the journal positions 1..n; the others none.
     EXPECT_EQ(n("select count(*) from R00032QZ Z join R00006QZ D on D.ID = Z.IDDOK where (D.ZAKS = 'T') <> "
                 "(Z.IDKS is not null)"),
@@ -203,10 +205,11 @@ TEST_F(DemoSuiteTest, DemoYearHoldsBalancedDocuments)
                 "strftime('%Y', DATAKS)"),
               0);
     // The ids came from the year's counters.
-    EXPECT_EQ(n("select count(*) from R00016QZ C where (C.ID = 3 and C.NUMER < (select max(ID) from R00006QZ)) or "
-                "(C.ID = 4 and C.NUMER < (select max(ID) from R00032QZ)) or "
-                "(C.ID = 22 and C.NUMER < (select max(ID) from R00027QZ))"),
-              0);
+    EXPECT_EQ(
+        n("select count(*) from R00016QZ C where (C.ID = 3 and C.NUMER < (select max(ID) from R00006QZ)) or "
+          "(C.ID = 4 and C.NUMER < (select max(ID) from R00032QZ)) or "
+          "(C.ID = 22 and C.NUMER < (select max(ID) from R00027QZ))"),
+        0);
 }
 
 } // namespace
