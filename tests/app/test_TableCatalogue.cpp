@@ -378,6 +378,10 @@ const OrderCase kOrderCases[] = {
     {LocationKind::Year, "R00019QZ", "NAZWA", true},
     {LocationKind::Year, "R00027QZ", "SYMBOL", false},
     {LocationKind::Year, "R00043QZ", "NAZWA", true},
+    {LocationKind::Year, "R00032QZ", "IDDOK", false},
+    {LocationKind::Year, "R00032QZ", "IDKS", false},
+    {LocationKind::Year, "R00006QZ", "DATAKS;SYMBOL;NUMERLICZBA", false},
+    {LocationKind::Year, "R00006QZ", "SYMBOL;NUMER", false},
 };
 
 TEST(TableCatalogue, OrdersUsedByTheDataModulesExist)

@@ -165,4 +165,51 @@ TEST_F(DemoSuiteTest, DemoUserLogsInAndTheYearOpens)
     ZoRegistry = nullptr;
 }
 
+TEST_F(DemoSuiteTest, DemoYearHoldsBalancedDocuments)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ZoAdminIo io{o, e, {}};
+    const QString root = dir.path() + QStringLiteral("/demo");
+    ASSERT_EQ(RunZoAdmin({QStringLiteral("demo"), root, QStringLiteral("--temp"),
+                          dir.path() + QStringLiteral("/tmp")},
+                         io),
+              kZoAdminOk)
+        << err.toStdString();
+    const QString year = RokFolder(root, 1, QString::number(QDate::currentDate().year()));
+    const auto n = [&](const char* sql) { return count(year, QString::fromUtf8(sql)); };
+    EXPECT_EQ(n("select count(*) from R00027QZ where SYMBOL in ('WB', 'FZ') and NUMERAUTO = 'A'"), 2);
+    EXPECT_GE(n("select count(*) from R00006QZ"), 5);
+    EXPECT_GE(n("select count(*) from R00006QZ where ZAKS = 'T'"), 1);
+    EXPECT_GE(n("select count(*) from R00006QZ where ZAKS = 'N'"), 1);
+    // Wn = Ma in every document, rounded to the grosz.
+    EXPECT_EQ(
+        n("select count(*) from R00006QZ D where (select count(*) from R00032QZ Z where Z.IDDOK = D.ID) = 0 "
+          "or abs((select coalesce(sum(KWOTA), 0) from R00032QZ Z where Z.IDDOK = D.ID and KONTOWN <> '') - "
+          "(select coalesce(sum(KWOTA), 0) from R00032QZ Z where Z.IDDOK = D.ID and KONTOMA <> '')) > 0.005"),
+        0);
+    // Every posting on an account of the chart and of a stored document.
+    EXPECT_EQ(
+        n("select count(*) from R00032QZ Z where (KONTOWN <> '' and not exists (select 1 from R00013QZ K "
+          "where K.NUMER = Z.KONTOWN)) or (KONTOMA <> '' and not exists (select 1 from R00013QZ K where "
+          "K.NUMER = Z.KONTOMA)) or not exists (select 1 from R00006QZ D where D.ID = Z.IDDOK)"),
+        0);
+    // Posted documents hold the journal positions 1..n; the others none.
+    EXPECT_EQ(n("select count(*) from R00032QZ Z join R00006QZ D on D.ID = Z.IDDOK where (D.ZAKS = 'T') <> "
+                "(Z.IDKS is not null)"),
+              0);
+    EXPECT_EQ(n("select count(distinct IDKS) from R00032QZ where IDKS is not null"),
+              n("select max(IDKS) from R00032QZ"));
+    // Numbers follow the symbols' masks, one run per symbol.
+    EXPECT_EQ(n("select count(*) from R00006QZ where NUMER <> substr('000' || NUMERLICZBA, -3) || '/' || "
+                "strftime('%Y', DATAKS)"),
+              0);
+    // The ids came from the year's counters.
+    EXPECT_EQ(
+        n("select count(*) from R00016QZ C where (C.ID = 3 and C.NUMER < (select max(ID) from R00006QZ)) or "
+          "(C.ID = 4 and C.NUMER < (select max(ID) from R00032QZ)) or "
+          "(C.ID = 22 and C.NUMER < (select max(ID) from R00027QZ))"),
+        0);
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include "zoadmin/YearTemplates.h"
 
 #include "app/FiscalYear.h"
+#include "app/IdCounters.h"
+#include "app/MaskShow.h"
 #include "app/TableCatalogue.h"
 #include "app/ZoLogin.h"
 #include "platform/db/Database.h"
@@ -74,6 +76,108 @@ void fillChart(db::Database& location, int templateNumber)
             QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, VAT, "
                            "DEKLARACJA, POZIOM) VALUES (?, ?, ?, ?, ?, ?, 'N', 'N', 0, ?)"),
             {id, a.numer, parent, a.nazwa, QString(a.rodzaj), QString(a.typ), int(a.numer.count(u'-'))});
+    }
+}
+
+// ---- the demo year's documents ------------------------------------------------------
+
+struct DemoPosting
+{
+    const char* wn; // "" for a one-sided posting
+    const char* ma;
+    double kwota;
+    const char* opis;
+};
+
+struct DemoDocument
+{
+    const char* symbol;
+    int month;
+    int day;
+    const char* numerDow;
+    bool posted;
+    QList<DemoPosting> postings;
+};
+
+DemoDocument doc(const char* symbol, int month, int day, const char* numerDow, bool posted,
+                 const QList<DemoPosting>& postings)
+{
+    return {symbol, month, day, numerDow, posted, postings};
+}
+
+// Two journals with yearly automatic numbering, and a quarter's worth of
+// purchases and bank statements on the basic chart; the first three are posted.
+void fillDemoDocuments(db::Database& location, int rok, const QString& login)
+{
+    const struct
+    {
+        const char* symbol;
+        const char* nazwa;
+    } symbols[] = {{"FZ", "Faktury zakupu"}, {"WB", "Wyciągi bankowe"}};
+    const QString maska = QStringLiteral("###/$$$$");
+    for (const auto& sym : symbols) {
+        exec(location,
+             QStringLiteral(
+                 "INSERT INTO R00027QZ (ID, SYMBOL, NAZWA, NUMERSTARTOWY, MASKADOKUMENTU, NUMERAUTO, "
+                 "NUMERNARAST, WSZYSTKIE, ZBIORCZE, SKLEJ_ROZR, RODZAJ_DOWODU) "
+                 "VALUES (?, ?, ?, 1, ?, 'A', 'R', 'N', 'N', 'T', 0)"),
+             {NextStoredNumber(location, 22), QString::fromLatin1(sym.symbol), QString::fromUtf8(sym.nazwa),
+              maska});
+    }
+
+    const QList<DemoDocument> documents = {
+        doc("FZ", 1, 10, "FV 12/01", true,
+            {{"402", "", 1000.00, "Usługi transportowe"},
+             {"223", "", 230.00, "VAT naliczony"},
+             {"", "202", 1230.00, "Zobowiązanie wobec dostawcy"}}),
+        doc("FZ", 1, 20, "FV 245/A", true,
+            {{"330", "", 2000.00, "Zakup towarów"},
+             {"223", "", 460.00, "VAT naliczony"},
+             {"", "202", 2460.00, "Zobowiązanie wobec dostawcy"}}),
+        doc("WB", 1, 31, "WB 1", true,
+            {{"202", "130", 1230.00, "Zapłata za FV 12/01"}, {"130", "201", 500.00, "Wpłata od odbiorcy"}}),
+        doc("FZ", 2, 5, "F/0017", false,
+            {{"401", "", 300.00, "Materiały biurowe"},
+             {"223", "", 69.00, "VAT naliczony"},
+             {"", "202", 369.00, "Zobowiązanie wobec dostawcy"}}),
+        doc("WB", 2, 28, "WB 2", false, {{"202", "130", 2460.00, "Zapłata za FV 245/A"}}),
+        doc("FZ", 3, 10, "FV 88/03", false,
+            {{"402", "", 150.00, "Usługi telekomunikacyjne"},
+             {"223", "", 34.50, "VAT naliczony"},
+             {"", "202", 184.50, "Zobowiązanie wobec dostawcy"}}),
+    };
+    QHash<QString, int> lastNumber;
+    int idks = 0;
+    for (const DemoDocument& d : documents) {
+        const QString symbol = QString::fromLatin1(d.symbol);
+        const QDate date(rok, d.month, d.day);
+        const int numerLiczba = ++lastNumber[symbol];
+        TMaskShow mask;
+        mask.Mask = maska;
+        mask.Date = date;
+        AddDateMaskParams(mask);
+        AddNumberMaskParam(mask, numerLiczba);
+        const qint64 idDok = NextStoredNumber(location, 3);
+        const QDateTime when(date, QTime(0, 0));
+        const QString zaks = d.posted ? QStringLiteral("T") : QStringLiteral("N");
+        exec(location,
+             QStringLiteral(
+                 "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, DATAKS, DATAOPERACJI, "
+                 "DATAWPR, DATADOWODU, KODOPER, ZAKS, KODOPERZAKS, TYP_DOK) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+             {idDok, symbol, numerLiczba, mask.MaskCal(), QString::fromLatin1(d.numerDow), when, when, when,
+              when, login, zaks, d.posted ? QVariant(login) : QVariant()});
+        for (const DemoPosting& p : d.postings) {
+            const auto account = [](const char* n) {
+                return *n ? QVariant(QString::fromLatin1(n)) : QVariant();
+            };
+            exec(location,
+                 QStringLiteral(
+                     "INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, "
+                     "OPIS, IDROZR, TYPROZR) VALUES (?, ?, ?, ?, ?, ?, 0, 'PLN', ?, 0, 0)"),
+                 {NextStoredNumber(location, 4), d.posted ? QVariant(++idks) : QVariant(), idDok,
+                  account(p.wn), account(p.ma), p.kwota, QString::fromUtf8(p.opis)});
+        }
     }
 }
 
@@ -158,6 +262,14 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         QString error;
         if (!BuildFiscalYear(firmDb, spec, error)) throw AdminError(error);
         firmDb.close();
+
+        db::Database rokDb(nextName("dbZoAdminDemoRok"));
+        rokDb.setFolder(RokFolder(demo.root, demo.firmNumber, spec.rok));
+        rokDb.open(false);
+        db::Transaction tx(rokDb);
+        fillDemoDocuments(rokDb, demo.rok, demo.login);
+        tx.commit();
+        rokDb.close();
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }

@@ -2,7 +2,8 @@
 // suite. "ROK" holds every year table of the catalogue, empty but for the
 // counter rows of R00016QZ; "W0" and "W1" hold the two shipped charts of
 // accounts. The demo suite is one user with a password, one firm and one fiscal
-// year of the current calendar year made by the program's own year routine.
+// year of the current calendar year made by the program's own year routine, with
+// two journals and a few balanced documents, some of them posted.
 #pragma once
 
 #include <QString>
