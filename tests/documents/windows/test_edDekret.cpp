@@ -136,6 +136,12 @@ TEST_F(EdDekretTest, ARefusedSaveStaysOnTheFieldAtFault)
     EXPECT_EQ(lastPostingId(), before + 1) << "the new posting's id is spent all the same";
 }
 
+TEST_F(EdDekretTest, APostingNotInTheSetOpensNoWindow)
+{
+    EXPECT_EQ(EditDekret(idDok, 999, dok, zapisy, rozrach, rozrPoz, 0), mrCancel);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+}
+
 TEST_F(EdDekretTest, DalejSavesTheProposedPostingWithResult4)
 {
     const int result = edit(
@@ -302,7 +308,13 @@ TEST_F(EdDekretTest, TheSettlementKindAndPaymentDateFollowTheAccounts)
     int result = edit(1, -1, [](TfrmEdDekret& f) {
         EXPECT_EQ(f.detDataPlatnosci->date(), QDate(2024, 3, 10)) << "no items yet: the voucher date";
         retype(f.edtKontoWn, QStringLiteral("201-1"));
-        retype(f.edtKontoMa, QStringLiteral("100"));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(f.focusWidget(), f.edtKontoMa) << "Enter moves to the next field";
+        typeText(QStringLiteral("100"));
+        f.detDataPlatnosci->setFocus();
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(f.focusWidget(), f.btnDalej) << "Enter in the payment date goes to \"&Dalej\" without pressing it";
+        EXPECT_TRUE(f.isVisible());
         EXPECT_TRUE(f.cbxTypRozr->isEnabled());
         EXPECT_EQ(f.cbxTypRozr->currentIndex(), 0);
         EXPECT_TRUE(f.detDataPlatnosci->isEnabled());
