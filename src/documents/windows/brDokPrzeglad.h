@@ -93,9 +93,9 @@ public:
 
     // ---- state ------------------------------------------------------------------------
     QString KeyBuffer;
-    rFltDok Criteria;       // of the filter in force
-    QString FilterText;     // its expression on the documents table
-    bool Busy = false;      // an action runs
+    rFltDok Criteria;   // of the filter in force
+    QString FilterText; // its expression on the documents table
+    bool Busy = false;  // an action runs
 
     // ---- operations -----------------------------------------------------------------
     // Enables what needs documents to act on.
