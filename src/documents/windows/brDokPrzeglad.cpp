@@ -470,9 +470,12 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     tmrRefreshDekrety->setSingleShot(true);
     tmrRefreshDekrety->setInterval(350);
     connect(tmrRefreshDekrety, &QTimer::timeout, this, [this] { RefreshDekrety(); });
-    dbgDokumenty->datasetModel()->onCurrentRowChanged = [this](int) {
-        if (!refreshing_) tmrRefreshDekrety->start();
-    };
+    // After the grid's own following of the cursor.
+    dbgDokumenty->datasetModel()->onCurrentRowChanged =
+        [this, follow = dbgDokumenty->datasetModel()->onCurrentRowChanged](int row) {
+            if (follow) follow(row);
+            if (!refreshing_) tmrRefreshDekrety->start();
+        };
 
     apsDok = new TAutoPropertiesStore(this);
     apsDok->setObjectName(QStringLiteral("apsDok"));
@@ -503,6 +506,9 @@ TfrmBrowseDokPrzeglad::~TfrmBrowseDokPrzeglad() = default;
 
 void TfrmBrowseDokPrzeglad::FormShow()
 {
+    // Once, when the window first shows: a restore from an icon shows it again.
+    if (shown_) return;
+    shown_ = true;
     if (ZoUser && ZoFirm) {
         SetupPropertiesStore(*apsDok, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
                              CurrentRok.Rok.toInt());

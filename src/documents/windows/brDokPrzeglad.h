@@ -130,6 +130,7 @@ private:
 
     QPointer<QWidget> leftControl_;
     bool refreshing_ = false; // the postings pane is being read: moves do not restart the timer
+    bool shown_ = false;
 };
 
 extern QPointer<TfrmBrowseDokPrzeglad> frmBrowseDokPrzeglad;

@@ -113,6 +113,7 @@ TEST_F(DokBrowserTest, ListsTheDocumentsAndThePostingsOfTheCurrentOne)
 
     ASSERT_TRUE(DM->tblDokumenty.locate(QStringLiteral("ID"), b));
     EXPECT_TRUE(w.tmrRefreshDekrety->isActive()) << "a move restarts the timer";
+    EXPECT_EQ(w.dbgDokumenty->currentIndex().row(), 1) << "and the grid still follows the cursor";
     w.RefreshDekrety(); // what the timer runs
     EXPECT_FALSE(w.tmrRefreshDekrety->isActive());
     EXPECT_EQ(rows(w.dbgZapisy), 3);
