@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <set>
 
 // The ids that tie the working set together.
@@ -15,15 +17,29 @@ struct TDokumentIds
     std::set<int> RozrachDok;        // settlement items to load and write
     std::set<int> RozrachDokVisible; // items fed by the document's postings: mdRozrach shows these
     std::set<int> VatDok;            // the document's VAT entries
+    // The items as LoadDokument read them from the table: a save deletes those
+    // that are gone from mdRozrach, and no other row.
+    std::set<int> RozrachLoaded;
 };
 TDokumentIds& DokumentIds();
+
+// The progress box of LoadDokument ("Otwieranie dokumentu." with its step
+// texts), filled by the windows; an empty slot shows nothing.
+struct TDokumentProgress
+{
+    std::function<void(const QString& Caption, int Steps)> start;
+    std::function<void(const QString& Text)> step; // before each step
+    std::function<void()> finish;                  // on every way out
+};
+TDokumentProgress& DokumentProgress();
 
 // Fills awcDok with document Id (New: an empty result with the table's fields).
 // True when a row came. Throws db::Error.
 bool LoadDokumentHeader(int Id, bool New);
 // Fills the rest of the working set for document Id (New: empty sets), settlement
 // items in batches of id lists of about 150 characters; with ShowProgress under
-// the progress box "Otwieranie dokumentu.". Throws db::Error.
+// the progress box "Otwieranie dokumentu.". Ends with RefreshRozrachVisible.
+// Throws db::Error.
 void LoadDokument(int Id, bool New, bool ShowProgress);
 // The ids of items fed by the postings (the posting cache's IDROZR) become the
 // visible ones, and mdRozrach is filtered through them, keeping its current row.
@@ -37,6 +53,10 @@ void ClearDokumentWorkingSet();
 // the working set is as it was, so the user can try again.
 bool SaveDokumentRozrach();
 
-// The WHERE clauses of the settlement-item load: ids in increasing order, a
-// clause per list of about 150 characters, opening "(id in (" or " or (id in (".
+// The WHERE clauses of the settlement-item load, ids in increasing order. Ids go
+// into a list, each followed by a comma; once the list has reached 150
+// characters (commas counted), or at the last id, it becomes a clause without
+// its trailing comma: "(id in (" + list + ")) ". The load runs the clauses five
+// to a query, so the first clause of every five opens "(id in (" and the others
+// " or (id in (".
 QStringList RozrachIdClauses(const std::set<int>& Ids);
