@@ -1,7 +1,10 @@
 // The check of one posting against the chart of accounts, without a window: the
 // posting editor, the automatic postings and the imports call it and show its
-// message themselves. Also the posting currency rule.
+// message themselves. Also the posting currency rule and the account record both
+// read, so that the editor shows exactly what the check will judge.
 #pragma once
+
+#include "accounts/KontoUpdate.h"
 
 #include <QString>
 
@@ -10,3 +13,9 @@ void CheckDekret(const QString& KontoWn, const QString& KontoMa, double Kwota, d
                  QString& Message, bool& ErrorWn, bool& ErrorMa, bool& ErrorKwota);
 // The posting currency of two accounts' currency codes ("" for a missing account).
 QString DekretWaluta(const QString& WalutaWn, const QString& WalutaMa);
+
+// The account of that exact number into Konto; false (Konto emptied) when there
+// is none or Numer is empty. Throws db::Error when no year is open.
+bool ReadDekretKonto(const QString& Numer, TKontoRec& Konto);
+// Whether the chart holds an account numbered Numer + "-" + anything.
+bool KontoMaPodrzedne(const QString& Numer);
