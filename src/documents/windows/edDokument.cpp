@@ -32,6 +32,7 @@
 #include "services/Services.h"
 #include "services/WaitCursor.h"
 #include "ui/DialogKeys.h"
+#include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
@@ -91,6 +92,12 @@ QString text(db::Dataset& ds, const char* name)
 double round2(double value)
 {
     return double(RoundToDecimals(2, value));
+}
+
+// An amount as the totals show it (the mask's unused places are not shown).
+QString amountText(double value)
+{
+    return sys::formatFloat(kAmountFormat, value).trimmed();
 }
 
 bool sameAmount(double a, double b)
@@ -535,6 +542,7 @@ void TfrmEditDokument::formShow()
     }
     pgcNaglowek->setCurrentWidget(tshNaglowek);
     edtSymbol->setFocus();
+    lblNumerTekst->setText(DM->awcDok.isActive() ? text(DM->awcDok, "NUMER") : QString());
     FillRodzajeDowodow();
     if (Mode == 1) SymbolChange();
     RefreshEditorState();
@@ -797,9 +805,9 @@ void TfrmEditDokument::RefreshEditorState()
             if (z.RodzajMa == QLatin1String("P")) SumaPozaMa = round2(SumaPozaMa + kwota);
         }
     }
-    lblSumaWn->setText(sys::formatFloat(kAmountFormat, SumaWn));
-    lblSumaMa->setText(sys::formatFloat(kAmountFormat, SumaMa));
-    lblRoznica->setText(sys::formatFloat(kAmountFormat, std::fabs(round2(SumaWn - SumaMa))));
+    lblSumaWn->setText(amountText(SumaWn));
+    lblSumaMa->setText(amountText(SumaMa));
+    lblRoznica->setText(amountText(std::fabs(round2(SumaWn - SumaMa))));
     const QColor colour = sameAmount(SumaWn, SumaMa) ? QColor(Qt::gray)
                           : SumaWn > SumaMa          ? QColor(Qt::darkCyan)
                                                      : QColor(Qt::blue);
@@ -817,9 +825,9 @@ void TfrmEditDokument::RefreshEditorState()
             RejVat = round2(RejVat + round2(poz.fieldByName(QStringLiteral("KWOTAVAT")).asDouble()));
         }
     }
-    lblNetto->setText(sys::formatFloat(kAmountFormat, RejNetto));
-    lblVat->setText(sys::formatFloat(kAmountFormat, RejVat));
-    lblBrutto->setText(sys::formatFloat(kAmountFormat, std::fabs(round2(RejNetto + RejVat))));
+    lblNetto->setText(amountText(RejNetto));
+    lblVat->setText(amountText(RejVat));
+    lblBrutto->setText(amountText(std::fabs(round2(RejNetto + RejVat))));
 }
 
 // ---- saving -----------------------------------------------------------------------------------
@@ -1444,8 +1452,27 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             }
             locked = true;
         }
-        // 5. The working set.
-        LoadDokument(ID, Mode == 1, true);
+        // 5. The working set, under its progress box.
+        {
+            TProgressBox progress;
+            TDokumentProgress& shown = DokumentProgress();
+            shown.start = [&progress](const QString& Caption, int Steps) {
+                progress.Caption = Caption;
+                progress.Max = Steps;
+                progress.Done = 0;
+                progress.Show();
+            };
+            shown.step = [&progress](const QString& Text) {
+                progress.Info = Text;
+                progress.StepIt();
+            };
+            shown.finish = [&progress] { progress.Close(); };
+            struct Unhook
+            {
+                ~Unhook() { DokumentProgress() = TDokumentProgress(); }
+            } unhook;
+            LoadDokument(ID, Mode == 1, true);
+        }
 
         // 6. The window.
         if (!CreateMdiForm(frmEditDokument)) {

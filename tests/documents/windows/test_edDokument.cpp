@@ -235,6 +235,8 @@ TEST_F(EdDokumentTest, SavingRefusesInAFixedOrderUntilTheDocumentIsRight)
                          refused(form, QStringLiteral("NUMER musi być podany!"));
                          form.cbxRodzajDow->setCurrentIndex(-1);
                          field("NUMERLICZBA").setAsInt(10);
+                         form.NumerChange();
+                         EXPECT_EQ(form.lblNumerTekst->text(), QStringLiteral("RK/010"));
                          refused(form, QStringLiteral("Rodzaj dowodu musi być podany!"));
                          form.cbxRodzajDow->setCurrentIndex(13);
                          field("DATAOPERACJI").clear();
@@ -269,7 +271,7 @@ TEST_F(EdDokumentTest, SavingRefusesInAFixedOrderUntilTheDocumentIsRight)
               mrOk);
     EXPECT_EQ(numbers(QStringLiteral("RK")), QStringLiteral("7:RK/007 10:RK/010"));
     EXPECT_EQ(value(rok(), QStringLiteral("select TYP_DOK from R00006QZ where ID = ?"), {id}).toInt(), 41);
-    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ?"), {id}), 4);
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ?"), {id}), 5);
     EXPECT_EQ(unbalancedDocuments(), 0);
 }
 
