@@ -6,11 +6,13 @@
 #include "app/ZoRegistry.h"
 #include "documents/DocumentHooks.h"
 #include "documents/DokumentWorkingSet.h"
+#include "documents/windows/edDekret.h"
 #include "documents/windows/edDokument.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/sys/Ini.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "ui/CustomDBParserEdit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -99,6 +101,26 @@ protected:
         click(form.btnOK);
         EXPECT_EQ(lastText(), textShown);
         EXPECT_TRUE(form.isVisible()) << textShown.toStdString();
+    }
+
+    // The posting editor's fields, retyped as the user would.
+    static void retype(QLineEdit* e, const QString& typed)
+    {
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        if (typed.isEmpty())
+            pressKey(Qt::Key_Delete);
+        else
+            typeText(typed);
+    }
+    // The next posting editor: work fills it and closes it.
+    void answerDekret(const std::function<void(TfrmEdDekret&)>& work)
+    {
+        dialogs.answerDialog([work](QDialog& d) {
+            auto* f = dynamic_cast<TfrmEdDekret*>(&d);
+            ASSERT_NE(f, nullptr) << d.objectName().toStdString();
+            work(*f);
+        });
     }
 
     QString lastText() const { return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text; }
@@ -574,6 +596,175 @@ TEST_F(EdDokumentTest, AVatOnlyDocumentShowsTheHeaderContractorAndVatPages)
               mrOk);
     EXPECT_EQ(value(rok(), QStringLiteral("select SAMVAT from R00006QZ where ID = ?"), {id}).toString(),
               QStringLiteral("T"));
+}
+
+// Postings through the posting editor: "&Dalej" proposes the last accounts and
+// the remaining difference, a posting on a settlement account feeds an item that
+// goes with the posting when it is deleted, and the saved document balances.
+TEST_F(EdDokumentTest, PostingsComeFromThePostingEditorAndKeepTheirSettlementItems)
+{
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    int id = -1;
+    EXPECT_EQ(editor(id, 1,
+                     [&](TfrmEditDokument& form) {
+                         fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
+                         answerDekret([](TfrmEdDekret& d) {
+                             retype(d.edtKontoWn, QStringLiteral("201"));
+                             retype(d.edtKwota, QStringLiteral("100"));
+                             retype(d.edtOpis, QStringLiteral("Sprzedaż"));
+                             click(d.btnDalej);
+                         });
+                         answerDekret([](TfrmEdDekret& d) {
+                             EXPECT_EQ(d.edtKontoWn->text(), QStringLiteral("201")) << "the last accounts";
+                             EXPECT_EQ(d.edtOpis->text(), QStringLiteral("Sprzedaż"));
+                             EXPECT_EQ(d.edtKwota->text(), QStringLiteral("100,00")) << "what is left to balance";
+                             retype(d.edtKontoWn, QString());
+                             retype(d.edtKontoMa, QStringLiteral("700"));
+                             click(d.btnOK);
+                         });
+                         click(form.btnDekretNowy);
+                         EXPECT_EQ(form.grdDekrety->datasetModel()->rowCount(), 2);
+                         EXPECT_EQ(form.lblRoznica->text(), QStringLiteral("0,00"));
+                         EXPECT_EQ(form.grdRozrachunki->datasetModel()->rowCount(), 1) << "201 feeds an item";
+                         EXPECT_TRUE(form.btnDekretUsun->isEnabled());
+
+                         ASSERT_TRUE(DM->awcZapis.locate(QStringLiteral("KONTOWN"), QStringLiteral("201")));
+                         dialogs.answer(mrYes);
+                         click(form.btnDekretUsun);
+                         EXPECT_EQ(lastText(), QStringLiteral("Czy na pewno usunąć wskazany dekret?"));
+                         EXPECT_EQ(form.grdDekrety->datasetModel()->rowCount(), 1);
+                         EXPECT_EQ(form.grdRozrachunki->datasetModel()->rowCount(), 0) << "the item went with it";
+                         EXPECT_EQ(form.lblSumaWn->text(), QStringLiteral("0,00"));
+
+                         answerDekret([](TfrmEdDekret& d) {
+                             EXPECT_EQ(d.edtKontoMa->text(), QStringLiteral("700"));
+                             retype(d.edtKontoWn, QStringLiteral("201"));
+                             click(d.btnOK);
+                         });
+                         click(form.btnDekretEdytuj);
+                         EXPECT_EQ(form.lblSumaWn->text(), QStringLiteral("100,00"));
+                         EXPECT_EQ(form.grdRozrachunki->datasetModel()->rowCount(), 1);
+
+                         // The voucher number, once left, goes to the document's items.
+                         ASSERT_TRUE(showActive(&form));
+                         retype(form.edtNumerDow, QStringLiteral("FV 7/2024"));
+                         form.edtKodDekr->setFocus(Qt::TabFocusReason);
+                         EXPECT_EQ(DM->mdRozrach.fieldByName(QStringLiteral("NUMERDOW")).asString(),
+                                   QStringLiteral("FV 7/2024"));
+                         click(form.btnOK);
+                     }),
+              mrOk);
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ?"), {id}), 1);
+    EXPECT_EQ(value(rok(), QStringLiteral("select KONTOWN || '/' || KONTOMA || ' ' || KWOTA from R00032QZ where "
+                                          "IDDOK = ?"),
+                    {id})
+                  .toString(),
+              QStringLiteral("201/700 100.0"));
+    EXPECT_EQ(value(rok(), QStringLiteral("select R.STRONA || ' ' || R.KWOTA || ' ' || R.NUMERDOW from R00020QZ R "
+                                          "join R00032QZ Z on "
+                                          "Z.IDROZR = R.ID where Z.IDDOK = ?"),
+                    {id})
+                  .toString(),
+              QStringLiteral("W 100.0 FV 7/2024"));
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00020QZ")), 1) << "the deleted posting's item is gone";
+    EXPECT_EQ(unbalancedDocuments(), 0);
+}
+
+// With the VAT entry editor in place: postings on VAT accounts ask for an entry,
+// and a document with entries asks for its contractor before it is saved.
+TEST_F(EdDokumentTest, VatAccountsAskForAnEntryAndAnEntryForTheContractor)
+{
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    addKonto(QStringLiteral("221"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("PLN"),
+             QStringLiteral("T"));
+    QString sides;
+    DocumentHooks().editVatRej = [&](int mode, QChar side, double, double, bool samVat, QString&, int&, QString&) {
+        EXPECT_EQ(mode, 1);
+        EXPECT_FALSE(samVat);
+        sides += side;
+        db::Dataset& vat = DM->mdVAT;
+        vat.append();
+        vat.fieldByName(QStringLiteral("ID")).setAsInt(NextStoredNumber(DM->dbFirmRok, 6));
+        vat.fieldByName(QStringLiteral("IDDOK")).setAsInt(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+        vat.fieldByName(QStringLiteral("TYP")).setAsString(QString(side));
+        vat.fieldByName(QStringLiteral("DATAVAT")).setAsDate(QDate(2024, 5, 6));
+        vat.post();
+        return true;
+    };
+    int id = -1;
+    EXPECT_EQ(editor(id, 1,
+                     [&](TfrmEditDokument& form) {
+                         EXPECT_TRUE(form.btnVatNowy->isEnabled());
+                         fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
+                         posting(form, QStringLiteral("221"), QStringLiteral("700"), 23);
+                         refused(form, QStringLiteral("Wystąpiły konta VAT. Czy chcesz dodać wpis do Ewidencji VAT?"),
+                                 mrYes);
+                         EXPECT_EQ(sides, QStringLiteral("S"));
+                         EXPECT_EQ(form.grdVAT->datasetModel()->rowCount(), 1);
+                         EXPECT_EQ(form.pgcNaglowek->currentWidget(), form.tshKontrahent)
+                             << "the entry wants its contractor";
+
+                         dialogs.answer(mrNo); // no automatic fill
+                         refused(form, QStringLiteral("Brak nazwy skróconej w danych kontrahenta."));
+                         EXPECT_TRUE(form.edtNazwaSkrocona->hasFocus());
+                         field("NAZWASKROCONA").setAsString(QStringLiteral("Beta"));
+                         refused(form,
+                                 QStringLiteral("Brak numeru NIP lub miejscowości w danych kontrahenta.\r\nCzy "
+                                                "kontynuować zapisywanie?"),
+                                 mrNo);
+                         dialogs.answer(mrYes);
+                         click(form.btnOK);
+                     }),
+              mrOk);
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00030QZ where IDDOK = ?"), {id}), 1);
+    EXPECT_EQ(value(rok(), QStringLiteral("select NAZWASKROCONA from R00006QZ where ID = ?"), {id}).toString(),
+              QStringLiteral("Beta"));
+}
+
+TEST_F(EdDokumentTest, KeysRunTheActionsOfThePageShown)
+{
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    int added = 0;
+    DocumentHooks().editVatRej = [&](int, QChar, double, double, bool, QString&, int&, QString&) {
+        ++added;
+        return false;
+    };
+    EXPECT_EQ(enter([&](TfrmEditDokument& form) {
+                  fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
+                  // The first visit of the empty postings grid offers the first posting, once.
+                  answerDekret([](TfrmEdDekret& d) { click(d.btnAnuluj); });
+                  form.grdDekrety->setFocus();
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.pendingAnswers() == 0; }, 5000));
+                  QCoreApplication::processEvents();
+                  form.edtKodDekr->setFocus();
+                  form.grdDekrety->setFocus();
+                  QCoreApplication::processEvents();
+
+                  posting(form, QStringLiteral("201"), QStringLiteral("700"), 20);
+                  ASSERT_TRUE(showActive(&form));
+                  form.grdDekrety->setFocus();
+                  dialogs.answer(mrNo);
+                  pressKey(Qt::Key_Delete);
+                  EXPECT_EQ(lastText(), QStringLiteral("Czy na pewno usunąć wskazany dekret?"));
+                  answerDekret([](TfrmEdDekret& d) {
+                      EXPECT_EQ(d.edtKontoWn->text(), QStringLiteral("201"));
+                      click(d.btnAnuluj);
+                  });
+                  pressKey(Qt::Key_F2);
+                  ASSERT_TRUE(showActive(&form));
+                  pressKey(Qt::Key_F8); // a VAT entry from any page
+                  EXPECT_EQ(added, 1);
+
+                  // In a field of the header the same keys edit the text.
+                  form.edtKodDekr->setFocus();
+                  typeText(QStringLiteral("AB"));
+                  pressKey(Qt::Key_Home);
+                  pressKey(Qt::Key_Delete);
+                  EXPECT_EQ(form.edtKodDekr->text(), QStringLiteral("B"));
+                  click(form.btnAnuluj);
+              }),
+              mrCancel);
+    EXPECT_EQ(dialogs.dialogs().size(), 3u) << "the editor, the posting offered once, and F2's";
 }
 
 } // namespace
