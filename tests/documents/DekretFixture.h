@@ -65,7 +65,7 @@ protected:
 
     // A settlement item in the working set.
     void addRozrach(int id, const QString& konto, const QString& strona, double kwota, const QDate& dataPlatnosci,
-                    double kwotaRozl = -1)
+                    double kwotaRozl = -1, double kwotaWal = 0)
     {
         rozrach.append();
         field(rozrach, "ID").setAsInt(id);
@@ -74,8 +74,8 @@ protected:
         field(rozrach, "KONTO").setAsString(konto);
         field(rozrach, "KWOTA").setAsDouble(kwota);
         field(rozrach, "KWOTAROZL").setAsDouble(kwotaRozl < 0 ? kwota : kwotaRozl);
-        field(rozrach, "KWOTAWAL").setAsDouble(0);
-        field(rozrach, "KWOTAWALROZL").setAsDouble(0);
+        field(rozrach, "KWOTAWAL").setAsDouble(kwotaWal);
+        field(rozrach, "KWOTAWALROZL").setAsDouble(kwotaWal);
         field(rozrach, "DATAPLATNOSCI").setAsDate(dataPlatnosci);
         rozrach.post();
     }

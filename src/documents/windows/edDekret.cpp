@@ -9,8 +9,8 @@
 #include "app/ZoRegistry.h"
 #include "documents/CheckDekret.h"
 #include "documents/DocumentHooks.h"
+#include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
-#include "platform/db/DatasetGuards.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
@@ -109,30 +109,6 @@ protected:
         if (onEnter && event->reason() != Qt::PopupFocusReason) onEnter();
         QComboBox::focusInEvent(event);
     }
-};
-
-// The filter of a set lifted for a search and switched on again afterwards.
-class FilterLifted
-{
-public:
-    explicit FilterLifted(db::Dataset& ds) : ds_(ds), was_(ds.isFiltered())
-    {
-        if (was_) ds_.setFiltered(false);
-    }
-    ~FilterLifted()
-    {
-        try {
-            if (was_) ds_.setFiltered(true);
-        } catch (const std::exception&) {
-            // The set shows too much until its next refilter; nothing is lost.
-        }
-    }
-    FilterLifted(const FilterLifted&) = delete;
-    FilterLifted& operator=(const FilterLifted&) = delete;
-
-private:
-    db::Dataset& ds_;
-    bool was_;
 };
 
 db::Field& F(db::Dataset& ds, const char* name)
@@ -876,7 +852,7 @@ void ReconcileRozrach(TfrmEdDekret& Form, int IdDok, int IdDekret, db::Dataset& 
     const double kwotaWal = F(rec, "KWOTAWAL").asDouble();
 
     auto attach = [&] {
-        FilterLifted lifted(Zapisy);
+        TRecordScan scan(Zapisy, true);
         if (!Zapisy.locate(S("ID"), IdDekret)) return;
         UpdateRozrachFromDekret(IdDok, Zapisy, Rozrach, &RozrPoz, Dok, konto, strona, true, dataPlatnosci);
     };
@@ -888,7 +864,7 @@ void ReconcileRozrach(TfrmEdDekret& Form, int IdDok, int IdDekret, db::Dataset& 
 
     bool inPlace = false;
     {
-        FilterLifted lifted(Rozrach);
+        TRecordScan scan(Rozrach, true);
         if (!Rozrach.locate(S("ID"), idRozr)) {
             ShowInformation(QStringLiteral("Nie znaleziono rozrachunku dla tego dekretu!"));
             return;
@@ -917,7 +893,7 @@ void ReconcileRozrach(TfrmEdDekret& Form, int IdDok, int IdDekret, db::Dataset& 
         attach();
         return;
     }
-    FilterLifted lifted(Zapisy);
+    TRecordScan scan(Zapisy, true);
     if (Zapisy.locate(S("ID"), IdDekret) && !F(Zapisy, "IDROZR").isNull()) {
         Zapisy.edit();
         F(Zapisy, "IDROZR").clear();
@@ -946,8 +922,7 @@ int EditDekret(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy, d
     QDate dataPlatnosci;
     if (Mode == 0) {
         {
-            FilterLifted lifted(Zapisy);
-            db::KeepPosition keep(Zapisy);
+            TRecordScan scan(Zapisy, true);
             if (!Zapisy.locate(S("ID"), IdDekret)) return mrCancel;
             rec.append();
             copyRecord(Zapisy, rec);
@@ -955,8 +930,7 @@ int EditDekret(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy, d
         }
         const int idRozr = F(rec, "IDROZR").asInt();
         if (idRozr != 0) {
-            FilterLifted lifted(Rozrach);
-            db::KeepPosition keep(Rozrach);
+            TRecordScan scan(Rozrach, true);
             if (Rozrach.locate(S("ID"), idRozr)) dataPlatnosci = F(Rozrach, "DATAPLATNOSCI").asDate();
         }
     } else {
@@ -991,7 +965,7 @@ int EditDekret(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy, d
 
     if (rec.state() != db::Dataset::State::Browse) rec.post();
     {
-        FilterLifted lifted(Zapisy);
+        TRecordScan scan(Zapisy, true);
         if (Zapisy.locate(S("ID"), IdDekret))
             Zapisy.edit();
         else

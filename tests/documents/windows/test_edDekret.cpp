@@ -136,6 +136,12 @@ TEST_F(EdDekretTest, ARefusedSaveStaysOnTheFieldAtFault)
     EXPECT_EQ(lastPostingId(), before + 1) << "the new posting's id is spent all the same";
 }
 
+TEST_F(EdDekretTest, APostingNotInTheSetOpensNoWindow)
+{
+    EXPECT_EQ(EditDekret(idDok, 999, dok, zapisy, rozrach, rozrPoz, 0), mrCancel);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+}
+
 TEST_F(EdDekretTest, DalejSavesTheProposedPostingWithResult4)
 {
     const int result = edit(
@@ -302,7 +308,13 @@ TEST_F(EdDekretTest, TheSettlementKindAndPaymentDateFollowTheAccounts)
     int result = edit(1, -1, [](TfrmEdDekret& f) {
         EXPECT_EQ(f.detDataPlatnosci->date(), QDate(2024, 3, 10)) << "no items yet: the voucher date";
         retype(f.edtKontoWn, QStringLiteral("201-1"));
-        retype(f.edtKontoMa, QStringLiteral("100"));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(f.focusWidget(), f.edtKontoMa) << "Enter moves to the next field";
+        typeText(QStringLiteral("100"));
+        f.detDataPlatnosci->setFocus();
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(f.focusWidget(), f.btnDalej) << "Enter in the payment date goes to \"&Dalej\" without pressing it";
+        EXPECT_TRUE(f.isVisible());
         EXPECT_TRUE(f.cbxTypRozr->isEnabled());
         EXPECT_EQ(f.cbxTypRozr->currentIndex(), 0);
         EXPECT_TRUE(f.detDataPlatnosci->isEnabled());
@@ -412,6 +424,91 @@ TEST_F(EdDekretTest, APostingWhoseItemIsMissingIsSavedAndSaysSo)
     EXPECT_EQ(amount(zapisy, 5, "KWOTA"), 900);
     EXPECT_EQ(valueOf(zapisy, 5, "IDROZR").toInt(), 99);
     EXPECT_TRUE(rozrach.isEmpty());
+}
+
+TEST_F(EdDekretTest, ANegativeCurrencyPostingCorrectsItsItemInPlace)
+{
+    // A negative debit on a settlement account feeds an item on the other side.
+    addRozrach(50, QStringLiteral("203"), QStringLiteral("M"), 400, QDate(2024, 3, 24), 400, 100);
+    addZapis(5, QStringLiteral("203"), QStringLiteral("100"), -400, -100, 50);
+    const int result = edit(0, 5, [](TfrmEdDekret& f) {
+        EXPECT_EQ(f.edtKurs->text(), QStringLiteral("4,00"));
+        retype(f.edtKwotaWal, QStringLiteral("-120"));
+        retype(f.edtKwota, QStringLiteral("-480"));
+        click(f.btnOK);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(valueOf(rozrach, 50, "STRONA").toString(), QStringLiteral("M"));
+    EXPECT_EQ(amount(rozrach, 50, "KWOTA"), 480);
+    EXPECT_EQ(amount(rozrach, 50, "KWOTAROZL"), 480);
+    EXPECT_EQ(amount(rozrach, 50, "KWOTAWAL"), 120);
+    EXPECT_EQ(amount(rozrach, 50, "KWOTAWALROZL"), 120);
+    EXPECT_EQ(valueOf(zapisy, 5, "IDROZR").toInt(), 50);
+}
+
+TEST_F(EdDekretTest, AnotherPaymentDayMovesThePostingToAnItemOfItsOwn)
+{
+    // Item 50 is fed by two postings; one of them gets another payment day.
+    addRozrach(50, QStringLiteral("201-1"), QStringLiteral("W"), 1000, QDate(2024, 3, 24));
+    addZapis(5, QStringLiteral("201-1"), QStringLiteral("100"), 600, 0, 50);
+    addZapis(6, QStringLiteral("201-1"), QStringLiteral("100"), 400, 0, 50);
+    const int result = edit(0, 5, [](TfrmEdDekret& f) {
+        f.detDataPlatnosci->setDate(QDate(2024, 3, 31));
+        click(f.btnOK);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(amount(rozrach, 50, "KWOTA"), 400);
+    EXPECT_EQ(amount(rozrach, 50, "KWOTAROZL"), 400);
+    const int moved = valueOf(zapisy, 5, "IDROZR").toInt();
+    ASSERT_NE(moved, 50);
+    EXPECT_EQ(moved, int(value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 5")).toInt()));
+    EXPECT_EQ(amount(rozrach, moved, "KWOTA"), 600);
+    EXPECT_EQ(valueOf(rozrach, moved, "STRONA").toString(), QStringLiteral("W"));
+    EXPECT_EQ(valueOf(rozrach, moved, "KONTO").toString(), QStringLiteral("201-1"));
+    EXPECT_EQ(QDate::fromString(valueOf(rozrach, moved, "DATAPLATNOSCI").toString().left(10), Qt::ISODate),
+              QDate(2024, 3, 31));
+    EXPECT_EQ(valueOf(zapisy, 6, "IDROZR").toInt(), 50);
+}
+
+TEST_F(EdDekretTest, NotInSettlementsTakesThePostingOffItsItem)
+{
+    addRozrach(50, QStringLiteral("201-1"), QStringLiteral("W"), 1000, QDate(2024, 3, 24));
+    addZapis(5, QStringLiteral("201-1"), QStringLiteral("100"), 600, 0, 50);
+    addZapis(6, QStringLiteral("201-1"), QStringLiteral("100"), 400, 0, 50);
+    const int result = edit(0, 5, [](TfrmEdDekret& f) {
+        EXPECT_TRUE(f.cbxTypRozr->isEnabled());
+        f.cbxTypRozr->setCurrentIndex(2);
+        Q_EMIT f.cbxTypRozr->activated(2);
+        click(f.btnOK);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_TRUE(valueOf(zapisy, 5, "IDROZR").isNull());
+    EXPECT_EQ(valueOf(zapisy, 5, "TYPROZR").toInt(), 2);
+    EXPECT_EQ(amount(rozrach, 50, "KWOTA"), 400);
+    EXPECT_EQ(amount(rozrach, 50, "KWOTAROZL"), 400);
+    EXPECT_EQ(rozrach.recordCount(), 1);
+}
+
+TEST_F(EdDekretTest, ANewPostingOnASettlementAccountOpensItsItem)
+{
+    const int result = edit(
+        1, -1,
+        [](TfrmEdDekret& f) {
+            EXPECT_EQ(f.cbxTypRozr->currentIndex(), 0);
+            f.detDataPlatnosci->setDate(QDate(2024, 4, 15));
+            click(f.btnOK);
+        },
+        QStringLiteral("201-1"), QStringLiteral("100"), QStringLiteral("Korekta"), -200);
+    EXPECT_EQ(result, mrOk);
+    const int id = lastPostingId();
+    const int idRozr = valueOf(zapisy, id, "IDROZR").toInt();
+    ASSERT_NE(idRozr, 0);
+    EXPECT_EQ(valueOf(rozrach, idRozr, "STRONA").toString(), QStringLiteral("M"))
+        << "a negative debit on a settlement account is a payable";
+    EXPECT_EQ(amount(rozrach, idRozr, "KWOTA"), 200);
+    EXPECT_EQ(valueOf(rozrach, idRozr, "NUMERDOW").toString(), QStringLiteral("FV/7/2024"));
+    EXPECT_EQ(QDate::fromString(valueOf(rozrach, idRozr, "DATAPLATNOSCI").toString().left(10), Qt::ISODate),
+              QDate(2024, 4, 15));
 }
 
 } // namespace
