@@ -1,6 +1,261 @@
-// Placeholder until built.
+// Posting to the journal; see PostDokumenty.h.
 #include "documents/PostDokumenty.h"
 
-#include <stdexcept>
+#include "app/DMGServer.h"
+#include "app/DMServer.h"
+#include "app/ErrorInfo.h"
+#include "app/GlobalRoutines.h"
+#include "app/MonthClosing.h"
+#include "app/RecordLocks.h"
+#include "app/ZoUser.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Sqlite.h"
+#include "platform/db/Types.h"
+#include "platform/sys/Dates.h"
+#include "platform/sys/Format.h"
+#include "services/MessageBoxes.h"
 
-void PostDokumenty(const QString&, QChar, const TPostProgress&) { throw std::logic_error("PostDokumenty"); }
+#include <QScopeGuard>
+#include <QSet>
+#include <algorithm>
+#include <exception>
+#include <tuple>
+
+namespace {
+
+// Ids bound per statement, well below the engine's limit of parameters.
+constexpr int kIdsPerStatement = 500;
+
+struct Candidate
+{
+    int id = 0;
+    QString dataKs; // stored form: orders as the dates do
+    QString symbol;
+    bool hasNumerLiczba = false;
+    qint64 numerLiczba = 0;
+    QString numer;
+};
+
+QList<int> parseIds(const QString& Ids)
+{
+    QList<int> out;
+    QSet<int> seen;
+    for (const QString& part : Ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (ok && !seen.contains(id)) {
+            seen.insert(id);
+            out << id;
+        }
+    }
+    return out;
+}
+
+// The documents of Ids not yet in the state Mode, in the posting order: booking
+// date, symbol, running number, id.
+QList<Candidate> readCandidates(db::Database& Db, const QList<int>& ids, QChar Mode)
+{
+    QList<Candidate> out;
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
+        const QList<int> chunk = ids.mid(from, kIdsPerStatement);
+        QStringList marks;
+        QVariantList binds;
+        for (int id : chunk) {
+            marks << QStringLiteral("?");
+            binds << id;
+        }
+        binds << QString(Mode);
+        db::Statement st(Db.connection(),
+                         QStringLiteral("SELECT ID, DATAKS, SYMBOL, NUMERLICZBA, NUMER FROM R00006QZ WHERE ID IN (") +
+                             marks.join(QLatin1Char(',')) + QStringLiteral(") AND coalesce(ZAKS, 'N') <> ?"));
+        st.bindAll(binds);
+        while (st.step()) {
+            Candidate c;
+            c.id = int(st.int64(0));
+            c.dataKs = st.text(1);
+            c.symbol = st.text(2);
+            c.hasNumerLiczba = !st.isNull(3);
+            c.numerLiczba = st.int64(3);
+            c.numer = st.text(4);
+            out << c;
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.dataKs, a.symbol, a.hasNumerLiczba, a.numerLiczba, a.id) <
+               std::tie(b.dataKs, b.symbol, b.hasNumerLiczba, b.numerLiczba, b.id);
+    });
+    return out;
+}
+
+// The month-closing message when another user's month closing runs; "" otherwise.
+QString monthClosingMessage(db::Database& Db)
+{
+    if (!IsMonthClosingRunning(Db)) return QString();
+    db::Statement st(Db.connection(), QStringLiteral("SELECT NAZWA, IDENT, DATA FROM R00007QZ WHERE ID = -1"));
+    if (!st.step()) return QString();
+    return QStringLiteral("Nie można księgować.\r\nUżytkownik ") + st.text(0) + QStringLiteral("(") + st.text(1) +
+           QStringLiteral(") uruchomił funkcję zamykania miesiąca ") + QStringLiteral("(") +
+           sys::formatDateTime(db::dateTimeFromStorage(st.text(2))) + QStringLiteral(")");
+}
+
+// DATAZAMKNIECIA as stored now (another workstation may have closed a month
+// since this one read its parameters); 0 when empty or not a number.
+int storedClosingDate(db::Database& Db)
+{
+    db::Statement st(Db.connection(),
+                     QStringLiteral("SELECT PARVALUE FROM R00017QZ WHERE upper(PARNAME) = 'DATAZAMKNIECIA'"));
+    if (!st.step()) return 0;
+    bool ok = false;
+    const int day = st.text(0).trimmed().toInt(&ok);
+    return ok ? day : 0;
+}
+
+enum class Outcome {
+    Changed,    // numbered (or emptied) and flagged
+    Untouched,  // gone, or brought to the state meanwhile elsewhere
+    NoPostings, // no postings and not a VAT-only document
+};
+
+// One document in one write transaction: the highest journal position is read
+// inside it, so no other workstation can take the same numbers before commit.
+Outcome postOne(db::Database& Db, int Id, QChar Mode)
+{
+    db::Transaction t(Db);
+    QString samVat;
+    {
+        db::Statement st(Db.connection(),
+                         QStringLiteral("SELECT coalesce(ZAKS, 'N'), SAMVAT FROM R00006QZ WHERE ID = ?"));
+        st.bind(1, Id);
+        if (!st.step() || st.text(0) == QString(Mode)) return Outcome::Untouched;
+        samVat = st.text(1);
+    }
+    QList<qint64> postings;
+    {
+        db::Statement st(Db.connection(), QStringLiteral("SELECT ID FROM R00032QZ WHERE IDDOK = ? ORDER BY ID"));
+        st.bind(1, Id);
+        while (st.step())
+            postings << st.int64(0);
+    }
+    if (postings.isEmpty() && samVat != QLatin1String("T")) return Outcome::NoPostings;
+
+    db::Statement update(Db.connection(), QStringLiteral("UPDATE R00032QZ SET IDKS = ? WHERE ID = ?"));
+    qint64 next = Mode == QLatin1Char('T') ? Db.maxPlusOne(QStringLiteral("R00032QZ"), QStringLiteral("IDKS")) : 0;
+    for (qint64 posting : postings) {
+        update.reset();
+        update.bindAll({Mode == QLatin1Char('T') ? QVariant(next++) : QVariant(), posting});
+        update.exec();
+    }
+    db::Statement flag(Db.connection(), QStringLiteral("UPDATE R00006QZ SET ZAKS = ? WHERE ID = ?"));
+    flag.bindAll({QString(Mode), Id});
+    flag.exec();
+    t.commit();
+    return Outcome::Changed;
+}
+
+} // namespace
+
+void PostDokumenty(const QString& Ids, QChar Mode, const TPostProgress& Progress)
+{
+    if (!DM || !ZoUser) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
+    PostDokumenty(DM->dbFirmRok, ZoUser->Identifier(), ZoUser->FullName(), Ids, Mode, Progress);
+}
+
+void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, const QString& Ids, QChar Mode,
+                   const TPostProgress& Progress)
+{
+    const QString closing = monthClosingMessage(Db);
+    if (!closing.isEmpty()) {
+        ShowInformation(closing);
+        return;
+    }
+
+    const QList<Candidate> candidates = readCandidates(Db, parseIds(Ids), Mode);
+    if (candidates.isEmpty()) {
+        ShowInformation(QStringLiteral("Wszystkie zaznaczone dokumenty są już ") +
+                        (Mode == QLatin1Char('T') ? QStringLiteral("zaksięgowane") : QStringLiteral("odksięgowane")) +
+                        QStringLiteral("."));
+        return;
+    }
+    if (Mode == QLatin1Char('N')) {
+        // The earliest booking date decides for the whole selection.
+        const int closedTo = storedClosingDate(Db);
+        const int first = sys::dayNumber(db::dateTimeFromStorage(candidates.first().dataKs).date());
+        if (closedTo != 0 && closedTo >= first) {
+            ShowInformation(QStringLiteral("Nie można odksięgować dokumentów z zamkniętego miesiąca!"));
+            return;
+        }
+    }
+
+    if (Progress.start) Progress.start(int(candidates.size()));
+    const auto finish = qScopeGuard([&Progress] {
+        if (Progress.finish) Progress.finish();
+    });
+
+    for (const Candidate& c : candidates) {
+        bool cancelled = Progress.step && !Progress.step(QStringLiteral("Dokument: ") + c.numer);
+
+        QString reason;
+        try {
+            if (!LockDokument(Db, c.id, Ident, Name, reason)) {
+                ShowInformation(QStringLiteral("Dokument ") + c.numer + QStringLiteral("  ") + reason);
+                return;
+            }
+        } catch (const std::exception& error) {
+            ShowErrorInfo(error, QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.\r\nJeżeli problem "
+                                                "będzie się powtarzał skontaktuj się z producentem programu."));
+            return;
+        }
+
+        Outcome outcome = Outcome::Untouched;
+        std::exception_ptr failure;
+        try {
+            outcome = postOne(Db, c.id, Mode);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Every lock row of the user goes, whatever happened to the document.
+        try {
+            ClearUserLocks(Db, Ident);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                ShowErrorInfo(error,
+                              QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.\r\nJeżeli problem "
+                                             "będzie się powtarzał skontaktuj się z producentem programu."));
+            }
+            return;
+        }
+        if (outcome == Outcome::NoPostings) {
+            ShowInformation(QStringLiteral("Dokument ") + c.numer +
+                            QStringLiteral("  nie posiada dekretów i nie może być zaksięgowany."));
+            return;
+        }
+        if (outcome == Outcome::Changed && Progress.done) Progress.done(c.id);
+
+        if (Progress.cancelled && Progress.cancelled()) cancelled = true;
+        if (cancelled) {
+            ShowInformation(QStringLiteral("Księgowanie dokumentów przerwane przez użytkownika."));
+            return;
+        }
+    }
+}
+
+QString DefaultUnpostCode()
+{
+    return QStringLiteral("W5TQN");
+}
+
+QString UnpostCode()
+{
+    QString code;
+    if (DMG) GetParam(DMG->tblParams, QStringLiteral("KODODKSIEG"), code);
+    code = code.trimmed();
+    // Both access codes have the same form.
+    return IsValidMonthReopenCode(code) ? code : DefaultUnpostCode();
+}

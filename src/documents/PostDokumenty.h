@@ -1,10 +1,18 @@
 // Posting documents to the journal and unposting them: the postings of each
 // document get consecutive journal positions (IDKS) after the highest one of the
 // year and the document is flagged posted (ZAKS "T"); unposting empties them.
+//
+// Each document is numbered and flagged in one write transaction that also
+// reads the highest position, so two workstations posting at once never hand
+// out the same position, and a failure leaves the document as it was.
 #pragma once
 
 #include <QString>
 #include <functional>
+
+namespace db {
+class Database;
+}
 
 struct TPostProgress
 {
@@ -14,9 +22,21 @@ struct TPostProgress
     // After each document changed state (its mark is cleared).
     std::function<void(int Id)> done;
     std::function<void()> finish;
+    // Asked after each document: the user pressed the cancel button meanwhile.
+    std::function<bool()> cancelled;
 };
 
 // Ids: document ids joined with ","; Mode 'T' posts, 'N' unposts. Messages go
 // through the message boxes; the run stops at the first failure, documents
-// handled before keep their new state.
+// handled before keep their new state. On the open year for the logged-in user.
 void PostDokumenty(const QString& Ids, QChar Mode, const TPostProgress& Progress = {});
+// The same on the year database Db for the user Ident (full name Name), whose
+// lock rows it takes and clears.
+void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, const QString& Ids, QChar Mode,
+                   const TPostProgress& Progress = {});
+
+// The access code that turns posting into unposting in the document browser:
+// the global parameter "KODODKSIEG" when it is five capital letters and digits,
+// else the default "W5TQN".
+QString UnpostCode();
+QString DefaultUnpostCode();

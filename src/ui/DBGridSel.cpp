@@ -242,6 +242,7 @@ TDBGridSel::CellColors TDBGridSel::cellColors(int row, int column, bool currentC
         }
     }
     colors.custom = applied || (currentCell && !focused);
+    if (onCellColors) onCellColors(row, column, currentCell, colors);
     return colors;
 }
 

@@ -145,6 +145,8 @@ public:
         TFontStyles style = 0;
     };
     CellColors cellColors(int row, int column, bool currentCell, bool focused);
+    // Runs last in cellColors: the window's own colours of a cell (set custom for them to show).
+    std::function<void(int row, int column, bool currentCell, CellColors& colors)> onCellColors;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

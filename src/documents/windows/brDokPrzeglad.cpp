@@ -1,5 +1,988 @@
-// Placeholder until built.
+// The document browser; see brDokPrzeglad.h.
 #include "documents/windows/brDokPrzeglad.h"
 
-TfrmBrowseDokPrzeglad* DokBrowser() { return nullptr; }
-void ShowDokumenty() {}
+#include "app/DMServer.h"
+#include "app/GlobalRoutines.h"
+#include "app/RefreshTimer.h"
+#include "app/SessionState.h"
+#include "app/ZoFirm.h"
+#include "app/ZoRegistry.h"
+#include "app/ZoUser.h"
+#include "app/windows/DMWindows.h"
+#include "app/windows/GridExport.h"
+#include "app/windows/WindowRoutines.h"
+#include "app/windows/frmMainQZ.h"
+#include "documents/DeleteDokument.h"
+#include "documents/DokPrzeglad.h"
+#include "documents/PostDokumenty.h"
+#include "documents/repDokumenty.h"
+#include "documents/windows/dlgObroty.h"
+#include "documents/windows/fltDokumenty.h"
+#include "platform/db/DatasetGuards.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/report/Report.h"
+#include "platform/widgets/DataSourceComponent.h"
+#include "platform/widgets/FieldDataLink.h"
+#include "platform/widgets/WaitCursor.h"
+#include "services/MessageBoxes.h"
+#include "services/Services.h"
+#include "ui/DBGridSel.h"
+#include "ui/DialogKeys.h"
+#include "ui/FilterButtonZo.h"
+#include "ui/GridColumns.h"
+#include "ui/GridSearch.h"
+#include "ui/ProgressBox.h"
+#include "ui/WindowHelpers.h"
+#include "ui/ZoInfoWindow.h"
+#include "ui/aprstore.h"
+#include "ui/prnPrev.h"
+#include "ui/uZxProgressForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TfrmBrowseDokPrzeglad> frmBrowseDokPrzeglad;
+
+namespace {
+
+const QColor kPosted(0x00, 0x00, 0xFF);
+const QColor kNegative(0xFF, 0x00, 0x00);
+const QString kAmountMask = QStringLiteral("### ### ### ### ##0.00");
+const QString kKsieguj = QStringLiteral("&Księguj");
+const QString kOdksieguj = QStringLiteral("Od&księguj");
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIconSize(QSize(20, 20));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+template <class T> T* named(T* widget, const char* name, const QString& hint, QStyle::StandardPixmap icon)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setToolTip(hint);
+    widget->setIcon(widget->style()->standardIcon(icon));
+    widget->setIconSize(QSize(20, 20));
+    widget->setAutoRaise(true);
+    widget->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+QAction* newAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+                   const QKeySequence& shortcut = QKeySequence())
+{
+    auto* a = new QAction(caption, owner);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        // Only while the focus is in this window: other list windows use the same keys.
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        owner->addAction(a);
+    }
+    return a;
+}
+
+// A button that shows the action's caption and state and fires it.
+QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
+{
+    auto* b = new QPushButton(action->text(), owner);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(action->toolTip());
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, b, [b, action] {
+        b->setText(action->text());
+        b->setEnabled(action->isEnabled());
+    });
+    return b;
+}
+
+// The character a key adds to the typed buffer: letters their capital, digits
+// their digit; any other key its own mark, which breaks a code being typed.
+QChar keyChar(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return QChar(key);
+    switch (key) {
+    case Qt::Key_Shift:
+        return QChar(16);
+    case Qt::Key_Control:
+        return QChar(17);
+    case Qt::Key_Alt:
+        return QChar(18);
+    default:
+        return key > 0 && key < 0x80 ? QChar(key) : QChar(1);
+    }
+}
+
+// Runs an action once: while one runs, the others return at once.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
+    ~BusyScope()
+    {
+        if (entered_) busy_ = false;
+    }
+    bool entered() const { return entered_; }
+
+private:
+    bool& busy_;
+    bool entered_;
+};
+
+// The global refresh timer stays paused for a scope.
+class RefreshSuspended
+{
+public:
+    RefreshSuspended() { RefreshTimer().Suspend(); }
+    ~RefreshSuspended() { RefreshTimer().Resume(); }
+};
+
+QList<int> markedIds(TBitSelect& Marks)
+{
+    QList<int> ids;
+    for (const QString& n : Marks.SelectedList())
+        ids << n.toInt();
+    return ids;
+}
+
+void showHelp()
+{
+    if (frmMainQZ)
+        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
+}
+
+} // namespace
+
+TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(parent)
+{
+    setObjectName(QStringLiteral("frmBrowseDokPrzeglad"));
+    setWindowTitle(QStringLiteral("Dokumenty - [ Przeglądanie i księgowanie ]"));
+    setKeyPreview(true);
+
+    dseDokumenty = new widgets::DataSourceComponent(this, QStringLiteral("dseDokumenty"));
+    dseZapisy = new widgets::DataSourceComponent(this, QStringLiteral("dseZapisy"));
+
+    // ---- actions ---------------------------------------------------------------------
+    acnEdycja = newAction(this, "acnEdycja", QStringLiteral("&Edytuj"), QStringLiteral("Edycja wskazywanej pozycji"),
+                          QKeySequence(Qt::Key_F2));
+    acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QStringLiteral("Dodanie nowej pozycji"),
+                        QKeySequence(Qt::Key_Insert));
+    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"), QStringLiteral("Usunięcie wskazanej pozycji"),
+                        QKeySequence(Qt::Key_Delete));
+    acnZamknij = newAction(this, "acnZamknij", QStringLiteral("&Zamknij"), QStringLiteral("Zamknięcie okna"));
+    acnKsieguj = newAction(this, "acnKsieguj", kKsieguj, QStringLiteral("Księgowanie dokumentów"));
+    acnSumuj = newAction(this, "acnSumuj", QStringLiteral("Sumuj"),
+                         QStringLiteral("Sumowanie dekretów w zaznaczonych dokumentach"));
+    acnEksportXML = newAction(this, "acnEksportXML", QStringLiteral("Eksport XML"),
+                              QStringLiteral("Eksport wybranych dokumentów do pliku XML."));
+    acnImportXML = newAction(this, "acnImportXML", QStringLiteral("Import XML"),
+                             QStringLiteral("Import dokumentów i kartotek z pliku XML"));
+    connect(acnEdycja, &QAction::triggered, this, [this] { Edytuj(0); });
+    connect(acnNowy, &QAction::triggered, this, [this] { Edytuj(1); });
+    connect(acnUsun, &QAction::triggered, this, [this] { Usun(); });
+    connect(acnZamknij, &QAction::triggered, this, [this] { close(); });
+    connect(acnKsieguj, &QAction::triggered, this, [this] { Ksieguj(); });
+    connect(acnSumuj, &QAction::triggered, this, [this] { Sumuj(); });
+    connect(acnEksportXML, &QAction::triggered, this, [this] { EksportXML(); });
+    connect(acnImportXML, &QAction::triggered, this, [this] { ImportXML(); });
+
+    // ---- the header and the tool buttons ---------------------------------------------
+    pnlDokumenty = new QLabel(this);
+    pnlDokumenty->setObjectName(QStringLiteral("pnlDokumenty"));
+    pnlDokumenty->setAlignment(Qt::AlignCenter);
+    QFont bold = pnlDokumenty->font();
+    bold.setBold(true);
+    pnlDokumenty->setFont(bold);
+
+    sbnZaznacz = speedButton(this, "sbnZaznacz", QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"),
+                             QStyle::SP_DialogApplyButton);
+    sbnZaznaczAll = speedButton(this, "sbnZaznaczAll", QStringLiteral("Zaznacz wszystko (+)"), QStyle::SP_DialogYesButton);
+    sbnOdznaczAll =
+        speedButton(this, "sbnOdznaczAll", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
+    sbnFiltrDok = named(new TZoFilterButton(this), "sbnFiltrDok", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"),
+                        QStyle::SP_FileDialogDetailedView);
+    sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
+    sbnEksportDok = speedButton(this, "sbnEksportDok", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
+                                QStyle::SP_DialogSaveButton);
+    sbnExportZapis = speedButton(this, "sbnExportZapis", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
+                                 QStyle::SP_DialogSaveButton);
+    sbnEksportXml = speedButton(this, "sbnEksportXml", QStringLiteral("Eksport do pliku XML - ZOMU VANTA"),
+                                QStyle::SP_ArrowRight);
+    gcKolumnyDok = named(new TGridColumns(this), "gcKolumnyDok", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
+                         QStyle::SP_FileDialogListView);
+    gcKolumnyPoz = named(new TGridColumns(this), "gcKolumnyPoz", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
+                         QStyle::SP_FileDialogListView);
+    gsSzukajDok = named(new TGridSearch(this), "gsSzukajDok", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
+                        QStyle::SP_FileDialogContentsView);
+    gsSzukajPoz = named(new TGridSearch(this), "gsSzukajPoz", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
+                        QStyle::SP_FileDialogContentsView);
+    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
+
+    // ---- the grids ---------------------------------------------------------------------
+    dbgDokumenty = new TDBGridSel(this);
+    dbgDokumenty->setObjectName(QStringLiteral("dbgDokumenty"));
+    dbgDokumenty->setDataSource(dseDokumenty);
+    dbgDokumenty->setColumns({{QStringLiteral("SYMBOL"), QStringLiteral("SYMBOL"), 50},
+                              {QStringLiteral("NUMER"), QStringLiteral("NUMER"), 120},
+                              {QStringLiteral("DATAKS"), QStringLiteral("DATA KS."), 80},
+                              {QStringLiteral("NUMERDOW"), QStringLiteral("NUMER DOWODU"), 130},
+                              {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 80},
+                              {QStringLiteral("DATAOPERACJI"), QStringLiteral("DATA OPERACJI"), 80},
+                              {QStringLiteral("KODDEKR"), QStringLiteral("DEKRETUJĄCY"), 80},
+                              {QStringLiteral("KODOPER"), QStringLiteral("WPROWADZIŁ"), 80},
+                              {QStringLiteral("ZAKS"), QStringLiteral("ZAKSIĘGOWANE"), 90},
+                              {QStringLiteral("DATAZMIANY"), QStringLiteral("DATA ZMIANY"), 120},
+                              {QStringLiteral("IDENTZMIANY"), QStringLiteral("ZMIENIŁ"), 70}});
+    dbgDokumenty->Selecting().setField(QStringLiteral("ID"));
+    dbgDokumenty->Selecting().setActive(true);
+    if (DMW) dbgDokumenty->Selecting().setBitSelect(&DMW->bstDokumenty);
+    dbgDokumenty->Sorting().setValidFields(QStringLiteral("DATAKS;NUMER;SYMBOL;NUMERDOW"));
+    dbgDokumenty->Sorting().setActive(true);
+    dbgDokumenty->ButtonMDI = btnEdycja = actionButton(this, "btnEdycja", acnEdycja);
+    dbgDokumenty->onCellColors = [this](int row, int, bool current, TDBGridSel::CellColors& colors) {
+        db::Dataset* ds = dbgDokumenty->dataset();
+        const db::Field* zaks = ds ? ds->findField(QStringLiteral("ZAKS")) : nullptr;
+        if (current || !zaks || row < 0 || row >= ds->visibleRowCount()) return;
+        if (ds->valueAt(row, zaks->index()).toString() != QLatin1String("T")) return;
+        if (!colors.custom) {
+            colors.custom = true;
+            colors.background = dbgDokumenty->palette().color(QPalette::Base);
+            colors.style = 0;
+        }
+        colors.foreground = kPosted;
+    };
+
+    dbgZapisy = new TDBGridSel(this);
+    dbgZapisy->setObjectName(QStringLiteral("dbgZapisy"));
+    dbgZapisy->setDataSource(dseZapisy);
+    dbgZapisy->setColumns({{QStringLiteral("KONTOWN"), QStringLiteral("KONTO WN"), 90},
+                           {QStringLiteral("KONTOMA"), QStringLiteral("KONTO MA"), 90},
+                           {QStringLiteral("KWOTA"), QStringLiteral("KWOTA"), 110},
+                           {QStringLiteral("KWOTAWAL"), QStringLiteral("KWOTA WALUTY"), 110},
+                           {QStringLiteral("KODWAL"), QStringLiteral("WALUTA"), 50},
+                           {QStringLiteral("OPIS"), QStringLiteral("OPIS"), 200}});
+    dbgZapisy->onCellColors = [this](int row, int column, bool current, TDBGridSel::CellColors& colors) {
+        if (current || !KolorujUjemne) return;
+        db::Dataset* ds = dbgZapisy->dataset();
+        const QString name = dbgZapisy->columnFieldName(column).toUpper();
+        if (!ds || (name != QLatin1String("KWOTA") && name != QLatin1String("KWOTAWAL"))) return;
+        const db::Field* f = ds->findField(name);
+        if (!f || row < 0 || row >= ds->visibleRowCount() || ds->valueAt(row, f->index()).toDouble() >= 0) return;
+        if (!colors.custom) {
+            colors.custom = true;
+            colors.background = dbgZapisy->palette().color(QPalette::Base);
+            colors.style = 0;
+        }
+        colors.foreground = kNegative;
+    };
+
+    gcKolumnyDok->setGrid(dbgDokumenty);
+    gcKolumnyPoz->setGrid(dbgZapisy);
+    gsSzukajDok->setGrid(dbgDokumenty);
+    gsSzukajPoz->setGrid(dbgZapisy);
+    for (TGridSearch* s : {gsSzukajDok, gsSzukajPoz})
+        s->setHelpContext(HelpContext);
+    for (TGridColumns* c : {gcKolumnyDok, gcKolumnyPoz})
+        c->setHelpContext(HelpContext);
+
+    // ---- buttons ----------------------------------------------------------------------
+    btnNowy = actionButton(this, "btnNowy", acnNowy);
+    btnUsun = actionButton(this, "btnUsun", acnUsun);
+    btnKsieguj = actionButton(this, "btnKsieguj", acnKsieguj);
+    btnSumuj = actionButton(this, "btnSumuj", acnSumuj);
+    btnEksportXML = actionButton(this, "btnEksportXML", acnEksportXML);
+    btnImportXML = actionButton(this, "btnImportXML", acnImportXML);
+    btnZamknij = actionButton(this, "btnZamknij", acnZamknij);
+
+    connect(sbnZaznacz, &QToolButton::clicked, this, [this] { dbgDokumenty->Selecting().ToggleCurrent(); });
+    connect(sbnZaznaczAll, &QToolButton::clicked, this, [this] { dbgDokumenty->Selecting().SelectAll(); });
+    connect(sbnOdznaczAll, &QToolButton::clicked, this, [this] { dbgDokumenty->Selecting().UnselectAll(); });
+    connect(sbnFiltrDok, &QToolButton::clicked, this, [this] { Filtruj(); });
+    connect(sbnDruk, &QToolButton::clicked, this, [this] { Drukuj(); });
+    auto exportGrid = [this](TDBGridSel* grid, const QString& file) {
+        db::Dataset* ds = grid->dataset();
+        if (!ds) return;
+        try {
+            ExportGridColumnsToText(*ds, grid->columns(), file, this);
+        } catch (const std::runtime_error& e) {
+            ShowError(QString::fromStdString(e.what()));
+        }
+    };
+    connect(sbnEksportDok, &QToolButton::clicked, this,
+            [this, exportGrid] { exportGrid(dbgDokumenty, QStringLiteral("Dokumenty.txt")); });
+    connect(sbnExportZapis, &QToolButton::clicked, this,
+            [this, exportGrid] { exportGrid(dbgZapisy, QStringLiteral("Zapisy.txt")); });
+    connect(sbnEksportXml, &QToolButton::clicked, this, [this] { EksportSQL(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+
+    // ---- the popup menu ------------------------------------------------------------------
+    pumFunkcje = new QMenu(this);
+    pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
+    for (QAction* a : {acnEdycja, acnNowy, acnUsun, acnKsieguj, acnSumuj, acnEksportXML, acnImportXML})
+        pumFunkcje->addAction(a);
+    pumFunkcje->addSeparator();
+    miSortuj = pumFunkcje->addMenu(QStringLiteral("Sortuj"));
+    miSortuj->setObjectName(QStringLiteral("miSortuj"));
+    auto* sortGroup = new QActionGroup(miSortuj);
+    const struct
+    {
+        QAction** item;
+        const char* name;
+        const char* caption;
+        const char* field;
+    } sorts[] = {{&miSortSymbol, "miSortSymbol", "&Symbol", "SYMBOL"},
+                 {&miSortNumer, "miSortNumer", "&Numer", "NUMER"},
+                 {&miSortData, "miSortData", "&Data księgowania", "DATAKS"}};
+    for (const auto& s : sorts) {
+        QAction* a = miSortuj->addAction(QString::fromUtf8(s.caption));
+        a->setObjectName(QLatin1String(s.name));
+        a->setCheckable(true);
+        sortGroup->addAction(a);
+        const QString field = QLatin1String(s.field);
+        connect(a, &QAction::triggered, this, [this, field] {
+            try {
+                dbgDokumenty->Sorting().setCurrent(field);
+            } catch (const std::exception& error) {
+                ShowError(QString::fromStdString(error.what()));
+            }
+        });
+        *s.item = a;
+    }
+    connect(miSortuj, &QMenu::aboutToShow, this, [this] {
+        const QString current = TDBGridSel::FirstIndexField(dbgDokumenty->Sorting().current()).remove(u';');
+        miSortSymbol->setChecked(current == QLatin1String("SYMBOL"));
+        miSortNumer->setChecked(current == QLatin1String("NUMER"));
+        miSortData->setChecked(current == QLatin1String("DATAKS"));
+    });
+    miSzukaj = newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    miPomoc = newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
+    pumFunkcje->addAction(miSzukaj);
+    pumFunkcje->addAction(miPomoc);
+    miKolumny = newAction(this, "miKolumny", QStringLiteral("Kolumny"), QString(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    miEksport = newAction(this, "miEksport", QStringLiteral("Eksport"), QString(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    miFiltr = newAction(this, "miFiltr", QStringLiteral("Filtr"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    miDruk = newAction(this, "miDruk", QStringLiteral("Druk"), QString(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    for (QAction* hidden : {miKolumny, miEksport, miFiltr, miDruk}) {
+        pumFunkcje->addAction(hidden);
+        hidden->setVisible(false);
+    }
+    // The keys of the grids act on the grid that has the focus.
+    connect(miSzukaj, &QAction::triggered, this,
+            [this] { (FocusedGrid() == dbgZapisy ? gsSzukajPoz : gsSzukajDok)->Click(); });
+    connect(miKolumny, &QAction::triggered, this,
+            [this] { (FocusedGrid() == dbgZapisy ? gcKolumnyPoz : gcKolumnyDok)->Click(); });
+    connect(miEksport, &QAction::triggered, this,
+            [this] { (FocusedGrid() == dbgZapisy ? sbnExportZapis : sbnEksportDok)->click(); });
+    connect(miFiltr, &QAction::triggered, sbnFiltrDok, &QToolButton::click);
+    connect(miDruk, &QAction::triggered, sbnDruk, &QToolButton::click);
+    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    dbgDokumenty->setContextMenuPolicy(Qt::CustomContextMenu);
+    dbgZapisy->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (TDBGridSel* g : {dbgDokumenty, dbgZapisy})
+        connect(g, &QWidget::customContextMenuRequested, this,
+                [this, g](const QPoint& at) { pumFunkcje->popup(g->viewport()->mapToGlobal(at)); });
+
+    // ---- layout -------------------------------------------------------------------------
+    auto* docTools = new QHBoxLayout;
+    for (QToolButton* b : std::initializer_list<QToolButton*>{sbnZaznacz, sbnZaznaczAll, sbnOdznaczAll, sbnFiltrDok,
+                                                              sbnDruk, sbnEksportDok, sbnEksportXml, gcKolumnyDok,
+                                                              gsSzukajDok, sbnPomoc})
+        docTools->addWidget(b);
+    docTools->addStretch();
+    auto* left = new QWidget(this);
+    left->setObjectName(QStringLiteral("pnlDokumentyGrid"));
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(pnlDokumenty);
+    leftLayout->addLayout(docTools);
+    leftLayout->addWidget(dbgDokumenty, 1);
+
+    pnlZapisy = new QWidget(this);
+    pnlZapisy->setObjectName(QStringLiteral("pnlZapisy"));
+    auto* posTools = new QHBoxLayout;
+    for (QToolButton* b : std::initializer_list<QToolButton*>{sbnExportZapis, gcKolumnyPoz, gsSzukajPoz})
+        posTools->addWidget(b);
+    posTools->addStretch();
+    auto* rightLayout = new QVBoxLayout(pnlZapisy);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* lblZapisy = new QLabel(QStringLiteral("DEKRETY"), pnlZapisy);
+    lblZapisy->setAlignment(Qt::AlignCenter);
+    lblZapisy->setFont(bold);
+    rightLayout->addWidget(lblZapisy);
+    rightLayout->addLayout(posTools);
+    rightLayout->addWidget(dbgZapisy, 1);
+
+    splMain = new QSplitter(Qt::Horizontal, this);
+    splMain->setObjectName(QStringLiteral("splMain"));
+    splMain->addWidget(left);
+    splMain->addWidget(pnlZapisy);
+    splMain->setStretchFactor(0, 3);
+    splMain->setStretchFactor(1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {btnEdycja, btnNowy, btnUsun, btnKsieguj, btnSumuj, btnEksportXML, btnImportXML})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(btnZamknij);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splMain, 1);
+    layout->addLayout(buttons);
+
+    // ---- the postings pane follows the current document -------------------------------
+    tmrRefreshDekrety = new QTimer(this);
+    tmrRefreshDekrety->setObjectName(QStringLiteral("tmrRefreshDekrety"));
+    tmrRefreshDekrety->setSingleShot(true);
+    tmrRefreshDekrety->setInterval(350);
+    connect(tmrRefreshDekrety, &QTimer::timeout, this, [this] { RefreshDekrety(); });
+    dbgDokumenty->datasetModel()->onCurrentRowChanged = [this](int) {
+        if (!refreshing_) tmrRefreshDekrety->start();
+    };
+
+    apsDok = new TAutoPropertiesStore(this);
+    apsDok->setObjectName(QStringLiteral("apsDok"));
+    apsDok->setIniSection(QStringLiteral("DOKUMENTY"));
+    apsDok->items().Add(dbgDokumenty, {QStringLiteral("Columns")});
+    apsDok->items().Add(dbgZapisy, {QStringLiteral("Columns")});
+    apsDok->items().Add(pnlZapisy, {QStringLiteral("Width")});
+
+    onShow = [this] { FormShow(); };
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) { KeyDown(key, modifiers); };
+    onCloseQuery = [this] { return !Busy; };
+    onClose = [this](widgets::CloseAction& action) {
+        tmrRefreshDekrety->stop();
+        if (DM) {
+            // The shared table goes back without this window's filter.
+            DM->tblDokumenty.setFiltered(false);
+            DM->tblDokumenty.setFilter(QString());
+            DM->tblDokumenty.onFilterRecord = nullptr;
+        }
+        CloseMdiChild(action, frmBrowseDokPrzeglad);
+    };
+    resize(DefaultMdiChildWidth, DefaultMdiChildHeight);
+}
+
+TfrmBrowseDokPrzeglad::~TfrmBrowseDokPrzeglad() = default;
+
+// ---- showing ------------------------------------------------------------------------------
+
+void TfrmBrowseDokPrzeglad::FormShow()
+{
+    if (ZoUser && ZoFirm) {
+        SetupPropertiesStore(*apsDok, QString(), false, ZoUser->Identifier(), ZoFirm->Numer, CurrentRok.Rok.toInt());
+        apsDok->HookOwnerEvents();
+    }
+    QString filter;
+    rFltDok criteria;
+    if (ExecuteFiltrDok(filter, criteria, true, false)) {
+        FilterText = filter;
+        Criteria = criteria;
+    }
+    ApplyFilter();
+    EnableActions();
+    Busy = false;
+}
+
+void TfrmBrowseDokPrzeglad::SetHeader()
+{
+    pnlDokumenty->setText(Criteria.Symbol.isEmpty() ? QStringLiteral("DOKUMENTY - WSZYSTKIE DZIENNIKI")
+                                                    : QStringLiteral("DOKUMENTY - DZIENNIK \"") +
+                                                          Criteria.NazwaSymbolu + QLatin1Char('"'));
+}
+
+void TfrmBrowseDokPrzeglad::ApplyFilter()
+{
+    SetHeader();
+    if (!DM) return;
+    db::Table& t = DM->tblDokumenty;
+    t.setFilterOptions(FiltrDokOptions());
+    t.setFilter(FilterText);
+    if (Criteria.NumerDow.isEmpty())
+        t.onFilterRecord = nullptr;
+    else
+        t.onFilterRecord = [this](db::Dataset& ds, bool& accept) { FilterByNumerDow(ds, accept); };
+    t.setFiltered(!FilterText.isEmpty() || !Criteria.NumerDow.isEmpty());
+    t.refilter();
+    sbnFiltrDok->setActive(t.isFiltered());
+}
+
+void TfrmBrowseDokPrzeglad::FilterByNumerDow(db::Dataset& DataSet, bool& Accept)
+{
+    try {
+        Accept = NumerDowMatches(Criteria.NumerDow, DataSet.fieldByName(QStringLiteral("NUMERDOW")).asString());
+    } catch (const std::exception&) {
+        Accept = true;
+    }
+}
+
+void TfrmBrowseDokPrzeglad::FilterMarked(db::Dataset& DataSet, bool& Accept)
+{
+    TBitSelect* marks = Marks();
+    Accept = marks && marks->GetSelected(DataSet.fieldByName(QStringLiteral("ID")).asInt());
+    // The proof-number text keeps hiding what it hides.
+    if (Accept && !Criteria.NumerDow.isEmpty()) FilterByNumerDow(DataSet, Accept);
+}
+
+void TfrmBrowseDokPrzeglad::EnableActions()
+{
+    const bool any = DM && DM->tblDokumenty.isActive() && !DM->tblDokumenty.isEmpty();
+    const services::Exchange& exchange = services::exchange();
+    acnEdycja->setEnabled(any);
+    acnUsun->setEnabled(any);
+    acnKsieguj->setEnabled(any);
+    sbnDruk->setEnabled(any);
+    acnEksportXML->setEnabled(any && bool(exchange.exportDokumentyXML));
+    acnImportXML->setEnabled(bool(exchange.importDokumentyXML));
+    sbnEksportXml->setEnabled(bool(exchange.createDokXML));
+}
+
+void TfrmBrowseDokPrzeglad::RefreshDekrety()
+{
+    tmrRefreshDekrety->stop();
+    refreshing_ = true;
+    try {
+        if (isVisible() && DM && DM->tblDokumenty.isActive()) {
+            db::Query& q = DM->qryZapisy;
+            db::ControlsDisabled quiet(q);
+            q.close();
+            q.paramByName(QStringLiteral("IDDOK")).setAsInt(CurrentId());
+            q.open();
+        }
+        EnableActions();
+    } catch (const std::exception& error) {
+        refreshing_ = false;
+        widgets::reportDataError(error);
+        return;
+    }
+    refreshing_ = false;
+}
+
+int TfrmBrowseDokPrzeglad::CurrentId() const
+{
+    if (!DM || !DM->tblDokumenty.isActive() || DM->tblDokumenty.isEmpty()) return 0;
+    return DM->tblDokumenty.fieldByName(QStringLiteral("ID")).asInt();
+}
+
+TBitSelect* TfrmBrowseDokPrzeglad::Marks() const
+{
+    return dbgDokumenty->Selecting().bitSelect();
+}
+
+TDBGridSel* TfrmBrowseDokPrzeglad::FocusedGrid() const
+{
+    return dbgZapisy->hasFocus() ? dbgZapisy : dbgDokumenty;
+}
+
+// ---- keys ------------------------------------------------------------------------------------
+
+void TfrmBrowseDokPrzeglad::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    KeyBuffer += keyChar(Key);
+    // Ctrl clears it, also the press of Ctrl itself (some platforms report it without the modifier).
+    if ((Shift & Qt::ControlModifier) || Key == Qt::Key_Control) KeyBuffer.clear();
+    acnKsieguj->setText(KeyBuffer.toUpper() == UnpostCode() ? kOdksieguj : kKsieguj);
+
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && (dbgDokumenty->hasFocus() || dbgZapisy->hasFocus())) {
+        if (!(Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            pumFunkcje->popup(screen ? screen->geometry().center() : QPoint());
+        }
+        Key = 0;
+        return;
+    }
+    HandleDialogKeys(this, Key, Shift, leftControl_);
+}
+
+// ---- actions ---------------------------------------------------------------------------------
+
+void TfrmBrowseDokPrzeglad::Edytuj(int Mode)
+{
+    BusyScope busy(Busy);
+    if (!busy.entered()) return;
+    const auto& edit = services::documents().editDokument;
+    if (!edit) return;
+    int id = Mode == 0 ? CurrentId() : -1;
+    if (Mode == 0 && id == 0) return;
+    edit(id, Mode, QLatin1Char('N'), QLatin1Char('Z'));
+    if (DM && DM->tblDokumenty.isActive()) {
+        DM->tblDokumenty.refresh();
+        if (id > 0) DM->tblDokumenty.locate(QStringLiteral("ID"), id);
+    }
+    RefreshDekrety();
+}
+
+void TfrmBrowseDokPrzeglad::Filtruj()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered()) return;
+    QString filter;
+    rFltDok criteria = Criteria;
+    if (!ExecuteFiltrDok(filter, criteria, true, true)) return;
+    FilterText = filter;
+    Criteria = criteria;
+    try {
+        ApplyFilter();
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+    if (TBitSelect* marks = Marks()) marks->SetAll(false);
+    dbgDokumenty->viewport()->update();
+    RefreshDekrety();
+}
+
+void TfrmBrowseDokPrzeglad::Ksieguj()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || !DM || !ZoUser) return;
+    if (!ZoUser->HasRight(Right::PostDocuments, true)) return;
+    if (AskYesNo(QStringLiteral("Czy na pewno chcesz zaksięgować wybrane dokumenty?\r\nTej operacji nie można cofnąć!")) !=
+        mrYes)
+        return;
+    const QChar mode = KeyBuffer.toUpper() == UnpostCode() ? QLatin1Char('N') : QLatin1Char('T');
+    KeyBuffer.clear();
+    acnKsieguj->setText(kKsieguj);
+
+    QString ids;
+    if (TBitSelect* marks = Marks()) marks->SelectedText(ids);
+    if (ids.isEmpty()) {
+        const int current = CurrentId();
+        if (current == 0) return;
+        ids = QString::number(current);
+    }
+
+    TProgressBox box;
+    box.Caption = QStringLiteral("Księgowanie dokumentów...");
+    box.CanCancel = true;
+    TPostProgress progress;
+    progress.start = [&box](int max) {
+        box.Done = 0;
+        box.Max = max;
+    };
+    progress.step = [&box](const QString& text) {
+        box.Info = text;
+        ++box.Done;
+        box.Show();
+        return !box.Cancelled();
+    };
+    progress.cancelled = [&box] { return box.Cancelled(); };
+    progress.done = [this](int id) {
+        if (TBitSelect* marks = Marks()) marks->SetSelected(id, false);
+        dbgDokumenty->viewport()->update();
+    };
+    progress.finish = [&box] {
+        box.Close();
+        widgets::setScreenCursor(Qt::ArrowCursor);
+    };
+    try {
+        PostDokumenty(ids, mode, progress);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+    try {
+        DM->tblDokumenty.refresh();
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+    }
+    dbgDokumenty->viewport()->update();
+    RefreshDekrety();
+}
+
+bool TfrmBrowseDokPrzeglad::CanDeleteDokument(const QString& Operator)
+{
+    if (!ZoUser) return false;
+    return Operator == ZoUser->Identifier() ? ZoUser->HasRight(Right::DeleteDocuments, false)
+                                            : ZoUser->HasRight(Right::DeleteOthersDocuments, false);
+}
+
+void TfrmBrowseDokPrzeglad::Usun()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || !DM || !ZoUser) return;
+    if (!ZoUser->HasRight(Right::DeleteDocuments, false) && !ZoUser->HasRight(Right::DeleteOthersDocuments, false)) {
+        ShowInformation(QStringLiteral("Brak uprawnień."));
+        return;
+    }
+    RefreshSuspended paused;
+    db::Table& t = DM->tblDokumenty;
+    TBitSelect* marks = Marks();
+    const auto field = [&t](const char* name) { return t.fieldByName(QLatin1String(name)).asString(); };
+
+    if (!marks || marks->SelectedCount() == 0) {
+        if (!t.isActive() || t.isEmpty()) return;
+        if (!CanDeleteDokument(field("KODOPER"))) {
+            ShowInformation(QStringLiteral("Brak uprawnień."));
+            return;
+        }
+        const int id = CurrentId();
+        if (AskYesNo(QStringLiteral("Czy na pewno usunąć wskazany dokument (") + field("SYMBOL") +
+                     QLatin1Char(' ') + field("NUMER") + QStringLiteral(")?")) == mrYes) {
+            try {
+                QString message;
+                DeleteDokument(id, message, true);
+            } catch (const std::exception& error) {
+                ShowError(QString::fromStdString(error.what()));
+            }
+            t.refresh();
+        }
+    } else {
+        if (AskYesNo(QStringLiteral("Czy na pewno usunąć podświetlone dokumenty?")) != mrYes) return;
+        if (AskYesNo(QStringLiteral("UWAGA! Zostaną skasowane wszystkie zaznaczone dokumenty.\r\nCzy kontynuować?")) !=
+            mrYes)
+            return;
+        struct Row
+        {
+            int id;
+            QString numer;
+            QString oper;
+        };
+        QList<Row> rows;
+        QStringList refused;
+        {
+            db::KeepPosition keep(t);
+            db::ControlsDisabled quiet(t);
+            // Only documents the filter shows are visited.
+            for (t.first(); !t.eof(); t.next()) {
+                const int id = t.fieldByName(QStringLiteral("ID")).asInt();
+                if (marks->GetSelected(id)) rows << Row{id, field("NUMER"), field("KODOPER")};
+            }
+        }
+        TProgressBox box;
+        box.Caption = QStringLiteral("Usuwanie dokumentów");
+        box.CanCancel = true;
+        box.Done = 0;
+        box.Max = marks->SelectedCount();
+        box.Show();
+        for (const Row& r : rows) {
+            if (box.Cancelled()) break;
+            box.Info = QStringLiteral("Usuwanie dokumentu: ") + r.numer;
+            box.StepIt();
+            QString reason;
+            if (!CanDeleteDokument(r.oper)) {
+                reason = QStringLiteral("Brak uprawnień.");
+            } else {
+                try {
+                    if (DeleteDokument(r.id, reason, false)) reason.clear();
+                } catch (const std::exception& error) {
+                    reason = QString::fromStdString(error.what());
+                }
+            }
+            if (!reason.isEmpty()) refused << r.numer + QStringLiteral(" : ") + reason;
+        }
+        box.Close();
+        {
+            db::KeepPosition keep(t);
+            try {
+                t.refresh();
+            } catch (const std::exception& error) {
+                widgets::reportDataError(error);
+            }
+        }
+        marks->SetAll(false);
+        if (refused.isEmpty()) {
+            ShowInformation(QStringLiteral("Usuwanie dokumentów zostało zakończone."));
+        } else {
+            TZoInfoWindow local;
+            TZoInfoWindow& info = DMW && DMW->iwKomun ? *DMW->iwKomun : local;
+            info.setCaption(QStringLiteral("Błąd"));
+            info.setText(QStringLiteral("Niektóre dokumenty nie zostały usunięte."));
+            info.setInfo(refused);
+            info.Execute();
+        }
+    }
+    dbgDokumenty->viewport()->update();
+    if (dbgDokumenty->isVisible() && dbgDokumenty->isEnabled()) dbgDokumenty->setFocus();
+    RefreshDekrety();
+}
+
+void TfrmBrowseDokPrzeglad::Sumuj()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || !DM) return;
+    TBitSelect* marks = Marks();
+    if (!marks || marks->SelectedCount() == 0) {
+        ShowInformation(QStringLiteral("Przed sumowaniem trzeba zaznaczyć dokumenty."));
+        return;
+    }
+    double wn = 0, ma = 0;
+    try {
+        AddTurnovers(DM->dbFirmRok, markedIds(*marks), wn, ma);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+        return;
+    }
+    ShowObrotyZapisow(wn, ma);
+}
+
+void TfrmBrowseDokPrzeglad::Drukuj()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || !DM) return;
+    TBitSelect* marks = Marks();
+    if (!marks) return;
+    db::Table& t = DM->tblDokumenty;
+    // Only the marked documents the filter shows, for the time of the printout.
+    const bool filtered = t.isFiltered();
+    auto previous = t.onFilterRecord;
+    {
+        db::KeepPosition keep(t);
+        try {
+            t.onFilterRecord = [this](db::Dataset& ds, bool& accept) { FilterMarked(ds, accept); };
+            t.setFiltered(true);
+            t.refilter();
+            PrintDokumenty(t, DM->qryZapisy, *marks);
+        } catch (const std::exception& error) {
+            ShowError(QString::fromStdString(error.what()));
+        }
+        t.onFilterRecord = previous;
+        t.setFiltered(filtered);
+        t.refilter();
+    }
+    RefreshDekrety();
+}
+
+void TfrmBrowseDokPrzeglad::EksportXML()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered()) return;
+    TBitSelect* marks = Marks();
+    if (!marks || marks->SelectedCount() == 0) {
+        ShowInformation(QStringLiteral("Brak zaznaczonych dokumentów.\r\nProszę wybrać dokumenty do eksportu do pliku XML."));
+        return;
+    }
+    if (const auto& exportXml = services::exchange().exportDokumentyXML) exportXml(markedIds(*marks));
+}
+
+void TfrmBrowseDokPrzeglad::ImportXML()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered()) return;
+    const auto& importXml = services::exchange().importDokumentyXML;
+    if (!importXml) return;
+    importXml();
+    if (DM && DM->tblDokumenty.isActive()) DM->tblDokumenty.refresh();
+    RefreshDekrety();
+}
+
+void TfrmBrowseDokPrzeglad::EksportSQL()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || !DM) return;
+    const auto& create = services::exchange().createDokXML;
+    TBitSelect* marks = Marks();
+    if (!create || !marks) return;
+    std::unique_ptr<services::DokXmlExport> xml = create();
+    if (!xml || !xml->ChooseFile()) return;
+    xml->BeginExport();
+    db::Table& t = DM->tblDokumenty;
+    bool stopped = false;
+    {
+        db::KeepPosition keep(t);
+        db::ControlsDisabled quiet(t);
+        TZxProgressForm pfProgres;
+        pfProgres.setOpis(QStringLiteral("Eksport dokumentów księgowych"));
+        pfProgres.setMoznaPrzerwac(true);
+        pfProgres.Start(0, marks->SelectedCount());
+        int n = 0;
+        try {
+            for (t.first(); !t.eof(); t.next()) {
+                const int id = t.fieldByName(QStringLiteral("ID")).asInt();
+                if (!marks->GetSelected(id)) continue;
+                xml->ExportDokument(id);
+                pfProgres.setOpis(QStringLiteral("Eksport dokumentu: [") + QString::number(++n) + QStringLiteral("] ") +
+                                  t.fieldByName(QStringLiteral("NUMERDOW")).asString());
+                if (pfProgres.Step()) {
+                    stopped = true;
+                    break;
+                }
+            }
+            xml->SaveToFile(QString());
+        } catch (const std::exception& error) {
+            pfProgres.Finish();
+            marks->SetAll(false);
+            ShowError(QString::fromStdString(error.what()));
+            return;
+        }
+        pfProgres.Finish();
+        marks->SetAll(false);
+    }
+    if (!stopped) {
+        if (xml->HasWarnings())
+            xml->FinishRaport();
+        else
+            ShowInformation(QStringLiteral("Zaznaczone dokumenty wyeksportowano bez błędów."));
+    }
+    t.refresh();
+    dbgDokumenty->viewport()->update();
+}
+
+// ---- the browser's entry points -------------------------------------------------------------
+
+TfrmBrowseDokPrzeglad* DokBrowser()
+{
+    return frmBrowseDokPrzeglad.data();
+}
+
+void ShowDokumenty()
+{
+    if (!DM || !CreateMdiForm(frmBrowseDokPrzeglad)) return;
+    // No document is current yet: the pane stays empty until the first one is.
+    DM->qryZapisy.close();
+    DM->qryZapisy.paramByName(QStringLiteral("IDDOK")).setAsInt(0);
+    ShowMdiChildWithDataSets(frmBrowseDokPrzeglad, {frmBrowseDokPrzeglad->dseDokumenty, frmBrowseDokPrzeglad->dseZapisy},
+                             {&DM->tblDokumenty, &DM->qryZapisy});
+    frmBrowseDokPrzeglad->RefreshDekrety();
+}
+
+void PrintDokumenty(db::Dataset& Documents, db::Query& Postings, TBitSelect& Marks)
+{
+    db::KeepPosition keep(Documents);
+    db::ControlsDisabled quietDocuments(Documents);
+    db::ControlsDisabled quietPostings(Postings);
+    if (Documents.isEmpty()) {
+        ShowInformation(QStringLiteral("Wydruk wyłącznie dla zaznaczonych pozycji."));
+        return;
+    }
+    QString together;
+    ReadUserData(QStringLiteral("DEKRETY_RAZEM"), together);
+    TProgressBox box;
+    TRepDokumentyProgress progress;
+    progress.start = [&box](int max) {
+        box.Caption = QStringLiteral("Drukowanie dokumentów");
+        box.Info = QStringLiteral("Przygotowanie dokumentów do wydruku...");
+        box.Done = 0;
+        box.Max = max;
+        box.Show();
+    };
+    progress.step = [&box] {
+        ++box.Done;
+        box.Show();
+    };
+    progress.finish = [&box] { box.Close(); };
+    std::unique_ptr<report::Report> rep = CreateRepDokumenty(
+        Documents, Postings, [&Marks](int id) { return Marks.GetSelected(id); }, together == QLatin1String("T"),
+        progress);
+    PreviewOrPrint(std::move(rep));
+}

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 
@@ -54,10 +55,24 @@ private:
     bool swallowPending_ = false;
 };
 
+namespace {
+
+// The widget's window, where a form shown inside an MDI area counts as a window
+// of its own: its controls' keys are its to preview, not the main window's.
+QWidget* hostWindow(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    for (QWidget* w = widget; w && w != window; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget())) return w;
+    return window;
+}
+
+} // namespace
+
 QWidget* owningWindow(QWidget* widget)
 {
     while (widget) {
-        QWidget* window = widget->window();
+        QWidget* window = hostWindow(widget);
         // A menu is a window of its own: the form does not preview its keys.
         if (window->windowType() != Qt::Popup || !window->parentWidget() || qobject_cast<QMenu*>(window))
             return window;
@@ -162,7 +177,7 @@ bool Form::isDropDownReceiver(QObject* receiver) const
 {
     if (!receiver->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(receiver);
-    return widget->window() != this && owningWindow(widget) == this;
+    return hostWindow(widget) != this && owningWindow(widget) == this;
 }
 
 bool Form::isPreviewTarget(QObject* receiver) const
@@ -171,7 +186,7 @@ bool Form::isPreviewTarget(QObject* receiver) const
     auto* widget = static_cast<QWidget*>(receiver);
     if (owningWindow(widget) != this) return false;
     QWidget* target = nullptr;
-    if (widget->window() != this) { // a drop-down of one of our controls
+    if (hostWindow(widget) != this) { // a drop-down of one of our controls
         QWidget* popup = widget->window();
         target = popup->focusWidget() ? popup->focusWidget() : popup;
     } else {

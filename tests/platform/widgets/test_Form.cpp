@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -174,6 +176,25 @@ TEST_F(FormTest, KeyPreviewSeesKeysBeforeTheFocusedControl)
     form.setKeyPreview(false);
     zotest::typeText(QStringLiteral("x"));
     EXPECT_EQ(form.edit->text(), QStringLiteral("abx"));
+}
+
+TEST_F(FormTest, KeyPreviewWorksForAFormShownInsideAnMdiArea)
+{
+    QMdiArea area;
+    auto* form = new TestForm;
+    std::vector<int> seen;
+    form->onKeyDown = [&](int& key, Qt::KeyboardModifiers) {
+        seen.push_back(key);
+        if (key == Qt::Key_X) key = 0;
+    };
+    form->setKeyPreview(true);
+    area.addSubWindow(form)->show();
+    ASSERT_TRUE(zotest::showActive(&area));
+    form->edit->setFocus();
+
+    zotest::typeText(QStringLiteral("axb"));
+    EXPECT_EQ(form->edit->text(), QStringLiteral("ab"));
+    EXPECT_EQ(seen, (std::vector<int>{Qt::Key_A, Qt::Key_X, Qt::Key_B})) << "once each";
 }
 
 TEST_F(FormTest, ShowAndActivateHooksRun)
