@@ -1597,6 +1597,16 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
 int EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
 {
     if (!DM) return mrCancel;
+    // The browser's grid shows the lock and the changes of the document.
+    struct Repaint
+    {
+        Repaint() { repaint(); }
+        ~Repaint() { repaint(); }
+        static void repaint()
+        {
+            if (TfrmBrowseDokPrzeglad* browser = DokBrowser()) browser->update();
+        }
+    } repaint;
     TCarried carried;
     bool dalej = false;
     int result = mrCancel;

@@ -4,17 +4,27 @@
 // rights and the one-editor rule, and a save that the database rolls back.
 #include "DokumentFixture.h"
 #include "app/ZoRegistry.h"
+#include "app/windows/DMWindows.h"
 #include "documents/DocumentHooks.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/windows/edDekret.h"
+#include "documents/windows/brDokPrzeglad.h"
 #include "documents/windows/edDokument.h"
+#include "documents/windows/fltDokumenty.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/sys/Ini.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/CustomDBParserEdit.h"
+#include "ui/DBGridSel.h"
+#include "ui/FilterButtonZo.h"
+#include "ui/ZoSelEdit.h"
+#include "ui/WindowHelpers.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -765,6 +775,48 @@ TEST_F(EdDokumentTest, KeysRunTheActionsOfThePageShown)
               }),
               mrCancel);
     EXPECT_EQ(dialogs.dialogs().size(), 3u) << "the editor, the posting offered once, and F2's";
+}
+
+// The whole road from the browser: its filter names a journal, "new" opens the
+// editor on that journal, and after saving the browser stands on the document.
+TEST_F(EdDokumentTest, ANewDocumentFromTheFilteredBrowserTakesItsJournal)
+{
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    addSymbol(QStringLiteral("RK"), QStringLiteral("RK/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    addDok(QStringLiteral("FA"), 1, QStringLiteral("FA/001"), QDate(2024, 5, 2));
+    QMdiArea area;
+    area.resize(1100, 700);
+    SetMdiArea(&area);
+    TDMWindows windows(*dm);
+    area.show();
+    ShowDokumenty();
+    ASSERT_NE(DokBrowser(), nullptr);
+    TfrmBrowseDokPrzeglad& browser = *DokBrowser();
+    dialogs.answerDialog([](QDialog& d) {
+        auto& f = dynamic_cast<TfrmFiltrDok&>(d);
+        f.edtSymbol->setText(QStringLiteral("FA"));
+        click(f.btnOK);
+    });
+    click(browser.sbnFiltrDok);
+
+    int id = 0;
+    dialogs.answerDialog([&](QDialog& d) {
+        auto& form = dynamic_cast<TfrmEditDokument&>(d);
+        id = int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+        EXPECT_EQ(header("SYMBOL"), QStringLiteral("FA")) << "the browser's journal";
+        EXPECT_EQ(header("NUMER"), QStringLiteral("FA/002"));
+        field("DATAKS").setAsDate(QDate(2024, 5, 6));
+        field("NUMERDOW").setAsString(QStringLiteral("FV 2"));
+        posting(form, QStringLiteral("201"), QStringLiteral("700"), 40);
+        click(form.btnOK);
+    });
+    click(browser.btnNowy);
+    EXPECT_EQ(numbers(QStringLiteral("FA")), QStringLiteral("1:FA/001 2:FA/002"));
+    EXPECT_EQ(DM->tblDokumenty.fieldByName(QStringLiteral("ID")).asInt(), id);
+    EXPECT_EQ(browser.dbgDokumenty->model()->rowCount(), 2);
+    browser.close();
+    QApplication::processEvents();
+    SetMdiArea(nullptr);
 }
 
 } // namespace
