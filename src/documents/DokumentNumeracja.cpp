@@ -10,6 +10,7 @@
 #include "services/MessageBoxes.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -80,8 +81,9 @@ TSymbolNumbering ReadSymbolNumbering(db::Database& Db, const QString& Symbol, bo
 {
     TSymbolNumbering n;
     n.NumberingSymbol = Uniform ? QString() : Symbol;
-    const QString sql = QStringLiteral("SELECT NUMERAUTO, NUMERNARAST, NUMERSTARTOWY, ZBIORCZE, RODZAJ_DOWODU "
-                                       "FROM R00027QZ WHERE coalesce(SYMBOL, '') = ?");
+    const QString sql =
+        QStringLiteral("SELECT NUMERAUTO, NUMERNARAST, NUMERSTARTOWY, ZBIORCZE, RODZAJ_DOWODU "
+                       "FROM R00027QZ WHERE coalesce(SYMBOL, '') = ?");
     if (!Symbol.isEmpty()) {
         db::Statement st(Db.connection(), sql);
         st.bind(1, Symbol);
@@ -116,7 +118,8 @@ int ProposedDocumentNumber(db::Database& Db, const TSymbolNumbering& Numbering, 
     return Numbering.StartKnown ? Numbering.Start + 1 : 2;
 }
 
-int ExpectedDocumentNumber(db::Database& Db, const TSymbolNumbering& Numbering, const QDate& DataKs, int Number)
+int ExpectedDocumentNumber(db::Database& Db, const TSymbolNumbering& Numbering, const QDate& DataKs,
+                           int Number)
 {
     // Number 0 or below has nothing under it.
     if (Number <= 0) return 1;
@@ -152,15 +155,16 @@ void NumberDokument(const TNumberingContext& Context, db::Dataset& Dok, int Numb
     // Without a symbol there is nothing to number (the blank symbol is the
     // all-documents record, which only uniform numbering uses).
     if (!numbering.isEmpty() || Context.Uniform) {
-        // The highest number is read in a write transaction, so that it is not
-        // one another workstation is about to store.
-        db::Transaction t(*Context.Db);
+        // A number drawn reads the highest one in a write transaction, so that it
+        // is not one another workstation is about to store.
+        std::optional<db::Transaction> t;
+        if (NextIfAuto || NextAlways) t.emplace(*Context.Db);
         text = GenerateDocumentNumber(*Context.Symbols, *Context.Db, numbering, QStringLiteral("SYMBOL"),
                                       QStringLiteral("DATAKS"), QStringLiteral("NUMERLICZBA"),
                                       QStringLiteral("R00006QZ"), number,
                                       Dok.fieldByName(QStringLiteral("DATAKS")).asDate(), Context.YearStart,
                                       Context.YearEnd, NextIfAuto, NextAlways, true);
-        t.commit();
+        if (t) t->commit();
     }
     if (number != Number) liczba.setAsInt(number);
     if (numer.asString() != text) numer.setAsString(text);
@@ -169,7 +173,9 @@ void NumberDokument(const TNumberingContext& Context, db::Dataset& Dok, int Numb
 bool LockNumeracja(db::Database& Db, const QString& Ident, const QString& Name, const TLockWait& Wait)
 {
     QString holder;
-    const std::function<bool()> tryLock = [&] { return LockDokument(Db, kLockNumeracja, Ident, Name, holder); };
+    const std::function<bool()> tryLock = [&] {
+        return LockDokument(Db, kLockNumeracja, Ident, Name, holder);
+    };
     if (tryLock()) return true;
     return Wait && Wait(tryLock);
 }
@@ -215,8 +221,8 @@ TNumberedSaveResult SaveNumberedDokument(const TNumberedSave& Save)
     if (Save.Renumber) Save.Renumber();
     const QString numer = field(Dok, "NUMER");
     if (numer != before)
-        ShowInformation(
-            QStringLiteral("Numer dokumentu został zmieniony, gdyż inny użytkownik dodał dokument do tego dziennika."));
+        ShowInformation(QStringLiteral(
+            "Numer dokumentu został zmieniony, gdyż inny użytkownik dodał dokument do tego dziennika."));
 
     const QString symbol = field(Dok, "SYMBOL");
     if (numer != Save.NumerAtOpening || symbol != Save.SymbolAtOpening) {
@@ -229,8 +235,8 @@ TNumberedSaveResult SaveNumberedDokument(const TNumberedSave& Save)
                 return TNumberedSaveResult::DuplicateNumber;
             }
             if (Dok.fieldByName(QStringLiteral("DATAKS")).asDate() != other.DataKs) {
-                ShowInformation(
-                    QStringLiteral("Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym."));
+                ShowInformation(QStringLiteral(
+                    "Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym."));
                 return TNumberedSaveResult::DuplicateDate;
             }
             if (AskYesNo(QStringLiteral("Dokument o tym numerze już istnieje.\r\nCzy dodać bieżący dokument "

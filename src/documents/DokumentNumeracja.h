@@ -46,7 +46,8 @@ TSymbolNumbering ReadSymbolNumbering(db::Database& Db, const QString& Symbol, bo
 
 // The largest NUMERLICZBA of the documents of NumberingSymbol ("" every
 // document), of DataKs's month when Monthly; 0 when there is none.
-int HighestDocumentNumber(db::Database& Db, const QString& NumberingSymbol, bool Monthly, const QDate& DataKs);
+int HighestDocumentNumber(db::Database& Db, const QString& NumberingSymbol, bool Monthly,
+                          const QDate& DataKs);
 // The number offered for a manual symbol: the highest plus 1, or, for a journal
 // without numbered documents, the start number plus 1 (2 without a start number).
 int ProposedDocumentNumber(db::Database& Db, const TSymbolNumbering& Numbering, const QDate& DataKs);

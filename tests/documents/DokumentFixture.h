@@ -29,12 +29,13 @@ protected:
                const QString& zaks = QStringLiteral("N"))
     {
         const int id = int(NextStoredNumber(rok(), 3));
-        exec(rok(),
-             QStringLiteral("insert into R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, DATAKS, DATAOPERACJI, "
-                            "DATADOWODU, ZAKS, SAMVAT, KODOPER, TYP_DOK) values (?, ?, ?, ?, ?, ?, ?, ?, 'N', "
-                            "'JAN', 41)"),
-             {id, symbol, numerLiczba, numer, db::dateToStorage(dataKs), db::dateToStorage(dataKs),
-              db::dateToStorage(dataKs), zaks});
+        exec(
+            rok(),
+            QStringLiteral("insert into R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, DATAKS, DATAOPERACJI, "
+                           "DATADOWODU, ZAKS, SAMVAT, KODOPER, TYP_DOK) values (?, ?, ?, ?, ?, ?, ?, ?, 'N', "
+                           "'JAN', 41)"),
+            {id, symbol, numerLiczba, numer, db::dateToStorage(dataKs), db::dateToStorage(dataKs),
+             db::dateToStorage(dataKs), zaks});
         return id;
     }
 
@@ -59,8 +60,10 @@ protected:
     // "NUMERLICZBA:NUMER" of the documents of a symbol in number order.
     QString numbers(const QString& symbol)
     {
-        db::Statement st(rok().connection(),
-                         QStringLiteral("select NUMERLICZBA, NUMER from R00006QZ where SYMBOL = ? order by NUMERLICZBA, ID"));
+        db::Statement st(
+            rok().connection(),
+            QStringLiteral(
+                "select NUMERLICZBA, NUMER from R00006QZ where SYMBOL = ? order by NUMERLICZBA, ID"));
         st.bind(1, symbol);
         QStringList out;
         while (st.step())
@@ -71,10 +74,11 @@ protected:
     // Documents whose postings do not balance: Wn and Ma sums differ.
     qint64 unbalancedDocuments()
     {
-        return count(rok(), QStringLiteral("select count(*) from (select IDDOK, round(sum(case when KONTOWN is "
-                                           "not null then KWOTA else 0 end), 2) as WN, round(sum(case when "
-                                           "KONTOMA is not null then KWOTA else 0 end), 2) as MA from R00032QZ "
-                                           "group by IDDOK) where WN <> MA"));
+        return count(rok(),
+                     QStringLiteral("select count(*) from (select IDDOK, round(sum(case when KONTOWN is "
+                                    "not null then KWOTA else 0 end), 2) as WN, round(sum(case when "
+                                    "KONTOMA is not null then KWOTA else 0 end), 2) as MA from R00032QZ "
+                                    "group by IDDOK) where WN <> MA"));
     }
 
     QString yearFolder() const { return RokFolder(suite->root(), 1, QStringLiteral("2024")); }
@@ -91,7 +95,8 @@ protected:
             own.setSchema(&YearCatalogue());
             own.open();
             QString refused;
-            if (!LockDokument(own, Id, QStringLiteral("ANNA"), QStringLiteral("Anna Nowak"), refused)) return 1;
+            if (!LockDokument(own, Id, QStringLiteral("ANNA"), QStringLiteral("Anna Nowak"), refused))
+                return 1;
             self.ready();
             self.awaitGo();
             ReleaseLock(own, Id, QStringLiteral("ANNA"));

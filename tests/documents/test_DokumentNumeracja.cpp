@@ -67,7 +67,8 @@ protected:
         // As the editor does: a manual number stays, an automatic one is drawn again.
         s.Renumber = [this] {
             const bool manual =
-                ReadSymbolNumbering(rok(), header->fieldByName(QStringLiteral("SYMBOL")).asString(), false).Manual;
+                ReadSymbolNumbering(rok(), header->fieldByName(QStringLiteral("SYMBOL")).asString(), false)
+                    .Manual;
             NumberDokument(context(), *header,
                            int(header->fieldByName(QStringLiteral("NUMERLICZBA")).asInt()), true, !manual);
         };
@@ -116,19 +117,17 @@ TEST_F(DokumentNumeracjaTest, ProposedAndExpectedNumbersFollowTheJournal)
         int expected;
     } cases[] = {
         {"RK", {2024, 5, 1}, 13, 10, 8}, // 7 is the highest below 10: 8 was skipped
-        {"RK", {2024, 5, 1}, 13, 8, 8},
-        {"RK", {2024, 5, 1}, 13, 3, 1},
+        {"RK", {2024, 5, 1}, 13, 8, 8},  {"RK", {2024, 5, 1}, 13, 3, 1},
         {"PK", {2024, 5, 1}, 2, 2, 1}, // no documents, start 1: the start number plus one
-        {"BZ", {2024, 5, 1}, 6, 6, 1},
-        {"KM", {2024, 2, 10}, 3, 5, 3}, // monthly: only February counts
-        {"KM", {2024, 1, 31}, 5, 5, 5},
-        {"KM", {2024, 3, 1}, 1, 1, 1},  // a month without documents, start 0
+        {"BZ", {2024, 5, 1}, 6, 6, 1},   {"KM", {2024, 2, 10}, 3, 5, 3}, // monthly: only February counts
+        {"KM", {2024, 1, 31}, 5, 5, 5},  {"KM", {2024, 3, 1}, 1, 1, 1},  // a month without documents, start 0
     };
     for (const auto& c : cases) {
         const TSymbolNumbering n = ReadSymbolNumbering(rok(), QLatin1String(c.symbol), false);
         EXPECT_TRUE(n.Exists && n.Manual) << c.symbol;
         EXPECT_EQ(ProposedDocumentNumber(rok(), n, c.dataKs), c.proposed) << c.symbol;
-        EXPECT_EQ(ExpectedDocumentNumber(rok(), n, c.dataKs, c.typed), c.expected) << c.symbol << " " << c.typed;
+        EXPECT_EQ(ExpectedDocumentNumber(rok(), n, c.dataKs, c.typed), c.expected)
+            << c.symbol << " " << c.typed;
     }
     const TSymbolNumbering missing = ReadSymbolNumbering(rok(), QStringLiteral("ZZ"), false);
     EXPECT_FALSE(missing.Exists);
@@ -137,7 +136,8 @@ TEST_F(DokumentNumeracjaTest, ProposedAndExpectedNumbersFollowTheJournal)
 
 TEST_F(DokumentNumeracjaTest, UniformNumberingTakesTheAllDocumentsRecordAndEveryDocument)
 {
-    const int all = addSymbol(QString(), QStringLiteral("D/####"), QStringLiteral("R"), QStringLiteral("N"), 1);
+    const int all =
+        addSymbol(QString(), QStringLiteral("D/####"), QStringLiteral("R"), QStringLiteral("N"), 1);
     exec(rok(), QStringLiteral("update R00027QZ set WSZYSTKIE = 'T' where ID = ?"), {all});
     addSymbol(QStringLiteral("FV"), QStringLiteral("FV/###"), QStringLiteral("A"), QStringLiteral("M"), 0,
               QStringLiteral("T"));
@@ -166,10 +166,12 @@ TEST_F(DokumentNumeracjaTest, UniformNumberingTakesTheAllDocumentsRecordAndEvery
 
 TEST_F(DokumentNumeracjaTest, AHeaderIsNumberedByItsSymbolsMask)
 {
-    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###/$$$$"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###/$$$$"), QStringLiteral("A"), QStringLiteral("N"),
+              1);
     addSymbol(QStringLiteral("KM"), QStringLiteral("KM/@@/##"), QStringLiteral("A"), QStringLiteral("M"), 1);
     addSymbol(QStringLiteral("RR"), QStringLiteral("RR/###"), QStringLiteral("R"), QStringLiteral("N"), 1);
-    exec(rok(), QStringLiteral("insert into R00027QZ (ID, SYMBOL, NUMERAUTO, WSZYSTKIE) values (?, 'BM', 'A', 'N')"),
+    exec(rok(),
+         QStringLiteral("insert into R00027QZ (ID, SYMBOL, NUMERAUTO, WSZYSTKIE) values (?, 'BM', 'A', 'N')"),
          {int(NextStoredNumber(rok(), 22))});
     addDok(QStringLiteral("FA"), 1, QStringLiteral("FA/001/2024"), QDate(2024, 1, 5));
     addDok(QStringLiteral("FA"), 2, QStringLiteral("FA/002/2024"), QDate(2024, 6, 5));
@@ -185,19 +187,20 @@ TEST_F(DokumentNumeracjaTest, AHeaderIsNumberedByItsSymbolsMask)
         int liczba;
         const char* numer;
     } cases[] = {
-        {"FA", {2024, 2, 1}, 0, true, true, 3, "FA/003/2024"},    // automatic: the next free number
-        {"FA", {2024, 2, 1}, 1, false, false, 1, "FA/001/2024"},  // an existing document keeps its own
-        {"KM", {2024, 3, 20}, 0, true, true, 4, "KM/03/04"},      // monthly: March goes on
-        {"KM", {2024, 4, 1}, 0, true, true, 1, "KM/04/01"},       // and April starts again
-        {"KM", {2024, 5, 2}, 2, false, false, 2, "KM/05/02"},     // another month: only the text follows
-        {"RR", {2024, 2, 1}, 15, true, false, 15, "RR/015"},      // manual: the typed number
-        {"BM", {2024, 2, 1}, 0, true, true, 0, ""},               // no mask or start number: no number
-        {"", {2024, 2, 1}, 7, true, true, 7, ""},                 // no symbol
+        {"FA", {2024, 2, 1}, 0, true, true, 3, "FA/003/2024"},   // automatic: the next free number
+        {"FA", {2024, 2, 1}, 1, false, false, 1, "FA/001/2024"}, // an existing document keeps its own
+        {"KM", {2024, 3, 20}, 0, true, true, 4, "KM/03/04"},     // monthly: March goes on
+        {"KM", {2024, 4, 1}, 0, true, true, 1, "KM/04/01"},      // and April starts again
+        {"KM", {2024, 5, 2}, 2, false, false, 2, "KM/05/02"},    // another month: only the text follows
+        {"RR", {2024, 2, 1}, 15, true, false, 15, "RR/015"},     // manual: the typed number
+        {"BM", {2024, 2, 1}, 0, true, true, 0, ""},              // no mask or start number: no number
+        {"", {2024, 2, 1}, 7, true, true, 7, ""},                // no symbol
     };
     for (const auto& c : cases) {
         db::ChangeLog& dok = newHeader(QLatin1String(c.symbol), c.dataKs);
         NumberDokument(context(), dok, c.number, c.nextIfAuto, c.nextAlways);
-        EXPECT_EQ(dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt(), c.liczba) << c.symbol << " " << c.number;
+        EXPECT_EQ(dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt(), c.liczba)
+            << c.symbol << " " << c.number;
         EXPECT_EQ(dok.fieldByName(QStringLiteral("NUMER")).asString(), QLatin1String(c.numer)) << c.symbol;
     }
 }
@@ -245,13 +248,20 @@ TEST_F(DokumentNumeracjaTest, ANumberAnotherDocumentHoldsIsRefusedUnlessACollect
         TNumberedSaveResult result;
     } cases[] = {
         {"RR", {2024, 3, 1}, 0, "Dokument o tym numerze już istnieje.", TNumberedSaveResult::DuplicateNumber},
-        {"ZB", {2024, 3, 2}, 0, "Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym.",
+        {"ZB",
+         {2024, 3, 2},
+         0,
+         "Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym.",
          TNumberedSaveResult::DuplicateDate},
-        {"ZB", {2024, 3, 1}, mrNo,
+        {"ZB",
+         {2024, 3, 1},
+         mrNo,
          "Dokument o tym numerze już istnieje.\r\nCzy dodać bieżący dokument jako kolejną pozycję dokumentu "
          "zbiorczego?",
          TNumberedSaveResult::DuplicateNumber},
-        {"ZB", {2024, 3, 1}, mrYes,
+        {"ZB",
+         {2024, 3, 1},
+         mrYes,
          "Dokument o tym numerze już istnieje.\r\nCzy dodać bieżący dokument jako kolejną pozycję dokumentu "
          "zbiorczego?",
          TNumberedSaveResult::Saved},
@@ -380,7 +390,7 @@ TEST_F(DokumentNumeracjaTest, TwoWorkstationsSavingOneJournalNeverShareANumber)
                     zapisy.fieldByName(QStringLiteral("IDDOK")).setAsInt(id);
                     zapisy.fieldByName(QLatin1String(side))
                         .setAsString(QLatin1String(side) == QLatin1String("KONTOWN") ? QStringLiteral("201")
-                                                                                    : QStringLiteral("700"));
+                                                                                     : QStringLiteral("700"));
                     zapisy.fieldByName(QStringLiteral("KWOTA")).setAsDouble(kwota);
                     zapisy.post();
                 }
@@ -396,7 +406,8 @@ TEST_F(DokumentNumeracjaTest, TwoWorkstationsSavingOneJournalNeverShareANumber)
                     return false;
                 };
                 s.Renumber = [&] {
-                    NumberDokument(c, dok, int(dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt()), true, true);
+                    NumberDokument(c, dok, int(dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt()), true,
+                                   true);
                 };
                 s.Write = [&] {
                     db::applyUpdates(own, {&dok, &zapisy});
@@ -419,7 +430,8 @@ TEST_F(DokumentNumeracjaTest, TwoWorkstationsSavingOneJournalNeverShareANumber)
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00006QZ where SYMBOL = 'FA'")), 2 * kEach);
     EXPECT_EQ(count(rok(), QStringLiteral("select count(distinct NUMER) from R00006QZ where SYMBOL = 'FA'")),
               2 * kEach);
-    EXPECT_EQ(count(rok(), QStringLiteral("select max(NUMERLICZBA) from R00006QZ where SYMBOL = 'FA'")), 2 * kEach);
+    EXPECT_EQ(count(rok(), QStringLiteral("select max(NUMERLICZBA) from R00006QZ where SYMBOL = 'FA'")),
+              2 * kEach);
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ")), 4 * kEach);
     EXPECT_EQ(unbalancedDocuments(), 0);
     EXPECT_EQ(lockRows(), QString());

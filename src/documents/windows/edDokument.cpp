@@ -200,6 +200,16 @@ protected:
     }
 };
 
+// A handler of the window: a failure of the database is shown, and the editor goes on.
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowErrorInfo(e, QStringLiteral("Błąd bazy danych przy edycji dokumentu!"));
+    }
+}
+
 // Deletes the window and clears the reference on every way out of a pass.
 struct WindowOwner
 {
@@ -244,8 +254,10 @@ TfrmEditDokument::TfrmEditDokument(QWidget* parent) : widgets::Form(parent)
     layout->addWidget(pgcDane, 1);
     layout->addLayout(buttonRow({btnDalej, btnOK, btnAnuluj}));
 
-    dsDok.onDataChange = [this](db::DataSource&, db::Field* field) { dokDataChange(field); };
-    onShow = [this] { formShow(); };
+    dsDok.onDataChange = [this](db::DataSource&, db::Field* field) {
+        guarded([this, field] { dokDataChange(field); });
+    };
+    onShow = [this] { guarded([this] { formShow(); }); };
     onKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) { formKeyDown(key, modifiers); };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // The first visit of an empty postings grid offers the first posting.
@@ -253,7 +265,7 @@ TfrmEditDokument::TfrmEditDokument(QWidget* parent) : widgets::Form(parent)
             !DM->awcZapis.isEmpty() || posted() || vatOnly())
             return;
         AutoPostingOffered = true;
-        QTimer::singleShot(0, this, [this] { DekretNowy(); });
+        QTimer::singleShot(0, this, [this] { guarded([this] { DekretNowy(); }); });
     });
     resize(720, 560);
 }
@@ -331,14 +343,15 @@ void TfrmEditDokument::buildHeaderPages()
                 e->setText(typed.toUpper());
                 e->setCursorPosition(at);
             }
-            if (e == edtSymbol) e->dataLink().updateRecord();
+            if (e == edtSymbol) guarded([e] { e->dataLink().updateRecord(); });
         });
-    connect(edtNumer, &QLineEdit::textEdited, this, [this] { NumerChange(); });
-    connect(detDataKs, &QDateEdit::editingFinished, this, [this] { dataKsExited(); });
-    connect(edtNumerDow, &QLineEdit::editingFinished, this, [this] { numerDowExited(); });
-    connect(cbxRodzajDow, &QComboBox::activated, this, [this] { rodzajDowChosen(); });
-    connect(btnSymbol, &QToolButton::clicked, this, [this] { chooseSymbol(); });
-    connect(btnKontrahent, &QToolButton::clicked, this, [this] { chooseKontrahent(); });
+    connect(edtNumer, &QLineEdit::textEdited, this, [this] { guarded([this] { NumerChange(); }); });
+    connect(detDataKs, &QDateEdit::editingFinished, this, [this] { guarded([this] { dataKsExited(); }); });
+    connect(edtNumerDow, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { numerDowExited(); }); });
+    connect(cbxRodzajDow, &QComboBox::activated, this, [this] { guarded([this] { rodzajDowChosen(); }); });
+    connect(btnSymbol, &QToolButton::clicked, this, [this] { guarded([this] { chooseSymbol(); }); });
+    connect(btnKontrahent, &QToolButton::clicked, this, [this] { guarded([this] { chooseKontrahent(); }); });
     btnSymbol->setEnabled(bool(services::windows().chooseSymbol));
     btnKontrahent->setEnabled(bool(services::windows().chooseKontrahent));
     connect(pgcNaglowek, &QTabWidget::currentChanged, this, [this](int) {
@@ -364,7 +377,8 @@ void TfrmEditDokument::buildLowerPages()
     pgcDane->addTab(tshVAT, QStringLiteral("Rejestracja &VAT"));
     pgcDane->addTab(tshRozrachunki, QStringLiteral("&Rozrachunki"));
 
-    auto grid = [](QWidget* page, db::DataSource* source, const char* name, const QList<widgets::GridColumn>& cols) {
+    auto grid = [](QWidget* page, db::DataSource* source, const char* name,
+                   const QList<widgets::GridColumn>& cols) {
         auto* g = new widgets::DBGrid(page);
         g->setObjectName(QLatin1String(name));
         g->setColumns(cols);
@@ -460,25 +474,25 @@ void TfrmEditDokument::buildLowerPages()
     rb->addStretch();
     rl->addLayout(rb);
 
-    connect(btnDekretNowy, &QPushButton::clicked, this, [this] { DekretNowy(); });
-    connect(btnDekretEdytuj, &QPushButton::clicked, this, [this] { DekretEdytuj(); });
-    connect(btnDekretUsun, &QPushButton::clicked, this, [this] { DekretUsun(); });
-    connect(btnKrag, &QPushButton::clicked, this, [this] { DekretKrag(); });
-    connect(btnWzorce, &QPushButton::clicked, this, [this] { DekretWzorce(); });
-    connect(btnVatNowy, &QPushButton::clicked, this, [this] { AddVatRej(); });
-    connect(btnVatEdytuj, &QPushButton::clicked, this, [this] { VatEdytuj(); });
-    connect(btnVatUsun, &QPushButton::clicked, this, [this] { VatUsun(); });
-    connect(btnAutoVat, &QPushButton::clicked, this, [this] { VatAuto(); });
-    connect(btnRozrEdytuj, &QPushButton::clicked, this, [this] { RozrachEdytuj(); });
-    connect(btnRozrUsun, &QPushButton::clicked, this, [this] { RozrachUsun(); });
+    connect(btnDekretNowy, &QPushButton::clicked, this, [this] { guarded([this] { DekretNowy(); }); });
+    connect(btnDekretEdytuj, &QPushButton::clicked, this, [this] { guarded([this] { DekretEdytuj(); }); });
+    connect(btnDekretUsun, &QPushButton::clicked, this, [this] { guarded([this] { DekretUsun(); }); });
+    connect(btnKrag, &QPushButton::clicked, this, [this] { guarded([this] { DekretKrag(); }); });
+    connect(btnWzorce, &QPushButton::clicked, this, [this] { guarded([this] { DekretWzorce(); }); });
+    connect(btnVatNowy, &QPushButton::clicked, this, [this] { guarded([this] { AddVatRej(); }); });
+    connect(btnVatEdytuj, &QPushButton::clicked, this, [this] { guarded([this] { VatEdytuj(); }); });
+    connect(btnVatUsun, &QPushButton::clicked, this, [this] { guarded([this] { VatUsun(); }); });
+    connect(btnAutoVat, &QPushButton::clicked, this, [this] { guarded([this] { VatAuto(); }); });
+    connect(btnRozrEdytuj, &QPushButton::clicked, this, [this] { guarded([this] { RozrachEdytuj(); }); });
+    connect(btnRozrUsun, &QPushButton::clicked, this, [this] { guarded([this] { RozrachUsun(); }); });
     grdDekrety->onDblClick = [this] {
-        if (btnDekretEdytuj->isEnabled()) DekretEdytuj();
+        if (btnDekretEdytuj->isEnabled()) btnDekretEdytuj->click();
     };
     grdVAT->onDblClick = [this] {
-        if (btnVatEdytuj->isEnabled()) VatEdytuj();
+        if (btnVatEdytuj->isEnabled()) btnVatEdytuj->click();
     };
     grdRozrachunki->onDblClick = [this] {
-        if (btnRozrEdytuj->isEnabled()) RozrachEdytuj();
+        if (btnRozrEdytuj->isEnabled()) btnRozrEdytuj->click();
     };
     connect(pgcDane, &QTabWidget::currentChanged, this, [this](int) {
         if (!Shown) return;
@@ -497,7 +511,8 @@ void TfrmEditDokument::buildLowerPages()
 bool TfrmEditDokument::editingHeader() const
 {
     const auto state = DM->awcDok.state();
-    return DM->awcDok.isActive() && (state == db::Dataset::State::Edit || state == db::Dataset::State::Insert);
+    return DM->awcDok.isActive() &&
+           (state == db::Dataset::State::Edit || state == db::Dataset::State::Insert);
 }
 
 bool TfrmEditDokument::posted() const
@@ -571,7 +586,7 @@ void TfrmEditDokument::formKeyDown(int& key, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (focus == grdDekrety && key == Qt::Key_S && modifiers == Qt::ControlModifier) {
-        SaldoKonta();
+        guarded([this] { SaldoKonta(); });
         key = 0;
         return;
     }
@@ -605,7 +620,8 @@ void TfrmEditDokument::SymbolChange()
 
     db::Dataset& dok = DM->awcDok;
     const QString symbol = text(dok, "SYMBOL").trimmed();
-    if (symbol != text(dok, "SYMBOL") && editingHeader()) dok.fieldByName(QStringLiteral("SYMBOL")).setAsString(symbol);
+    if (symbol != text(dok, "SYMBOL") && editingHeader())
+        dok.fieldByName(QStringLiteral("SYMBOL")).setAsString(symbol);
     if (symbol.isEmpty()) return;
 
     if (DM->tblFirmRokSymbole.isActive())
@@ -622,7 +638,8 @@ void TfrmEditDokument::SymbolChange()
     const QString shown = edtNumer->text().trimmed();
     if (n.Exists && n.Manual && (shown.isEmpty() || shown == QLatin1String("0")))
         dok.fieldByName(QStringLiteral("NUMERLICZBA"))
-            .setAsInt(ProposedDocumentNumber(DM->dbFirmRok, n, dok.fieldByName(QStringLiteral("DATAKS")).asDate()));
+            .setAsInt(
+                ProposedDocumentNumber(DM->dbFirmRok, n, dok.fieldByName(QStringLiteral("DATAKS")).asDate()));
 
     // The kind follows the symbol when the symbol changes; a new date or the
     // number fixed on saving leave the user's choice alone.
@@ -862,7 +879,8 @@ bool TfrmEditDokument::CheckAndSave()
         return false;
     }
     if (text(dok, "NUMERDOW").isEmpty() &&
-        AskYesNo(QStringLiteral("Numer dowodu nie został podany!\r\nCzy mimo to zakończyć dokument?")) == mrNo) {
+        AskYesNo(QStringLiteral("Numer dowodu nie został podany!\r\nCzy mimo to zakończyć dokument?")) ==
+            mrNo) {
         showAt(tshNaglowek, edtNumerDow);
         return false;
     }
@@ -874,14 +892,16 @@ bool TfrmEditDokument::CheckAndSave()
         return false;
     }
     if (text(dok, "NUMER").isEmpty()) {
-        ShowInformation(QStringLiteral("Numeracja dla tego symbolu dokumentu nie jest prawidłowa lub\r\nustalona "
-                                       "jest numeracja jednolita a nie jest ustalony wzorzec."));
+        ShowInformation(
+            QStringLiteral("Numeracja dla tego symbolu dokumentu nie jest prawidłowa lub\r\nustalona "
+                           "jest numeracja jednolita a nie jest ustalony wzorzec."));
         showAt(tshNaglowek, edtSymbol);
         return false;
     }
     const QDate dataKs = dok.fieldByName(QStringLiteral("DATAKS")).asDate();
     if (!dataKs.isValid() || dataKs < CurrentRok.PoczRoku.date() || dataKs > CurrentRok.KoniecRoku.date()) {
-        ShowInformation(QStringLiteral("Data ujęcia w księgach musi pochodzić z bieżącego roku obrachunkowego."));
+        ShowInformation(
+            QStringLiteral("Data ujęcia w księgach musi pochodzić z bieżącego roku obrachunkowego."));
         showAt(tshNaglowek, detDataKs);
         return false;
     }
@@ -918,8 +938,9 @@ bool TfrmEditDokument::CheckAndSave()
         const int expected = ExpectedDocumentNumber(DM->dbFirmRok, numbering, dataKs, numerLiczba);
         if (edtNumer->isEnabled()) {
             if (expected != numerLiczba && expected > numbering.Start &&
-                AskYesNo(QStringLiteral("Numer ") + QString::number(expected) + QStringLiteral(" został pominięty.") +
-                         QStringLiteral("\r\n") + QStringLiteral("Czy kontynuować?")) == mrNo) {
+                AskYesNo(QStringLiteral("Numer ") + QString::number(expected) +
+                         QStringLiteral(" został pominięty.") + QStringLiteral("\r\n") +
+                         QStringLiteral("Czy kontynuować?")) == mrNo) {
                 showAt(tshNaglowek, edtNumer);
                 return false;
             }
@@ -932,7 +953,8 @@ bool TfrmEditDokument::CheckAndSave()
     const bool vatEntries = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
 
     // 11. The cost circle.
-    if (ordinary && rokFlag("KRAGWPROW") && rokParam("KRAGWPROWTYP") == QLatin1String("D") && hooks.kragKosztow) {
+    if (ordinary && rokFlag("KRAGWPROW") && rokParam("KRAGWPROWTYP") == QLatin1String("D") &&
+        hooks.kragKosztow) {
         QString message;
         const bool opened = hooks.kragKosztow(message);
         RefreshEditorState();
@@ -940,8 +962,8 @@ bool TfrmEditDokument::CheckAndSave()
         if (opened) return false;
     }
     // 12. VAT entries offered when the postings' nets differ from the register's.
-    if (ordinary && rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("D") && hooks.vatNetsDiffer &&
-        hooks.editVatRej && hooks.vatNetsDiffer(dataKs)) {
+    if (ordinary && rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("D") &&
+        hooks.vatNetsDiffer && hooks.editVatRej && hooks.vatNetsDiffer(dataKs)) {
         AddVatRej();
         if (VatEntryAdded) return false;
     }
@@ -951,11 +973,13 @@ bool TfrmEditDokument::CheckAndSave()
         if (z.VatWn == QLatin1String("T") || z.VatMa == QLatin1String("T")) vatAccounts = true;
     const bool noEntries = !DM->mdVAT.isActive() || DM->mdVAT.isEmpty();
     if (noEntries && vatAccounts && hooks.editVatRej) {
-        if (AskYesNo(QStringLiteral("Wystąpiły konta VAT. Czy chcesz dodać wpis do Ewidencji VAT?")) == mrYes) {
+        if (AskYesNo(QStringLiteral("Wystąpiły konta VAT. Czy chcesz dodać wpis do Ewidencji VAT?")) ==
+            mrYes) {
             AddVatRej();
             return false;
         }
-    } else if (ordinary && rokFlag("AUTOVAT") && rokParam("AUTOVATTYP") == QLatin1String("D") && hooks.autoVat) {
+    } else if (ordinary && rokFlag("AUTOVAT") && rokParam("AUTOVATTYP") == QLatin1String("D") &&
+               hooks.autoVat) {
         QString message;
         const bool postedVat = hooks.autoVat(QString(), 0, QString(), message);
         RefreshEditorState();
@@ -986,8 +1010,9 @@ bool TfrmEditDokument::CheckAndSave()
             if (matchesMask(nalez, z.KontoWn) || matchesMask(nalezNast, z.KontoWn) ||
                 matchesMask(nalicz, z.KontoMa) || matchesMask(naliczNast, z.KontoMa))
                 settling = true;
-        if (settling && AskYesNo(QStringLiteral("W dekretach wystapiły konta służące do rozliczania VAT.\r\nCzy "
-                                                "chcesz dokanać wpisu do ewidencji VAT?")) == mrYes) {
+        if (settling &&
+            AskYesNo(QStringLiteral("W dekretach wystapiły konta służące do rozliczania VAT.\r\nCzy "
+                                    "chcesz dokanać wpisu do ewidencji VAT?")) == mrYes) {
             AddVatRej();
             return false;
         }
@@ -995,8 +1020,9 @@ bool TfrmEditDokument::CheckAndSave()
     // 16. The contractor of a document with VAT entries.
     if (vatEntries) {
         if (text(dok, "NAZWASKROCONA").isEmpty() && text(dok, "NIP").isEmpty() &&
-            AskYesNo(QStringLiteral("Brak nazwy skróconej i numeru NIP w danych kontrahenta.\r\nCzy chcesz podjąć "
-                                    "próbę automatycznego wprowadzenia tych danych? ")) == mrYes) {
+            AskYesNo(
+                QStringLiteral("Brak nazwy skróconej i numeru NIP w danych kontrahenta.\r\nCzy chcesz podjąć "
+                               "próbę automatycznego wprowadzenia tych danych? ")) == mrYes) {
             FillKontrahentFromDekrety();
             btnOK->setFocus();
             return false;
@@ -1007,8 +1033,9 @@ bool TfrmEditDokument::CheckAndSave()
             return false;
         }
         if ((text(dok, "NIP").isEmpty() || text(dok, "MIEJSCOWOSC").isEmpty()) &&
-            AskYesNo(QStringLiteral("Brak numeru NIP lub miejscowości w danych kontrahenta.\r\nCzy kontynuować "
-                                    "zapisywanie?")) == mrNo) {
+            AskYesNo(
+                QStringLiteral("Brak numeru NIP lub miejscowości w danych kontrahenta.\r\nCzy kontynuować "
+                               "zapisywanie?")) == mrNo) {
             showAt(tshKontrahent, edtNazwaSkrocona);
             return false;
         }
@@ -1022,20 +1049,22 @@ bool TfrmEditDokument::CheckAndSave()
                 return false;
             }
             if (!vatEntries) message = QStringLiteral("Wystąpiły konta VAT lecz brak wpisów do rejestru.");
-            if (AskYesNo(message + QStringLiteral("\r\n") + QStringLiteral("Czy mimo to zakończyć dokument?")) ==
-                mrNo)
+            if (AskYesNo(message + QStringLiteral("\r\n") +
+                         QStringLiteral("Czy mimo to zakończyć dokument?")) == mrNo)
                 return false;
         }
     }
     // 18. The cost circle's balance.
     if (ordinary && hooks.kragBalanceMismatch && hooks.kragBalanceMismatch()) {
-        const QString message = QStringLiteral("Kwota na kontach wywołujących księgowanie kręgu kosztów i na koncie "
-                                               "zamykającym nie są równe.");
+        const QString message =
+            QStringLiteral("Kwota na kontach wywołujących księgowanie kręgu kosztów i na koncie "
+                           "zamykającym nie są równe.");
         if (rokFlag("KRAGZGO")) {
             ShowInformation(message);
             return false;
         }
-        if (AskYesNo(message + QStringLiteral("\r\n") + QStringLiteral("Czy mimo to zakończyć dokument?")) == mrNo)
+        if (AskYesNo(message + QStringLiteral("\r\n") + QStringLiteral("Czy mimo to zakończyć dokument?")) ==
+            mrNo)
             return false;
     }
     // 19-21. The totals and the settlement items.
@@ -1063,8 +1092,9 @@ bool TfrmEditDokument::CheckAndSave()
                            rozrach.fieldByName(QStringLiteral("KWOTAWALROZL")).asDouble() < 0;
             }
             if (over) {
-                ShowInformation(QStringLiteral("Jeden z rozrachunków został rozliczony powyżej swej wartości. "
-                                               "Popraw rozliczenia rozrachunków."));
+                ShowInformation(
+                    QStringLiteral("Jeden z rozrachunków został rozliczony powyżej swej wartości. "
+                                   "Popraw rozliczenia rozrachunków."));
                 showAt(tshRozrachunki, nullptr);
                 return false;
             }
@@ -1155,7 +1185,8 @@ void TfrmEditDokument::DekretNowy()
         const int result = EditDekret(idDok, -1, DM->awcDok, zapisy, DM->mdRozrach, DM->awcRozrPoz, 1, wn, ma,
                                       opis, kwota, 0, this);
         RefreshRozrachVisible();
-        const double nowaKwota = zapisy.isEmpty() ? 0 : zapisy.fieldByName(QStringLiteral("KWOTA")).asDouble();
+        const double nowaKwota =
+            zapisy.isEmpty() ? 0 : zapisy.fieldByName(QStringLiteral("KWOTA")).asDouble();
         const QString kontoWn = zapisy.isEmpty() ? QString() : text(zapisy, "KONTOWN");
         const QString nowyOpis = zapisy.isEmpty() ? QString() : text(zapisy, "OPIS");
         const int typRozr = zapisy.isEmpty() ? 0 : int(zapisy.fieldByName(QStringLiteral("TYPROZR")).asInt());
@@ -1163,18 +1194,20 @@ void TfrmEditDokument::DekretNowy()
         if (result != mrCancel && !zapisy.isEmpty()) {
             const TDocumentHooks& hooks = DocumentHooks();
             if (rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("V")) {
-                const int i = DM->FindPostingInCache(int32_t(zapisy.fieldByName(QStringLiteral("ID")).asInt()));
+                const int i =
+                    DM->FindPostingInCache(int32_t(zapisy.fieldByName(QStringLiteral("ID")).asInt()));
                 if (i >= 0) {
                     const TZapisCache& z = DM->aZapisy[i];
                     const QString niereg = rokParam("NIEREJVATMA");
                     const bool onlyWn = !z.KontoMa.isEmpty() && !niereg.isEmpty() &&
                                         matchesMask(niereg + QLatin1Char('*'), z.KontoMa);
-                    const bool vat = z.VatWn == QLatin1String("T") || (!onlyWn && z.VatMa == QLatin1String("T"));
+                    const bool vat =
+                        z.VatWn == QLatin1String("T") || (!onlyWn && z.VatMa == QLatin1String("T"));
                     if (vat) AddVatRej(nowyOpis, typRozr, kontoWn);
                 }
             }
-            if (rokFlag("KRAGWPROW") && rokParam("KRAGWPROWTYP") == QLatin1String("W") && hooks.postKragKosztow &&
-                matchesMask(rokParam("KRAGWYW"), kontoWn))
+            if (rokFlag("KRAGWPROW") && rokParam("KRAGWPROWTYP") == QLatin1String("W") &&
+                hooks.postKragKosztow && matchesMask(rokParam("KRAGWYW"), kontoWn))
                 hooks.postKragKosztow(nowyOpis, nowaKwota);
         }
         pgcDane->setCurrentWidget(tshDekrety);
@@ -1190,13 +1223,15 @@ void TfrmEditDokument::DekretEdytuj()
     db::Dataset& zapisy = DM->awcZapis;
     if (zapisy.isEmpty() || posted() || vatOnly()) return;
     const int id = int(zapisy.fieldByName(QStringLiteral("ID")).asInt());
-    if (DM->awcRozrPoz.isActive() && !DM->awcRozrPoz.lookup(QStringLiteral("IDDEK"), id, QStringLiteral("ID")).isNull()) {
-        ShowInformation(
-            QStringLiteral("Ten dekret nie może być edytowany, gdyż jest automatycznym dekretem różnic kursowych."));
+    if (DM->awcRozrPoz.isActive() &&
+        !DM->awcRozrPoz.lookup(QStringLiteral("IDDEK"), id, QStringLiteral("ID")).isNull()) {
+        ShowInformation(QStringLiteral(
+            "Ten dekret nie może być edytowany, gdyż jest automatycznym dekretem różnic kursowych."));
         return;
     }
-    const int result = EditDekret(int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()), id, DM->awcDok, zapisy,
-                                  DM->mdRozrach, DM->awcRozrPoz, 0, QString(), QString(), QString(), 0, 0, this);
+    const int result =
+        EditDekret(int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()), id, DM->awcDok, zapisy,
+                   DM->mdRozrach, DM->awcRozrPoz, 0, QString(), QString(), QString(), 0, 0, this);
     if (result == kModalResultDalej)
         DekretNowy();
     else if (result == mrOk)
@@ -1265,8 +1300,10 @@ void TfrmEditDokument::SaldoKonta()
     else if (wn.isEmpty())
         konto = ma;
     else
-        konto = grdDekrety->columnFieldName(grdDekrety->selectedColumn()).toUpper() == QLatin1String("KONTOWN") ? wn
-                                                                                                                : ma;
+        konto =
+            grdDekrety->columnFieldName(grdDekrety->selectedColumn()).toUpper() == QLatin1String("KONTOWN")
+                ? wn
+                : ma;
     if (!konto.isEmpty()) saldo(konto);
 }
 
@@ -1346,15 +1383,16 @@ void TfrmEditDokument::RozrachUsun()
     const QVariant dekret = DM->awcZapis.lookup(QStringLiteral("IDROZR"), idRozr, QStringLiteral("ID"));
     if (!dekret.isNull() && DM->awcRozrPoz.isActive() &&
         !DM->awcRozrPoz.lookup(QStringLiteral("IDDEK"), dekret, QStringLiteral("ID")).isNull()) {
-        ShowInformation(QStringLiteral("Nie można skasować rozrachunku, gdyż jest to automatyczne rozliczenie różnic "
-                                       "kursowych. Aby skasować ten rozrachunek należy usunąć dekret różnic "
-                                       "kursowych."));
+        ShowInformation(
+            QStringLiteral("Nie można skasować rozrachunku, gdyż jest to automatyczne rozliczenie różnic "
+                           "kursowych. Aby skasować ten rozrachunek należy usunąć dekret różnic "
+                           "kursowych."));
         return;
     }
     if (AskYesNo(QStringLiteral("Czy na pewno skasować wybrany rozrachunek?")) != mrYes) return;
     QString message;
-    DeleteRozrach(idRozr, &DM->awcZapis, rozrach, int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()), message,
-                  DM->awcRozrPoz);
+    DeleteRozrach(idRozr, &DM->awcZapis, rozrach, int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()),
+                  message, DM->awcRozrPoz);
     RefreshEditorState();
     if (!message.isEmpty()) ShowInformation(message);
 }
@@ -1385,7 +1423,8 @@ bool mayEdit(int Mode)
     if (!ZoUser) return false;
     if (Mode == 1) return ZoUser->HasRight(Right::EnterDocuments, true);
     if (text(DM->awcDok, "KODOPER") == ZoUser->Identifier()) {
-        if (ZoUser->HasRight(Right::EditOwnDocuments, false) || ZoUser->HasRight(Right::ChangeOthersDocuments, false))
+        if (ZoUser->HasRight(Right::EditOwnDocuments, false) ||
+            ZoUser->HasRight(Right::ChangeOthersDocuments, false))
             return true;
         ShowInformation(QStringLiteral("Brak uprawnień."));
         return false;
@@ -1564,12 +1603,14 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
 
         // 11. The posting record, when the user keeps it on paper.
         const auto& print = DocumentHooks().printDekretacja;
-        if (result == mrOk && text(dok, "SAMVAT") != QLatin1String("T") && userData("DRUK_DEKRET") == QLatin1String("T") &&
-            print && DM->awcZapis.isActive() && !DM->awcZapis.isEmpty() &&
+        if (result == mrOk && text(dok, "SAMVAT") != QLatin1String("T") &&
+            userData("DRUK_DEKRET") == QLatin1String("T") && print && DM->awcZapis.isActive() &&
+            !DM->awcZapis.isEmpty() &&
             AskYesNo(QStringLiteral("Wydrukować dekretację dokumentu?")) == mrYes) {
             try {
                 const QDate dataKs = dok.fieldByName(QStringLiteral("DATAKS")).asDate();
-                print(DM->awcZapis, dataKs.year(), dataKs.month(), text(dok, "NUMERDOW"), text(dok, "NUMER"), symbol);
+                print(DM->awcZapis, dataKs.year(), dataKs.month(), text(dok, "NUMERDOW"), text(dok, "NUMER"),
+                      symbol);
             } catch (const std::exception& e) {
                 ShowErrorInfo(e, QStringLiteral("Błąd przy wydruku dekretacji dokumentu!"));
             }
@@ -1612,9 +1653,9 @@ int EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
     int result = mrCancel;
     for (;;) {
         result = editPass(ID, Mode, Kind, VatSide, dalej, carried);
-        for (db::Dataset* ds : std::initializer_list<db::Dataset*>{&DM->tblDokumenty, &DM->tblFirmRokVatRej,
-                                                                   &DM->tblFirmRokRozr, &DM->tblFirmRokDLGRozr,
-                                                                   &DM->tblFirmRokDLGRozrPoz}) {
+        for (db::Dataset* ds : std::initializer_list<db::Dataset*>{
+                 &DM->tblDokumenty, &DM->tblFirmRokVatRej, &DM->tblFirmRokRozr, &DM->tblFirmRokDLGRozr,
+                 &DM->tblFirmRokDLGRozrPoz}) {
             try {
                 refreshIfOpen(*ds);
             } catch (const std::exception&) {

@@ -100,11 +100,11 @@ public:
     db::DataSource dsRozrach;
 
     // ---- state -------------------------------------------------------------------------
-    int Mode = 0;              // 0 an existing document, 1 a new one
-    QChar Kind = u'N';         // SAMVAT of a new document
-    QChar VatSide = u'Z';      // the register side of a VAT-only document's entry
-    bool Continues = false;    // continues a collective document ("&Dalej" before)
-    QString SymbolAtOpening;   // the values the document had when the editor opened
+    int Mode = 0;            // 0 an existing document, 1 a new one
+    QChar Kind = u'N';       // SAMVAT of a new document
+    QChar VatSide = u'Z';    // the register side of a VAT-only document's entry
+    bool Continues = false;  // continues a collective document ("&Dalej" before)
+    QString SymbolAtOpening; // the values the document had when the editor opened
     int NumerLiczbaAtOpening = 0;
     QString NumerAtOpening;
     int TypDokAtOpening = 0;

@@ -7,8 +7,8 @@
 #include "app/windows/DMWindows.h"
 #include "documents/DocumentHooks.h"
 #include "documents/DokumentWorkingSet.h"
-#include "documents/windows/edDekret.h"
 #include "documents/windows/brDokPrzeglad.h"
+#include "documents/windows/edDekret.h"
 #include "documents/windows/edDokument.h"
 #include "documents/windows/fltDokumenty.h"
 #include "platform/db/ChangeLog.h"
@@ -18,14 +18,14 @@
 #include "ui/CustomDBParserEdit.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
-#include "ui/ZoSelEdit.h"
 #include "ui/WindowHelpers.h"
+#include "ui/ZoSelEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -133,7 +133,10 @@ protected:
         });
     }
 
-    QString lastText() const { return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text; }
+    QString lastText() const
+    {
+        return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
+    }
     qint64 documents() { return count(rok(), QStringLiteral("select count(*) from R00006QZ")); }
 };
 
@@ -209,7 +212,8 @@ TEST_F(EdDokumentTest, TheNumberFollowsTheSymbolAndTheBookingDate)
 
 TEST_F(EdDokumentTest, UniformNumberingNumbersEverySymbolInOneSequence)
 {
-    const int all = addSymbol(QString(), QStringLiteral("D/####"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    const int all =
+        addSymbol(QString(), QStringLiteral("D/####"), QStringLiteral("A"), QStringLiteral("N"), 1);
     exec(rok(), QStringLiteral("update R00027QZ set WSZYSTKIE = 'T' where ID = ?"), {all});
     addSymbol(QStringLiteral("FV"), QStringLiteral("FV/###"), QStringLiteral("R"), QStringLiteral("N"), 1);
     addDok(QStringLiteral("FV"), 4, QStringLiteral("D/0004"), QDate(2024, 3, 1));
@@ -217,7 +221,8 @@ TEST_F(EdDokumentTest, UniformNumberingNumbersEverySymbolInOneSequence)
     setParam(QStringLiteral("NUM_NIEZAL"), QStringLiteral("T"));
     EXPECT_EQ(enter([&](TfrmEditDokument& form) {
                   field("SYMBOL").setAsString(QStringLiteral("FV"));
-                  EXPECT_FALSE(form.edtNumer->isEnabled()) << "the all-documents record numbers automatically";
+                  EXPECT_FALSE(form.edtNumer->isEnabled())
+                      << "the all-documents record numbers automatically";
                   EXPECT_EQ(header("NUMER"), QStringLiteral("D/0010"));
                   click(form.btnAnuluj);
               }),
@@ -228,79 +233,82 @@ TEST_F(EdDokumentTest, UniformNumberingNumbersEverySymbolInOneSequence)
 TEST_F(EdDokumentTest, SavingRefusesInAFixedOrderUntilTheDocumentIsRight)
 {
     addSymbol(QStringLiteral("RK"), QStringLiteral("RK/###"), QStringLiteral("R"), QStringLiteral("N"), 1);
-    exec(rok(), QStringLiteral("insert into R00027QZ (ID, SYMBOL, NUMERAUTO, WSZYSTKIE) values (?, 'NM', 'R', 'N')"),
+    exec(rok(),
+         QStringLiteral("insert into R00027QZ (ID, SYMBOL, NUMERAUTO, WSZYSTKIE) values (?, 'NM', 'R', 'N')"),
          {int(NextStoredNumber(rok(), 22))});
     addDok(QStringLiteral("RK"), 7, QStringLiteral("RK/007"), QDate(2024, 2, 1));
     setParam(QStringLiteral("DATAZAMKNIECIA"), QString::number(dayOf(2024, 3, 31)));
     int id = -1;
-    EXPECT_EQ(editor(id, 1,
-                     [&](TfrmEditDokument& form) {
-                         refused(form, QStringLiteral("SYMBOL musi być podany!"));
-                         EXPECT_EQ(form.pgcNaglowek->currentWidget(), form.tshNaglowek);
-                         EXPECT_TRUE(form.edtSymbol->hasFocus());
+    EXPECT_EQ(
+        editor(
+            id, 1,
+            [&](TfrmEditDokument& form) {
+                refused(form, QStringLiteral("SYMBOL musi być podany!"));
+                EXPECT_EQ(form.pgcNaglowek->currentWidget(), form.tshNaglowek);
+                EXPECT_TRUE(form.edtSymbol->hasFocus());
 
-                         field("SYMBOL").setAsString(QStringLiteral("XX"));
-                         refused(form,
-                                 QStringLiteral("Numer dowodu nie został podany!\r\nCzy mimo to zakończyć dokument?"),
-                                 mrNo);
-                         EXPECT_TRUE(form.edtNumerDow->hasFocus());
-                         field("NUMERDOW").setAsString(QStringLiteral("WB 3"));
-                         refused(form, QStringLiteral("Podany SYMBOL nie istnieje!"));
+                field("SYMBOL").setAsString(QStringLiteral("XX"));
+                refused(form,
+                        QStringLiteral("Numer dowodu nie został podany!\r\nCzy mimo to zakończyć dokument?"),
+                        mrNo);
+                EXPECT_TRUE(form.edtNumerDow->hasFocus());
+                field("NUMERDOW").setAsString(QStringLiteral("WB 3"));
+                refused(form, QStringLiteral("Podany SYMBOL nie istnieje!"));
 
-                         field("SYMBOL").setAsString(QStringLiteral("NM"));
-                         refused(form, QStringLiteral("Numeracja dla tego symbolu dokumentu nie jest prawidłowa "
-                                                      "lub\r\nustalona jest numeracja jednolita a nie jest ustalony "
-                                                      "wzorzec."));
+                field("SYMBOL").setAsString(QStringLiteral("NM"));
+                refused(form, QStringLiteral("Numeracja dla tego symbolu dokumentu nie jest prawidłowa "
+                                             "lub\r\nustalona jest numeracja jednolita a nie jest ustalony "
+                                             "wzorzec."));
 
-                         field("NUMERLICZBA").setAsInt(0); // so that the next symbol proposes its own
-                         field("SYMBOL").setAsString(QStringLiteral("RK"));
-                         EXPECT_EQ(header("NUMER"), QStringLiteral("RK/008"));
-                         field("DATAKS").setAsDate(QDate(2023, 12, 31));
-                         refused(form, QStringLiteral("Data ujęcia w księgach musi pochodzić z bieżącego roku "
-                                                      "obrachunkowego."));
-                         EXPECT_TRUE(form.detDataKs->hasFocus());
-                         field("DATAKS").setAsDate(QDate(2024, 3, 31)); // the closed day itself
-                         refused(form, QStringLiteral("Data ujęcia w księgach nie może być z zamkniętego miesiąca."));
-                         field("DATAKS").setAsDate(QDate(2024, 4, 1)); // the day after it passes
+                field("NUMERLICZBA").setAsInt(0); // so that the next symbol proposes its own
+                field("SYMBOL").setAsString(QStringLiteral("RK"));
+                EXPECT_EQ(header("NUMER"), QStringLiteral("RK/008"));
+                field("DATAKS").setAsDate(QDate(2023, 12, 31));
+                refused(form, QStringLiteral("Data ujęcia w księgach musi pochodzić z bieżącego roku "
+                                             "obrachunkowego."));
+                EXPECT_TRUE(form.detDataKs->hasFocus());
+                field("DATAKS").setAsDate(QDate(2024, 3, 31)); // the closed day itself
+                refused(form, QStringLiteral("Data ujęcia w księgach nie może być z zamkniętego miesiąca."));
+                field("DATAKS").setAsDate(QDate(2024, 4, 1)); // the day after it passes
 
-                         field("NUMERLICZBA").clear();
-                         refused(form, QStringLiteral("NUMER musi być podany!"));
-                         form.cbxRodzajDow->setCurrentIndex(-1);
-                         field("NUMERLICZBA").setAsInt(10);
-                         form.NumerChange();
-                         EXPECT_EQ(form.lblNumerTekst->text(), QStringLiteral("RK/010"));
-                         refused(form, QStringLiteral("Rodzaj dowodu musi być podany!"));
-                         form.cbxRodzajDow->setCurrentIndex(13);
-                         field("DATAOPERACJI").clear();
-                         refused(form, QStringLiteral("Data operacji musi być podana!"));
-                         field("DATAOPERACJI").setAsDate(QDate(2024, 4, 1));
+                field("NUMERLICZBA").clear();
+                refused(form, QStringLiteral("NUMER musi być podany!"));
+                form.cbxRodzajDow->setCurrentIndex(-1);
+                field("NUMERLICZBA").setAsInt(10);
+                form.NumerChange();
+                EXPECT_EQ(form.lblNumerTekst->text(), QStringLiteral("RK/010"));
+                refused(form, QStringLiteral("Rodzaj dowodu musi być podany!"));
+                form.cbxRodzajDow->setCurrentIndex(13);
+                field("DATAOPERACJI").clear();
+                refused(form, QStringLiteral("Data operacji musi być podana!"));
+                field("DATAOPERACJI").setAsDate(QDate(2024, 4, 1));
 
-                         // 8 and 9 were skipped: the user is asked, No keeps the editor.
-                         refused(form, QStringLiteral("Numer 8 został pominięty.\r\nCzy kontynuować?"), mrNo);
-                         EXPECT_TRUE(form.edtNumer->hasFocus());
+                // 8 and 9 were skipped: the user is asked, No keeps the editor.
+                refused(form, QStringLiteral("Numer 8 został pominięty.\r\nCzy kontynuować?"), mrNo);
+                EXPECT_TRUE(form.edtNumer->hasFocus());
 
-                         // Yes to every question, and still an unbalanced document stays.
-                         posting(form, QStringLiteral("201"), QString(), 100);
-                         posting(form, QString(), QStringLiteral("700"), 90);
-                         EXPECT_EQ(form.lblRoznica->text(), QStringLiteral("10,00"));
-                         dialogs.answer(mrYes); // number 8 skipped: go on
-                         refused(form, QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma musi być równa."));
-                         EXPECT_EQ(form.pgcDane->currentWidget(), form.tshDekrety);
+                // Yes to every question, and still an unbalanced document stays.
+                posting(form, QStringLiteral("201"), QString(), 100);
+                posting(form, QString(), QStringLiteral("700"), 90);
+                EXPECT_EQ(form.lblRoznica->text(), QStringLiteral("10,00"));
+                dialogs.answer(mrYes); // number 8 skipped: go on
+                refused(form, QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma musi być równa."));
+                EXPECT_EQ(form.pgcDane->currentWidget(), form.tshDekrety);
 
-                         posting(form, QString(), QStringLiteral("700"), 10);
-                         posting(form, QStringLiteral("990"), QStringLiteral("700"), 5);
-                         dialogs.answer(mrYes);
-                         refused(form, QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma na kontach "
-                                                      "pozabilansowych musi być równa."));
-                         posting(form, QStringLiteral("700"), QStringLiteral("990"), 5);
-                         EXPECT_EQ(form.lblSumaWn->text(), QStringLiteral("110,00"));
-                         EXPECT_EQ(form.lblRoznica->text(), QStringLiteral("0,00"));
+                posting(form, QString(), QStringLiteral("700"), 10);
+                posting(form, QStringLiteral("990"), QStringLiteral("700"), 5);
+                dialogs.answer(mrYes);
+                refused(form, QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma na kontach "
+                                             "pozabilansowych musi być równa."));
+                posting(form, QStringLiteral("700"), QStringLiteral("990"), 5);
+                EXPECT_EQ(form.lblSumaWn->text(), QStringLiteral("110,00"));
+                EXPECT_EQ(form.lblRoznica->text(), QStringLiteral("0,00"));
 
-                         dialogs.answer(mrYes); // number 8 skipped: go on
-                         click(form.btnOK);
-                         EXPECT_FALSE(form.isVisible());
-                     }),
-              mrOk);
+                dialogs.answer(mrYes); // number 8 skipped: go on
+                click(form.btnOK);
+                EXPECT_FALSE(form.isVisible());
+            }),
+        mrOk);
     EXPECT_EQ(numbers(QStringLiteral("RK")), QStringLiteral("7:RK/007 10:RK/010"));
     EXPECT_EQ(value(rok(), QStringLiteral("select TYP_DOK from R00006QZ where ID = ?"), {id}).toInt(), 41);
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ?"), {id}), 5);
@@ -321,7 +329,8 @@ TEST_F(EdDokumentTest, TheLastDayOfTheYearIsABookingDate)
 
 TEST_F(EdDokumentTest, EnteredSavedAndReopenedTheDocumentKeepsItsNumber)
 {
-    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###/$$$$"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###/$$$$"), QStringLiteral("A"), QStringLiteral("N"),
+              1);
     int id = -1;
     EXPECT_EQ(editor(id, 1,
                      [&](TfrmEditDokument& form) {
@@ -337,8 +346,9 @@ TEST_F(EdDokumentTest, EnteredSavedAndReopenedTheDocumentKeepsItsNumber)
               mrOk);
     ASSERT_GT(id, 0);
     EXPECT_EQ(numbers(QStringLiteral("FA")), QStringLiteral("1:FA/001/2024"));
-    EXPECT_EQ(value(rok(), QStringLiteral("select KODOPER || MODYF || SAMVAT || ZAKS || NAZWASKROCONA from R00006QZ "
-                                          "where ID = ?"),
+    EXPECT_EQ(value(rok(),
+                    QStringLiteral("select KODOPER || MODYF || SAMVAT || ZAKS || NAZWASKROCONA from R00006QZ "
+                                   "where ID = ?"),
                     {id})
                   .toString(),
               QStringLiteral("JANNNNBeta"));
@@ -349,7 +359,8 @@ TEST_F(EdDokumentTest, EnteredSavedAndReopenedTheDocumentKeepsItsNumber)
     ASSERT_TRUE(BuildProfileIniPath(QStringLiteral("JAN"), mQZ, QStringLiteral("JAN"), path, 2024, 1));
     const sys::Ini ini(path);
     EXPECT_EQ(ini.readString(QStringLiteral("OSTATNI_DOK"), QStringLiteral("SYMBOL")), QStringLiteral("FA"));
-    EXPECT_EQ(ini.readString(QStringLiteral("OSTATNI_DOK"), QStringLiteral("DATAKS")), QStringLiteral("06-05-2024"));
+    EXPECT_EQ(ini.readString(QStringLiteral("OSTATNI_DOK"), QStringLiteral("DATAKS")),
+              QStringLiteral("06-05-2024"));
     EXPECT_EQ(ini.readString(QStringLiteral("OSTATNI_DOK"), QStringLiteral("KODDEKR")), QStringLiteral("AB"));
 
     // Another workstation's document meanwhile does not move an existing one's number.
@@ -367,7 +378,9 @@ TEST_F(EdDokumentTest, EnteredSavedAndReopenedTheDocumentKeepsItsNumber)
                      }),
               mrOk);
     EXPECT_EQ(numbers(QStringLiteral("FA")), QStringLiteral("1:FA/001/2024 2:FA/002/2024"));
-    EXPECT_EQ(value(rok(), QStringLiteral("select NUMERDOW || MODYF || IDENTZMIANY from R00006QZ where ID = ?"), {id})
+    EXPECT_EQ(value(rok(),
+                    QStringLiteral("select NUMERDOW || MODYF || IDENTZMIANY from R00006QZ where ID = ?"),
+                    {id})
                   .toString(),
               QStringLiteral("FV 9/2024TJAN"));
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ?"), {id}), 2);
@@ -400,7 +413,8 @@ TEST_F(EdDokumentTest, ACollectiveSymbolTakesADocumentWithTheSameNumberOnTheSame
                   EXPECT_EQ(header("NUMER"), QStringLiteral("ZB/005"));
                   posting(form, QStringLiteral("201"), QStringLiteral("700"), 20);
                   refused(form,
-                          QStringLiteral("Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym."));
+                          QStringLiteral(
+                              "Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym."));
                   EXPECT_TRUE(form.detDataKs->hasFocus());
                   field("DATAKS").setAsDate(QDate(2024, 5, 6));
                   refused(form, question, mrNo);
@@ -454,9 +468,10 @@ TEST_F(EdDokumentTest, CancellingTheWaitForTheNumberingLockKeepsTheDocumentInThe
                   posting(form, QStringLiteral("201"), QStringLiteral("700"), 20);
                   dialogs.answerDialog([](QDialog& wait) {
                       EXPECT_EQ(wait.windowTitle(), QStringLiteral("Zapisywanie dokumentu"));
-                      EXPECT_EQ(child<QLabel>(&wait, QStringLiteral("lblInfo"))->text(),
-                                QStringLiteral("Dokonywany jest zapis dokumentu. Aby przerwać i powrócić do edycji "
-                                               "dokumentu wciśnij przycisk."));
+                      EXPECT_EQ(
+                          child<QLabel>(&wait, QStringLiteral("lblInfo"))->text(),
+                          QStringLiteral("Dokonywany jest zapis dokumentu. Aby przerwać i powrócić do edycji "
+                                         "dokumentu wciśnij przycisk."));
                       click(child<QPushButton>(&wait, QStringLiteral("btnAnuluj")));
                   });
                   click(form.btnOK);
@@ -484,8 +499,9 @@ TEST_F(EdDokumentTest, ARolledBackSaveKeepsTheEditorOpen)
     addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
     WriteUserData(QStringLiteral("DRUK_DEKRET"), QStringLiteral("T"));
     QStringList printed;
-    DocumentHooks().printDekretacja = [&](db::Dataset& zapisy, int rokKs, int miesiac, const QString& numerDow,
-                                          const QString& numer, const QString& symbol) {
+    DocumentHooks().printDekretacja = [&](db::Dataset& zapisy, int rokKs, int miesiac,
+                                          const QString& numerDow, const QString& numer,
+                                          const QString& symbol) {
         printed << QStringLiteral("%1 %2/%3 %4 %5 %6")
                        .arg(zapisy.recordCount())
                        .arg(miesiac)
@@ -571,7 +587,8 @@ TEST_F(EdDokumentTest, RightsAndOneEditorAtATime)
 TEST_F(EdDokumentTest, ANewIdThatCannotBeLockedOpensNoEditor)
 {
     // A document already stored under the id the counter gives next, held by Anna.
-    const qint64 next = value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 3")).toLongLong() + 1;
+    const qint64 next =
+        value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 3")).toLongLong() + 1;
     exec(rok(), QStringLiteral("insert into R00006QZ (ID, SYMBOL, NUMER, DATAKS) values (?, 'FA', 'X', ?)"),
          {next, db::dateToStorage(QDate(2024, 5, 6))});
     auto anna = annaHolds(int(next));
@@ -627,7 +644,8 @@ TEST_F(EdDokumentTest, PostingsComeFromThePostingEditorAndKeepTheirSettlementIte
                          answerDekret([](TfrmEdDekret& d) {
                              EXPECT_EQ(d.edtKontoWn->text(), QStringLiteral("201")) << "the last accounts";
                              EXPECT_EQ(d.edtOpis->text(), QStringLiteral("Sprzedaż"));
-                             EXPECT_EQ(d.edtKwota->text(), QStringLiteral("100,00")) << "what is left to balance";
+                             EXPECT_EQ(d.edtKwota->text(), QStringLiteral("100,00"))
+                                 << "what is left to balance";
                              retype(d.edtKontoWn, QString());
                              retype(d.edtKontoMa, QStringLiteral("700"));
                              click(d.btnOK);
@@ -643,7 +661,8 @@ TEST_F(EdDokumentTest, PostingsComeFromThePostingEditorAndKeepTheirSettlementIte
                          click(form.btnDekretUsun);
                          EXPECT_EQ(lastText(), QStringLiteral("Czy na pewno usunąć wskazany dekret?"));
                          EXPECT_EQ(form.grdDekrety->datasetModel()->rowCount(), 1);
-                         EXPECT_EQ(form.grdRozrachunki->datasetModel()->rowCount(), 0) << "the item went with it";
+                         EXPECT_EQ(form.grdRozrachunki->datasetModel()->rowCount(), 0)
+                             << "the item went with it";
                          EXPECT_EQ(form.lblSumaWn->text(), QStringLiteral("0,00"));
 
                          answerDekret([](TfrmEdDekret& d) {
@@ -665,18 +684,21 @@ TEST_F(EdDokumentTest, PostingsComeFromThePostingEditorAndKeepTheirSettlementIte
                      }),
               mrOk);
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ?"), {id}), 1);
-    EXPECT_EQ(value(rok(), QStringLiteral("select KONTOWN || '/' || KONTOMA || ' ' || KWOTA from R00032QZ where "
-                                          "IDDOK = ?"),
+    EXPECT_EQ(value(rok(),
+                    QStringLiteral("select KONTOWN || '/' || KONTOMA || ' ' || KWOTA from R00032QZ where "
+                                   "IDDOK = ?"),
                     {id})
                   .toString(),
               QStringLiteral("201/700 100.0"));
-    EXPECT_EQ(value(rok(), QStringLiteral("select R.STRONA || ' ' || R.KWOTA || ' ' || R.NUMERDOW from R00020QZ R "
-                                          "join R00032QZ Z on "
-                                          "Z.IDROZR = R.ID where Z.IDDOK = ?"),
+    EXPECT_EQ(value(rok(),
+                    QStringLiteral("select R.STRONA || ' ' || R.KWOTA || ' ' || R.NUMERDOW from R00020QZ R "
+                                   "join R00032QZ Z on "
+                                   "Z.IDROZR = R.ID where Z.IDDOK = ?"),
                     {id})
                   .toString(),
               QStringLiteral("W 100.0 FV 7/2024"));
-    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00020QZ")), 1) << "the deleted posting's item is gone";
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00020QZ")), 1)
+        << "the deleted posting's item is gone";
     EXPECT_EQ(unbalancedDocuments(), 0);
 }
 
@@ -688,47 +710,52 @@ TEST_F(EdDokumentTest, VatAccountsAskForAnEntryAndAnEntryForTheContractor)
     addKonto(QStringLiteral("221"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("PLN"),
              QStringLiteral("T"));
     QString sides;
-    DocumentHooks().editVatRej = [&](int mode, QChar side, double, double, bool samVat, QString&, int&, QString&) {
+    DocumentHooks().editVatRej = [&](int mode, QChar side, double, double, bool samVat, QString&, int&,
+                                     QString&) {
         EXPECT_EQ(mode, 1);
         EXPECT_FALSE(samVat);
         sides += side;
         db::Dataset& vat = DM->mdVAT;
         vat.append();
         vat.fieldByName(QStringLiteral("ID")).setAsInt(NextStoredNumber(DM->dbFirmRok, 6));
-        vat.fieldByName(QStringLiteral("IDDOK")).setAsInt(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+        vat.fieldByName(QStringLiteral("IDDOK"))
+            .setAsInt(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
         vat.fieldByName(QStringLiteral("TYP")).setAsString(QString(side));
         vat.fieldByName(QStringLiteral("DATAVAT")).setAsDate(QDate(2024, 5, 6));
         vat.post();
         return true;
     };
     int id = -1;
-    EXPECT_EQ(editor(id, 1,
-                     [&](TfrmEditDokument& form) {
-                         EXPECT_TRUE(form.btnVatNowy->isEnabled());
-                         fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
-                         posting(form, QStringLiteral("221"), QStringLiteral("700"), 23);
-                         refused(form, QStringLiteral("Wystąpiły konta VAT. Czy chcesz dodać wpis do Ewidencji VAT?"),
-                                 mrYes);
-                         EXPECT_EQ(sides, QStringLiteral("S"));
-                         EXPECT_EQ(form.grdVAT->datasetModel()->rowCount(), 1);
-                         EXPECT_EQ(form.pgcNaglowek->currentWidget(), form.tshKontrahent)
-                             << "the entry wants its contractor";
+    EXPECT_EQ(
+        editor(id, 1,
+               [&](TfrmEditDokument& form) {
+                   EXPECT_TRUE(form.btnVatNowy->isEnabled());
+                   fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
+                   posting(form, QStringLiteral("221"), QStringLiteral("700"), 23);
+                   refused(form,
+                           QStringLiteral("Wystąpiły konta VAT. Czy chcesz dodać wpis do Ewidencji VAT?"),
+                           mrYes);
+                   EXPECT_EQ(sides, QStringLiteral("S"));
+                   EXPECT_EQ(form.grdVAT->datasetModel()->rowCount(), 1);
+                   EXPECT_EQ(form.pgcNaglowek->currentWidget(), form.tshKontrahent)
+                       << "the entry wants its contractor";
 
-                         dialogs.answer(mrNo); // no automatic fill
-                         refused(form, QStringLiteral("Brak nazwy skróconej w danych kontrahenta."));
-                         EXPECT_TRUE(form.edtNazwaSkrocona->hasFocus());
-                         field("NAZWASKROCONA").setAsString(QStringLiteral("Beta"));
-                         refused(form,
-                                 QStringLiteral("Brak numeru NIP lub miejscowości w danych kontrahenta.\r\nCzy "
-                                                "kontynuować zapisywanie?"),
-                                 mrNo);
-                         dialogs.answer(mrYes);
-                         click(form.btnOK);
-                     }),
-              mrOk);
+                   dialogs.answer(mrNo); // no automatic fill
+                   refused(form, QStringLiteral("Brak nazwy skróconej w danych kontrahenta."));
+                   EXPECT_TRUE(form.edtNazwaSkrocona->hasFocus());
+                   field("NAZWASKROCONA").setAsString(QStringLiteral("Beta"));
+                   refused(form,
+                           QStringLiteral("Brak numeru NIP lub miejscowości w danych kontrahenta.\r\nCzy "
+                                          "kontynuować zapisywanie?"),
+                           mrNo);
+                   dialogs.answer(mrYes);
+                   click(form.btnOK);
+               }),
+        mrOk);
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00030QZ where IDDOK = ?"), {id}), 1);
-    EXPECT_EQ(value(rok(), QStringLiteral("select NAZWASKROCONA from R00006QZ where ID = ?"), {id}).toString(),
-              QStringLiteral("Beta"));
+    EXPECT_EQ(
+        value(rok(), QStringLiteral("select NAZWASKROCONA from R00006QZ where ID = ?"), {id}).toString(),
+        QStringLiteral("Beta"));
 }
 
 TEST_F(EdDokumentTest, KeysRunTheActionsOfThePageShown)
