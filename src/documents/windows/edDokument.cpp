@@ -867,11 +867,11 @@ bool TfrmEditDokument::CheckAndSave()
     db::Dataset& dok = DM->awcDok;
     const TDocumentHooks& hooks = DocumentHooks();
 
-    // 1. What the focused field holds goes into the header first.
+    // What the focused field holds goes into the header first.
     btnOK->setFocus();
     flushHeader();
 
-    // 2-9. The header.
+    // The header.
     const QString symbol = text(dok, "SYMBOL");
     if (symbol.isEmpty()) {
         ShowInformation(QStringLiteral("SYMBOL musi być podany!"));
@@ -933,7 +933,7 @@ bool TfrmEditDokument::CheckAndSave()
         return false;
     }
 
-    // 10. A new document's number against the numbers before it.
+    // A new document's number against the numbers before it.
     if (Mode == 1) {
         const int expected = ExpectedDocumentNumber(DM->dbFirmRok, numbering, dataKs, numerLiczba);
         if (edtNumer->isEnabled()) {
@@ -952,7 +952,7 @@ bool TfrmEditDokument::CheckAndSave()
     const bool ordinary = !vatOnly();
     const bool vatEntries = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
 
-    // 11. The cost circle.
+    // The cost circle.
     if (ordinary && rokFlag("KRAGWPROW") && rokParam("KRAGWPROWTYP") == QLatin1String("D") &&
         hooks.kragKosztow) {
         QString message;
@@ -961,13 +961,13 @@ bool TfrmEditDokument::CheckAndSave()
         if (!message.isEmpty()) ShowInformation(message);
         if (opened) return false;
     }
-    // 12. VAT entries offered when the postings' nets differ from the register's.
+    // VAT entries offered when the postings' nets differ from the register's.
     if (ordinary && rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("D") &&
         hooks.vatNetsDiffer && hooks.editVatRej && hooks.vatNetsDiffer(dataKs)) {
         AddVatRej();
         if (VatEntryAdded) return false;
     }
-    // 13. VAT accounts without VAT entries, or the automatic VAT posting.
+    // VAT accounts without VAT entries, or the automatic VAT posting.
     bool vatAccounts = false;
     for (const TZapisCache& z : DM->aZapisy)
         if (z.VatWn == QLatin1String("T") || z.VatMa == QLatin1String("T")) vatAccounts = true;
@@ -985,7 +985,7 @@ bool TfrmEditDokument::CheckAndSave()
         RefreshEditorState();
         if (postedVat) return false;
     }
-    // 14. The VAT amounts of the postings against the register.
+    // The VAT amounts of the postings against the register.
     if (ordinary && vatEntries && hooks.vatAmountCheck) {
         const QString message = hooks.vatAmountCheck();
         if (!message.isEmpty()) {
@@ -1001,7 +1001,7 @@ bool TfrmEditDokument::CheckAndSave()
             }
         }
     }
-    // 15. Postings on the accounts that settle VAT, without VAT entries.
+    // Postings on the accounts that settle VAT, without VAT entries.
     if (ordinary && noEntries && hooks.editVatRej) {
         const QString nalez = rokParam("VATNALEZ"), nalezNast = rokParam("VATNALEZNAST");
         const QString nalicz = rokParam("VATNALICZ"), naliczNast = rokParam("VATNALICZNAST");
@@ -1017,7 +1017,7 @@ bool TfrmEditDokument::CheckAndSave()
             return false;
         }
     }
-    // 16. The contractor of a document with VAT entries.
+    // The contractor of a document with VAT entries.
     if (vatEntries) {
         if (text(dok, "NAZWASKROCONA").isEmpty() && text(dok, "NIP").isEmpty() &&
             AskYesNo(
@@ -1040,7 +1040,7 @@ bool TfrmEditDokument::CheckAndSave()
             return false;
         }
     }
-    // 17. The net amounts of the postings against the register.
+    // The net amounts of the postings against the register.
     if (ordinary && hooks.netAmountCheck) {
         QString message = hooks.netAmountCheck();
         if (!message.isEmpty()) {
@@ -1054,7 +1054,7 @@ bool TfrmEditDokument::CheckAndSave()
                 return false;
         }
     }
-    // 18. The cost circle's balance.
+    // The cost circle's balance.
     if (ordinary && hooks.kragBalanceMismatch && hooks.kragBalanceMismatch()) {
         const QString message =
             QStringLiteral("Kwota na kontach wywołujących księgowanie kręgu kosztów i na koncie "
@@ -1067,7 +1067,7 @@ bool TfrmEditDokument::CheckAndSave()
             mrNo)
             return false;
     }
-    // 19-21. The totals and the settlement items.
+    // The totals and the settlement items.
     RefreshEditorState();
     if (ordinary) {
         if (!sameAmount(SumaWn, SumaMa)) {
@@ -1101,7 +1101,7 @@ bool TfrmEditDokument::CheckAndSave()
         }
     }
 
-    // 22. Who and when; a new document's header values are remembered for the next one.
+    // Who and when; a new document's header values are remembered for the next one.
     const QDateTime now = QDateTime::currentDateTime();
     if (!editingHeader()) dok.edit();
     if (Mode == 1) {
@@ -1124,7 +1124,7 @@ bool TfrmEditDokument::CheckAndSave()
         dok.fieldByName(QStringLiteral("IDENTZMIANY")).setAsString(login());
     }
 
-    // 23-27. The final number and the write, under the numbering lock.
+    // The final number and the write, under the numbering lock.
     TNumberedSave s;
     s.Db = &DM->dbFirmRok;
     s.Ident = login();
@@ -1456,7 +1456,7 @@ void readLastDocument(db::Dataset& dok, bool withSymbol)
 // One run of the editor. 1 saved, 4 saved with "&Dalej", 2 otherwise.
 int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried& Carried)
 {
-    // 1-2. The header, and whether this user may open it.
+    // The header, and whether this user may open it.
     try {
         if (!LoadDokumentHeader(ID, Mode == 1) && Mode == 0) {
             ShowInformation(QStringLiteral("Rekord został usunięty przez innego użytkownika."));
@@ -1468,7 +1468,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
     }
     if (!mayEdit(Mode)) return mrCancel;
 
-    // 3. One editor at a time.
+    // One editor at a time.
     if (gEditorBusy) {
         ShowInformation(QStringLiteral("Inny dokument jest właśnie edytowany lub przygotowywany do edycji."));
         return mrCancel;
@@ -1482,7 +1482,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
     int result = mrCancel;
     bool locked = false;
     try {
-        // 4. The document and every part of it.
+        // The document and every part of it.
         if (Mode == 0) {
             QString holder;
             if (!LockDokument(ID, holder)) {
@@ -1491,7 +1491,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             }
             locked = true;
         }
-        // 5. The working set, under its progress box.
+        // The working set, under its progress box.
         {
             TProgressBox progress;
             TDokumentProgress& shown = DokumentProgress();
@@ -1513,7 +1513,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             LoadDokument(ID, Mode == 1, true);
         }
 
-        // 6. The window.
+        // The window.
         if (!CreateMdiForm(frmEditDokument)) {
             ShowInformation(QStringLiteral("Nie udało się utworzyć formy edycyjnej dokumentu."));
             if (locked) ClearUserLocks();
@@ -1535,7 +1535,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
 
         db::Dataset& dok = DM->awcDok;
         if (Mode == 0) {
-            // 7. The values the document opened with.
+            // The values the document opened with.
             dok.edit();
             form.SymbolAtOpening = text(dok, "SYMBOL");
             form.NumerLiczbaAtOpening = int(dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt());
@@ -1543,7 +1543,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             form.TypDokAtOpening = int(dok.fieldByName(QStringLiteral("TYP_DOK")).asInt());
             form.KindSymbol = form.SymbolAtOpening;
         } else {
-            // 8. A new header: its id, its lock, and what it starts from.
+            // A new header: its id, its lock, and what it starts from.
             dok.append();
             if (DokBrowser() && !Carried.Has) {
                 QString filter;
@@ -1583,7 +1583,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             readLastDocument(dok, !Carried.Has);
         }
 
-        // 9. The editor itself.
+        // The editor itself.
         result = form.showModal();
         if (result != mrOk && result != kModalResultDalej) result = mrCancel;
         delete frmEditDokument.data();
@@ -1591,7 +1591,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
         locked = false;
         gEditorBusy = false;
 
-        // 10. A collective document goes on under the same symbol and number.
+        // A collective document goes on under the same symbol and number.
         const QString symbol = text(dok, "SYMBOL");
         Carried = TCarried();
         if (ReadSymbolNumbering(DM->dbFirmRok, symbol, false).Zbiorcze == QLatin1String("T")) {
@@ -1601,7 +1601,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             Carried.Numer = text(dok, "NUMER");
         }
 
-        // 11. The posting record, when the user keeps it on paper.
+        // The posting record, when the user keeps it on paper.
         const auto& print = DocumentHooks().printDekretacja;
         if (result == mrOk && text(dok, "SAMVAT") != QLatin1String("T") &&
             userData("DRUK_DEKRET") == QLatin1String("T") && print && DM->awcZapis.isActive() &&
@@ -1616,11 +1616,11 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             }
         }
 
-        // 12. The browser follows the document; the working set is emptied.
+        // The browser follows the document; the working set is emptied.
         if (DM->tblDokumenty.isActive()) DM->tblDokumenty.locate(QStringLiteral("ID"), ID);
         ClearDokumentWorkingSet();
     } catch (const std::exception& e) {
-        // 13.
+        // A failure of the database: the window goes, the locks and the working set too.
         delete frmEditDokument.data();
         try {
             if (locked) ClearUserLocks();
