@@ -25,7 +25,8 @@ bool isForeign(const QString& waluta)
 // The faults of one side, the last that applies being the one reported.
 QString kontoFault(const QString& strona, const QString& numer)
 {
-    const QString prefix = QStringLiteral("Konto ") + strona + QStringLiteral(" (") + numer + QStringLiteral(") ");
+    const QString prefix =
+        QStringLiteral("Konto ") + strona + QStringLiteral(" (") + numer + QStringLiteral(") ");
     QString message;
     TKontoRec konto;
     if (!ReadDekretKonto(numer, konto)) message = prefix + QStringLiteral("nie istnieje!");
@@ -92,7 +93,8 @@ void CheckDekret(const QString& KontoWn, const QString& KontoMa, double Kwota, d
         return;
     }
     if (KontoWn == KontoMa) {
-        Message = QStringLiteral("To samo konto (") + KontoWn + QStringLiteral(") występuje po stronie WINIEN i MA!");
+        Message = QStringLiteral("To samo konto (") + KontoWn +
+                  QStringLiteral(") występuje po stronie WINIEN i MA!");
         ErrorWn = ErrorMa = true;
         return;
     }

@@ -15,10 +15,11 @@ protected:
     void SetUp() override
     {
         DocumentsTest::SetUp();
-        addKonto(QStringLiteral("100"));                                              // cash
+        addKonto(QStringLiteral("100")); // cash
         addKonto(QStringLiteral("130"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("EUR"));
         addKonto(QStringLiteral("131"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("USD"));
-        addKonto(QStringLiteral("132"), QStringLiteral("B"), QStringLiteral("J"), QString()); // no currency code
+        addKonto(QStringLiteral("132"), QStringLiteral("B"), QStringLiteral("J"),
+                 QString()); // no currency code
         addKonto(QStringLiteral("201"), QStringLiteral("R"));
         addKonto(QStringLiteral("201-1"), QStringLiteral("R"));
         addKonto(QStringLiteral("201-2"), QStringLiteral("R"));
@@ -64,8 +65,8 @@ protected:
     }
 
     // A settlement item in the working set.
-    void addRozrach(int id, const QString& konto, const QString& strona, double kwota, const QDate& dataPlatnosci,
-                    double kwotaRozl = -1, double kwotaWal = 0)
+    void addRozrach(int id, const QString& konto, const QString& strona, double kwota,
+                    const QDate& dataPlatnosci, double kwotaRozl = -1, double kwotaWal = 0)
     {
         rozrach.append();
         field(rozrach, "ID").setAsInt(id);

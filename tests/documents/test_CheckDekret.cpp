@@ -43,15 +43,15 @@ TEST_F(DekretTest, CheckDekretReportsTheFirstFailingRule)
         {"20_", "100", 100, 0, "Konto WINIEN (20_) nie istnieje!", true, false, false},
         {"100", "20%", 100, 0, "Konto MA (20%) nie istnieje!", false, true, false},
         {"130", "131", 100, 25, "Oba konta są walutowe (waluty różne od PLN)!", true, true, false},
-        {"201-1", "202", 100, 0, "Oba konta są rozrachunkowe (trzeba stworzyć dwa oddzielne dekrety)!", true, true,
-         false},
+        {"201-1", "202", 100, 0, "Oba konta są rozrachunkowe (trzeba stworzyć dwa oddzielne dekrety)!", true,
+         true, false},
         {"130", "203", 100, 25, "", false, false, false}, // one currency on both sides
         {"100", "401", 0, 0, "Kwota dekretu nie może być zerowa!", false, false, true},
         {"100", "401", 0.004, 0, "Kwota dekretu nie może być zerowa!", false, false, true},
-        {"130", "100", -100, 25, "Kwota złotówkowa i kwota walutowa\r\nmuszą być obie dotatnie lub ujemne!", false,
-         false, true},
-        {"130", "100", 100, -25, "Kwota złotówkowa i kwota walutowa\r\nmuszą być obie dotatnie lub ujemne!", false,
-         false, true},
+        {"130", "100", -100, 25, "Kwota złotówkowa i kwota walutowa\r\nmuszą być obie dotatnie lub ujemne!",
+         false, false, true},
+        {"130", "100", 100, -25, "Kwota złotówkowa i kwota walutowa\r\nmuszą być obie dotatnie lub ujemne!",
+         false, false, true},
         {"130", "100", 100, 25, "", false, false, false},
         {"130", "100", -100, -25, "", false, false, false},
         {"130", "100", 100, 0, "", false, false, false},
@@ -67,8 +67,8 @@ TEST_F(DekretTest, CheckDekretReportsTheFirstFailingRule)
         bool errorWn = true;
         bool errorMa = true;
         bool errorKwota = true;
-        CheckDekret(QString::fromUtf8(c.wn), QString::fromUtf8(c.ma), c.kwota, c.kwotaWal, message, errorWn, errorMa,
-                    errorKwota);
+        CheckDekret(QString::fromUtf8(c.wn), QString::fromUtf8(c.ma), c.kwota, c.kwotaWal, message, errorWn,
+                    errorMa, errorKwota);
         EXPECT_EQ(message, QString::fromUtf8(c.message));
         EXPECT_EQ(errorWn, c.errorWn);
         EXPECT_EQ(errorMa, c.errorMa);
@@ -102,9 +102,9 @@ TEST(DekretWalutaTest, TheForeignCodeOfEitherAccountOrTheCommonOne)
         const char* ma;
         const char* waluta;
     } cases[] = {
-        {"EUR", "PLN", "EUR"}, {"EUR", "", "EUR"},    {"PLN", "USD", "USD"}, {"", "USD", "USD"},
-        {"EUR", "EUR", "EUR"}, {"EUR", "USD", "PLN"}, {"PLN", "PLN", "PLN"}, {"", "", "PLN"},
-        {"PLN", "", "PLN"},
+        {"EUR", "PLN", "EUR"}, {"EUR", "", "EUR"},    {"PLN", "USD", "USD"},
+        {"", "USD", "USD"},    {"EUR", "EUR", "EUR"}, {"EUR", "USD", "PLN"},
+        {"PLN", "PLN", "PLN"}, {"", "", "PLN"},       {"PLN", "", "PLN"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DekretWaluta(QLatin1String(c.wn), QLatin1String(c.ma)), QLatin1String(c.waluta))

@@ -18,8 +18,8 @@
 #include "platform/widgets/DBControls.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
-#include "ui/CustomDBParserEdit.h"
 #include "ui/ControlKeys.h"
+#include "ui/CustomDBParserEdit.h"
 #include "ui/DialogKeys.h"
 #include "ui/ExtParser.h"
 
@@ -267,7 +267,8 @@ TfrmEdDekret::TfrmEdDekret(QWidget* Editor) : widgets::Form(Editor), editor_(Edi
         if (colourNegative) {
             connect(e, &QLineEdit::textChanged, this, [e] {
                 QPalette p = e->palette();
-                p.setColor(QPalette::Text, e->value() < 0 ? QColor(Qt::red) : QPalette().color(QPalette::Text));
+                p.setColor(QPalette::Text,
+                           e->value() < 0 ? QColor(Qt::red) : QPalette().color(QPalette::Text));
                 e->setPalette(p);
             });
         }
@@ -341,7 +342,8 @@ TfrmEdDekret::TfrmEdDekret(QWidget* Editor) : widgets::Form(Editor), editor_(Edi
     // ---- layout, in the order the user fills the posting
     auto* grid = new QGridLayout;
     int row = 0;
-    auto kontoRow = [&](const QString& caption, QLineEdit* e, QToolButton* chart, QToolButton* kart, QLabel* name) {
+    auto kontoRow = [&](const QString& caption, QLineEdit* e, QToolButton* chart, QToolButton* kart,
+                        QLabel* name) {
         grid->addWidget(new QLabel(caption, this), row, 0);
         grid->addWidget(e, row, 1);
         auto* buttons = new QHBoxLayout;
@@ -409,7 +411,8 @@ TfrmEdDekret::TfrmEdDekret(QWidget* Editor) : widgets::Form(Editor), editor_(Edi
     const auto& w = services::windows();
     btnKontoWn->setEnabled(bool(w.chooseKonto));
     btnKontoMa->setEnabled(bool(w.chooseKonto));
-    const bool kartoteki = bool(services::accounts().chooseKartoteka) && bool(DocumentHooks().selectKontoKartoteki);
+    const bool kartoteki =
+        bool(services::accounts().chooseKartoteka) && bool(DocumentHooks().selectKontoKartoteki);
     btnKartWn->setEnabled(kartoteki);
     btnKartMa->setEnabled(kartoteki);
     btnOpis->setEnabled(bool(DocumentHooks().chooseOpis));
@@ -532,9 +535,9 @@ void TfrmEdDekret::UpdateWaluta()
     ReadDekretKonto(edtKontoMa->text(), ma);
     waluta_ = DekretWaluta(wn.WALUTA, ma.WALUTA);
     const bool foreign = waluta_ != kPLN;
-    for (QWidget* w : {static_cast<QWidget*>(lblKwotaWal), static_cast<QWidget*>(edtKwotaWal),
-                       static_cast<QWidget*>(lblKurs), static_cast<QWidget*>(edtKurs),
-                       static_cast<QWidget*>(btnPrzelicz)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblKwotaWal), static_cast<QWidget*>(edtKwotaWal),
+          static_cast<QWidget*>(lblKurs), static_cast<QWidget*>(edtKurs), static_cast<QWidget*>(btnPrzelicz)})
         w->setEnabled(foreign);
     btnKurs->setEnabled(foreign && bool(services::windows().chooseTabelaKursow));
     lblKodWal->setText(foreign ? waluta_ : QString());
@@ -756,7 +759,8 @@ void TfrmEdDekret::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
             return;
         }
         // Keys of characters carry their code point (letters upper-case; the search ignores case).
-        if (Key >= Qt::Key_Space && Key < 0x10000 && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        if (Key >= Qt::Key_Space && Key < 0x10000 &&
+            (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
             const QString typed{QChar(char16_t(Key))};
             Key = 0;
             SearchZnacznik(typed);
@@ -807,7 +811,8 @@ bool TfrmEdDekret::Zapisz(int Result)
         if (wynikowe == QLatin1String("T") && (wynikowa(kontoWn) || wynikowa(kontoMa)) &&
             F(mdZapis, "ID_ZNACZNIKA").asInt() == 0) {
             ShowInformation(QStringLiteral("Dla kont grupy \"4\" i \"7\" wymagane jest podanie znacznika."));
-            if (cbxZnacznik->isEnabled() && cbxZnacznik->isVisible()) cbxZnacznik->setFocus(Qt::OtherFocusReason);
+            if (cbxZnacznik->isEnabled() && cbxZnacznik->isVisible())
+                cbxZnacznik->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }
@@ -904,8 +909,8 @@ void ReconcileRozrach(TfrmEdDekret& Form, int IdDok, int IdDekret, db::Dataset& 
 } // namespace
 
 int EditDekret(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy, db::Dataset& Rozrach,
-               db::Dataset& RozrPoz, int Mode, const QString& KontoWn, const QString& KontoMa, const QString& Opis,
-               double Kwota, double KwotaWal, QWidget* Editor)
+               db::Dataset& RozrPoz, int Mode, const QString& KontoWn, const QString& KontoMa,
+               const QString& Opis, double Kwota, double KwotaWal, QWidget* Editor)
 {
     std::unique_ptr<TfrmEdDekret> form;
     try {

@@ -40,7 +40,8 @@ protected:
 
     // Runs the editor on the working sets; work() handles the window and closes it.
     int edit(int mode, int id, const std::function<void(TfrmEdDekret&)>& work, const QString& wn = QString(),
-             const QString& ma = QString(), const QString& opis = QString(), double kwota = 0, double kwotaWal = 0)
+             const QString& ma = QString(), const QString& opis = QString(), double kwota = 0,
+             double kwotaWal = 0)
     {
         dialogs.answerDialog([&work](QDialog& d) { work(static_cast<TfrmEdDekret&>(d)); });
         return EditDekret(idDok, id, dok, zapisy, rozrach, rozrPoz, mode, wn, ma, opis, kwota, kwotaWal);
@@ -54,9 +55,15 @@ protected:
         typeText(text);
     }
 
-    static double amount(db::Dataset& ds, int id, const char* name) { return valueOf(ds, id, name).toDouble(); }
+    static double amount(db::Dataset& ds, int id, const char* name)
+    {
+        return valueOf(ds, id, name).toDouble();
+    }
 
-    int lastPostingId() { return int(value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 4")).toInt()); }
+    int lastPostingId()
+    {
+        return int(value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 4")).toInt());
+    }
 };
 
 TEST_F(EdDekretTest, TypedAccountsShowTheirNamesAndANewPostingJoinsTheSet)
@@ -206,11 +213,14 @@ TEST_F(EdDekretTest, TheForeignAmountFollowsTheCurrencyOfTheAccounts)
 TEST_F(EdDekretTest, TheRateComesFromTheLatestTableOfTheActiveKind)
 {
     db::Database& global = DMG->dbGlobal;
-    exec(global, QStringLiteral("insert into D00007QZ (ID, NAZWA, AKT) values (1, 'Średni', 'T'), (2, 'Kupna', 'N')"));
-    exec(global, QStringLiteral("insert into D00006QZ (ID, IDRODZAJ, DATA, KODWALUTY, KURS) values "
-                                "(1, 1, '2024-03-08 00:00:00', 'EUR', 4.31), (2, 1, '2024-03-11 00:00:00', 'EUR', 4.32), "
-                                "(3, 1, '2024-03-13 00:00:00', 'EUR', 4.40), (4, 2, '2024-03-12 00:00:00', 'EUR', 9.99), "
-                                "(5, 1, '2024-03-12 00:00:00', 'USD', 3.90)"));
+    exec(global, QStringLiteral(
+                     "insert into D00007QZ (ID, NAZWA, AKT) values (1, 'Średni', 'T'), (2, 'Kupna', 'N')"));
+    exec(global,
+         QStringLiteral(
+             "insert into D00006QZ (ID, IDRODZAJ, DATA, KODWALUTY, KURS) values "
+             "(1, 1, '2024-03-08 00:00:00', 'EUR', 4.31), (2, 1, '2024-03-11 00:00:00', 'EUR', 4.32), "
+             "(3, 1, '2024-03-13 00:00:00', 'EUR', 4.40), (4, 2, '2024-03-12 00:00:00', 'EUR', 9.99), "
+             "(5, 1, '2024-03-12 00:00:00', 'USD', 3.90)"));
     QString askedKod;
     double askedDate = 0;
     services::windows().chooseTabelaKursow = [&](const QString& kod, double date) {
@@ -240,7 +250,8 @@ TEST_F(EdDekretTest, ChoosersAndKeysFillTheAccountFields)
     services::windows().chooseKonto = [&](const QString& numer, int mode) {
         asked << numer + QLatin1Char('/') + QString::number(mode);
         DM->tblFirmRokDLGPlanKont.open();
-        return DM->tblFirmRokDLGPlanKont.locate(QStringLiteral("NUMER"), QStringLiteral("202")) ? mrOk : mrCancel;
+        return DM->tblFirmRokDLGPlanKont.locate(QStringLiteral("NUMER"), QStringLiteral("202")) ? mrOk
+                                                                                                : mrCancel;
     };
     services::accounts().chooseKartoteka = [](int& kind, int& id) {
         kind = 1;
@@ -313,7 +324,8 @@ TEST_F(EdDekretTest, TheSettlementKindAndPaymentDateFollowTheAccounts)
         typeText(QStringLiteral("100"));
         f.detDataPlatnosci->setFocus();
         pressKey(Qt::Key_Return);
-        EXPECT_EQ(f.focusWidget(), f.btnDalej) << "Enter in the payment date goes to \"&Dalej\" without pressing it";
+        EXPECT_EQ(f.focusWidget(), f.btnDalej)
+            << "Enter in the payment date goes to \"&Dalej\" without pressing it";
         EXPECT_TRUE(f.isVisible());
         EXPECT_TRUE(f.cbxTypRozr->isEnabled());
         EXPECT_EQ(f.cbxTypRozr->currentIndex(), 0);
@@ -356,8 +368,9 @@ TEST_F(EdDekretTest, MarkersOfTheContractorsGroupAndTheResultAccountRule)
     exec(rok(), QStringLiteral("insert into R00042QZ (ID, NAZWA) values (1, 'A'), (2, 'B'), (3, 'C')"));
     exec(rok(), QStringLiteral("insert into R00015QZ (ID, NUMER, NAZWASKROCONA, ID_GRUPY) values "
                                "(5, 12, 'Alfa', 2), (6, 13, 'Beta', 1)"));
-    exec(rok(), QStringLiteral("insert into R00043QZ (ID, ID_GRUPY, NAZWA, OPIS) values (1, 1, 'M1', 'pierwszy'), "
-                               "(2, 2, 'M2', 'drugi'), (3, 2, 'M3', 'trzeci'), (4, 3, 'M4', 'czwarty')"));
+    exec(rok(),
+         QStringLiteral("insert into R00043QZ (ID, ID_GRUPY, NAZWA, OPIS) values (1, 1, 'M1', 'pierwszy'), "
+                        "(2, 2, 'M2', 'drugi'), (3, 2, 'M3', 'trzeci'), (4, 3, 'M4', 'czwarty')"));
     addKonto(QStringLiteral("205"));
     exec(rok(), QStringLiteral("update R00013QZ set IDKART = 1, IDKARTPOZ = 5 where NUMER = '205'"));
 
@@ -375,7 +388,8 @@ TEST_F(EdDekretTest, MarkersOfTheContractorsGroupAndTheResultAccountRule)
         retype(f.edtKwota, QStringLiteral("10"));
         dialogs.answer(mrOk);
         click(f.btnOK);
-        EXPECT_EQ(lastMessage().text, QStringLiteral("Dla kont grupy \"4\" i \"7\" wymagane jest podanie znacznika."));
+        EXPECT_EQ(lastMessage().text,
+                  QStringLiteral("Dla kont grupy \"4\" i \"7\" wymagane jest podanie znacznika."));
         EXPECT_EQ(f.focusWidget(), f.cbxZnacznik);
         EXPECT_EQ(items(f.cbxZnacznik), QStringList({QStringLiteral("M4")})) << "groups no contractor has";
 
