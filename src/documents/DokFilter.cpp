@@ -31,8 +31,10 @@ QString FiltrDokExpression(const rFltDok& Criteria)
         QStringList bounds;
         if (Criteria.DataOd.isValid()) bounds << QStringLiteral("DATAKS >= ") + bareDate(Criteria.DataOd);
         // Before the next day: a booking date that carries a time still counts on its day.
-        if (Criteria.DataDo.isValid()) bounds << QStringLiteral("DATAKS < ") + bareDate(Criteria.DataDo.addDays(1));
-        if (!bounds.isEmpty()) parts << QLatin1Char('(') + bounds.join(QStringLiteral(" and ")) + QLatin1Char(')');
+        if (Criteria.DataDo.isValid())
+            bounds << QStringLiteral("DATAKS < ") + bareDate(Criteria.DataDo.addDays(1));
+        if (!bounds.isEmpty())
+            parts << QLatin1Char('(') + bounds.join(QStringLiteral(" and ")) + QLatin1Char(')');
     }
     if (Criteria.Zaksiegowane == QLatin1Char('Z'))
         parts << QStringLiteral("ZAKS = 'T'");

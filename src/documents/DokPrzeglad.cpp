@@ -26,11 +26,12 @@ void AddTurnovers(db::Database& Db, const QList<int>& Ids, double& Wn, double& M
             binds << id;
         }
         // A blank account is stored as NULL.
-        db::Statement st(Db.connection(),
-                         QStringLiteral("SELECT coalesce(sum(CASE WHEN coalesce(KONTOWN, '') <> '' THEN KWOTA END), 0), "
-                                        "coalesce(sum(CASE WHEN coalesce(KONTOMA, '') <> '' THEN KWOTA END), 0) "
-                                        "FROM R00032QZ WHERE IDDOK IN (") +
-                             marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        db::Statement st(
+            Db.connection(),
+            QStringLiteral("SELECT coalesce(sum(CASE WHEN coalesce(KONTOWN, '') <> '' THEN KWOTA END), 0), "
+                           "coalesce(sum(CASE WHEN coalesce(KONTOMA, '') <> '' THEN KWOTA END), 0) "
+                           "FROM R00032QZ WHERE IDDOK IN (") +
+                marks.join(QLatin1Char(',')) + QLatin1Char(')'));
         st.bindAll(binds);
         if (st.step()) {
             wn += st.real(0);

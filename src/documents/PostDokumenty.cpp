@@ -27,6 +27,12 @@ namespace {
 // Ids bound per statement, well below the engine's limit of parameters.
 constexpr int kIdsPerStatement = 500;
 
+void showPostingError(const std::exception& error)
+{
+    ShowErrorInfo(error, QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.\r\nJeżeli problem "
+                                        "będzie się powtarzał skontaktuj się z producentem programu."));
+}
+
 struct Candidate
 {
     int id = 0;
@@ -66,9 +72,10 @@ QList<Candidate> readCandidates(db::Database& Db, const QList<int>& ids, QChar M
             binds << id;
         }
         binds << QString(Mode);
-        db::Statement st(Db.connection(),
-                         QStringLiteral("SELECT ID, DATAKS, SYMBOL, NUMERLICZBA, NUMER FROM R00006QZ WHERE ID IN (") +
-                             marks.join(QLatin1Char(',')) + QStringLiteral(") AND coalesce(ZAKS, 'N') <> ?"));
+        db::Statement st(
+            Db.connection(),
+            QStringLiteral("SELECT ID, DATAKS, SYMBOL, NUMERLICZBA, NUMER FROM R00006QZ WHERE ID IN (") +
+                marks.join(QLatin1Char(',')) + QStringLiteral(") AND coalesce(ZAKS, 'N') <> ?"));
         st.bindAll(binds);
         while (st.step()) {
             Candidate c;
@@ -92,10 +99,11 @@ QList<Candidate> readCandidates(db::Database& Db, const QList<int>& ids, QChar M
 QString monthClosingMessage(db::Database& Db)
 {
     if (!IsMonthClosingRunning(Db)) return QString();
-    db::Statement st(Db.connection(), QStringLiteral("SELECT NAZWA, IDENT, DATA FROM R00007QZ WHERE ID = -1"));
+    db::Statement st(Db.connection(),
+                     QStringLiteral("SELECT NAZWA, IDENT, DATA FROM R00007QZ WHERE ID = -1"));
     if (!st.step()) return QString();
-    return QStringLiteral("Nie można księgować.\r\nUżytkownik ") + st.text(0) + QStringLiteral("(") + st.text(1) +
-           QStringLiteral(") uruchomił funkcję zamykania miesiąca ") + QStringLiteral("(") +
+    return QStringLiteral("Nie można księgować.\r\nUżytkownik ") + st.text(0) + QStringLiteral("(") +
+           st.text(1) + QStringLiteral(") uruchomił funkcję zamykania miesiąca ") + QStringLiteral("(") +
            sys::formatDateTime(db::dateTimeFromStorage(st.text(2))) + QStringLiteral(")");
 }
 
@@ -132,7 +140,8 @@ Outcome postOne(db::Database& Db, int Id, QChar Mode)
     }
     QList<qint64> postings;
     {
-        db::Statement st(Db.connection(), QStringLiteral("SELECT ID FROM R00032QZ WHERE IDDOK = ? ORDER BY ID"));
+        db::Statement st(Db.connection(),
+                         QStringLiteral("SELECT ID FROM R00032QZ WHERE IDDOK = ? ORDER BY ID"));
         st.bind(1, Id);
         while (st.step())
             postings << st.int64(0);
@@ -140,7 +149,8 @@ Outcome postOne(db::Database& Db, int Id, QChar Mode)
     if (postings.isEmpty() && samVat != QLatin1String("T")) return Outcome::NoPostings;
 
     db::Statement update(Db.connection(), QStringLiteral("UPDATE R00032QZ SET IDKS = ? WHERE ID = ?"));
-    qint64 next = Mode == QLatin1Char('T') ? Db.maxPlusOne(QStringLiteral("R00032QZ"), QStringLiteral("IDKS")) : 0;
+    qint64 next =
+        Mode == QLatin1Char('T') ? Db.maxPlusOne(QStringLiteral("R00032QZ"), QStringLiteral("IDKS")) : 0;
     for (qint64 posting : postings) {
         update.reset();
         update.bindAll({Mode == QLatin1Char('T') ? QVariant(next++) : QVariant(), posting});
@@ -161,8 +171,8 @@ void PostDokumenty(const QString& Ids, QChar Mode, const TPostProgress& Progress
     PostDokumenty(DM->dbFirmRok, ZoUser->Identifier(), ZoUser->FullName(), Ids, Mode, Progress);
 }
 
-void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, const QString& Ids, QChar Mode,
-                   const TPostProgress& Progress)
+void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, const QString& Ids,
+                   QChar Mode, const TPostProgress& Progress)
 {
     const QString closing = monthClosingMessage(Db);
     if (!closing.isEmpty()) {
@@ -172,9 +182,10 @@ void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, 
 
     const QList<Candidate> candidates = readCandidates(Db, parseIds(Ids), Mode);
     if (candidates.isEmpty()) {
-        ShowInformation(QStringLiteral("Wszystkie zaznaczone dokumenty są już ") +
-                        (Mode == QLatin1Char('T') ? QStringLiteral("zaksięgowane") : QStringLiteral("odksięgowane")) +
-                        QStringLiteral("."));
+        ShowInformation(
+            QStringLiteral("Wszystkie zaznaczone dokumenty są już ") +
+            (Mode == QLatin1Char('T') ? QStringLiteral("zaksięgowane") : QStringLiteral("odksięgowane")) +
+            QStringLiteral("."));
         return;
     }
     if (Mode == QLatin1Char('N')) {
@@ -202,8 +213,7 @@ void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, 
                 return;
             }
         } catch (const std::exception& error) {
-            ShowErrorInfo(error, QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.\r\nJeżeli problem "
-                                                "będzie się powtarzał skontaktuj się z producentem programu."));
+            showPostingError(error);
             return;
         }
 
@@ -225,9 +235,7 @@ void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, 
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& error) {
-                ShowErrorInfo(error,
-                              QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.\r\nJeżeli problem "
-                                             "będzie się powtarzał skontaktuj się z producentem programu."));
+                showPostingError(error);
             }
             return;
         }

@@ -32,8 +32,8 @@ struct TPostProgress
 void PostDokumenty(const QString& Ids, QChar Mode, const TPostProgress& Progress = {});
 // The same on the year database Db for the user Ident (full name Name), whose
 // lock rows it takes and clears.
-void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, const QString& Ids, QChar Mode,
-                   const TPostProgress& Progress = {});
+void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, const QString& Ids,
+                   QChar Mode, const TPostProgress& Progress = {});
 
 // The access code that turns posting into unposting in the document browser:
 // the global parameter "KODODKSIEG" when it is five capital letters and digits,

@@ -35,10 +35,14 @@ struct Column
 
 // The document line and the posting lines under it.
 const Column kDocColumns[] = {
-    {"SYMBOL", "Sym.", 0, 10},         {"NUMER", "Numer", 10, 35},
-    {"DATAKS", "Data ks.", 45, 20},    {"NUMERDOW", "Numer dowodu", 65, 40},
-    {"KODDEKR", "Kod dekret.", 105, 16}, {"DATAOPERACJI", "Data op.", 121, 20},
-    {"DATADOWODU", "Data dow.", 141, 20}, {"KODOPER", "Wprowadził", 161, 29},
+    {"SYMBOL", "Sym.", 0, 10},
+    {"NUMER", "Numer", 10, 35},
+    {"DATAKS", "Data ks.", 45, 20},
+    {"NUMERDOW", "Numer dowodu", 65, 40},
+    {"KODDEKR", "Kod dekret.", 105, 16},
+    {"DATAOPERACJI", "Data op.", 121, 20},
+    {"DATADOWODU", "Data dow.", 141, 20},
+    {"KODOPER", "Wprowadził", 161, 29},
 };
 const Column kPostingColumns[] = {
     {"KONTOWN", "Konto Wn", 4, 30},
@@ -112,7 +116,8 @@ private:
         QString adres;
         if (ZoFirm) FormatFirmAdres(*ZoFirm, adres);
         const QStringList adresLines = adres.split(QRegularExpression(QStringLiteral("\r\n|\n\r|\n")));
-        styled(h->addLabel(QStringLiteral("qrlFirma"), QRectF(0, 0, 120, 5), ZoFirm ? ZoFirm->NazwaPelna : QString()),
+        styled(h->addLabel(QStringLiteral("qrlFirma"), QRectF(0, 0, 120, 5),
+                           ZoFirm ? ZoFirm->NazwaPelna : QString()),
                report::HAlign::Left, true)
             ->font.pointSize = 10;
         for (int i = 0; i < 2; ++i)
@@ -150,8 +155,8 @@ private:
             const QString name = QStringLiteral("qrd") + QLatin1String(c.name);
             if (QByteArray(c.name).startsWith("DATA")) {
                 const char* field = c.name;
-                styled(d->addExpression(name, rect, [this, field] { return dateText(documents_, field); }), c.align,
-                       true);
+                styled(d->addExpression(name, rect, [this, field] { return dateText(documents_, field); }),
+                       c.align, true);
             } else {
                 styled(d->addField(name, rect, QLatin1String(c.name)), c.align, true);
             }
@@ -177,7 +182,8 @@ private:
                 // Not posted yet: no journal position.
                 styled(s->addExpression(name, rect,
                                         [this] {
-                                            const db::Field& f = postings_.fieldByName(QStringLiteral("IDKS"));
+                                            const db::Field& f =
+                                                postings_.fieldByName(QStringLiteral("IDKS"));
                                             return f.isNull() || f.asInt() == 0 ? QString() : f.asString();
                                         }),
                        c.align);
@@ -213,10 +219,11 @@ private:
         report::Band* f = band(report::BandType::PageFooter);
         f->height = 8;
         f->addShape(QStringLiteral("qrsStopka"), QRectF(0, 0, 190, 1), report::Shape::Kind::HorizontalLine);
-        styled(f->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 1.5, 50, 4), report::SysData::Kind::DateTime,
-                             QStringLiteral("DRUK : ")));
+        styled(f->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 1.5, 50, 4),
+                             report::SysData::Kind::DateTime, QStringLiteral("DRUK : ")));
         styled(f->addLabel(QStringLiteral("qrlWersja"), QRectF(50, 1.5, 60, 4)));
-        styled(f->addExpression(QStringLiteral("qrlStrona"), QRectF(110, 1.5, 45, 4), [this] { return pageCaption_; }),
+        styled(f->addExpression(QStringLiteral("qrlStrona"), QRectF(110, 1.5, 45, 4),
+                                [this] { return pageCaption_; }),
                report::HAlign::Center);
         styled(f->addSysData(QStringLiteral("qrsStrona"), QRectF(155, 1.5, 35, 4),
                              report::SysData::Kind::PageNumber, QStringLiteral("STRONA : ")),
@@ -251,10 +258,12 @@ private:
     // The height bands have on a page between its header and its footer.
     double pageBody() const
     {
-        const double paper = orientation == report::Orientation::Landscape ? paperSize.width() : paperSize.height();
+        const double paper =
+            orientation == report::Orientation::Landscape ? paperSize.width() : paperSize.height();
         const report::Band* header = findBand(report::BandType::PageHeader);
         const report::Band* footer = findBand(report::BandType::PageFooter);
-        return paper - topMargin - bottomMargin - (header ? header->height : 0) - (footer ? footer->height : 0);
+        return paper - topMargin - bottomMargin - (header ? header->height : 0) -
+               (footer ? footer->height : 0);
     }
 
     static QString amount(long double value)

@@ -27,13 +27,41 @@ struct Dok
     QString KodOper = QStringLiteral("JAN");
     QString NumerDow;
 
-    Dok& symbol(const QString& v) { Symbol = v; return *this; }
-    Dok& numer(const QString& v) { Numer = v; return *this; }
-    Dok& dataKs(const QDate& v) { DataKs = v; return *this; }
-    Dok& zaks(const QString& v) { Zaks = v; return *this; }
-    Dok& samVat(const QString& v) { SamVat = v; return *this; }
-    Dok& kodOper(const QString& v) { KodOper = v; return *this; }
-    Dok& numerDow(const QString& v) { NumerDow = v; return *this; }
+    Dok& symbol(const QString& v)
+    {
+        Symbol = v;
+        return *this;
+    }
+    Dok& numer(const QString& v)
+    {
+        Numer = v;
+        return *this;
+    }
+    Dok& dataKs(const QDate& v)
+    {
+        DataKs = v;
+        return *this;
+    }
+    Dok& zaks(const QString& v)
+    {
+        Zaks = v;
+        return *this;
+    }
+    Dok& samVat(const QString& v)
+    {
+        SamVat = v;
+        return *this;
+    }
+    Dok& kodOper(const QString& v)
+    {
+        KodOper = v;
+        return *this;
+    }
+    Dok& numerDow(const QString& v)
+    {
+        NumerDow = v;
+        return *this;
+    }
 };
 
 // A posting to write, in the same manner.
@@ -47,13 +75,41 @@ struct Zapis
     QVariant Idks; // null: not posted
     QString Opis;
 
-    Zapis& wn(const QString& v) { Wn = v; return *this; }
-    Zapis& ma(const QString& v) { Ma = v; return *this; }
-    Zapis& kwota(double v) { Kwota = v; return *this; }
-    Zapis& kwotaWal(double v) { KwotaWal = v; return *this; }
-    Zapis& kodWal(const QString& v) { KodWal = v; return *this; }
-    Zapis& idks(int v) { Idks = v; return *this; }
-    Zapis& opis(const QString& v) { Opis = v; return *this; }
+    Zapis& wn(const QString& v)
+    {
+        Wn = v;
+        return *this;
+    }
+    Zapis& ma(const QString& v)
+    {
+        Ma = v;
+        return *this;
+    }
+    Zapis& kwota(double v)
+    {
+        Kwota = v;
+        return *this;
+    }
+    Zapis& kwotaWal(double v)
+    {
+        KwotaWal = v;
+        return *this;
+    }
+    Zapis& kodWal(const QString& v)
+    {
+        KodWal = v;
+        return *this;
+    }
+    Zapis& idks(int v)
+    {
+        Idks = v;
+        return *this;
+    }
+    Zapis& opis(const QString& v)
+    {
+        Opis = v;
+        return *this;
+    }
 };
 
 class PostingTest : public DocumentsTest
@@ -66,9 +122,11 @@ protected:
         lastDok_ = std::max(lastDok_, id);
         if (d.Numer.isEmpty()) d.Numer = QStringLiteral("D%1").arg(id);
         exec(rok(),
-             QStringLiteral("INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, DATAKS, KODOPER, ZAKS, "
-                            "SAMVAT) VALUES (?, ?, ?, ?, nullif(?, ''), ?, ?, ?, ?)"),
-             {id, d.Symbol, id, d.Numer, d.NumerDow, db::dateToStorage(d.DataKs), d.KodOper, d.Zaks, d.SamVat});
+             QStringLiteral(
+                 "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, DATAKS, KODOPER, ZAKS, "
+                 "SAMVAT) VALUES (?, ?, ?, ?, nullif(?, ''), ?, ?, ?, ?)"),
+             {id, d.Symbol, id, d.Numer, d.NumerDow, db::dateToStorage(d.DataKs), d.KodOper, d.Zaks,
+              d.SamVat});
         return id;
     }
     // A posting of the document with the next id (or the one given).
@@ -77,8 +135,9 @@ protected:
         if (id == 0) id = ++lastZapis_;
         lastZapis_ = std::max(lastZapis_, id);
         exec(rok(),
-             QStringLiteral("INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS) "
-                            "VALUES (?, ?, ?, nullif(?, ''), nullif(?, ''), ?, ?, ?, nullif(?, ''))"),
+             QStringLiteral(
+                 "INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS) "
+                 "VALUES (?, ?, ?, nullif(?, ''), nullif(?, ''), ?, ?, ?, nullif(?, ''))"),
              {id, z.Idks, idDok, z.Wn, z.Ma, z.Kwota, z.KwotaWal, z.KodWal, z.Opis});
         return id;
     }
@@ -96,7 +155,9 @@ protected:
         st.bind(1, idDok);
         QStringList out;
         while (st.step())
-            out << QStringLiteral("%1:%2").arg(st.int64(0)).arg(st.isNull(1) ? QStringLiteral("-") : st.text(1));
+            out << QStringLiteral("%1:%2")
+                       .arg(st.int64(0))
+                       .arg(st.isNull(1) ? QStringLiteral("-") : st.text(1));
         return out.join(u' ');
     }
     QString zaks(int idDok)
@@ -115,7 +176,8 @@ protected:
             own.setFolder(folder);
             own.open();
             QString refused;
-            if (!LockDokument(own, Id, QStringLiteral("ANNA"), QStringLiteral("Anna Nowak"), refused)) return 1;
+            if (!LockDokument(own, Id, QStringLiteral("ANNA"), QStringLiteral("Anna Nowak"), refused))
+                return 1;
             self.ready();
             self.awaitGo();
             return 0;

@@ -85,7 +85,11 @@ TEST(DokFilterExpression, EachCriterionAddsItsPart)
          QStringLiteral("(DATAKS >= 01-03-2024 and DATAKS < 01-04-2024)")},
         {Crit().dates(QDate(), QDate()), QString()},
         {Crit().symbol(QStringLiteral("O'B")), QStringLiteral("SYMBOL = 'O''B'")},
-        {Crit().posted('Z').symbol(QStringLiteral("FV")).oper(QStringLiteral("JAN")).numerDow(QStringLiteral("12")),
+        {Crit()
+             .posted('Z')
+             .symbol(QStringLiteral("FV"))
+             .oper(QStringLiteral("JAN"))
+             .numerDow(QStringLiteral("12")),
          QStringLiteral("ZAKS = 'T' and SYMBOL = 'FV' and KODOPER = 'JAN'")},
     };
     for (const auto& c : cases)
@@ -94,7 +98,8 @@ TEST(DokFilterExpression, EachCriterionAddsItsPart)
 
 TEST_F(DokFilterTest, SymbolAndOperatorMatchLiterallyWhateverTheyHold)
 {
-    addDok(Dok().symbol(QStringLiteral("O'B")).numer(QStringLiteral("quote")).kodOper(QStringLiteral("O'NEIL")));
+    addDok(
+        Dok().symbol(QStringLiteral("O'B")).numer(QStringLiteral("quote")).kodOper(QStringLiteral("O'NEIL")));
     addDok(Dok().symbol(QStringLiteral("B*")).numer(QStringLiteral("star")).kodOper(QStringLiteral("AB*")));
     addDok(Dok().symbol(QStringLiteral("BA")).numer(QStringLiteral("prefix")).kodOper(QStringLiteral("ABC")));
     addDok(Dok().symbol(QStringLiteral("B")).numer(QStringLiteral("short")).kodOper(QStringLiteral("AB")));
@@ -112,8 +117,8 @@ TEST_F(DokFilterTest, SymbolAndOperatorMatchLiterallyWhateverTheyHold)
         {Crit().symbol(QStringLiteral("x' or SYMBOL <> '")), {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shown(FiltrDokExpression(c.criteria)), c.numbers) << c.criteria.Symbol.toStdString() << " / "
-                                                                    << c.criteria.Operator.toStdString();
+        EXPECT_EQ(shown(FiltrDokExpression(c.criteria)), c.numbers)
+            << c.criteria.Symbol.toStdString() << " / " << c.criteria.Operator.toStdString();
 }
 
 TEST_F(DokFilterTest, DatesAndThePostedFlagSelectTheirDocuments)
@@ -137,7 +142,9 @@ TEST_F(DokFilterTest, BuildingCutsTheTextsAndNamesTheJournal)
 {
     addSymbol(QStringLiteral("FZ"));
     Crit c;
-    c.symbol(QStringLiteral("FZ")).oper(QStringLiteral("KOWALSKIJAN")).numerDow(QString(40, QLatin1Char('9')));
+    c.symbol(QStringLiteral("FZ"))
+        .oper(QStringLiteral("KOWALSKIJAN"))
+        .numerDow(QString(40, QLatin1Char('9')));
     c.NazwaSymbolu = QStringLiteral("stale");
     EXPECT_EQ(BuildFiltrDok(c, rok()), QStringLiteral("SYMBOL = 'FZ' and KODOPER = 'KOWALSKI'"));
     EXPECT_EQ(c.NazwaSymbolu, QStringLiteral("Dziennik FZ"));
@@ -158,9 +165,9 @@ TEST(DokFilterNumerDow, ContainsTheTextWithWildcardsAndAnyCase)
         const char* numerDow;
         bool matches;
     } cases[] = {
-        {"", "anything", true},     {"12", "FV/12/2020", true},     {"12", "FV/21/2020", false},
-        {"fv", "FV/1", true},       {"1?3", "FV/123/2020", true},   {"1*3", "FV/1-2-3", true},
-        {"[1]", "FV[1]/2024", true}, {"[1]", "FV1/2024", false},    {"ł", "Rachunek Ł/1", true},
+        {"", "anything", true},      {"12", "FV/12/2020", true},   {"12", "FV/21/2020", false},
+        {"fv", "FV/1", true},        {"1?3", "FV/123/2020", true}, {"1*3", "FV/1-2-3", true},
+        {"[1]", "FV[1]/2024", true}, {"[1]", "FV1/2024", false},   {"ł", "Rachunek Ł/1", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumerDowMatches(QString::fromUtf8(c.text), QString::fromUtf8(c.numerDow)), c.matches)

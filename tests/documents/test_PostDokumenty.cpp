@@ -95,7 +95,8 @@ TEST_F(PostDokumentyTest, DocumentsAlreadyInTheStateAreLeftAloneAndAloneTheyGetT
         QString ids;
         QString message;
     } cases[] = {
-        {QLatin1Char('T'), ids({posted, open}), QStringLiteral("Wszystkie zaznaczone dokumenty są już zaksięgowane.")},
+        {QLatin1Char('T'), ids({posted, open}),
+         QStringLiteral("Wszystkie zaznaczone dokumenty są już zaksięgowane.")},
         {QLatin1Char('N'), ids({999}), QStringLiteral("Wszystkie zaznaczone dokumenty są już odksięgowane.")},
     };
     for (const auto& c : cases) {
@@ -124,7 +125,8 @@ TEST_F(PostDokumentyTest, ADocumentWithoutPostingsIsPostedOnlyWhenItIsVatOnly)
     EXPECT_EQ(zaks(empty), QStringLiteral("N"));
     EXPECT_EQ(zaks(after), QStringLiteral("N")) << "the run stopped before it";
     EXPECT_EQ(idks(after), QStringLiteral("2:-"));
-    EXPECT_EQ(lastMessage().text, QStringLiteral("Dokument D3  nie posiada dekretów i nie może być zaksięgowany."));
+    EXPECT_EQ(lastMessage().text,
+              QStringLiteral("Dokument D3  nie posiada dekretów i nie może być zaksięgowany."));
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(*) FROM R00007QZ")), 0);
 
@@ -133,7 +135,8 @@ TEST_F(PostDokumentyTest, ADocumentWithoutPostingsIsPostedOnlyWhenItIsVatOnly)
     dialogs.answer(mrOk);
     post(ids({empty}), QLatin1Char('N'));
     EXPECT_EQ(zaks(empty), QStringLiteral("T"));
-    EXPECT_EQ(lastMessage().text, QStringLiteral("Dokument D3  nie posiada dekretów i nie może być zaksięgowany."));
+    EXPECT_EQ(lastMessage().text,
+              QStringLiteral("Dokument D3  nie posiada dekretów i nie może być zaksięgowany."));
 }
 
 TEST_F(PostDokumentyTest, UnpostingStopsAtTheClosedMonthAndLeavesGapsThatAreNotRefilled)
@@ -150,7 +153,8 @@ TEST_F(PostDokumentyTest, UnpostingStopsAtTheClosedMonthAndLeavesGapsThatAreNotR
     for (const QString& selection : {ids({jan31}), ids({jan31, feb1})}) {
         dialogs.answer(mrOk);
         post(selection, QLatin1Char('N'));
-        EXPECT_EQ(lastMessage().text, QStringLiteral("Nie można odksięgować dokumentów z zamkniętego miesiąca!"));
+        EXPECT_EQ(lastMessage().text,
+                  QStringLiteral("Nie można odksięgować dokumentów z zamkniętego miesiąca!"));
         EXPECT_EQ(zaks(feb1), QStringLiteral("T")) << "a mixed selection is refused as a whole";
     }
 
@@ -161,19 +165,22 @@ TEST_F(PostDokumentyTest, UnpostingStopsAtTheClosedMonthAndLeavesGapsThatAreNotR
     EXPECT_EQ(done, QList<int>({feb1}));
 
     post(ids({feb1}));
-    EXPECT_EQ(idks(feb1), QStringLiteral("3:7 4:8")) << "after the highest position still there, not in the gap";
+    EXPECT_EQ(idks(feb1), QStringLiteral("3:7 4:8"))
+        << "after the highest position still there, not in the gap";
 }
 
 TEST_F(PostDokumentyTest, NothingIsPostedWhileAnotherUserClosesAMonth)
 {
-    exec(rok(), QStringLiteral("INSERT INTO R00007QZ (ID, IDENT, NAZWA, DATA) VALUES (-1, 'ANNA', 'Anna Nowak', ?)"),
+    exec(rok(),
+         QStringLiteral("INSERT INTO R00007QZ (ID, IDENT, NAZWA, DATA) VALUES (-1, 'ANNA', 'Anna Nowak', ?)"),
          {db::dateTimeToStorage(QDateTime(QDate(2024, 3, 1), QTime(8, 5)))});
     const int id = addDok(Dok());
     addZapis(id);
     dialogs.answer(mrOk);
     post(ids({id}));
-    EXPECT_EQ(lastMessage().text, QStringLiteral("Nie można księgować.\r\nUżytkownik Anna Nowak(ANNA) uruchomił "
-                                                 "funkcję zamykania miesiąca (01-03-2024 08:05:00)"));
+    EXPECT_EQ(lastMessage().text,
+              QStringLiteral("Nie można księgować.\r\nUżytkownik Anna Nowak(ANNA) uruchomił "
+                             "funkcję zamykania miesiąca (01-03-2024 08:05:00)"));
     EXPECT_EQ(zaks(id), QStringLiteral("N"));
     EXPECT_EQ(started, -1);
 }
@@ -192,7 +199,8 @@ TEST_F(PostDokumentyTest, ADocumentLockedElsewhereStopsTheRunAfterThoseBeforeIt)
     EXPECT_EQ(zaks(first), QStringLiteral("T"));
     EXPECT_EQ(zaks(held), QStringLiteral("N"));
     EXPECT_EQ(zaks(last), QStringLiteral("N"));
-    EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("Dokument D2  Dokument jest modyfikowany przez: Anna Nowak (ANNA)")))
+    EXPECT_TRUE(lastMessage().text.startsWith(
+        QStringLiteral("Dokument D2  Dokument jest modyfikowany przez: Anna Nowak (ANNA)")))
         << lastMessage().text.toStdString();
     EXPECT_EQ(finished, 1);
     anna->go();
@@ -232,7 +240,8 @@ TEST_F(PostDokumentyTest, AFailedWriteLeavesTheDocumentAsItWasAndStopsWithTheErr
     EXPECT_EQ(idks(failing), QStringLiteral("3:- 4:- 5:-")) << "no posting keeps a number";
     EXPECT_EQ(zaks(last), QStringLiteral("N"));
     EXPECT_TRUE(shown.contains(QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.")) &&
-                shown.contains(QStringLiteral("Jeżeli problem będzie się powtarzał skontaktuj się z producentem programu.")))
+                shown.contains(QStringLiteral(
+                    "Jeżeli problem będzie się powtarzał skontaktuj się z producentem programu.")))
         << shown.toStdString();
     EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(*) FROM R00007QZ")), 0);
 }
@@ -285,8 +294,10 @@ TEST_F(PostDokumentyTest, TwoWorkstationsPostingAtOnceNeverShareAPosition)
     EXPECT_EQ(ewa->wait(), 0);
     EXPECT_EQ(ola->wait(), 0);
 
-    EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(*) FROM R00006QZ WHERE ZAKS = 'T'")), 2 * kPerStation);
-    EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(DISTINCT IDKS) FROM R00032QZ")), 2 * kPerStation * kPostings);
+    EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(*) FROM R00006QZ WHERE ZAKS = 'T'")),
+              2 * kPerStation);
+    EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(DISTINCT IDKS) FROM R00032QZ")),
+              2 * kPerStation * kPostings);
     EXPECT_EQ(count(rok(), QStringLiteral("SELECT max(IDKS) FROM R00032QZ")), 2 * kPerStation * kPostings)
         << "no gaps either";
     // Each document's postings follow one another.

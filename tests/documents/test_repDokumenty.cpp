@@ -32,7 +32,8 @@ protected:
     static QStringList texts(const report::Report& rep, int page, const char* element)
     {
         QStringList out;
-        for (const report::PageItem* item : rep.pageStore().pages.at(size_t(page)).itemsOf(QLatin1String(element)))
+        for (const report::PageItem* item :
+             rep.pageStore().pages.at(size_t(page)).itemsOf(QLatin1String(element)))
             out << item->text;
         return out;
     }
@@ -40,28 +41,47 @@ protected:
 
 TEST_F(RepDokumentyTest, MarkedDocumentsPrintWithTheirPostingsAndTotals)
 {
-    const int printed = addDok(Dok().symbol(QStringLiteral("FZ")).numer(QStringLiteral("FZ/1/2024")).dataKs(QDate(2024, 2, 3)).numerDow(QStringLiteral("FV 77")));
-    addZapis(printed, Zapis().wn(QStringLiteral("401")).ma(QStringLiteral("202")).kwota(1000).opis(QStringLiteral("usługa")));
-    addZapis(printed, Zapis().wn(QStringLiteral("301")).ma(QStringLiteral("202")).kwota(430.5).kwotaWal(100).kodWal(QStringLiteral("EUR")).idks(17));
+    const int printed = addDok(Dok()
+                                   .symbol(QStringLiteral("FZ"))
+                                   .numer(QStringLiteral("FZ/1/2024"))
+                                   .dataKs(QDate(2024, 2, 3))
+                                   .numerDow(QStringLiteral("FV 77")));
+    addZapis(printed, Zapis()
+                          .wn(QStringLiteral("401"))
+                          .ma(QStringLiteral("202"))
+                          .kwota(1000)
+                          .opis(QStringLiteral("usługa")));
+    addZapis(printed, Zapis()
+                          .wn(QStringLiteral("301"))
+                          .ma(QStringLiteral("202"))
+                          .kwota(430.5)
+                          .kwotaWal(100)
+                          .kodWal(QStringLiteral("EUR"))
+                          .idks(17));
     const int skipped = addDok(Dok().numer(QStringLiteral("PK/9")));
     addZapis(skipped, Zapis().kwota(99));
 
     int started = -1, steps = 0, finished = 0;
-    auto rep = build({printed}, false,
-                     {[&started](int max) { started = max; }, [&steps] { ++steps; }, [&finished] { ++finished; }});
+    auto rep =
+        build({printed}, false,
+              {[&started](int max) { started = max; }, [&steps] { ++steps; }, [&finished] { ++finished; }});
 
     ASSERT_EQ(rep->pageCount(), 1);
     const report::Page& page = rep->pageStore().pages.at(0);
     EXPECT_EQ(page.textOf(QStringLiteral("qrlTytul")), QStringLiteral("Dekretacja wybranych dokumentów"));
     EXPECT_EQ(page.textOf(QStringLiteral("qrlFirma")), ZoFirm->NazwaPelna);
     EXPECT_EQ(page.textOf(QStringLiteral("qrlRok")), QStringLiteral("Rok obrachunkowy : 2024"));
-    EXPECT_EQ(texts(*rep, 0, "qrdNUMER"), QStringList({QStringLiteral("FZ/1/2024")})) << "unmarked ones are passed over";
+    EXPECT_EQ(texts(*rep, 0, "qrdNUMER"), QStringList({QStringLiteral("FZ/1/2024")}))
+        << "unmarked ones are passed over";
     EXPECT_EQ(page.textOf(QStringLiteral("qrdDATAKS")), QStringLiteral("03-02-2024"));
     EXPECT_EQ(page.textOf(QStringLiteral("qrdNUMERDOW")), QStringLiteral("FV 77"));
     EXPECT_EQ(texts(*rep, 0, "qrzKONTOWN"), QStringList({QStringLiteral("401"), QStringLiteral("301")}));
-    EXPECT_EQ(texts(*rep, 0, "qrzKWOTA"), QStringList({QStringLiteral("1 000,00"), QStringLiteral("430,50")}));
-    EXPECT_EQ(texts(*rep, 0, "qrzKODWAL"), QStringList({QString(), QStringLiteral("EUR")})) << "PLN is left blank";
-    EXPECT_EQ(texts(*rep, 0, "qrzIDKS"), QStringList({QString(), QStringLiteral("17")})) << "not posted: no position";
+    EXPECT_EQ(texts(*rep, 0, "qrzKWOTA"),
+              QStringList({QStringLiteral("1 000,00"), QStringLiteral("430,50")}));
+    EXPECT_EQ(texts(*rep, 0, "qrzKODWAL"), QStringList({QString(), QStringLiteral("EUR")}))
+        << "PLN is left blank";
+    EXPECT_EQ(texts(*rep, 0, "qrzIDKS"), QStringList({QString(), QStringLiteral("17")}))
+        << "not posted: no position";
     EXPECT_EQ(texts(*rep, 0, "qrlRazem"), QStringList({QStringLiteral("DOKUMENT RAZEM:")}));
     EXPECT_EQ(page.textOf(QStringLiteral("qreRazemKwota")), QStringLiteral("1 430,50"));
     EXPECT_EQ(page.textOf(QStringLiteral("qreRazemKwotaWal")), QStringLiteral("100,00"));
@@ -73,7 +93,8 @@ TEST_F(RepDokumentyTest, MarkedDocumentsPrintWithTheirPostingsAndTotals)
     EXPECT_EQ(finished, 1);
 
     rep->prepare(); // as the preview does before printing
-    EXPECT_EQ(rep->pageStore().pages.at(0).textOf(QStringLiteral("qreRazemKwota")), QStringLiteral("1 430,50"))
+    EXPECT_EQ(rep->pageStore().pages.at(0).textOf(QStringLiteral("qreRazemKwota")),
+              QStringLiteral("1 430,50"))
         << "the totals start again";
 }
 

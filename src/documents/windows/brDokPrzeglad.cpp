@@ -186,12 +186,12 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     dseZapisy = new widgets::DataSourceComponent(this, QStringLiteral("dseZapisy"));
 
     // ---- actions ---------------------------------------------------------------------
-    acnEdycja = newAction(this, "acnEdycja", QStringLiteral("&Edytuj"), QStringLiteral("Edycja wskazywanej pozycji"),
-                          QKeySequence(Qt::Key_F2));
+    acnEdycja = newAction(this, "acnEdycja", QStringLiteral("&Edytuj"),
+                          QStringLiteral("Edycja wskazywanej pozycji"), QKeySequence(Qt::Key_F2));
     acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QStringLiteral("Dodanie nowej pozycji"),
                         QKeySequence(Qt::Key_Insert));
-    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"), QStringLiteral("Usunięcie wskazanej pozycji"),
-                        QKeySequence(Qt::Key_Delete));
+    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"),
+                        QStringLiteral("Usunięcie wskazanej pozycji"), QKeySequence(Qt::Key_Delete));
     acnZamknij = newAction(this, "acnZamknij", QStringLiteral("&Zamknij"), QStringLiteral("Zamknięcie okna"));
     acnKsieguj = newAction(this, "acnKsieguj", kKsieguj, QStringLiteral("Księgowanie dokumentów"));
     acnSumuj = newAction(this, "acnSumuj", QStringLiteral("Sumuj"),
@@ -217,28 +217,36 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     bold.setBold(true);
     pnlDokumenty->setFont(bold);
 
-    sbnZaznacz = speedButton(this, "sbnZaznacz", QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"),
+    sbnZaznacz = speedButton(this, "sbnZaznacz",
+                             QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"),
                              QStyle::SP_DialogApplyButton);
-    sbnZaznaczAll = speedButton(this, "sbnZaznaczAll", QStringLiteral("Zaznacz wszystko (+)"), QStyle::SP_DialogYesButton);
+    sbnZaznaczAll = speedButton(this, "sbnZaznaczAll", QStringLiteral("Zaznacz wszystko (+)"),
+                                QStyle::SP_DialogYesButton);
     sbnOdznaczAll =
         speedButton(this, "sbnOdznaczAll", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
-    sbnFiltrDok = named(new TZoFilterButton(this), "sbnFiltrDok", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"),
-                        QStyle::SP_FileDialogDetailedView);
+    sbnFiltrDok = named(new TZoFilterButton(this), "sbnFiltrDok",
+                        QStringLiteral("Filtrowanie tabeli [Ctrl+F]"), QStyle::SP_FileDialogDetailedView);
     sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnEksportDok = speedButton(this, "sbnEksportDok", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                                QStyle::SP_DialogSaveButton);
-    sbnExportZapis = speedButton(this, "sbnExportZapis", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                                 QStyle::SP_DialogSaveButton);
+    sbnEksportDok =
+        speedButton(this, "sbnEksportDok", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
+                    QStyle::SP_DialogSaveButton);
+    sbnExportZapis =
+        speedButton(this, "sbnExportZapis", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
+                    QStyle::SP_DialogSaveButton);
     sbnEksportXml = speedButton(this, "sbnEksportXml", QStringLiteral("Eksport do pliku XML - ZOMU VANTA"),
                                 QStyle::SP_ArrowRight);
-    gcKolumnyDok = named(new TGridColumns(this), "gcKolumnyDok", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
-                         QStyle::SP_FileDialogListView);
-    gcKolumnyPoz = named(new TGridColumns(this), "gcKolumnyPoz", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
-                         QStyle::SP_FileDialogListView);
-    gsSzukajDok = named(new TGridSearch(this), "gsSzukajDok", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
-                        QStyle::SP_FileDialogContentsView);
-    gsSzukajPoz = named(new TGridSearch(this), "gsSzukajPoz", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
-                        QStyle::SP_FileDialogContentsView);
+    gcKolumnyDok =
+        named(new TGridColumns(this), "gcKolumnyDok", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
+              QStyle::SP_FileDialogListView);
+    gcKolumnyPoz =
+        named(new TGridColumns(this), "gcKolumnyPoz", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
+              QStyle::SP_FileDialogListView);
+    gsSzukajDok =
+        named(new TGridSearch(this), "gsSzukajDok", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
+              QStyle::SP_FileDialogContentsView);
+    gsSzukajPoz =
+        named(new TGridSearch(this), "gsSzukajPoz", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
+              QStyle::SP_FileDialogContentsView);
     sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
 
     // ---- the grids ---------------------------------------------------------------------
@@ -290,7 +298,8 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
         const QString name = dbgZapisy->columnFieldName(column).toUpper();
         if (!ds || (name != QLatin1String("KWOTA") && name != QLatin1String("KWOTAWAL"))) return;
         const db::Field* f = ds->findField(name);
-        if (!f || row < 0 || row >= ds->visibleRowCount() || ds->valueAt(row, f->index()).toDouble() >= 0) return;
+        if (!f || row < 0 || row >= ds->visibleRowCount() || ds->valueAt(row, f->index()).toDouble() >= 0)
+            return;
         if (!colors.custom) {
             colors.custom = true;
             colors.background = dbgZapisy->palette().color(QPalette::Base);
@@ -377,13 +386,17 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
         miSortNumer->setChecked(current == QLatin1String("NUMER"));
         miSortData->setChecked(current == QLatin1String("DATAKS"));
     });
-    miSzukaj = newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    miSzukaj =
+        newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
     miPomoc = newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
     pumFunkcje->addAction(miSzukaj);
     pumFunkcje->addAction(miPomoc);
-    miKolumny = newAction(this, "miKolumny", QStringLiteral("Kolumny"), QString(), QKeySequence(Qt::CTRL | Qt::Key_W));
-    miEksport = newAction(this, "miEksport", QStringLiteral("Eksport"), QString(), QKeySequence(Qt::CTRL | Qt::Key_E));
-    miFiltr = newAction(this, "miFiltr", QStringLiteral("Filtr"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    miKolumny = newAction(this, "miKolumny", QStringLiteral("Kolumny"), QString(),
+                          QKeySequence(Qt::CTRL | Qt::Key_W));
+    miEksport = newAction(this, "miEksport", QStringLiteral("Eksport"), QString(),
+                          QKeySequence(Qt::CTRL | Qt::Key_E));
+    miFiltr =
+        newAction(this, "miFiltr", QStringLiteral("Filtr"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
     miDruk = newAction(this, "miDruk", QStringLiteral("Druk"), QString(), QKeySequence(Qt::CTRL | Qt::Key_D));
     for (QAction* hidden : {miKolumny, miEksport, miFiltr, miDruk}) {
         pumFunkcje->addAction(hidden);
@@ -407,9 +420,9 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
 
     // ---- layout -------------------------------------------------------------------------
     auto* docTools = new QHBoxLayout;
-    for (QToolButton* b : std::initializer_list<QToolButton*>{sbnZaznacz, sbnZaznaczAll, sbnOdznaczAll, sbnFiltrDok,
-                                                              sbnDruk, sbnEksportDok, sbnEksportXml, gcKolumnyDok,
-                                                              gsSzukajDok, sbnPomoc})
+    for (QToolButton* b : std::initializer_list<QToolButton*>{
+             sbnZaznacz, sbnZaznaczAll, sbnOdznaczAll, sbnFiltrDok, sbnDruk, sbnEksportDok, sbnEksportXml,
+             gcKolumnyDok, gsSzukajDok, sbnPomoc})
         docTools->addWidget(b);
     docTools->addStretch();
     auto* left = new QWidget(this);
@@ -443,8 +456,7 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     splMain->setStretchFactor(1, 2);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b :
-         {btnEdycja, btnNowy, btnUsun, btnKsieguj, btnSumuj, btnEksportXML, btnImportXML})
+    for (QPushButton* b : {btnEdycja, btnNowy, btnUsun, btnKsieguj, btnSumuj, btnEksportXML, btnImportXML})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(btnZamknij);
@@ -458,9 +470,12 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     tmrRefreshDekrety->setSingleShot(true);
     tmrRefreshDekrety->setInterval(350);
     connect(tmrRefreshDekrety, &QTimer::timeout, this, [this] { RefreshDekrety(); });
-    dbgDokumenty->datasetModel()->onCurrentRowChanged = [this](int) {
-        if (!refreshing_) tmrRefreshDekrety->start();
-    };
+    // After the grid's own following of the cursor.
+    dbgDokumenty->datasetModel()->onCurrentRowChanged =
+        [this, follow = dbgDokumenty->datasetModel()->onCurrentRowChanged](int row) {
+            if (follow) follow(row);
+            if (!refreshing_) tmrRefreshDekrety->start();
+        };
 
     apsDok = new TAutoPropertiesStore(this);
     apsDok->setObjectName(QStringLiteral("apsDok"));
@@ -491,8 +506,12 @@ TfrmBrowseDokPrzeglad::~TfrmBrowseDokPrzeglad() = default;
 
 void TfrmBrowseDokPrzeglad::FormShow()
 {
+    // Once, when the window first shows: a restore from an icon shows it again.
+    if (shown_) return;
+    shown_ = true;
     if (ZoUser && ZoFirm) {
-        SetupPropertiesStore(*apsDok, QString(), false, ZoUser->Identifier(), ZoFirm->Numer, CurrentRok.Rok.toInt());
+        SetupPropertiesStore(*apsDok, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
+                             CurrentRok.Rok.toInt());
         apsDok->HookOwnerEvents();
     }
     QString filter;
@@ -532,7 +551,8 @@ void TfrmBrowseDokPrzeglad::ApplyFilter()
 void TfrmBrowseDokPrzeglad::FilterByNumerDow(db::Dataset& DataSet, bool& Accept)
 {
     try {
-        Accept = NumerDowMatches(Criteria.NumerDow, DataSet.fieldByName(QStringLiteral("NUMERDOW")).asString());
+        Accept =
+            NumerDowMatches(Criteria.NumerDow, DataSet.fieldByName(QStringLiteral("NUMERDOW")).asString());
     } catch (const std::exception&) {
         Accept = true;
     }
@@ -605,7 +625,8 @@ void TfrmBrowseDokPrzeglad::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if ((Shift & Qt::ControlModifier) || Key == Qt::Key_Control) KeyBuffer.clear();
     acnKsieguj->setText(KeyBuffer.toUpper() == UnpostCode() ? kOdksieguj : kKsieguj);
 
-    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && (dbgDokumenty->hasFocus() || dbgZapisy->hasFocus())) {
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) &&
+        (dbgDokumenty->hasFocus() || dbgZapisy->hasFocus())) {
         if (!(Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
             const QScreen* screen = QGuiApplication::primaryScreen();
             pumFunkcje->popup(screen ? screen->geometry().center() : QPoint());
@@ -658,8 +679,8 @@ void TfrmBrowseDokPrzeglad::Ksieguj()
     BusyScope busy(Busy);
     if (!busy.entered() || !DM || !ZoUser) return;
     if (!ZoUser->HasRight(Right::PostDocuments, true)) return;
-    if (AskYesNo(QStringLiteral("Czy na pewno chcesz zaksięgować wybrane dokumenty?\r\nTej operacji nie można cofnąć!")) !=
-        mrYes)
+    if (AskYesNo(QStringLiteral(
+            "Czy na pewno chcesz zaksięgować wybrane dokumenty?\r\nTej operacji nie można cofnąć!")) != mrYes)
         return;
     const QChar mode = KeyBuffer.toUpper() == UnpostCode() ? QLatin1Char('N') : QLatin1Char('T');
     KeyBuffer.clear();
@@ -721,7 +742,8 @@ void TfrmBrowseDokPrzeglad::Usun()
 {
     BusyScope busy(Busy);
     if (!busy.entered() || !DM || !ZoUser) return;
-    if (!ZoUser->HasRight(Right::DeleteDocuments, false) && !ZoUser->HasRight(Right::DeleteOthersDocuments, false)) {
+    if (!ZoUser->HasRight(Right::DeleteDocuments, false) &&
+        !ZoUser->HasRight(Right::DeleteOthersDocuments, false)) {
         ShowInformation(QStringLiteral("Brak uprawnień."));
         return;
     }
@@ -749,8 +771,8 @@ void TfrmBrowseDokPrzeglad::Usun()
         }
     } else {
         if (AskYesNo(QStringLiteral("Czy na pewno usunąć podświetlone dokumenty?")) != mrYes) return;
-        if (AskYesNo(QStringLiteral("UWAGA! Zostaną skasowane wszystkie zaznaczone dokumenty.\r\nCzy kontynuować?")) !=
-            mrYes)
+        if (AskYesNo(QStringLiteral(
+                "UWAGA! Zostaną skasowane wszystkie zaznaczone dokumenty.\r\nCzy kontynuować?")) != mrYes)
             return;
         struct Row
         {
@@ -869,7 +891,8 @@ void TfrmBrowseDokPrzeglad::EksportXML()
     if (!busy.entered()) return;
     TBitSelect* marks = Marks();
     if (!marks || marks->SelectedCount() == 0) {
-        ShowInformation(QStringLiteral("Brak zaznaczonych dokumentów.\r\nProszę wybrać dokumenty do eksportu do pliku XML."));
+        ShowInformation(QStringLiteral(
+            "Brak zaznaczonych dokumentów.\r\nProszę wybrać dokumenty do eksportu do pliku XML."));
         return;
     }
     if (const auto& exportXml = services::exchange().exportDokumentyXML) exportXml(markedIds(*marks));
@@ -911,7 +934,8 @@ void TfrmBrowseDokPrzeglad::EksportSQL()
                 const int id = t.fieldByName(QStringLiteral("ID")).asInt();
                 if (!marks->GetSelected(id)) continue;
                 xml->ExportDokument(id);
-                pfProgres.setOpis(QStringLiteral("Eksport dokumentu: [") + QString::number(++n) + QStringLiteral("] ") +
+                pfProgres.setOpis(QStringLiteral("Eksport dokumentu: [") + QString::number(++n) +
+                                  QStringLiteral("] ") +
                                   t.fieldByName(QStringLiteral("NUMERDOW")).asString());
                 if (pfProgres.Step()) {
                     stopped = true;
@@ -951,7 +975,8 @@ void ShowDokumenty()
     // No document is current yet: the pane stays empty until the first one is.
     DM->qryZapisy.close();
     DM->qryZapisy.paramByName(QStringLiteral("IDDOK")).setAsInt(0);
-    ShowMdiChildWithDataSets(frmBrowseDokPrzeglad, {frmBrowseDokPrzeglad->dseDokumenty, frmBrowseDokPrzeglad->dseZapisy},
+    ShowMdiChildWithDataSets(frmBrowseDokPrzeglad,
+                             {frmBrowseDokPrzeglad->dseDokumenty, frmBrowseDokPrzeglad->dseZapisy},
                              {&DM->tblDokumenty, &DM->qryZapisy});
     frmBrowseDokPrzeglad->RefreshDekrety();
 }
@@ -982,7 +1007,7 @@ void PrintDokumenty(db::Dataset& Documents, db::Query& Postings, TBitSelect& Mar
     };
     progress.finish = [&box] { box.Close(); };
     std::unique_ptr<report::Report> rep = CreateRepDokumenty(
-        Documents, Postings, [&Marks](int id) { return Marks.GetSelected(id); }, together == QLatin1String("T"),
-        progress);
+        Documents, Postings, [&Marks](int id) { return Marks.GetSelected(id); },
+        together == QLatin1String("T"), progress);
     PreviewOrPrint(std::move(rep));
 }

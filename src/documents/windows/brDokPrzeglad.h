@@ -93,9 +93,9 @@ public:
 
     // ---- state ------------------------------------------------------------------------
     QString KeyBuffer;
-    rFltDok Criteria;       // of the filter in force
-    QString FilterText;     // its expression on the documents table
-    bool Busy = false;      // an action runs
+    rFltDok Criteria;   // of the filter in force
+    QString FilterText; // its expression on the documents table
+    bool Busy = false;  // an action runs
 
     // ---- operations -----------------------------------------------------------------
     // Enables what needs documents to act on.
@@ -130,6 +130,7 @@ private:
 
     QPointer<QWidget> leftControl_;
     bool refreshing_ = false; // the postings pane is being read: moves do not restart the timer
+    bool shown_ = false;
 };
 
 extern QPointer<TfrmBrowseDokPrzeglad> frmBrowseDokPrzeglad;

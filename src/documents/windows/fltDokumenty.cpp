@@ -74,7 +74,9 @@ void registerDateProperty()
                 if (p.path.compare(QStringLiteral("Date"), Qt::CaseInsensitive) != 0) continue;
                 bool ok = false;
                 const QString text = ParseFormTextString(p.value.lines, &ok);
-                if (ok) setDate(static_cast<QDateEdit*>(o), QDate::fromString(text, QStringLiteral("dd-MM-yyyy")));
+                if (ok)
+                    setDate(static_cast<QDateEdit*>(o),
+                            QDate::fromString(text, QStringLiteral("dd-MM-yyyy")));
             }
         });
 }
@@ -158,7 +160,8 @@ TfrmFiltrDok::TfrmFiltrDok(QWidget* parent) : widgets::Form(parent)
     });
     cbxWszystkie->setChecked(true);
     // The buttons fill the dates and leave "Wszystkie" as it is.
-    connect(btnDzien, &QPushButton::clicked, this, [this] { SetDates(QDate::currentDate(), QDate::currentDate()); });
+    connect(btnDzien, &QPushButton::clicked, this,
+            [this] { SetDates(QDate::currentDate(), QDate::currentDate()); });
     connect(btnTydzien, &QPushButton::clicked, this, [this] {
         QDate first, last;
         WeekRange(QDate::currentDate(), first, last);
@@ -208,7 +211,8 @@ TfrmFiltrDok::TfrmFiltrDok(QWidget* parent) : widgets::Form(parent)
         apsDok->items().Add(c, {QStringLiteral("Text")});
     for (QObject* c : std::initializer_list<QObject*>{dtpOd, dtpDo})
         apsDok->items().Add(c, {QStringLiteral("Date")});
-    for (QObject* c : std::initializer_list<QObject*>{cbxWszystkie, rbWszystkie, rbZaksiegowane, rbNiezaksiegowane})
+    for (QObject* c :
+         std::initializer_list<QObject*>{cbxWszystkie, rbWszystkie, rbZaksiegowane, rbNiezaksiegowane})
         apsDok->items().Add(c, {QStringLiteral("Checked")});
 
     onShow = [this] { cbxWszystkie->setFocus(); };

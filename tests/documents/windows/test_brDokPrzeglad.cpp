@@ -12,6 +12,7 @@
 #include "documents/windows/dlgObroty.h"
 #include "documents/windows/fltDokumenty.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
 #include "services/Services.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
@@ -19,7 +20,6 @@
 #include "ui/ZoInfoWindow.h"
 #include "ui/ZoSelEdit.h"
 #include "ui/prnPrev.h"
-#include "platform/report/Report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +113,7 @@ TEST_F(DokBrowserTest, ListsTheDocumentsAndThePostingsOfTheCurrentOne)
 
     ASSERT_TRUE(DM->tblDokumenty.locate(QStringLiteral("ID"), b));
     EXPECT_TRUE(w.tmrRefreshDekrety->isActive()) << "a move restarts the timer";
+    EXPECT_EQ(w.dbgDokumenty->currentIndex().row(), 1) << "and the grid still follows the cursor";
     w.RefreshDekrety(); // what the timer runs
     EXPECT_FALSE(w.tmrRefreshDekrety->isActive());
     EXPECT_EQ(rows(w.dbgZapisy), 3);
@@ -146,7 +147,8 @@ TEST_F(DokBrowserTest, ActionsThatNeedADocumentFollowTheList)
     services::exchange().importDokumentyXML = [] {};
     DM->tblDokumenty.refresh();
     w.RefreshDekrety();
-    for (QAction* a : {w.acnEdycja, w.acnUsun, w.acnKsieguj, w.acnEksportXML, w.acnImportXML, w.acnNowy, w.acnSumuj})
+    for (QAction* a :
+         {w.acnEdycja, w.acnUsun, w.acnKsieguj, w.acnEksportXML, w.acnImportXML, w.acnNowy, w.acnSumuj})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(w.sbnDruk->isEnabled());
     EXPECT_TRUE(w.btnKsieguj->isEnabled());
@@ -177,7 +179,8 @@ TEST_F(DokBrowserTest, TheAccessCodeTurnsPostingIntoUnposting)
     dialogs.answer(mrYes);
     click(w.btnKsieguj);
     EXPECT_EQ(lastMessage().text,
-              QStringLiteral("Czy na pewno chcesz zaksięgować wybrane dokumenty?\r\nTej operacji nie można cofnąć!"));
+              QStringLiteral(
+                  "Czy na pewno chcesz zaksięgować wybrane dokumenty?\r\nTej operacji nie można cofnąć!"));
     EXPECT_EQ(zaks(posted), QStringLiteral("N"));
     EXPECT_EQ(idks(posted), QStringLiteral("1:-"));
     EXPECT_EQ(w.btnKsieguj->text(), QStringLiteral("&Księguj"));
@@ -223,14 +226,21 @@ TEST_F(DokBrowserTest, PostingTakesTheMarkedDocumentsOrElseTheCurrentOne)
     const size_t shown = dialogs.messages().size();
     w.acnKsieguj->trigger();
     EXPECT_EQ(dialogs.messages().size(), shown + 1);
-    EXPECT_TRUE(lastMessage().text.endsWith(QStringLiteral("Brak uprawnień"))) << lastMessage().text.toStdString();
+    EXPECT_TRUE(lastMessage().text.endsWith(QStringLiteral("Brak uprawnień")))
+        << lastMessage().text.toStdString();
 }
 
 TEST_F(DokBrowserTest, DeletingNeedsRight24ForOwnDocumentsAnd114ForOthers)
 {
     const int own = addDok(Dok().kodOper(QStringLiteral("JAN")));
     const int anna = addDok(Dok().kodOper(QStringLiteral("ANNA")));
+    addZapis(anna);
+    const int posted = addDok(Dok().kodOper(QStringLiteral("ANNA")).zaks(QStringLiteral("T")));
+    const int other = addDok(Dok().kodOper(QStringLiteral("ANNA")));
     TfrmBrowseDokPrzeglad& w = open();
+    const auto exists = [this](int id) {
+        return count(rok(), QStringLiteral("SELECT count(*) FROM R00006QZ WHERE ID = ?"), {id}) == 1;
+    };
 
     grant(QStringLiteral("1-113,115-255")); // 24 without 114
     moveTo(w, anna);
@@ -241,25 +251,39 @@ TEST_F(DokBrowserTest, DeletingNeedsRight24ForOwnDocumentsAnd114ForOthers)
     dialogs.answer(mrNo);
     w.acnUsun->trigger();
     EXPECT_EQ(lastMessage().text, QStringLiteral("Czy na pewno usunąć wskazany dokument (PK D1)?"));
+    EXPECT_TRUE(exists(own));
 
     grant(QStringLiteral("1-23,25-113,115-255")); // neither
     dialogs.answer(mrOk);
     w.acnUsun->trigger();
     EXPECT_EQ(lastMessage().text, QStringLiteral("Brak uprawnień."));
 
-    // Marked documents: the refused ones are listed, the marks cleared.
+    // Marked documents: the others go, the refused ones are listed, the marks cleared.
     grant(QStringLiteral("1-23,25-255")); // 114 without 24
-    marks().SetSelected(own, true);
-    marks().SetSelected(anna, true);
+    for (int id : {own, anna, posted})
+        marks().SetSelected(id, true);
     dialogs.answer(mrYes);
     dialogs.answer(mrYes);
     dialogs.answer(mrOk); // the list of refusals
     w.acnUsun->trigger();
-    const QStringList refused = DMW->iwKomun->info();
     EXPECT_EQ(DMW->iwKomun->text(), QStringLiteral("Niektóre dokumenty nie zostały usunięte."));
-    EXPECT_TRUE(refused.contains(QStringLiteral("D1 : Brak uprawnień."))) << refused.join(u'|').toStdString();
-    EXPECT_EQ(refused.filter(QStringLiteral("D2 : ")).size(), refused.size() - 1);
+    EXPECT_EQ(DMW->iwKomun->info(),
+              QStringList({QStringLiteral("D1 : Brak uprawnień."),
+                           QStringLiteral("D3 : Nie można usuwać zaksięgowanych dokumentów!")}));
+    EXPECT_TRUE(exists(own));
+    EXPECT_FALSE(exists(anna));
+    EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(*) FROM R00032QZ WHERE IDDOK = ?"), {anna}), 0);
+    EXPECT_TRUE(exists(posted));
     EXPECT_EQ(marks().SelectedCount(), 0);
+    EXPECT_EQ(rows(w.dbgDokumenty), 3) << "the list is read again";
+
+    // One document of another user, with right 114.
+    moveTo(w, other);
+    dialogs.answer(mrYes);
+    w.acnUsun->trigger();
+    EXPECT_FALSE(exists(other));
+    EXPECT_EQ(rows(w.dbgDokumenty), 2);
+    EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(*) FROM R00007QZ")), 0);
 }
 
 TEST_F(DokBrowserTest, SumsShowTheTurnoversOfTheMarkedDocuments)
@@ -283,8 +307,8 @@ TEST_F(DokBrowserTest, SumsShowTheTurnoversOfTheMarkedDocuments)
         click(o.btnZamknij);
     });
     w.acnSumuj->trigger();
-    EXPECT_EQ(shown, QStringList({QStringLiteral("1 500,00"), QStringLiteral("2 000,00"), QStringLiteral("0,00"),
-                                  QStringLiteral("500,00")}));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("1 500,00"), QStringLiteral("2 000,00"),
+                                  QStringLiteral("0,00"), QStringLiteral("500,00")}));
 }
 
 TEST_F(DokBrowserTest, TheFilterDialogFiltersTheListAndClearsTheMarks)
