@@ -311,6 +311,8 @@ void TfrmZestSald::SetZestSald(std::unique_ptr<TZestSald> Zest)
     lblOkresNarast->setText(QStringLiteral("narastająco na dzień: ") + sys::formatDate(a.DateTo));
     zest_->OpenTable(tblZestSald);
     ShowFooterTotals(zest_->Totals());
+    updateKonto();
+    updateActions();
 }
 
 void TfrmZestSald::ShowFooterTotals(const TZestSaldTotals& t)
