@@ -110,8 +110,9 @@ void generate(const QString& root)
     std::vector<int> leafIds;
     int accounts = 0;
     {
-        Insert acc(h, "INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, WALUTA, VAT, "
-                      "POZIOM) VALUES (?, ?, ?, ?, ?, ?, 'N', 'PLN', 'N', ?)");
+        Insert acc(h,
+                   "INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, WALUTA, VAT, "
+                   "POZIOM) VALUES (?, ?, ?, ?, ?, ?, 'N', 'PLN', 'N', ?)");
         static const char* kKinds[] = {"B", "B", "W", "R", "P"};
         int id = 0;
         const auto add = [&](const std::string& numer, int parent, int level, int s) {
@@ -136,19 +137,24 @@ void generate(const QString& root)
     }
     const int documents = std::max(1, g_postings / 10);
     {
-        Insert dok(h, "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, DATAKS, ZAKS) VALUES (?, 'PK', ?, ?, "
-                      "?, ?)");
+        Insert dok(
+            h, "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, DATAKS, ZAKS) VALUES (?, 'PK', ?, ?, "
+               "?, ?)");
         std::vector<std::string> days;
         for (QDate d = kFrom; d <= kTo; d = d.addDays(1))
             days.push_back(storedDate(d));
         for (int i = 1; i <= documents; ++i)
-            dok.i(1, i).i(2, i).t(3, std::to_string(i) + "/2024").t(4, days[rnd.bounded(int(days.size()))])
+            dok.i(1, i)
+                .i(2, i)
+                .t(3, std::to_string(i) + "/2024")
+                .t(4, days[rnd.bounded(int(days.size()))])
                 .t(5, rnd.bounded(10) == 0 ? "N" : "T")
                 .run();
     }
     {
-        Insert zap(h, "INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, OPIS, IDROZR, "
-                      "TYPROZR, ID_ZNACZNIKA) VALUES (?, ?, ?, ?, ?, ?, 0, 'Dekret', 0, 0, 0)");
+        Insert zap(h,
+                   "INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, OPIS, IDROZR, "
+                   "TYPROZR, ID_ZNACZNIKA) VALUES (?, ?, ?, ?, ?, ?, 0, 'Dekret', 0, 0, 0)");
         const int n = int(leaves.size());
         for (int i = 1; i <= g_postings; ++i) {
             const int dok = (i - 1) % documents + 1;
@@ -157,7 +163,8 @@ void generate(const QString& root)
         }
     }
     {
-        Insert bo(h, "INSERT INTO R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) VALUES (?, ?, ?, 0, 0)");
+        Insert bo(
+            h, "INSERT INTO R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) VALUES (?, ?, ?, 0, 0)");
         for (size_t i = 0; i + 1 < leafIds.size(); i += 2) {
             const double v = double(rnd.bounded(1, 10000000)) / 100.0;
             bo.i(1, leafIds[i]).d(2, v).d(3, 0).run();
@@ -335,7 +342,8 @@ int main(int argc, char** argv)
     std::printf("ComputeZestSald / raw GROUP BY:            %8.2f  (target <= 1.5)\n",
                 base > 0 ? zest / base : -1.0);
     std::printf("ComputeZestSald / raw per-side statements: %8.2f\n", two > 0 ? zest / two : -1.0);
-    std::printf("Peak memory of the process:                %8.0f MB (target <= 100)\n", peakRssKb() / 1024.0);
+    std::printf("Peak memory of the process:                %8.0f MB (target <= 100)\n",
+                peakRssKb() / 1024.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -297,8 +297,8 @@ bool TZestSald::Compute(const TZestSaldArgs& Args)
         TZestSaldFooter footer;
         for (TZestSaldRow& r : rows_) {
             if (!Accepts(r)) continue;
-            TZestSaldTotals a{r.BoSaldoWn, r.BoSaldoMa,  r.SaldoWn,  r.SaldoMa,     r.SaldoNarWn,
-                              r.SaldoNarMa, r.ObrotyWn, r.ObrotyMa, r.ObrotyNarWn, r.ObrotyNarMa};
+            TZestSaldTotals a{r.BoSaldoWn,  r.BoSaldoMa, r.SaldoWn,  r.SaldoMa,     r.SaldoNarWn,
+                              r.SaldoNarMa, r.ObrotyWn,  r.ObrotyMa, r.ObrotyNarWn, r.ObrotyNarMa};
             footer.Add(r.Id, r.IdParent, a);
         }
         totals_ = footer.Totals();
@@ -346,9 +346,10 @@ bool TZestSald::openLocations()
         return false;
     }
     {
-        db::Statement st(conn_->dbFirmaSalda.connection(),
-                         QStringLiteral("SELECT ROK FROM F00006QZ WHERE POCZROKU <= :DATAOD AND KONIECROKU >= "
-                                        ":DATADO ORDER BY ROK"));
+        db::Statement st(
+            conn_->dbFirmaSalda.connection(),
+            QStringLiteral("SELECT ROK FROM F00006QZ WHERE POCZROKU <= :DATAOD AND KONIECROKU >= "
+                           ":DATADO ORDER BY ROK"));
         st.bind(QStringLiteral(":DATAOD"), db::dateToStorage(args_.DateFrom));
         st.bind(QStringLiteral(":DATADO"), db::dateToStorage(args_.DateTo));
         if (!args_.DateFrom.isValid() || !args_.DateTo.isValid() || !st.step()) {
@@ -381,8 +382,9 @@ void TZestSald::loadAccounts()
     db::Connection& c = conn_->dbRokSalda.connection();
     nextSynthetic_.clear();
     if (!args_.AccountTo.isEmpty()) {
-        db::Statement st(c, QStringLiteral("SELECT NUMER FROM R00013QZ WHERE IDPARENT = -1 AND NUMER > :NUMER "
-                                           "ORDER BY NUMER LIMIT 1"));
+        db::Statement st(c,
+                         QStringLiteral("SELECT NUMER FROM R00013QZ WHERE IDPARENT = -1 AND NUMER > :NUMER "
+                                        "ORDER BY NUMER LIMIT 1"));
         st.bind(QStringLiteral(":NUMER"), args_.AccountTo);
         if (st.step()) nextSynthetic_ = st.text(0);
     }
@@ -390,10 +392,11 @@ void TZestSald::loadAccounts()
     if (!args_.AccountFrom.isEmpty()) where << QStringLiteral("K.NUMER >= :NUMEROD");
     if (!nextSynthetic_.isEmpty()) where << QStringLiteral("K.NUMER < :NUMERDO");
     if (args_.ForeignCurrency()) where << QStringLiteral("K.WALUTA = :WALUTA");
-    const QString sql = QStringLiteral("SELECT K.ID, K.NUMER, K.NAZWA, K.POZIOM, K.TYP, UPPER(K.RODZAJ), "
-                                       "K.WALUTA, K.IDKART, K.IDKARTPOZ, K.IDPARENT FROM R00013QZ K") +
-                        (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
-                        QStringLiteral(" ORDER BY K.NUMER");
+    const QString sql =
+        QStringLiteral("SELECT K.ID, K.NUMER, K.NAZWA, K.POZIOM, K.TYP, UPPER(K.RODZAJ), "
+                       "K.WALUTA, K.IDKART, K.IDKARTPOZ, K.IDPARENT FROM R00013QZ K") +
+        (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
+        QStringLiteral(" ORDER BY K.NUMER");
     step(QStringLiteral("Wczytywanie kont..."));
     db::Statement st(c, sql);
     if (!args_.AccountFrom.isEmpty()) st.bind(QStringLiteral(":NUMEROD"), args_.AccountFrom);
@@ -510,7 +513,8 @@ void TZestSald::addOpeningBalance()
 {
     db::Connection& c = conn_->dbRokSalda.connection();
     {
-        db::Statement st(c, QStringLiteral("SELECT PARVALUE FROM R00017QZ WHERE UPPER(PARNAME) = UPPER(:NAME)"));
+        db::Statement st(c,
+                         QStringLiteral("SELECT PARVALUE FROM R00017QZ WHERE UPPER(PARNAME) = UPPER(:NAME)"));
         st.bind(QStringLiteral(":NAME"), QStringLiteral("BILANS_ZATW"));
         if (!st.step() || st.text(0) != QStringLiteral("T")) return;
     }
@@ -719,7 +723,9 @@ bool TZestSald::Accepts(const TZestSaldRow& r) const
 void TZestSald::FilterRecord(db::Dataset& ds, bool& Accept) const
 {
     TZestSaldRow r;
-    const auto text = [&ds](const char* name) { return ds.fieldByName(QString::fromLatin1(name)).asString(); };
+    const auto text = [&ds](const char* name) {
+        return ds.fieldByName(QString::fromLatin1(name)).asString();
+    };
     const auto optional = [&ds](const char* name) -> std::optional<int32_t> {
         const db::Field& f = ds.fieldByName(QString::fromLatin1(name));
         if (f.isNull()) return std::nullopt;
@@ -765,10 +771,29 @@ void TZestSald::writeTable()
         const auto optional = [](const std::optional<int32_t>& v) { return v ? QVariant(*v) : QVariant(); };
         const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
         for (const TZestSaldRow& r : rows_) {
-            ins.bindAll({r.Id, r.Numer, text(r.Nazwa), r.Poziom, text(r.Typ), text(r.Rodzaj), text(r.Waluta),
-                         optional(r.IdKart), optional(r.IdKartPoz), r.IdParent, r.BoSaldoWn, r.BoSaldoMa,
-                         r.Childs, r.ObrotyNarWn, r.ObrotyNarMa, r.ObrotyWn, r.ObrotyMa, r.SaldoWn, r.SaldoMa,
-                         r.SaldoNarWn, r.SaldoNarMa, r.SaldoPopWn, r.SaldoPopMa});
+            ins.bindAll({r.Id,
+                         r.Numer,
+                         text(r.Nazwa),
+                         r.Poziom,
+                         text(r.Typ),
+                         text(r.Rodzaj),
+                         text(r.Waluta),
+                         optional(r.IdKart),
+                         optional(r.IdKartPoz),
+                         r.IdParent,
+                         r.BoSaldoWn,
+                         r.BoSaldoMa,
+                         r.Childs,
+                         r.ObrotyNarWn,
+                         r.ObrotyNarMa,
+                         r.ObrotyWn,
+                         r.ObrotyMa,
+                         r.SaldoWn,
+                         r.SaldoMa,
+                         r.SaldoNarWn,
+                         r.SaldoNarMa,
+                         r.SaldoPopWn,
+                         r.SaldoPopMa});
             ins.exec();
             ins.reset();
         }
@@ -800,8 +825,8 @@ bool ComputeZestSald(int FirmNumber, uint8_t PrintKind, bool Show, const QString
                      const QString& AccountTo, const QString& AccountMask, const QString& Currency,
                      const QString& KartotekaText, const QString& KartotekaPozNazwa, const QString& GrupaText,
                      int GrupaId, int KartotekaKind, int KartotekaPozNumer, int KartotekaPozId, int Level,
-                     uint8_t KindFilter, bool SyntheticOnly, bool NonZeroBalanceOnly, bool NonZeroTurnoverOnly,
-                     bool PostedOnly, bool BalancesOnly, const QString& MarkerMask)
+                     uint8_t KindFilter, bool SyntheticOnly, bool NonZeroBalanceOnly,
+                     bool NonZeroTurnoverOnly, bool PostedOnly, bool BalancesOnly, const QString& MarkerMask)
 {
     TZestSaldArgs a;
     a.FirmNumber = FirmNumber;

@@ -217,8 +217,8 @@ bool ComputeZestSald(int FirmNumber, uint8_t PrintKind, bool Show, const QString
                      const QString& AccountTo, const QString& AccountMask, const QString& Currency,
                      const QString& KartotekaText, const QString& KartotekaPozNazwa, const QString& GrupaText,
                      int GrupaId, int KartotekaKind, int KartotekaPozNumer, int KartotekaPozId, int Level,
-                     uint8_t KindFilter, bool SyntheticOnly, bool NonZeroBalanceOnly, bool NonZeroTurnoverOnly,
-                     bool PostedOnly, bool BalancesOnly, const QString& MarkerMask);
+                     uint8_t KindFilter, bool SyntheticOnly, bool NonZeroBalanceOnly,
+                     bool NonZeroTurnoverOnly, bool PostedOnly, bool BalancesOnly, const QString& MarkerMask);
 
 // The window that shows a computed list: it takes the object and returns false
 // when it cannot show it. Set by the ledger windows.

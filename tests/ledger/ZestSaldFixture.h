@@ -26,7 +26,9 @@ protected:
     int addDokument(const QDate& dataKs, const char* zaks = "T")
     {
         const int id = ++lastDok_;
-        exec(rok(), QStringLiteral("insert into R00006QZ (ID, SYMBOL, NUMER, DATAKS, ZAKS) values (?, 'PK', ?, ?, ?)"),
+        exec(rok(),
+             QStringLiteral(
+                 "insert into R00006QZ (ID, SYMBOL, NUMER, DATAKS, ZAKS) values (?, 'PK', ?, ?, ?)"),
              {id, QString::number(id), db::dateToStorage(dataKs), QString::fromLatin1(zaks)});
         return id;
     }
@@ -37,8 +39,8 @@ protected:
         exec(rok(),
              QStringLiteral("insert into R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, "
                             "ID_ZNACZNIKA) values (?, 0, ?, ?, ?, ?, ?, ?)"),
-             {++lastZapis_, dok, wn.isEmpty() ? QVariant() : QVariant(wn), ma.isEmpty() ? QVariant() : QVariant(ma),
-              kwota, kwotaWal, marker});
+             {++lastZapis_, dok, wn.isEmpty() ? QVariant() : QVariant(wn),
+              ma.isEmpty() ? QVariant() : QVariant(ma), kwota, kwotaWal, marker});
     }
     // One document on the day with one posting.
     void post(const QDate& dataKs, const QString& wn, const QString& ma, double kwota, const char* zaks = "T")
@@ -47,8 +49,9 @@ protected:
     }
     void addBO(int kontoId, double wn, double ma, double walWn = 0, double walMa = 0)
     {
-        exec(rok(), QStringLiteral("insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) "
-                                   "values (?, ?, ?, ?, ?)"),
+        exec(rok(),
+             QStringLiteral("insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) "
+                            "values (?, ?, ?, ?, ?)"),
              {kontoId, wn, ma, walWn, walMa});
     }
 
@@ -77,8 +80,9 @@ protected:
             TZestSaldRow r;
             r.Numer = st.text(0);
             r.Childs = int(st.int64(1));
-            double* amounts[] = {&r.BoSaldoWn, &r.BoSaldoMa, &r.ObrotyWn,   &r.ObrotyMa,   &r.ObrotyNarWn, &r.ObrotyNarMa,
-                                 &r.SaldoWn,   &r.SaldoMa,   &r.SaldoNarWn, &r.SaldoNarMa, &r.SaldoPopWn,  &r.SaldoPopMa};
+            double* amounts[] = {&r.BoSaldoWn,   &r.BoSaldoMa,   &r.ObrotyWn,   &r.ObrotyMa,
+                                 &r.ObrotyNarWn, &r.ObrotyNarMa, &r.SaldoWn,    &r.SaldoMa,
+                                 &r.SaldoNarWn,  &r.SaldoNarMa,  &r.SaldoPopWn, &r.SaldoPopMa};
             for (int i = 0; i < 12; ++i)
                 *amounts[i] = st.real(2 + i);
             r.Id = int(st.int64(14));

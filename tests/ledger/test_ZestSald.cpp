@@ -76,11 +76,9 @@ TEST_F(ZestSaldTest, OneBalanceAccountsNetAndTwoBalanceAccountsKeepBothSides)
         const char* saldo;
     };
     const Case cases[] = {
-        {"J", 100, 30, "70/0"},
-        {"D", 100, 30, "100/30"},
-        {"J", 30, 100, "0/70"},
-        {"J", -40, 0, "0/40"},   // stornos above the debits: a Ma balance
-        {"D", -40, 10, "0/50"},  // the negative Wn turnover goes to the Ma side
+        {"J", 100, 30, "70/0"},    {"D", 100, 30, "100/30"},
+        {"J", 30, 100, "0/70"},    {"J", -40, 0, "0/40"}, // stornos above the debits: a Ma balance
+        {"D", -40, 10, "0/50"},                           // the negative Wn turnover goes to the Ma side
         {"D", 0, -25.5, "25.5/0"},
     };
     addKonto(QStringLiteral("999"));
@@ -98,7 +96,8 @@ TEST_F(ZestSaldTest, OneBalanceAccountsNetAndTwoBalanceAccountsKeepBothSides)
         const QString numer = QStringLiteral("3%1").arg(++n, 2, 10, QLatin1Char('0'));
         SCOPED_TRACE(numer.toStdString());
         EXPECT_EQ(balances(t[numer]), QString::fromLatin1(c.saldo));
-        EXPECT_EQ(QStringLiteral("%1/%2").arg(t[numer].SaldoWn).arg(t[numer].SaldoMa), QString::fromLatin1(c.saldo));
+        EXPECT_EQ(QStringLiteral("%1/%2").arg(t[numer].SaldoWn).arg(t[numer].SaldoMa),
+                  QString::fromLatin1(c.saldo));
         EXPECT_DOUBLE_EQ(t[numer].ObrotyWn, c.wn);
         EXPECT_DOUBLE_EQ(t[numer].ObrotyMa, c.ma);
     }
@@ -298,7 +297,8 @@ TEST_F(ZestSaldTree, NonZeroFiltersKeepTheAncestorsOfTheRowsTheyKeep)
 TEST_F(ZestSaldTree, FiltersOfTheListHideRowsWithoutChangingTheTable)
 {
     exec(rok(), QStringLiteral("update R00013QZ set IDKART = 1, IDKARTPOZ = 7 where NUMER = '201-1-2'"));
-    exec(rok(), QStringLiteral("insert into R00010QZ (ID, IDGW, NUMER) values (1, 5, '202'), (2, 5, '201-1')"));
+    exec(rok(),
+         QStringLiteral("insert into R00010QZ (ID, IDGW, NUMER) values (1, 5, '202'), (2, 5, '201-1')"));
     struct Case
     {
         const char* what;
@@ -309,21 +309,27 @@ TEST_F(ZestSaldTree, FiltersOfTheListHideRowsWithoutChangingTheTable)
         {"level 1", [](TZestSaldArgs& a) { a.Level = 1; }, {"201", "201-1", "201-2", "202", "401"}},
         {"synthetic", [](TZestSaldArgs& a) { a.SyntheticOnly = true; }, {"201", "202", "401"}},
         {"result accounts", [](TZestSaldArgs& a) { a.KindFilter = 3; }, {"401"}},
-        {"balance accounts", [](TZestSaldArgs& a) { a.KindFilter = 2; },
+        {"balance accounts",
+         [](TZestSaldArgs& a) { a.KindFilter = 2; },
          {"201", "201-1", "201-1-1", "201-1-2", "201-2", "202"}},
         {"mask", [](TZestSaldArgs& a) { a.AccountMask = QStringLiteral("201-?-*"); }, {"201-1-1", "201-1-2"}},
         {"mask without match", [](TZestSaldArgs& a) { a.AccountMask = QStringLiteral("9*"); }, {}},
         {"group", [](TZestSaldArgs& a) { a.GrupaId = 5; }, {"201-1", "202"}},
-        {"group without members", [](TZestSaldArgs& a) { a.GrupaId = 6; },
+        {"group without members",
+         [](TZestSaldArgs& a) { a.GrupaId = 6; },
          {"201", "201-1", "201-1-1", "201-1-2", "201-2", "202", "401"}},
-        {"mask and group", [](TZestSaldArgs& a) {
+        {"mask and group",
+         [](TZestSaldArgs& a) {
              a.GrupaId = 5;
              a.AccountMask = QStringLiteral("4*");
-         }, {"201-1", "202", "401"}},
-        {"dictionary entry", [](TZestSaldArgs& a) {
+         },
+         {"201-1", "202", "401"}},
+        {"dictionary entry",
+         [](TZestSaldArgs& a) {
              a.KartotekaKind = 1;
              a.KartotekaPozId = 7;
-         }, {"201-1-2"}},
+         },
+         {"201-1-2"}},
         {"quote in the mask", [](TZestSaldArgs& a) { a.AccountMask = QStringLiteral("2' OR '1'='1"); }, {}},
     };
     for (const Case& c : cases) {
@@ -366,7 +372,8 @@ TEST_F(ZestSaldTest, AccountNumbersOrderByteWiseSoEveryParentPrecedesItsSubAccou
 
 TEST_F(ZestSaldTest, ForeignCurrencyListTakesTheCurrencyAccountsAndTheirCurrencyAmounts)
 {
-    const int eur = addKonto(QStringLiteral("132"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("EUR"));
+    const int eur =
+        addKonto(QStringLiteral("132"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("EUR"));
     addKonto(QStringLiteral("131"));
     addKonto(QStringLiteral("999"));
     const int dok = addDokument(d(2024, 3, 1));
@@ -433,18 +440,21 @@ TEST_F(ZestSaldTest, TotalsOfAGeneratedYearEqualThePostingsAndTheOpeningBalance)
     QList<int> leafIds;
     for (int s = 0; s < 12; ++s) {
         const QString synt = QString::number(100 + s * 7);
-        addKonto(synt, s % 3 == 0 ? QStringLiteral("W") : QStringLiteral("B"), s % 2 ? QStringLiteral("J") : QStringLiteral("D"));
+        addKonto(synt, s % 3 == 0 ? QStringLiteral("W") : QStringLiteral("B"),
+                 s % 2 ? QStringLiteral("J") : QStringLiteral("D"));
         for (int a = 1; a <= 1 + s % 3; ++a) {
             const QString an = synt + QLatin1Char('-') + QString::number(a);
             addKonto(an, QStringLiteral("B"), a % 2 ? QStringLiteral("J") : QStringLiteral("D"));
             for (int b = 1; b <= (a + s) % 3; ++b) {
                 const QString leaf = an + QLatin1Char('-') + QString::number(b * 5);
-                leafIds << addKonto(leaf, QStringLiteral("B"), b % 2 ? QStringLiteral("D") : QStringLiteral("J"));
+                leafIds << addKonto(leaf, QStringLiteral("B"),
+                                    b % 2 ? QStringLiteral("D") : QStringLiteral("J"));
                 leaves << leaf;
             }
             if ((a + s) % 3 == 0) {
                 leaves << an;
-                leafIds << int(value(rok(), QStringLiteral("select ID from R00013QZ where NUMER = ?"), {an}).toInt());
+                leafIds << int(
+                    value(rok(), QStringLiteral("select ID from R00013QZ where NUMER = ?"), {an}).toInt());
             }
         }
     }
@@ -456,8 +466,8 @@ TEST_F(ZestSaldTest, TotalsOfAGeneratedYearEqualThePostingsAndTheOpeningBalance)
         const int dok = addDokument(day);
         for (int k = 0; k < 3; ++k) {
             const double kwota = (double(rnd.bounded(2000000)) - 300000) / 100.0;
-            addZapis(dok, leaves.at(int(rnd.bounded(leaves.size()))), leaves.at(int(rnd.bounded(leaves.size()))),
-                     kwota);
+            addZapis(dok, leaves.at(int(rnd.bounded(leaves.size()))),
+                     leaves.at(int(rnd.bounded(leaves.size()))), kwota);
             if (day <= to) year += kwota;
             if (day >= from && day <= to) period += kwota;
         }
@@ -491,7 +501,7 @@ TEST_F(ZestSaldTest, TotalsOfAGeneratedYearEqualThePostingsAndTheOpeningBalance)
         SCOPED_TRACE(r.Numer.toStdString());
         const double net = r.SaldoNarWn - r.SaldoNarMa;
         EXPECT_NEAR(net, r.BoSaldoWn - r.BoSaldoMa + r.ObrotyNarWn - r.ObrotyNarMa, 0.005);
-        EXPECT_NEAR(r.SaldoPopWn - r.SaldoPopMa + r.SaldoWn - r.SaldoMa,
-                    r.ObrotyNarWn - r.ObrotyNarMa, 0.005);
+        EXPECT_NEAR(r.SaldoPopWn - r.SaldoPopMa + r.SaldoWn - r.SaldoMa, r.ObrotyNarWn - r.ObrotyNarMa,
+                    0.005);
     }
 }

@@ -87,8 +87,8 @@ QString text(const db::Dataset& ds, const char* field)
 
 QString fullName(const db::Dataset& ds)
 {
-    const QString name = text(ds, "NAZWISKO") + QLatin1Char(' ') + text(ds, "IMIEPIERWSZE") + QLatin1Char(' ') +
-                         text(ds, "IMIEDRUGIE");
+    const QString name = text(ds, "NAZWISKO") + QLatin1Char(' ') + text(ds, "IMIEPIERWSZE") +
+                         QLatin1Char(' ') + text(ds, "IMIEDRUGIE");
     return name.trimmed();
 }
 
@@ -160,7 +160,8 @@ TfrmDialogObrotow::TfrmDialogObrotow(QWidget* parent) : widgets::Form(parent)
     detDataStart->setObjectName(QStringLiteral("detDataStart"));
     detDataEnd = new TZestDateEdit(this);
     detDataEnd->setObjectName(QStringLiteral("detDataEnd"));
-    QAction *numerStart = nullptr, *numerEnd = nullptr, *waluta = nullptr, *kartoteka = nullptr, *grupa = nullptr;
+    QAction *numerStart = nullptr, *numerEnd = nullptr, *waluta = nullptr, *kartoteka = nullptr,
+            *grupa = nullptr;
     cetNumerStart = chooserEdit(this, "cetNumerStart", 20, &numerStart);
     cetNumerEnd = chooserEdit(this, "cetNumerEnd", 20, &numerEnd);
     edtMaska = new QLineEdit(this);
@@ -180,14 +181,16 @@ TfrmDialogObrotow::TfrmDialogObrotow(QWidget* parent) : widgets::Form(parent)
     cbxRodzaj = new QComboBox(this);
     cbxRodzaj->setObjectName(QStringLiteral("cbxRodzaj"));
     cbxRodzaj->addItems({QStringLiteral("wszystkie"), QStringLiteral("bez pozabilansowych"),
-                         QStringLiteral("bilansowe"), QStringLiteral("wynikowe"), QStringLiteral("pozabilansowe")});
+                         QStringLiteral("bilansowe"), QStringLiteral("wynikowe"),
+                         QStringLiteral("pozabilansowe")});
     edtPoziom = new QSpinBox(this);
     edtPoziom->setObjectName(QStringLiteral("edtPoziom"));
     edtPoziom->setRange(0, 15);
     edtPoziom->setValue(15);
     cbxSynt = new QCheckBox(QStringLiteral("Wyłącznie konta syntetyczne"), this);
     cbxSynt->setObjectName(QStringLiteral("cbxSynt"));
-    cbxSalda = new QCheckBox(QStringLiteral("Wyłącznie konta o saldach narastających większych od zera"), this);
+    cbxSalda =
+        new QCheckBox(QStringLiteral("Wyłącznie konta o saldach narastających większych od zera"), this);
     cbxSalda->setObjectName(QStringLiteral("cbxSalda"));
     cbxObroty = new QCheckBox(QStringLiteral("Wyłącznie konta o obrotach za okres większych od zera"), this);
     cbxObroty->setObjectName(QStringLiteral("cbxObroty"));
@@ -247,8 +250,8 @@ TfrmDialogObrotow::TfrmDialogObrotow(QWidget* parent) : widgets::Form(parent)
     apsFltObroty->setObjectName(QStringLiteral("apsFltObroty"));
     apsFltObroty->setIniSection(kSection);
     TAutoObjectsStore& items = apsFltObroty->items();
-    for (QWidget* w : std::initializer_list<QWidget*>{detDataStart, detDataEnd, cetNumerStart, cetNumerEnd, cetWaluta,
-                                                      cetKartoteka, cetGrupa, edtMaska})
+    for (QWidget* w : std::initializer_list<QWidget*>{detDataStart, detDataEnd, cetNumerStart, cetNumerEnd,
+                                                      cetWaluta, cetKartoteka, cetGrupa, edtMaska})
         items.Add(w, {QStringLiteral("Text")});
     items.Add(edtPoziom, {QStringLiteral("Value")});
     for (QCheckBox* c : {cbxSynt, cbxSalda, cbxObroty, cbxZaks, cbxTylkoSalda})
@@ -361,7 +364,8 @@ void TfrmDialogObrotow::ChooseKartotekaPoz()
     default: {
         if (chooseInnaKartotekaPoz(kartoteka) != mrOk) return;
         ds = &DM->tblFirmRokDLGInneKartPoz;
-        db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("SELECT NAZWA FROM R00011QZ WHERE ID = ?"));
+        db::Statement st(DM->dbFirmRok.connection(),
+                         QStringLiteral("SELECT NAZWA FROM R00011QZ WHERE ID = ?"));
         st.bind(1, kartoteka);
         title = st.step() ? st.text(0) : QString();
         name = text(*ds, "NAZWAPOZYCJI");

@@ -94,7 +94,8 @@ void TfrmObrotyMiesBase::Zatwierdz()
 }
 
 TfrmObrotyMiesSynt::TfrmObrotyMiesSynt(QWidget* parent)
-    : TfrmObrotyMiesBase(QStringLiteral("frmObrotyMiesSynt"), QStringLiteral("Zestawienie miesięczne kont syntetycznych"),
+    : TfrmObrotyMiesBase(QStringLiteral("frmObrotyMiesSynt"),
+                         QStringLiteral("Zestawienie miesięczne kont syntetycznych"),
                          QStringLiteral("FLTOBRMiesSynt"), parent)
 {
     finish({});

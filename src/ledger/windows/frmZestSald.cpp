@@ -2,9 +2,9 @@
 #include "ledger/windows/frmZestSald.h"
 
 #include "app/GlobalRoutines.h"
+#include "app/ZoFirm.h"
 #include "app/windows/GridExport.h"
 #include "app/windows/frmMainQZ.h"
-#include "app/ZoFirm.h"
 #include "ledger/windows/frmDialogObrotow.h"
 #include "ledger/windows/frmObrotyMies.h"
 #include "ledger/windows/repObrotySalda.h"
@@ -20,11 +20,11 @@
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QCheckBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -40,9 +40,9 @@ QPointer<TfrmZestSald> frmZestSald;
 namespace {
 
 const QString kAmountFormat = QStringLiteral("### ### ### ### ##0.00");
-const char* const kAmountFields[] = {"BOSALDOWN",  "BOSALDOMA", "OBROTYNARWN", "OBROTYNARMA", "OBROTYWN",
-                                     "OBROTYMA",   "SALDOWN",   "SALDOMA",     "SALDONARWN",  "SALDONARMA",
-                                     "SALDOPOPWN", "SALDOPOPMA"};
+const char* const kAmountFields[] = {"BOSALDOWN",  "BOSALDOMA",  "OBROTYNARWN", "OBROTYNARMA",
+                                     "OBROTYWN",   "OBROTYMA",   "SALDOWN",     "SALDOMA",
+                                     "SALDONARWN", "SALDONARMA", "SALDOPOPWN",  "SALDOPOPMA"};
 
 // Rows of synthetic accounts in bold; the grid's own delegate draws the rest
 // (marked rows, the current cell).
@@ -145,16 +145,18 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
 
     lblZnaczniki = new QLabel(this);
     lblZnaczniki->setObjectName(QStringLiteral("lblZnaczniki"));
-    sbnZaznacz = speedButton(this, "sbnZaznacz", QStringLiteral("Zaznacz wszystko (+)"), QStyle::SP_DialogYesButton);
-    sbnOdznacz = speedButton(this, "sbnOdznacz", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
+    sbnZaznacz =
+        speedButton(this, "sbnZaznacz", QStringLiteral("Zaznacz wszystko (+)"), QStyle::SP_DialogYesButton);
+    sbnOdznacz =
+        speedButton(this, "sbnOdznacz", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
     sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
                              QStyle::SP_DialogSaveButton);
     sbnSzukaj = new TGridSearch(this);
     sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
     sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
     sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnDrukTekst =
-        speedButton(this, "sbnDrukTekst", QStringLiteral("Wydruk tekstowy (Ctrl+T)"), QStyle::SP_FileDialogDetailedView);
+    sbnDrukTekst = speedButton(this, "sbnDrukTekst", QStringLiteral("Wydruk tekstowy (Ctrl+T)"),
+                               QStyle::SP_FileDialogDetailedView);
 
     bstPrintSelect = new TBitSelect(this);
     bstPrintSelect->setObjectName(QStringLiteral("bstPrintSelect"));
@@ -227,15 +229,18 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
     pmnZestSald = new QMenu(this);
     pmnZestSald->setObjectName(QStringLiteral("pmnZestSald"));
     miZamknij = menuAction(this, pmnZestSald, "miZamknij", QStringLiteral("&Zamknij"), {});
-    miSzukaj = menuAction(this, pmnZestSald, "miSzukaj", QStringLiteral("&Szukaj"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    miSzukaj = menuAction(this, pmnZestSald, "miSzukaj", QStringLiteral("&Szukaj"),
+                          QKeySequence(Qt::CTRL | Qt::Key_S));
     miPomoc = menuAction(this, pmnZestSald, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
     miZapisy = menuAction(this, pmnZestSald, "miZapisy", QStringLiteral("Pokaż zapisy konta"),
                           QKeySequence(Qt::CTRL | Qt::Key_K));
-    miZapisyZaks = menuAction(this, pmnZestSald, "miZapisyZaks", QStringLiteral("Pokaż zaksięgowane zapisy konta"),
-                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    miZapisyZaks =
+        menuAction(this, pmnZestSald, "miZapisyZaks", QStringLiteral("Pokaż zaksięgowane zapisy konta"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     miEksport = menuAction(this, pmnZestSald, "miEksport", QStringLiteral("Eksport"),
                            QKeySequence(Qt::CTRL | Qt::Key_E), false);
-    miDruk = menuAction(this, pmnZestSald, "miDruk", QStringLiteral("Druk"), QKeySequence(Qt::CTRL | Qt::Key_D), false);
+    miDruk = menuAction(this, pmnZestSald, "miDruk", QStringLiteral("Druk"),
+                        QKeySequence(Qt::CTRL | Qt::Key_D), false);
     miDrukTekst = menuAction(this, pmnZestSald, "miDrukTekst", QStringLiteral("Druk tekstowy"),
                              QKeySequence(Qt::CTRL | Qt::Key_T), false);
     dbgZestSald->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -266,8 +271,8 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
     auto* tools = new QHBoxLayout;
     tools->addWidget(lblZnaczniki);
     tools->addStretch();
-    for (QToolButton* b : {sbnZaznacz, sbnOdznacz, sbnEksport, static_cast<QToolButton*>(sbnSzukaj), sbnDrukuj,
-                           sbnDrukTekst})
+    for (QToolButton* b :
+         {sbnZaznacz, sbnOdznacz, sbnEksport, static_cast<QToolButton*>(sbnSzukaj), sbnDrukuj, sbnDrukTekst})
         tools->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
@@ -282,7 +287,8 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
     };
     tblZestSald.afterOpen = [](db::Dataset& ds) {
         for (const char* f : kAmountFields)
-            if (db::Field* field = ds.findField(QString::fromLatin1(f))) field->setDisplayFormat(kAmountFormat);
+            if (db::Field* field = ds.findField(QString::fromLatin1(f)))
+                field->setDisplayFormat(kAmountFormat);
     };
 }
 
@@ -306,8 +312,8 @@ void TfrmZestSald::SetZestSald(std::unique_ptr<TZestSald> Zest)
             c.visible = true;
         dbgZestSald->setColumns(columns);
     }
-    lblOkres->setText(QStringLiteral("od dnia: ") + sys::formatDate(a.DateFrom) + QStringLiteral(" do dnia: ") +
-                      sys::formatDate(a.DateTo));
+    lblOkres->setText(QStringLiteral("od dnia: ") + sys::formatDate(a.DateFrom) +
+                      QStringLiteral(" do dnia: ") + sys::formatDate(a.DateTo));
     lblOkresNarast->setText(QStringLiteral("narastająco na dzień: ") + sys::formatDate(a.DateTo));
     zest_->OpenTable(tblZestSald);
     ShowFooterTotals(zest_->Totals());
@@ -380,14 +386,14 @@ void TfrmZestSald::Drukuj()
         default:
             if (a.BalancesOnly)
                 PrintObrotySaldaSkrocone(a.AccountFrom, a.AccountTo, a.AccountMask, tblZestSald, a.PostedOnly,
-                                         a.NonZeroTurnoverOnly, a.NonZeroBalanceOnly, a.SyntheticOnly, a.KindFilter,
-                                         a.Level, a.KartotekaPozNumer, a.KartotekaPozNazwa, a.KartotekaText,
-                                         a.GrupaText, a.Currency, a.DateTo, a.DateFrom);
+                                         a.NonZeroTurnoverOnly, a.NonZeroBalanceOnly, a.SyntheticOnly,
+                                         a.KindFilter, a.Level, a.KartotekaPozNumer, a.KartotekaPozNazwa,
+                                         a.KartotekaText, a.GrupaText, a.Currency, a.DateTo, a.DateFrom);
             else
                 PrintObrotySaldaPelne(a.AccountFrom, a.AccountTo, a.AccountMask, tblZestSald, a.PostedOnly,
-                                      a.NonZeroTurnoverOnly, a.NonZeroBalanceOnly, a.SyntheticOnly, a.KindFilter,
-                                      a.Level, a.KartotekaPozNumer, a.KartotekaPozNazwa, a.KartotekaText,
-                                      a.GrupaText, a.Currency, a.DateTo, a.DateFrom);
+                                      a.NonZeroTurnoverOnly, a.NonZeroBalanceOnly, a.SyntheticOnly,
+                                      a.KindFilter, a.Level, a.KartotekaPozNumer, a.KartotekaPozNazwa,
+                                      a.KartotekaText, a.GrupaText, a.Currency, a.DateTo, a.DateFrom);
             break;
         }
     }

@@ -95,7 +95,8 @@ class Builder
 {
 public:
     Builder(const QString& title, bool postedOnly, db::Dataset& table, int columns, bool rounded)
-        : rep(std::make_unique<report::Report>()), table(table), pass(std::make_shared<Pass>(columns, rounded))
+        : rep(std::make_unique<report::Report>()), table(table),
+          pass(std::make_shared<Pass>(columns, rounded))
     {
         rep->title = title;
         rep->dataset = &table;
@@ -109,8 +110,8 @@ public:
         if (ZoFirm) FormatFirmAdres(*ZoFirm, adres);
         const QStringList adresLines = adres.split(QRegularExpression(QStringLiteral("\r\n|\n\r|\n")));
         label(header, "qrlFirma", ZoFirm ? ZoFirm->NazwaPelna : QString(), 0, y, 120, true);
-        label(header, "qrlRok", QStringLiteral("Rok obrachunkowy : ") + CurrentRok.Rok, 130, y, 60)->alignment =
-            HAlign::Right;
+        label(header, "qrlRok", QStringLiteral("Rok obrachunkowy : ") + CurrentRok.Rok, 130, y, 60)
+            ->alignment = HAlign::Right;
         y += 4.5;
         for (int i = 0; i < 2; ++i) {
             label(header, i ? "qrlAdres2" : "qrlAdres1", adresLines.value(i), 0, y, 120);
@@ -120,10 +121,10 @@ public:
         report::Label* t = label(header, "qrlTytul", title, 0, y, kWidth, true, 13);
         t->alignment = HAlign::Center;
         y += 7;
-        report::Label* zaks = label(
-            header, "qrlZaks",
-            postedOnly ? QStringLiteral("Wyłącznie dokumenty zaksięgowane") : QStringLiteral("Wszystkie dokumenty"), 110,
-            y, 80);
+        report::Label* zaks = label(header, "qrlZaks",
+                                    postedOnly ? QStringLiteral("Wyłącznie dokumenty zaksięgowane")
+                                               : QStringLiteral("Wszystkie dokumenty"),
+                                    110, y, 80);
         zaks->font.italic = true;
         zaks->alignment = HAlign::Right;
 
@@ -171,7 +172,8 @@ public:
     }
     void line(Band* band, const char* name, double top)
     {
-        band->addShape(QString::fromLatin1(name), QRectF(0, top, kWidth, 0.4), report::Shape::Kind::HorizontalLine);
+        band->addShape(QString::fromLatin1(name), QRectF(0, top, kWidth, 0.4),
+                       report::Shape::Kind::HorizontalLine);
     }
 
     // The page footer's closing lines: date of printing, the program, the page's
@@ -181,18 +183,20 @@ public:
         line(footer, "qrsStopka", top);
         top += 1;
         report::SysData* druk =
-            footer->addSysData(QStringLiteral("qrsDruk"), QRectF(0, top, 70, 4), report::SysData::Kind::DateTime,
-                               QStringLiteral("DRUK : "));
+            footer->addSysData(QStringLiteral("qrsDruk"), QRectF(0, top, 70, 4),
+                               report::SysData::Kind::DateTime, QStringLiteral("DRUK : "));
         druk->font.pointSize = 8;
         report::Label* wersja = label(footer, "qrlWersja", QString(), 70, top, 70, false, 8);
         wersja->alignment = HAlign::Center;
-        report::SysData* strona = footer->addSysData(QStringLiteral("qrsStrona"), QRectF(150, top, 40, 4),
-                                                     report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
+        report::SysData* strona =
+            footer->addSysData(QStringLiteral("qrsStrona"), QRectF(150, top, 40, 4),
+                               report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
         strona->font.pointSize = 8;
         strona->alignment = HAlign::Right;
         std::shared_ptr<Pass> p = pass;
         report::ExprText* caption = expr(
-            footer, QStringLiteral("qrlStrona"), 50, top + 4, 90, [p] { return p->pageCaption; }, HAlign::Center);
+            footer, QStringLiteral("qrlStrona"), 50, top + 4, 90, [p] { return p->pageCaption; },
+            HAlign::Center);
         caption->font.pointSize = 8;
         footer->height = top + 9;
         SetReportFooter(*rep);
@@ -245,10 +249,13 @@ void balanceFooter(Builder& b)
                 }
             };
             const double x = side ? 157 : 122;
-            b.expr(b.footer, QStringLiteral("qrxSuma%1%2").arg(line).arg(side ? QStringLiteral("Ma") : QStringLiteral("Wn")),
+            b.expr(b.footer,
+                   QStringLiteral("qrxSuma%1%2")
+                       .arg(line)
+                       .arg(side ? QStringLiteral("Ma") : QStringLiteral("Wn")),
                    x, top, 27, value);
-            b.label(b.footer, side ? "qrlMa" : "qrlWn", side ? QStringLiteral("Ma") : QStringLiteral("Wn"), x + 27.5,
-                    top, 5);
+            b.label(b.footer, side ? "qrlMa" : "qrlWn", side ? QStringLiteral("Ma") : QStringLiteral("Wn"),
+                    x + 27.5, top, 5);
         }
     }
     b.footerLines(20.5);
@@ -269,13 +276,13 @@ void balanceColumns(Builder& b, int ruleAt, const std::function<bool()>& counts)
 
     Band* d = b.detail;
     d->height = 5;
-    report::Shape* above =
-        d->addShape(QStringLiteral("qrsSyntetyczne"), QRectF(0, 0, kWidth, 0.4), report::Shape::Kind::HorizontalLine);
-    report::Shape* below =
-        d->addShape(QStringLiteral("qrsZamkniecie"), QRectF(0, 4.6, kWidth, 0.4), report::Shape::Kind::HorizontalLine);
-    std::vector<report::DBText*> fields = {b.field(d, "NUMER", 0, 0.4, 35, false), b.field(d, "NAZWA", 36, 0.4, 82, false),
-                                           b.field(d, "SALDONARWN", 119, 0.4, 35, true),
-                                           b.field(d, "SALDONARMA", 155, 0.4, 35, true)};
+    report::Shape* above = d->addShape(QStringLiteral("qrsSyntetyczne"), QRectF(0, 0, kWidth, 0.4),
+                                       report::Shape::Kind::HorizontalLine);
+    report::Shape* below = d->addShape(QStringLiteral("qrsZamkniecie"), QRectF(0, 4.6, kWidth, 0.4),
+                                       report::Shape::Kind::HorizontalLine);
+    std::vector<report::DBText*> fields = {
+        b.field(d, "NUMER", 0, 0.4, 35, false), b.field(d, "NAZWA", 36, 0.4, 82, false),
+        b.field(d, "SALDONARWN", 119, 0.4, 35, true), b.field(d, "SALDONARMA", 155, 0.4, 35, true)};
     std::shared_ptr<Pass> p = b.pass;
     db::Dataset* t = &b.table;
     d->beforePrint = [p, t, fields, above, below, ruleAt](bool&) {
@@ -318,11 +325,13 @@ void groupColumns(Builder& b, const std::function<bool()>& counts, bool fullSumm
     b.line(head, "qrsNaglowekGora", 0);
     const char* groups[] = {"Obroty wybranego okresu", "Obroty narastająco", "B.O.", "Saldo narastająco"};
     for (int g = 0; g < 4; ++g) {
-        b.label(head, QStringLiteral("qrlGrupa%1").arg(g).toLatin1().constData(), QString::fromUtf8(groups[g]),
-                kGroupX[g * 2], 1, kGroupW * 2 + 2, true)
+        b.label(head, QStringLiteral("qrlGrupa%1").arg(g).toLatin1().constData(),
+                QString::fromUtf8(groups[g]), kGroupX[g * 2], 1, kGroupW * 2 + 2, true)
             ->alignment = HAlign::Center;
-        b.label(head, "qrlWinien", QStringLiteral("Winien"), kGroupX[g * 2], 5.5, kGroupW)->alignment = HAlign::Right;
-        b.label(head, "qrlMa", QStringLiteral("Ma"), kGroupX[g * 2 + 1], 5.5, kGroupW)->alignment = HAlign::Right;
+        b.label(head, "qrlWinien", QStringLiteral("Winien"), kGroupX[g * 2], 5.5, kGroupW)->alignment =
+            HAlign::Right;
+        b.label(head, "qrlMa", QStringLiteral("Ma"), kGroupX[g * 2 + 1], 5.5, kGroupW)->alignment =
+            HAlign::Right;
     }
     b.line(head, "qrsNaglowekDol", 10.5);
     b.label(head, "qrlZPrzeniesienia", QStringLiteral("Z Przeniesienia"), 0, 11.5, 60, true);
@@ -348,8 +357,9 @@ void groupColumns(Builder& b, const std::function<bool()>& counts, bool fullSumm
     b.line(b.footer, "qrsRazem", 0);
     b.label(b.footer, "qrlRazem", QStringLiteral("Razem"), 0, 1, 30, true);
     for (int i = 0; i < 8; ++i)
-        b.expr(b.footer, QStringLiteral("qrxRazem%1").arg(i), kGroupX[i], 5.5, kGroupW,
-               [p, i] { return total(p->sums.running(i)); }, HAlign::Right, true)
+        b.expr(
+             b.footer, QStringLiteral("qrxRazem%1").arg(i), kGroupX[i], 5.5, kGroupW,
+             [p, i] { return total(p->sums.running(i)); }, HAlign::Right, true)
             ->font.pointSize = 7.5;
     b.footerLines(11);
 
@@ -359,14 +369,17 @@ void groupColumns(Builder& b, const std::function<bool()>& counts, bool fullSumm
     const char* heads[] = {"Obroty WN:", "Obroty MA:", "Saldo WN:", "Saldo MA:"};
     b.line(s, "qrsPodsumowanie", 0.5);
     for (int i = 0; i < 4; ++i)
-        b.label(s, "qrlPodsumNaglowek", QString::fromLatin1(heads[i]), x[i], 1.5, 26, true)->alignment = HAlign::Right;
+        b.label(s, "qrlPodsumNaglowek", QString::fromLatin1(heads[i]), x[i], 1.5, 26, true)->alignment =
+            HAlign::Right;
     struct Line
     {
         QString caption;
         std::function<std::array<QString, 4>()> values;
     };
     const auto run = [p](int i) { return p->sums.running(i); };
-    const auto pair = [](std::pair<double, double> v) { return std::array<QString, 2>{total(v.first), total(v.second)}; };
+    const auto pair = [](std::pair<double, double> v) {
+        return std::array<QString, 2>{total(v.first), total(v.second)};
+    };
     std::vector<Line> lines;
     lines.push_back({QStringLiteral("Suma bilansu otwarcia :"), [run] {
                          return std::array<QString, 4>{QString(), QString(), total(run(4)), total(run(5))};
@@ -396,7 +409,8 @@ void groupColumns(Builder& b, const std::function<bool()>& counts, bool fullSumm
                      }});
     double top = 6.5;
     for (size_t l = 0; l < lines.size(); ++l, top += 4.8) {
-        b.label(s, QStringLiteral("qrlPodsum%1").arg(l).toLatin1().constData(), lines[l].caption, 0, top, 78, true)
+        b.label(s, QStringLiteral("qrlPodsum%1").arg(l).toLatin1().constData(), lines[l].caption, 0, top, 78,
+                true)
             ->alignment = HAlign::Right;
         for (int c = 0; c < 4; ++c) {
             auto values = lines[l].values;
@@ -415,20 +429,25 @@ void chosenHeader(Builder& b, const TZestSaldArgs& a)
     double y = b.y + 5;
     const auto text = [](const QString& s) { return s.isEmpty() ? kNone : s; };
     b.label(h, "qrlOkres",
-            QStringLiteral("Okres od ") + sys::formatDate(a.DateFrom) + QStringLiteral(" do ") + sys::formatDate(a.DateTo), 0,
-            y, 100, true);
+            QStringLiteral("Okres od ") + sys::formatDate(a.DateFrom) + QStringLiteral(" do ") +
+                sys::formatDate(a.DateTo),
+            0, y, 100, true);
     const QString waluta = a.Currency.isEmpty() ? QStringLiteral("PLN") : a.Currency;
     b.label(h, "qrlWalutaOpis", QStringLiteral("Waluta :"), 120, y, 20);
-    b.label(h, "qrlWaluta", waluta, 141, y, 49, waluta.compare(QStringLiteral("PLN"), Qt::CaseInsensitive) != 0);
+    b.label(h, "qrlWaluta", waluta, 141, y, 49,
+            waluta.compare(QStringLiteral("PLN"), Qt::CaseInsensitive) != 0);
     y += 4.5;
-    b.label(h, "qrlZakres", QStringLiteral("Od nr ") + text(a.AccountFrom) + QStringLiteral(" do nr ") + text(a.AccountTo), 0,
+    b.label(h, "qrlZakres",
+            QStringLiteral("Od nr ") + text(a.AccountFrom) + QStringLiteral(" do nr ") + text(a.AccountTo), 0,
             y, 100);
     b.label(h, "qrlKartotekaOpis", QStringLiteral("Kartoteka :"), 120, y, 20);
     b.label(h, "qrlKartoteka", text(a.KartotekaText), 141, y, 49);
     y += 4.5;
     b.label(h, "qrlMaska", QStringLiteral("Maska numeru konta : ") + text(a.AccountMask), 0, y, 100);
     b.label(h, "qrlPozycjaOpis", QStringLiteral("Pozycja :"), 120, y, 20);
-    b.label(h, "qrlPozycja", a.KartotekaPozNazwa == QStringLiteral("-") || a.KartotekaPozNazwa.isEmpty() ? kNone : a.KartotekaPozNazwa,
+    b.label(h, "qrlPozycja",
+            a.KartotekaPozNazwa == QStringLiteral("-") || a.KartotekaPozNazwa.isEmpty() ? kNone
+                                                                                        : a.KartotekaPozNazwa,
             141, y, 49);
     y += 4.5;
     QString salda;
@@ -443,17 +462,21 @@ void chosenHeader(Builder& b, const TZestSaldArgs& a)
     b.label(h, "qrlSalda", salda, 0, y, 118);
     b.label(h, "qrlNumerPozOpis", QStringLiteral("Numer pozycji :"), 120, y, 25);
     b.label(h, "qrlNumerPoz",
-            a.KartotekaPozNumer == -1 ? QStringLiteral("----") : QStringLiteral("%1").arg(a.KartotekaPozNumer, 4, 10, QLatin1Char('0')),
+            a.KartotekaPozNumer == -1
+                ? QStringLiteral("----")
+                : QStringLiteral("%1").arg(a.KartotekaPozNumer, 4, 10, QLatin1Char('0')),
             146, y, 44);
     y += 4.5;
     b.label(h, "qrlPoziom",
-            a.SyntheticOnly ? QStringLiteral("Wyłącznie syntetyczne")
-                            : QStringLiteral("Do ") + QString::number(a.Level) + QStringLiteral(" poziomu analityki"),
+            a.SyntheticOnly
+                ? QStringLiteral("Wyłącznie syntetyczne")
+                : QStringLiteral("Do ") + QString::number(a.Level) + QStringLiteral(" poziomu analityki"),
             0, y, 100);
     b.label(h, "qrlGrupaOpis", QStringLiteral("Grupa :"), 120, y, 20);
     b.label(h, "qrlGrupa", text(a.GrupaText), 141, y, 49);
     y += 4.5;
-    static const char* kKinds[] = {"wszystkie", "bez pozabilansowych", "bilansowe", "wynikowe", "pozabilansowe"};
+    static const char* kKinds[] = {"wszystkie", "bez pozabilansowych", "bilansowe", "wynikowe",
+                                   "pozabilansowe"};
     b.label(h, "qrlRodzajOpis", QStringLiteral("Rodzaj kont :"), 0, y, 22);
     b.label(h, "qrlRodzaj", QString::fromLatin1(kKinds[a.KindFilter <= 4 ? a.KindFilter : 0]), 23, y, 80);
     h->height = y + 6;
@@ -489,10 +512,11 @@ void print(db::Dataset& table, const std::function<std::unique_ptr<report::Repor
 }
 
 TZestSaldArgs chosenArgs(const QString& AccountFrom, const QString& AccountTo, const QString& AccountMask,
-                         bool PostedOnly, bool NonZeroTurnoverOnly, bool NonZeroBalanceOnly, bool SyntheticOnly,
-                         uint8_t KindFilter, int Level, int KartotekaPozNumer, const QString& KartotekaPozNazwa,
-                         const QString& KartotekaText, const QString& GrupaText, const QString& Currency,
-                         const QDate& DateTo, const QDate& DateFrom)
+                         bool PostedOnly, bool NonZeroTurnoverOnly, bool NonZeroBalanceOnly,
+                         bool SyntheticOnly, uint8_t KindFilter, int Level, int KartotekaPozNumer,
+                         const QString& KartotekaPozNazwa, const QString& KartotekaText,
+                         const QString& GrupaText, const QString& Currency, const QDate& DateTo,
+                         const QDate& DateFrom)
 {
     TZestSaldArgs a;
     a.AccountFrom = AccountFrom;
@@ -522,7 +546,8 @@ QString FormatMiesiacRok(const QDate& Date)
 }
 
 std::unique_ptr<report::Report> CreateObrotySaldaRep(const QString& PeriodText, const QString& ClosedCaption,
-                                                     bool PostedOnly, db::Dataset& Table, bool NonZeroBalanceOnly)
+                                                     bool PostedOnly, db::Dataset& Table,
+                                                     bool NonZeroBalanceOnly)
 {
     Builder b(QStringLiteral("Salda kont analitycznych na koniec miesiąca"), PostedOnly, Table, 2, false);
     monthHeader(b, PeriodText + QLatin1Char(' ') + ClosedCaption,
@@ -533,12 +558,14 @@ std::unique_ptr<report::Report> CreateObrotySaldaRep(const QString& PeriodText, 
     return std::move(b.rep);
 }
 
-std::unique_ptr<report::Report> CreateObrotySaldaSyntRep(const QString& PeriodText, const QString& ClosedCaption,
-                                                         bool PostedOnly, db::Dataset& Table)
+std::unique_ptr<report::Report> CreateObrotySaldaSyntRep(const QString& PeriodText,
+                                                         const QString& ClosedCaption, bool PostedOnly,
+                                                         db::Dataset& Table)
 {
     Builder b(QStringLiteral("Miesięczne obroty i salda kont syntetycznych"), PostedOnly, Table, 8, true);
     monthHeader(b, PeriodText + QLatin1Char(' ') + ClosedCaption);
-    groupColumns(b, [] { return true; }, false);
+    groupColumns(
+        b, [] { return true; }, false);
     return std::move(b.rep);
 }
 
@@ -558,10 +585,12 @@ std::unique_ptr<report::Report> CreateObrotySaldaSkrocone(const TZestSaldArgs& A
     return std::move(b.rep);
 }
 
-void PrintObrotySalda(const QString& PeriodText, const QString& ClosedCaption, bool PostedOnly, db::Dataset& Table,
-                      bool NonZeroBalanceOnly)
+void PrintObrotySalda(const QString& PeriodText, const QString& ClosedCaption, bool PostedOnly,
+                      db::Dataset& Table, bool NonZeroBalanceOnly)
 {
-    print(Table, [&] { return CreateObrotySaldaRep(PeriodText, ClosedCaption, PostedOnly, Table, NonZeroBalanceOnly); });
+    print(Table, [&] {
+        return CreateObrotySaldaRep(PeriodText, ClosedCaption, PostedOnly, Table, NonZeroBalanceOnly);
+    });
 }
 
 void PrintObrotySaldaSynt(const QString& PeriodText, const QString& ClosedCaption, bool PostedOnly,
@@ -571,28 +600,30 @@ void PrintObrotySaldaSynt(const QString& PeriodText, const QString& ClosedCaptio
 }
 
 void PrintObrotySaldaPelne(const QString& AccountFrom, const QString& AccountTo, const QString& AccountMask,
-                           db::Dataset& Table, bool PostedOnly, bool NonZeroTurnoverOnly, bool NonZeroBalanceOnly,
-                           bool SyntheticOnly, uint8_t KindFilter, int Level, int KartotekaPozNumer,
-                           const QString& KartotekaPozNazwa, const QString& KartotekaText, const QString& GrupaText,
-                           const QString& Currency, const QDate& DateTo, const QDate& DateFrom)
+                           db::Dataset& Table, bool PostedOnly, bool NonZeroTurnoverOnly,
+                           bool NonZeroBalanceOnly, bool SyntheticOnly, uint8_t KindFilter, int Level,
+                           int KartotekaPozNumer, const QString& KartotekaPozNazwa,
+                           const QString& KartotekaText, const QString& GrupaText, const QString& Currency,
+                           const QDate& DateTo, const QDate& DateFrom)
 {
     const TZestSaldArgs a =
         chosenArgs(AccountFrom, AccountTo, AccountMask, PostedOnly, NonZeroTurnoverOnly, NonZeroBalanceOnly,
-                   SyntheticOnly, KindFilter, Level, KartotekaPozNumer, KartotekaPozNazwa, KartotekaText, GrupaText,
-                   Currency, DateTo, DateFrom);
+                   SyntheticOnly, KindFilter, Level, KartotekaPozNumer, KartotekaPozNazwa, KartotekaText,
+                   GrupaText, Currency, DateTo, DateFrom);
     print(Table, [&] { return CreateObrotySaldaPelne(a, Table); });
 }
 
-void PrintObrotySaldaSkrocone(const QString& AccountFrom, const QString& AccountTo, const QString& AccountMask,
-                              db::Dataset& Table, bool PostedOnly, bool NonZeroTurnoverOnly,
-                              bool NonZeroBalanceOnly, bool SyntheticOnly, uint8_t KindFilter, int Level,
-                              int KartotekaPozNumer, const QString& KartotekaPozNazwa, const QString& KartotekaText,
+void PrintObrotySaldaSkrocone(const QString& AccountFrom, const QString& AccountTo,
+                              const QString& AccountMask, db::Dataset& Table, bool PostedOnly,
+                              bool NonZeroTurnoverOnly, bool NonZeroBalanceOnly, bool SyntheticOnly,
+                              uint8_t KindFilter, int Level, int KartotekaPozNumer,
+                              const QString& KartotekaPozNazwa, const QString& KartotekaText,
                               const QString& GrupaText, const QString& Currency, const QDate& DateTo,
                               const QDate& DateFrom)
 {
     const TZestSaldArgs a =
         chosenArgs(AccountFrom, AccountTo, AccountMask, PostedOnly, NonZeroTurnoverOnly, NonZeroBalanceOnly,
-                   SyntheticOnly, KindFilter, Level, KartotekaPozNumer, KartotekaPozNazwa, KartotekaText, GrupaText,
-                   Currency, DateTo, DateFrom);
+                   SyntheticOnly, KindFilter, Level, KartotekaPozNumer, KartotekaPozNazwa, KartotekaText,
+                   GrupaText, Currency, DateTo, DateFrom);
     print(Table, [&] { return CreateObrotySaldaSkrocone(a, Table); });
 }

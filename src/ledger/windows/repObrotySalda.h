@@ -43,12 +43,13 @@ void PrintObrotySaldaSynt(const QString& PeriodText, const QString& ClosedCaptio
 void PrintObrotySaldaPelne(const QString& AccountFrom, const QString& AccountTo, const QString& AccountMask,
                            db::Dataset& Table, bool PostedOnly, bool NonZeroTurnoverOnly,
                            bool NonZeroBalanceOnly, bool SyntheticOnly, uint8_t KindFilter, int Level,
-                           int KartotekaPozNumer, const QString& KartotekaPozNazwa, const QString& KartotekaText,
-                           const QString& GrupaText, const QString& Currency, const QDate& DateTo,
-                           const QDate& DateFrom);
-void PrintObrotySaldaSkrocone(const QString& AccountFrom, const QString& AccountTo, const QString& AccountMask,
-                              db::Dataset& Table, bool PostedOnly, bool NonZeroTurnoverOnly,
-                              bool NonZeroBalanceOnly, bool SyntheticOnly, uint8_t KindFilter, int Level,
-                              int KartotekaPozNumer, const QString& KartotekaPozNazwa,
-                              const QString& KartotekaText, const QString& GrupaText, const QString& Currency,
-                              const QDate& DateTo, const QDate& DateFrom);
+                           int KartotekaPozNumer, const QString& KartotekaPozNazwa,
+                           const QString& KartotekaText, const QString& GrupaText, const QString& Currency,
+                           const QDate& DateTo, const QDate& DateFrom);
+void PrintObrotySaldaSkrocone(const QString& AccountFrom, const QString& AccountTo,
+                              const QString& AccountMask, db::Dataset& Table, bool PostedOnly,
+                              bool NonZeroTurnoverOnly, bool NonZeroBalanceOnly, bool SyntheticOnly,
+                              uint8_t KindFilter, int Level, int KartotekaPozNumer,
+                              const QString& KartotekaPozNazwa, const QString& KartotekaText,
+                              const QString& GrupaText, const QString& Currency, const QDate& DateTo,
+                              const QDate& DateFrom);

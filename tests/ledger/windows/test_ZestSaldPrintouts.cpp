@@ -51,10 +51,7 @@ protected:
         rep->prepare();
         return rep;
     }
-    static const report::Page& lastPage(const report::Report& rep)
-    {
-        return rep.pageStore().pages.back();
-    }
+    static const report::Page& lastPage(const report::Report& rep) { return rep.pageStore().pages.back(); }
 
     int bo2011 = 0, bo2021 = 0;
     std::unique_ptr<TZestSald> zest;
@@ -70,7 +67,8 @@ TEST_F(ZestSaldPrintout, MonthEndBalancesSumOnlyTheSyntheticRows)
     auto rep = prepared(CreateObrotySaldaRep(QStringLiteral("Luty 2024"), QString(), true, list, false));
     ASSERT_EQ(rep->pageCount(), 1);
     const report::Page& p = lastPage(*rep);
-    EXPECT_EQ(p.textOf(QStringLiteral("qrlTytul")), QStringLiteral("Salda kont analitycznych na koniec miesiąca"));
+    EXPECT_EQ(p.textOf(QStringLiteral("qrlTytul")),
+              QStringLiteral("Salda kont analitycznych na koniec miesiąca"));
     EXPECT_EQ(p.textOf(QStringLiteral("qrlZaks")), QStringLiteral("Wyłącznie dokumenty zaksięgowane"));
     EXPECT_EQ(p.textOf(QStringLiteral("qrlSalda")), QStringLiteral("Wszystkie konta"));
     EXPECT_EQ(p.textOf(QStringLiteral("qrlMiesiac")).trimmed(), QStringLiteral("Luty 2024"));
@@ -95,7 +93,8 @@ TEST_F(ZestSaldPrintout, MonthlySyntheticListNetsTheYearsTurnoversAndRoundsItsTo
     a.SyntheticOnly = true;
     a.Level = 0;
     compute(a);
-    auto rep = prepared(CreateObrotySaldaSyntRep(QStringLiteral("Luty 2024"), QStringLiteral("NIEZAMKNIĘTY"), false, list));
+    auto rep = prepared(
+        CreateObrotySaldaSyntRep(QStringLiteral("Luty 2024"), QStringLiteral("NIEZAMKNIĘTY"), false, list));
     const report::Page& p = lastPage(*rep);
     EXPECT_EQ(p.textOf(QStringLiteral("qrlMiesiac")), QStringLiteral("Luty 2024 NIEZAMKNIĘTY"));
     // Running totals: period 200/200, the year 300/300, opening 50/50, closing 350/350.
@@ -193,7 +192,8 @@ TEST_F(ZestSaldPrintout, PagesCarryTheirTotalsAndASecondPassSumsTheSame)
     EXPECT_EQ(pages.back().textOf(QStringLiteral("qrlStrona")), QStringLiteral("OSTATNIA STRONA WYDRUKU"));
     EXPECT_EQ(pages.front().textOf(QStringLiteral("qrxPrzen0")), QStringLiteral("0,00"));
     for (size_t i = 1; i < pages.size(); ++i)
-        EXPECT_EQ(pages.at(i).textOf(QStringLiteral("qrxPrzen2")), pages.at(i - 1).textOf(QStringLiteral("qrxRazem2")))
+        EXPECT_EQ(pages.at(i).textOf(QStringLiteral("qrxPrzen2")),
+                  pages.at(i - 1).textOf(QStringLiteral("qrxRazem2")))
             << "page " << i + 1;
     // 90 × 1,01 plus the 300 of the year's other postings.
     const QString year = pages.back().textOf(QStringLiteral("qrxRazem2"));

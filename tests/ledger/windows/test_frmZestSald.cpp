@@ -1,5 +1,6 @@
 #include "ZestSaldFixture.h"
 #include "app/windows/WindowRoutines.h"
+#include "app/windows/frmMainQZ.h"
 #include "ledger/windows/LedgerWindowServices.h"
 #include "ledger/windows/frmDialogObrotow.h"
 #include "ledger/windows/frmObrotyMies.h"
@@ -14,6 +15,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/prnPrev.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 using zotest::click;
 using zotest::ZestSaldTest;
@@ -84,7 +87,8 @@ TEST_F(ZestSaldWindowTest, ShowsTheListWithItsFooterAndKeepsItTheOnlyOne)
     EXPECT_EQ(w.lblSaldoNarWn->text(), QStringLiteral("125,50"));
     EXPECT_EQ(w.lblSaldoNarMa->text(), QStringLiteral("125,50"));
     EXPECT_EQ(w.lblBOSaldoWn->text(), QStringLiteral("0,00"));
-    EXPECT_EQ(w.tblZestSald.fieldByName(QStringLiteral("SALDONARWN")).displayText().trimmed(), QStringLiteral("125,50"));
+    EXPECT_EQ(w.tblZestSald.fieldByName(QStringLiteral("SALDONARWN")).displayText().trimmed(),
+              QStringLiteral("125,50"));
 
     // A statement window is open: the main window's statements refuse, and so does a second list.
     dialogs.answer(mrOk);
@@ -152,9 +156,11 @@ TEST_F(ZestSaldWindowTest, ExportsTheVisibleColumnsToAText)
     ASSERT_FALSE(dialogs.fileRequests().empty());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("Numer konta\tSaldo BO Wn\tSaldo BO Ma\tSaldo narast. Wn")));
+    EXPECT_TRUE(
+        lines.at(0).startsWith(QStringLiteral("Numer konta\tSaldo BO Wn\tSaldo BO Ma\tSaldo narast. Wn")));
     EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("202\t")));
 }
 
@@ -202,7 +208,8 @@ TEST_F(ZestSaldWindowTest, MonthlyDialogWantsAMonthAndKeepsToTheFiscalYear)
     TfrmObrotyMiesSynt dialog;
     dialogs.answerDialog([&](QDialog&) {
         click(dialog.btnOK);
-        EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Trzeba wybrać miesiąc do zestawienia!"));
+        EXPECT_EQ(dialogs.messages().back().request.text,
+                  QStringLiteral("Trzeba wybrać miesiąc do zestawienia!"));
         dialog.cbxMiesiac->setCurrentIndex(0);
         click(dialog.btnOK);
     });
@@ -218,7 +225,8 @@ TEST_F(ZestSaldWindowTest, MonthlyDialogWantsAMonthAndKeepsToTheFiscalYear)
 
 TEST_F(ZestSaldWindowTest, ChosenAccountsDialogFillsTheYearAndRemembersTheDictionaryEntry)
 {
-    exec(rok(), QStringLiteral("insert into R00015QZ (ID, NUMER, NAZWAPELNA) values (3, 12, 'Beta sp. z o.o.')"));
+    exec(rok(),
+         QStringLiteral("insert into R00015QZ (ID, NUMER, NAZWAPELNA) values (3, 12, 'Beta sp. z o.o.')"));
     exec(rok(), QStringLiteral("insert into R00009QZ (ID, KOD, NAZWA) values (8, 'KASA', 'Kasa')"));
     auto& accounts = services::accounts();
     auto& windows = services::windows();
@@ -289,12 +297,47 @@ TEST_F(ZestSaldWindowTest, ChosenAccountsDialogFillsTheYearAndRemembersTheDictio
 TEST_F(ZestSaldWindowTest, MarkerModeOffersTheMarkersAndPassesTheMask)
 {
     TestZnaczniki = true;
-    exec(rok(), QStringLiteral("insert into R00043QZ (ID, ID_GRUPY, NAZWA, OPIS) values (1, 1, 'PROJ-A', 'Projekt A')"));
+    exec(rok(), QStringLiteral(
+                    "insert into R00043QZ (ID, ID_GRUPY, NAZWA, OPIS) values (1, 1, 'PROJ-A', 'Projekt A')"));
     TfrmDialogObrotow dialog;
     ASSERT_TRUE(dialog.cxlcbZnacznik->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.cxlcbZnacznik->findText(QStringLiteral("PROJ-A")), 0);
     dialog.cxlcbZnacznik->setEditText(QStringLiteral("PROJ*"));
     EXPECT_EQ(dialog.Args().MarkerMask, QStringLiteral("PROJ*"));
+}
+
+} // namespace
+
+namespace {
+
+// The way the accountant goes: the main window's menu entry, the dialog, the list,
+// its printout in the preview and the preview's PDF.
+TEST_F(ZestSaldWindowTest, FromTheMainMenuToAPdfOfTheList)
+{
+    TfrmMainQZ main;
+    main.show();
+    QAction* entry = main.Action(QStringLiteral("acnObrotyWybr"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    dialogs.answerDialog([](QDialog& d) { click(zotest::child<QPushButton>(&d, QStringLiteral("btnOK"))); });
+    entry->trigger();
+    ASSERT_TRUE(frmZestSald);
+    EXPECT_EQ(frmZestSald->tblZestSald.recordCount(), 5);
+
+    zotest::TempDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/zestawienie.pdf");
+    dialogs.answerDialog([](QDialog& d) {
+        auto& preview = static_cast<TfrmPrintPreview&>(d);
+        preview.sbnSaveClick();
+        d.reject();
+    });
+    dialogs.answerFile(pdf);
+    click(frmZestSald->sbnDrukuj);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    frmZestSald->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
