@@ -1,6 +1,7 @@
 #include "ledger/windows/LedgerWindowServices.h"
 
 #include "ledger/ZestSald.h"
+#include "ledger/windows/frmTxtRep.h"
 #include "ledger/windows/frmZestSald.h"
 #include "services/Services.h"
 #include "ui/ProgressBox.h"
@@ -34,6 +35,10 @@ private:
 
 void registerLedgerWindowServices()
 {
+    auto& ledger = services::ledger();
+    // Text printouts, account entries and journals.
+    ledger.editEscCode = [](const QString& name, const QString& code) { return EditEscCode(name, code); };
+
     // Turnover and balance lists.
     auto& shell = services::shell();
     shell.obrotyWybranych = [] { ShowObrotyWybranych(); };
