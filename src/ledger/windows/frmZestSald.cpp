@@ -8,6 +8,7 @@
 #include "ledger/windows/frmDialogObrotow.h"
 #include "ledger/windows/frmObrotyMies.h"
 #include "ledger/windows/repObrotySalda.h"
+#include "ledger/windows/txtObrotySalda.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
@@ -404,6 +405,27 @@ void TfrmZestSald::Drukuj()
 void TfrmZestSald::DrukTekstowy()
 {
     if (!zest_ || !tblZestSald.isActive()) return;
+    const TZestSaldArgs& a = zest_->Args();
+    const QString period = FormatMiesiacRok(a.DateFrom);
+    try {
+        switch (a.PrintKind) {
+        case 0:
+            PrintTxtObrotySalda(period, GetZamknietyCaption(a.DateTo), a.NonZeroBalanceOnly, a.PostedOnly,
+                                tblZestSald);
+            break;
+        case 1:
+            PrintTxtObrotySaldaSynt(period, a.PostedOnly, tblZestSald);
+            break;
+        default:
+            if (a.BalancesOnly)
+                PrintTxtObrotySaldaSkroc(a, tblZestSald);
+            else
+                PrintTxtObrotySaldaPelne(a, tblZestSald);
+            break;
+        }
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmZestSald::Eksport()
