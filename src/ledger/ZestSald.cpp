@@ -270,16 +270,24 @@ bool TZestSald::Compute(const TZestSaldArgs& Args)
     args_ = Args;
     markerMode_ = !args_.MarkerMask.isEmpty() && TestZnaczniki;
 
+    // On every way out the progress box goes; a failed list gives up its
+    // connections and no longer counts as the open one.
     struct Finish
     {
         TZestSald& z;
+        bool done = false;
         ~Finish()
         {
             if (z.progress_) z.progress_->Finish();
             z.progress_.reset();
+            if (done) return;
+            z.conn_.reset();
+            if (gActive == &z) gActive = nullptr;
         }
     } finish{*this};
     try {
+        // The work table's place first: without an open year there is nowhere to put the list.
+        WorkDatabase();
         if (progressFactory()) progress_ = progressFactory()();
         if (!openLocations()) return false;
         if (progress_) progress_->Start(QStringLiteral("Przygotowanie zestawienia obrotów i sald"), 7);
@@ -311,9 +319,8 @@ bool TZestSald::Compute(const TZestSaldArgs& Args)
             return false;
         }
         rows_ = {};
+        finish.done = true;
         return true;
-    } catch (const SilentAbort&) {
-        return false;
     } catch (const std::exception& e) {
         // The list is simply not there; its callers say so in their own words.
         qWarning("Zestawienie obrotów i sald: %s", e.what());

@@ -396,7 +396,10 @@ TEST_F(ZestSaldTest, RefusesDatesOutsideOneFiscalYearAndASecondListWhileOneIsOpe
 {
     makeYear(spec(1, 2025));
     dialogs.answer(mrOk);
-    EXPECT_FALSE(ComputeZestSald(args(d(2024, 12, 1), d(2025, 1, 31))));
+    TZestSald failed;
+    EXPECT_FALSE(failed.Compute(args(d(2024, 12, 1), d(2025, 1, 31))));
+    EXPECT_EQ(TZestSald::Active(), nullptr) << "a failed list is not the open one";
+    EXPECT_EQ(failed.RokDatabase(), nullptr);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages().back().request.text,
               QStringLiteral("Firma 1 nie posiada zdefiniowanego roku obrachunkowego dla wymaganych dat."));

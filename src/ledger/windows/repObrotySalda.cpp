@@ -11,7 +11,9 @@
 #include "platform/db/DatasetGuards.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
+#include "services/MessageBoxes.h"
 #include "ui/BitSelect.h"
+#include "ui/ProgressBox.h"
 #include "ui/prnPrev.h"
 
 #include <QRegularExpression>
@@ -506,9 +508,27 @@ void print(db::Dataset& table, const std::function<std::unique_ptr<report::Repor
 {
     db::ControlsDisabled quiet(table);
     db::KeepPosition keep(table);
-    std::unique_ptr<report::Report> rep = create();
-    SetReportMargins(*rep);
-    PreviewOrPrint(std::move(rep));
+    {
+        // Building the printout (its captions, the rows that count) and preparing
+        // it for the preview take a moment on a long list.
+        TProgressBox progress;
+        progress.Caption = QStringLiteral("Przygotowywanie wydruku");
+        progress.Max = 2;
+        progress.Show();
+        try {
+            std::unique_ptr<report::Report> rep = create();
+            SetReportMargins(*rep);
+            progress.StepIt();
+            AddPreviewReport(rep.release(), true, true);
+            progress.StepIt();
+        } catch (const std::exception& e) {
+            progress.Close();
+            ShowError(QString::fromUtf8(e.what()));
+            return;
+        }
+        progress.Close();
+    }
+    PreviewOrPrint();
 }
 
 TZestSaldArgs chosenArgs(const QString& AccountFrom, const QString& AccountTo, const QString& AccountMask,
