@@ -1,5 +1,11 @@
 #include "ledger/LedgerServices.h"
 
+#include "ledger/TxtRep.h"
 #include "services/Services.h"
 
-void registerLedgerServices() {}
+void registerLedgerServices()
+{
+    auto& ledger = services::ledger();
+    // Text printouts, account entries and journals.
+    ledger.escCodeNames = [] { return EscCodeNames(); };
+}
