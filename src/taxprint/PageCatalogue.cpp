@@ -40,45 +40,48 @@ void run(Captions& c, int first, std::initializer_list<std::pair<const char*, in
 void identity(Captions& c)
 {
     run(c, 1, {{"Identyfikator podatkowy NIP podatnika", 2}});
-    run(c, 4, {{"Miesiąc / rok", 1},
-               {"Urząd skarbowy, do którego adresowana jest deklaracja", 4},
-               {"Nazwisko", 2},
-               {"Pierwsze imię", 1},
-               {"Data urodzenia", 1},
-               {"Kraj", 1},
-               {"Województwo", 1},
-               {"Powiat", 1},
-               {"Gmina", 1},
-               {"Ulica", 2},
-               {"Nr domu", 1},
-               {"Nr lokalu", 1},
-               {"Miejscowość", 2},
-               {"Kod pocztowy", 1},
-               {"Poczta", 1}});
+    run(c, 4,
+        {{"Miesiąc / rok", 1},
+         {"Urząd skarbowy, do którego adresowana jest deklaracja", 4},
+         {"Nazwisko", 2},
+         {"Pierwsze imię", 1},
+         {"Data urodzenia", 1},
+         {"Kraj", 1},
+         {"Województwo", 1},
+         {"Powiat", 1},
+         {"Gmina", 1},
+         {"Ulica", 2},
+         {"Nr domu", 1},
+         {"Nr lokalu", 1},
+         {"Miejscowość", 2},
+         {"Kod pocztowy", 1},
+         {"Poczta", 1}});
 }
 
 void business(Captions& c, int first)
 {
-    run(c, first, {{"NIP", 1},
-                   {"REGON", 1},
-                   {"Pełna nazwa", 2},
-                   {"Miejsce prowadzenia działalności", 2},
-                   {"Udział (%)", 1},
-                   {"Przychód", 1},
-                   {"Koszty uzyskania przychodu", 1},
-                   {"Dochód", 1},
-                   {"Strata", 1}});
+    run(c, first,
+        {{"NIP", 1},
+         {"REGON", 1},
+         {"Pełna nazwa", 2},
+         {"Miejsce prowadzenia działalności", 2},
+         {"Udział (%)", 1},
+         {"Przychód", 1},
+         {"Koszty uzyskania przychodu", 1},
+         {"Dochód", 1},
+         {"Strata", 1}});
 }
 
 void rental(Captions& c, int first)
 {
-    run(c, first, {{"Źródło przychodów", 2},
-                   {"Miejsce położenia przedmiotu", 1},
-                   {"Udział (%)", 1},
-                   {"Przychód", 1},
-                   {"Koszty uzyskania przychodu", 1},
-                   {"Dochód", 1},
-                   {"Strata", 1}});
+    run(c, first,
+        {{"Źródło przychodów", 2},
+         {"Miejsce położenia przedmiotu", 1},
+         {"Udział (%)", 1},
+         {"Przychód", 1},
+         {"Koszty uzyskania przychodu", 1},
+         {"Dochód", 1},
+         {"Strata", 1}});
 }
 
 // A business in a special economic zone; the 2001 form has no full name.
@@ -88,18 +91,19 @@ void zone(Captions& c, int first, bool fullName)
     run(c, n, {{"Rodzaj działalności", 1}, {"NIP", 1}, {"REGON", 1}});
     n += 3;
     if (fullName) run(c, n++, {{"Pełna nazwa", 1}});
-    run(c, n, {{"Miejsce prowadzenia działalności", 1},
-               {"Nr zezwolenia", 1},
-               {"Data wydania zezwolenia", 1},
-               {"Data rozpoczęcia działalności", 1},
-               {"Zasady opodatkowania", 4},
-               {"Udział (%)", 1},
-               {"Przychód", 1},
-               {"Koszty uzyskania przychodu", 1},
-               {"Dochód", 1},
-               {"Strata", 1},
-               {"Dochód zwolniony", 1},
-               {"Kwota zwiększająca podstawę opodatkowania", 2}});
+    run(c, n,
+        {{"Miejsce prowadzenia działalności", 1},
+         {"Nr zezwolenia", 1},
+         {"Data wydania zezwolenia", 1},
+         {"Data rozpoczęcia działalności", 1},
+         {"Zasady opodatkowania", 4},
+         {"Udział (%)", 1},
+         {"Przychód", 1},
+         {"Koszty uzyskania przychodu", 1},
+         {"Dochód", 1},
+         {"Strata", 1},
+         {"Dochód zwolniony", 1},
+         {"Kwota zwiększająca podstawę opodatkowania", 2}});
 }
 
 const char* const kRules[] = {"1. podatnik nie korzysta ze zwolnień i preferencji",
@@ -141,18 +145,19 @@ void captionsPage1(Captions& c)
 }
 
 const char* const kPit5Title = "DEKLARACJA NA ZALICZKĘ MIESIĘCZNĄ NA PODATEK DOCHODOWY";
-const char* const kPit5LTitle =
-    "DEKLARACJA NA ZALICZKĘ MIESIĘCZNĄ NA PODATEK DOCHODOWY WEDŁUG STAWKI 19%";
+const char* const kPit5LTitle = "DEKLARACJA NA ZALICZKĘ MIESIĘCZNĄ NA PODATEK DOCHODOWY WEDŁUG STAWKI 19%";
 const char* const kPit5ADesigned =
     "Załącznik do deklaracji na zaliczkę miesięczną na podatek dochodowy (PIT-5)";
 const char* const kPit5ALater =
     "Załącznik do deklaracji na zaliczkę miesięczną na podatek dochodowy (PIT-5) oraz do deklaracji na "
     "zaliczkę miesięczną na podatek dochodowy według stawki 19% (PIT-5L).";
 
-const char* const kSecPage1Pit5 = "5:A. MIEJSCE SKŁADANIA DEKLARACJI|6:B. DANE PODATNIKA|19:C. DOCHÓD / STRATA|"
-                                  "31:D. DOCHÓD PO ODLICZENIU DOCHODÓW ZWOLNIONYCH I STRAT";
-const char* const kSecPage1Pit5L = "5:A. MIEJSCE SKŁADANIA DEKLARACJI|6:B. DANE PODATNIKA|19:C. DOCHÓD / STRATA|"
-                                   "23:D. ODLICZENIA OD DOCHODU";
+const char* const kSecPage1Pit5 =
+    "5:A. MIEJSCE SKŁADANIA DEKLARACJI|6:B. DANE PODATNIKA|19:C. DOCHÓD / STRATA|"
+    "31:D. DOCHÓD PO ODLICZENIU DOCHODÓW ZWOLNIONYCH I STRAT";
+const char* const kSecPage1Pit5L =
+    "5:A. MIEJSCE SKŁADANIA DEKLARACJI|6:B. DANE PODATNIKA|19:C. DOCHÓD / STRATA|"
+    "23:D. ODLICZENIA OD DOCHODU";
 
 std::vector<PitForm> pitForms()
 {
@@ -160,15 +165,29 @@ std::vector<PitForm> pitForms()
     std::vector<PitForm> forms;
     // 2001: window pages, each holding its report component qrPit5New_n.
     forms.push_back(
-        {101, "PIT-5", kPit5Title, "(10)", "txtEdycja", PageShape::Window, "qrPit5New_%1", kGrey243, K::None,
-         {{"TfrmRepPIT5_New_1", 12, "1 T, 4-7 T, 8 D, 9-18 T, 19-34 A", "5, 6, 7", kSecPage1Pit5, captionsPage1},
+        {101,
+         "PIT-5",
+         kPit5Title,
+         "(10)",
+         "txtEdycja",
+         PageShape::Window,
+         "qrPit5New_%1",
+         kGrey243,
+         K::None,
+         {{"TfrmRepPIT5_New_1", 12, "1 T, 4-7 T, 8 D, 9-18 T, 19-34 A", "5, 6, 7", kSecPage1Pit5,
+           captionsPage1},
           {"TfrmRepPIT5_New_2", 16, "35-42 A, 43 T, 44-48 A", "43",
-           "35:E. ODLICZENIA OD DOCHODU|41:F. ODLICZENIA INWESTYCYJNE, DOCHODY ZWOLNIONE, DOCHÓD PO ODLICZENIACH",
-           [](Captions& c) { run(c, 43, {{"Rodzaj odliczenia", 2}}); }},
+           "35:E. ODLICZENIA OD DOCHODU|41:F. ODLICZENIA INWESTYCYJNE, DOCHODY ZWOLNIONE, DOCHÓD PO "
+           "ODLICZENIACH",
+           [](Captions& c) {
+               run(c, 43, {{"Rodzaj odliczenia", 2}});
+           }},
           {"TfrmRepPIT5_New_3", 16,
-           "49 A, 50 W, 51-54 A, [if 55: 55 T, 57 D], 56 A, 58-64 A, 65-69 T, 70-73 A, [if 74: 74-78 T, 79-82 A]",
+           "49 A, 50 W, 51-54 A, [if 55: 55 T, 57 D], 56 A, 58-64 A, 65-69 T, 70-73 A, [if 74: 74-78 T, "
+           "79-82 A]",
            "67, 68, 76, 77",
-           "49:I. PODSTAWA OPODATKOWANIA|51:J. OBLICZENIE ZALICZKI|65:K. POZAROLNICZA DZIAŁALNOŚĆ GOSPODARCZA",
+           "49:I. PODSTAWA OPODATKOWANIA|51:J. OBLICZENIE ZALICZKI|65:K. POZAROLNICZA DZIAŁALNOŚĆ "
+           "GOSPODARCZA",
            [](Captions& c) {
                run(c, 50, {{"Podstawa opodatkowania (po zaokrągleniu)", 2}});
                run(c, 55, {{"Numer decyzji", 2}});
@@ -177,9 +196,9 @@ std::vector<PitForm> pitForms()
                business(c, 74);
            }},
           {"TfrmRepPIT5_New_4", 12,
-           "[if 83: 83-87 T, 88-89 D, 90_1-90_3 X, 91 T, 92-97 A], [if 98: 98-102 T, 103-104 D, 105_1-105_3 X, "
-           "106 T, 107-112 A], [if 113: 113-115 T, 116-119 A], [if 120: 120-122 T, 123-126 A], 127-130 C, "
-           "131-132 T, 133 D",
+           "[if 83: 83-87 T, 88-89 D, 90_1-90_3 X, 91 T, 92-97 A], "
+           "[if 98: 98-102 T, 103-104 D, 105_1-105_3 X, 106 T, 107-112 A], "
+           "[if 113: 113-115 T, 116-119 A], [if 120: 120-122 T, 123-126 A], 127-130 C, 131-132 T, 133 D",
            "83, 86, 87, 98, 101, 102, 113, 114, 120, 121",
            "83:L. DZIAŁALNOŚĆ W SPECJALNEJ STREFIE EKONOMICZNEJ|113:M. NAJEM, PODNAJEM, DZIERŻAWA|"
            "127:N. INFORMACJA O ZAŁĄCZNIKACH|131:O. OŚWIADCZENIE I PODPIS PODATNIKA",
@@ -188,21 +207,40 @@ std::vector<PitForm> pitForms()
                zone(c, 98, false);
                rental(c, 113);
                rental(c, 120);
-               run(c, 127, {{"PIT-5/A", 1}, {"PIT-5/X", 1}, {"SSE-M", 1}, {"Spisy z natury", 1},
-                            {"Imię", 1}, {"Nazwisko", 2}, {"Data wypełnienia deklaracji", 1}});
+               run(c, 127,
+                   {{"PIT-5/A", 1},
+                    {"PIT-5/X", 1},
+                    {"SSE-M", 1},
+                    {"Spisy z natury", 1},
+                    {"Imię", 1},
+                    {"Nazwisko", 2},
+                    {"Data wypełnienia deklaracji", 1}});
            }}}});
     // 2002: report pages from here on.
     forms.push_back(
-        {102, "PIT-5", kPit5Title, "(11)", "txtEdycja", PageShape::Report, "", kGrey243, K::None,
-         {{"TfrmRepPIT5_V11_1", 12, "1 T, 4-7 T, 8 S, 9-18 T, 19-33 A", "5, 6, 7", kSecPage1Pit5, captionsPage1},
+        {102,
+         "PIT-5",
+         kPit5Title,
+         "(11)",
+         "txtEdycja",
+         PageShape::Report,
+         "",
+         kGrey243,
+         K::None,
+         {{"TfrmRepPIT5_V11_1", 12, "1 T, 4-7 T, 8 S, 9-18 T, 19-33 A", "5, 6, 7", kSecPage1Pit5,
+           captionsPage1},
           {"TfrmRepPIT5_V11_2", 16, "34-41 A, 42 T, 43-47 A", "42",
-           "34:E. ODLICZENIA OD DOCHODU|40:F. ODLICZENIA INWESTYCYJNE, DOCHODY ZWOLNIONE, DOCHÓD PO ODLICZENIACH",
-           [](Captions& c) { run(c, 42, {{"Rodzaj odliczenia", 2}}); }},
+           "34:E. ODLICZENIA OD DOCHODU|40:F. ODLICZENIA INWESTYCYJNE, DOCHODY ZWOLNIONE, DOCHÓD PO "
+           "ODLICZENIACH",
+           [](Captions& c) {
+               run(c, 42, {{"Rodzaj odliczenia", 2}});
+           }},
           {"TfrmRepPIT5_V11_3", 16,
            "48 A, 49 W, 50-53 A, [if 54: 54 T, 56 S], 55 A, 57-63 A, 64-67 T, 68 N, 69-72 A, "
            "[if 73: 73-76 T, 77 N, 78-81 A]",
            "66, 67, 75, 76",
-           "48:I. PODSTAWA OPODATKOWANIA|50:J. OBLICZENIE ZALICZKI|64:K. POZAROLNICZA DZIAŁALNOŚĆ GOSPODARCZA",
+           "48:I. PODSTAWA OPODATKOWANIA|50:J. OBLICZENIE ZALICZKI|64:K. POZAROLNICZA DZIAŁALNOŚĆ "
+           "GOSPODARCZA",
            [](Captions& c) {
                run(c, 49, {{"Podstawa opodatkowania (po zaokrągleniu)", 2}});
                run(c, 54, {{"Numer decyzji", 2}});
@@ -211,9 +249,9 @@ std::vector<PitForm> pitForms()
                business(c, 73);
            }},
           {"TfrmRepPIT5_V11_4", 13,
-           "[if 82: 82-87 T, 88-89 S, 90_1-90_3 B, 91 N, 92-97 A], [if 98: 98-103 T, 104-105 S, 106_1-106_3 B, "
-           "107 N, 108-113 A], [if 114: 114-115 T, 116 N, 117-120 A], [if 121: 121-122 T, 123 N, 124-127 A], "
-           "128-130 C+, 131 S",
+           "[if 82: 82-87 T, 88-89 S, 90_1-90_3 B, 91 N, 92-97 A], "
+           "[if 98: 98-103 T, 104-105 S, 106_1-106_3 B, 107 N, 108-113 A], "
+           "[if 114: 114-115 T, 116 N, 117-120 A], [if 121: 121-122 T, 123 N, 124-127 A], 128-130 C+, 131 S",
            "82, 85, 87, 98, 101, 103, 114, 115, 121, 122",
            "82:L. DZIAŁALNOŚĆ W SPECJALNEJ STREFIE EKONOMICZNEJ|114:M. NAJEM, PODNAJEM, DZIERŻAWA|"
            "128:N. INFORMACJA O ZAŁĄCZNIKACH|131:O. OŚWIADCZENIE PODATNIKA",
@@ -222,15 +260,19 @@ std::vector<PitForm> pitForms()
                zone(c, 98, true);
                rental(c, 114);
                rental(c, 121);
-               run(c, 128, {{"PIT-5/A", 1}, {"PIT-5/X", 1}, {"Spisy z natury", 1},
-                            {"Data wypełnienia deklaracji", 1}});
+               run(c, 128,
+                   {{"PIT-5/A", 1},
+                    {"PIT-5/X", 1},
+                    {"Spisy z natury", 1},
+                    {"Data wypełnienia deklaracji", 1}});
            }}}});
     // 2003 and 2004 share the pages but for the declaration date of 2003.
     auto pit5Pages2003 = [](bool declarationDate) {
         std::vector<PitPage> pages{
             {"", 12, "1 T, 4-7 T, 8 S, 9-18 T, 19-33 A", "5, 6, 7", kSecPage1Pit5, captionsPage1},
             {"", 17, "34-36 A, 37 T, 38 A, 39 T, 40-45 A, 46 W, 47 A", "37, 39",
-             "34:E. ODLICZENIA OD DOCHODU|40:F-H. ODLICZENIA INWESTYCYJNE, DOCHODY ZWOLNIONE, DOCHÓD PO ODLICZENIACH|"
+             "34:E. ODLICZENIA OD DOCHODU|40:F-H. ODLICZENIA INWESTYCYJNE, DOCHODY ZWOLNIONE, DOCHÓD PO "
+             "ODLICZENIACH|"
              "45:I. PODSTAWA OPODATKOWANIA I OBLICZENIE PODATKU",
              [](Captions& c) {
                  run(c, 37, {{"Rodzaj wydatków", 2}});
@@ -266,33 +308,49 @@ std::vector<PitForm> pitForms()
                  zone(c, 100, true);
                  rental(c, 116);
                  rental(c, 123);
-                 run(c, 130, {{"PIT-5/A", 1}, {"PIT-5/X", 1}, {"Spisy z natury", 1},
-                              {"Data wypełnienia deklaracji", 1}});
+                 run(c, 130,
+                     {{"PIT-5/A", 1},
+                      {"PIT-5/X", 1},
+                      {"Spisy z natury", 1},
+                      {"Data wypełnienia deklaracji", 1}});
              }}};
         return pages;
     };
     {
-        PitForm f{103, "PIT-5", kPit5Title, "(12)", "txtEdycja", PageShape::Report, "", kLight3D, K::None,
-                  pit5Pages2003(true)};
-        const char* names[] = {"TfrmRepPIT5_V12_1", "TfrmRepPIT5_V12_2", "TfrmRepPIT5_V12_3", "TfrmRepPIT5_V12_4"};
+        PitForm f{103,      "PIT-5", kPit5Title,         "(12)", "txtEdycja", PageShape::Report, "",
+                  kLight3D, K::None, pit5Pages2003(true)};
+        const char* names[] = {"TfrmRepPIT5_V12_1", "TfrmRepPIT5_V12_2", "TfrmRepPIT5_V12_3",
+                               "TfrmRepPIT5_V12_4"};
         for (int i = 0; i < 4; ++i)
             f.pages[size_t(i)].className = names[i];
         forms.push_back(std::move(f));
     }
     {
-        PitForm f{104, "PIT-5", kPit5Title, "(13)", "txtEdycja", PageShape::Report, "", kLight3D, K::None,
-                  pit5Pages2003(false)};
-        const char* names[] = {"TfrmRepPIT5_V13_1", "TfrmRepPIT5_V13_2", "TfrmRepPIT5_V13_3", "TfrmRepPIT5_V13_4"};
+        PitForm f{104,      "PIT-5", kPit5Title,          "(13)", "txtEdycja", PageShape::Report, "",
+                  kLight3D, K::None, pit5Pages2003(false)};
+        const char* names[] = {"TfrmRepPIT5_V13_1", "TfrmRepPIT5_V13_2", "TfrmRepPIT5_V13_3",
+                               "TfrmRepPIT5_V13_4"};
         for (int i = 0; i < 4; ++i)
             f.pages[size_t(i)].className = names[i];
         forms.push_back(std::move(f));
     }
     // From 2005: one page class for two editions of the form.
     forms.push_back(
-        {105, "PIT-5", kPit5Title, "(14)", "qrlWersja", PageShape::Report, "", kLight3D, K::Pit5,
-         {{"TfrmRepPIT5_V14_1", 12, "1 T, 4-7 T, 8 S, 9-18 T, 19-33 A", "5, 6, 7", kSecPage1Pit5, captionsPage1},
-          {"TfrmRepPIT5_V14_2", 19, "34-35 A, 36 T, 37 A, 38 T, 39-43 A, 44 W, 45-48 A, 49 T, 50 A", "36, 38, 49",
-           "34:E. ODLICZENIA OD DOCHODU|39:F-H. ODLICZENIA INWESTYCYJNE, DOCHODY ZWOLNIONE, DOCHÓD PO ODLICZENIACH|"
+        {105,
+         "PIT-5",
+         kPit5Title,
+         "(14)",
+         "qrlWersja",
+         PageShape::Report,
+         "",
+         kLight3D,
+         K::Pit5,
+         {{"TfrmRepPIT5_V14_1", 12, "1 T, 4-7 T, 8 S, 9-18 T, 19-33 A", "5, 6, 7", kSecPage1Pit5,
+           captionsPage1},
+          {"TfrmRepPIT5_V14_2", 19, "34-35 A, 36 T, 37 A, 38 T, 39-43 A, 44 W, 45-48 A, 49 T, 50 A",
+           "36, 38, 49",
+           "34:E. ODLICZENIA OD DOCHODU|39:F-H. ODLICZENIA INWESTYCYJNE, DOCHODY ZWOLNIONE, DOCHÓD PO "
+           "ODLICZENIACH|"
            "43:I. PODSTAWA OPODATKOWANIA|45:J.1. OBLICZENIE PODATKU|49:J.2. ODLICZENIA OD PODATKU",
            [](Captions& c) {
                run(c, 36, {{"Rodzaj wydatków", 2}});
@@ -301,7 +359,8 @@ std::vector<PitForm> pitForms()
                run(c, 49, {{"Rodzaj odliczenia", 2}});
            }},
           {"TfrmRepPIT5_V14_3", 13,
-           "51 A, 52-54 E, 55-56 T, 57-63 E, [if 64: 64-67 T, 68 P, 69-72 A], [if 73: 73-76 T, 77 P, 78-81 A], "
+           "51 A, 52-54 E, 55-56 T, 57-63 E, [if 64: 64-67 T, 68 P, 69-72 A], [if 73: 73-76 T, 77 P, 78-81 "
+           "A], "
            "[if 82: 82-85 T, 86 P, 87-90 A], [if 91: 91-94 T, 95 P, 96-99 A]",
            "55, 56, 66, 67, 75, 76, 84, 85, 93, 94",
            "51:J. OBLICZENIE ZALICZKI|64:K. POZAROLNICZA DZIAŁALNOŚĆ GOSPODARCZA",
@@ -338,42 +397,74 @@ std::vector<PitForm> pitForms()
     const char* const pit5LPage3Fill =
         "[if 45: 43-46 T, 47 P, 48-51 A], [if 54: 52-55 T, 56 P, 57-60 A], [if 63: 61-64 T, 65 P, 66-69 A], "
         "[if 72: 70-73 T, 74 P, 75-78 A], 79-81 C+";
-    const char* const pit5LPage3Sections = "43:H. POZAROLNICZA DZIAŁALNOŚĆ GOSPODARCZA|79:I. INFORMACJA O ZAŁĄCZNIKACH";
+    const char* const pit5LPage3Sections =
+        "43:H. POZAROLNICZA DZIAŁALNOŚĆ GOSPODARCZA|79:I. INFORMACJA O ZAŁĄCZNIKACH";
     auto pit5LPage3Captions = [](Captions& c) {
         for (int first : {43, 52, 61, 70})
             business(c, first);
         run(c, 79, {{"PIT-5/A", 1}, {"PIT-5/X", 1}, {"Spisy z natury", 1}});
     };
-    forms.push_back({106, "PIT-5L", kPit5LTitle, "(1)", "txtEdycja", PageShape::Report, "", kLight3D, K::None,
+    forms.push_back({106,
+                     "PIT-5L",
+                     kPit5LTitle,
+                     "(1)",
+                     "txtEdycja",
+                     PageShape::Report,
+                     "",
+                     kLight3D,
+                     K::None,
                      {{"TfrmRepPIT5L_V1_1", 12, "1 T, 4-7 T, 8 S, 9-18 T, 19-24 A", "5, 6, 7", kSecPage1Pit5L,
                        captionsPage1},
                       {"TfrmRepPIT5L_V1_2", 15, "25-26 A, 27 W, 28-33 A, 34-35 T, 36-42 A", "34, 35",
                        pit5LPage2Sections, pit5LPage2Captions},
-                      {"TfrmRepPIT5L_V1_3", 11, pit5LPage3Fill, "45, 46, 54, 55, 63, 64, 72, 73", pit5LPage3Sections,
-                       pit5LPage3Captions}}});
-    forms.push_back({107, "PIT-5L", kPit5LTitle, "(2)", "lblWersja", PageShape::Report, "", kLight3D, K::Pit5L,
+                      {"TfrmRepPIT5L_V1_3", 11, pit5LPage3Fill, "45, 46, 54, 55, 63, 64, 72, 73",
+                       pit5LPage3Sections, pit5LPage3Captions}}});
+    forms.push_back({107,
+                     "PIT-5L",
+                     kPit5LTitle,
+                     "(2)",
+                     "lblWersja",
+                     PageShape::Report,
+                     "",
+                     kLight3D,
+                     K::Pit5L,
                      {{"TfrmRepPIT5L_V2_1", 12, "1 T, 4-7 T, 8 S, 9-18 T, 19-24 A", "5, 6, 7", kSecPage1Pit5L,
                        captionsPage1},
                       {"TfrmRepPIT5L_V2_2", 15, "25-26 A, 27 W, 28-30 A, 31-33 E, 34-35 T, 36-42 E", "34, 35",
                        pit5LPage2Sections, pit5LPage2Captions},
-                      {"TfrmRepPIT5L_V2_3", 11, pit5LPage3Fill, "45, 46, 54, 55, 63, 64, 72, 73", pit5LPage3Sections,
-                       pit5LPage3Captions}}});
+                      {"TfrmRepPIT5L_V2_3", 11, pit5LPage3Fill, "45, 46, 54, 55, 63, 64, 72, 73",
+                       pit5LPage3Sections, pit5LPage3Captions}}});
     forms.push_back(
-        {108, "PIT-5/A", kPit5ADesigned, "(6)", "lblWersja", PageShape::Report, "", kLight3D, K::Pit5A,
+        {108,
+         "PIT-5/A",
+         kPit5ADesigned,
+         "(6)",
+         "lblWersja",
+         PageShape::Report,
+         "",
+         kLight3D,
+         K::Pit5A,
          {{"TfrmRepPIT5A_1", 11,
            "1 T, 4-5 S, 6-7 T, 8 S, [if 11: 9-12 T, 13 N, 14-17 A], [if 20: 18-21 T, 22 N, 23-26 A], "
-           "[if 29: 27-30 T, 31 N, 32-35 A], [if 38: 36-39 T, 40 N, 41-44 A], [if 47: 45-48 T, 49 N, 50-53 A]",
-           "6, 7, 9-12, 18-21, 27-30, 36-39, 45-48", "6:A. DANE PODATNIKA|9:B. POZAROLNICZA DZIAŁALNOŚĆ GOSPODARCZA",
+           "[if 29: 27-30 T, 31 N, 32-35 A], [if 38: 36-39 T, 40 N, 41-44 A], [if 47: 45-48 T, 49 N, 50-53 "
+           "A]",
+           "6, 7, 9-12, 18-21, 27-30, 36-39, 45-48",
+           "6:A. DANE PODATNIKA|9:B. POZAROLNICZA DZIAŁALNOŚĆ GOSPODARCZA",
            [](Captions& c) {
                run(c, 1, {{"Identyfikator podatkowy NIP podatnika", 2}});
-               run(c, 4, {{"Okres od", 1}, {"Okres do", 1}, {"Nazwisko", 2}, {"Pierwsze imię", 1},
-                          {"Data urodzenia", 1}});
+               run(c, 4,
+                   {{"Okres od", 1},
+                    {"Okres do", 1},
+                    {"Nazwisko", 2},
+                    {"Pierwsze imię", 1},
+                    {"Data urodzenia", 1}});
                for (int first : {9, 18, 27, 36, 45})
                    business(c, first);
            }},
           {"TfrmRepPIT5A_2", 10,
            "[if 56: 54-57 T, 58 N, 59-62 A], 63-66 A, [if 67: 67-68 T, 69 N, 70-73 A], "
-           "[if 76: 74-75 T, 76 N, 77-80 A], [if 81: 81-82 T, 83 N, 84-87 A], [if 88: 88-89 T, 90 N, 91-94 A], "
+           "[if 76: 74-75 T, 76 N, 77-80 A], [if 81: 81-82 T, 83 N, 84-87 A], [if 88: 88-89 T, 90 N, 91-94 "
+           "A], "
            "[if 95: 95-96 T, 97 N, 98-101 A], [if 102: 102-103 T, 104 N, 105-108 A], 109-112 A",
            "54-57, 67-68, 74-75, 81-82, 88-89, 95-96, 102-103",
            "54:B. POZAROLNICZA DZIAŁALNOŚĆ GOSPODARCZA (CIĄG DALSZY)|63:RAZEM Z DZIAŁALNOŚCI|"
@@ -383,7 +474,8 @@ std::vector<PitForm> pitForms()
                run(c, 63, {{"Przychód", 1}, {"Koszty uzyskania przychodu", 1}, {"Dochód", 1}, {"Strata", 1}});
                for (int first : {67, 74, 81, 88, 95, 102})
                    rental(c, first);
-               run(c, 109, {{"Przychód", 1}, {"Koszty uzyskania przychodu", 1}, {"Dochód", 1}, {"Strata", 1}});
+               run(c, 109,
+                   {{"Przychód", 1}, {"Koszty uzyskania przychodu", 1}, {"Dochód", 1}, {"Strata", 1}});
            }}}});
     return forms;
 }
@@ -401,11 +493,12 @@ struct EditionNote
 
 const EditionNote kEditionNotes[] = {
     {"TfrmRepPIT5_V14_2", "QRLabel66", "zł,    gr", "", "45", ""},
-    {"TfrmRepPIT5_V14_2", "QRLabel27", "(po zaokrągleniu do pełnych złotych)", "(po zaokrągleniu do pełnego złotego)",
-     "44", ""},
+    {"TfrmRepPIT5_V14_2", "QRLabel27", "(po zaokrągleniu do pełnych złotych)",
+     "(po zaokrągleniu do pełnego złotego)", "44", ""},
     {"TfrmRepPIT5_V14_2", "QRLabel52",
      "- Ordynacja podatkowa (Dz.U. Nr 137, poz.926, z późn. zm.) zaniechano poboru podatku.",
-     "- Ordynacja podatkowa (Dz.U. z 2005 r. Nr 8, poz.60, z późn. zm.) zaniechano poboru podatku.", "", "50"},
+     "- Ordynacja podatkowa (Dz.U. z 2005 r. Nr 8, poz.60, z późn. zm.) zaniechano poboru podatku.", "",
+     "50"},
     {"TfrmRepPIT5_V14_3", "QRLabel41", "zł,    gr", "", "52", ""},
     {"TfrmRepPIT5_V14_3", "QRLabel57", "zł,    gr", "", "57", ""},
     {"TfrmRepPIT5_V14_3", "QRLabel49", "(po zaokrągleniu do pełnych dziesiątek groszy)",
@@ -417,8 +510,8 @@ const EditionNote kEditionNotes[] = {
     {"TfrmRepPIT5L_V2_1", "QRLabel14",
      "Ordynacja podatkowa (Dz.U. Nr 137, poz.926, z późn. zm.) zaniechano poboru podatku.",
      "Ordynacja podatkowa (Dz.U. z 2005 r. Nr 8, poz.60, z późn. zm.) zaniechano poboru podatku.", "", ""},
-    {"TfrmRepPIT5L_V2_2", "QRLabel9", "(po zaokrągleniu do pełnych złotych)", "(po zaokrągleniu do pełnego złotego)",
-     "", "27"},
+    {"TfrmRepPIT5L_V2_2", "QRLabel9", "(po zaokrągleniu do pełnych złotych)",
+     "(po zaokrągleniu do pełnego złotego)", "", "27"},
     {"TfrmRepPIT5L_V2_2", "QRLabel66", "zł,    gr", "", "31", ""},
     {"TfrmRepPIT5L_V2_2", "QRLabel35", "(po zaokrągleniu do pełnych dziesiątek groszy)",
      "(po zaokrągleniu do pełnego złotego)", "", "32"},
@@ -449,7 +542,8 @@ PageLayout pitPage(const PitForm& form, size_t pageNo)
     p.className = QString::fromLatin1(spec.className);
     p.family = PageFamily::Pit;
     p.shape = form.shape;
-    p.reportName = form.shape == PageShape::Window ? QString::fromLatin1(form.reportName).arg(int(pageNo) + 1) : p.className;
+    p.reportName = form.shape == PageShape::Window ? QString::fromLatin1(form.reportName).arg(int(pageNo) + 1)
+                                                   : p.className;
     p.boxes = spec.boxes;
     p.fill = parseFillProgram(QString::fromLatin1(spec.fill));
     p.edition = form.editionKind;
@@ -530,9 +624,9 @@ PageLayout pitPage(const PitForm& form, size_t pageNo)
             c.name = QStringLiteral("qrlPoz_") + pos.suffix;
             c.field = QStringLiteral("Poz_") + pos.suffix;
             c.kind = pos.kind;
-            c.align = isRightAligned(pos.kind) ? report::HAlign::Right
+            c.align = isRightAligned(pos.kind)                                     ? report::HAlign::Right
                       : (pos.kind == PrintKind::Text && left.contains(pos.suffix)) ? report::HAlign::Left
-                                                                                    : report::HAlign::Center;
+                                                                                   : report::HAlign::Center;
         }
         s.cells.push_back(std::move(c));
     }
@@ -544,12 +638,16 @@ PageLayout pitPage(const PitForm& form, size_t pageNo)
                            QString::fromLatin1(n.after)});
     }
     if (form.editionKind == EditionKind::Pit5) {
-        p.editionCaptions.push_back({QStringLiteral("qrlWersja"), QStringLiteral("(14)"), QStringLiteral("(15)")});
+        p.editionCaptions.push_back(
+            {QStringLiteral("qrlWersja"), QStringLiteral("(14)"), QStringLiteral("(15)")});
     } else if (form.editionKind == EditionKind::Pit5L) {
-        p.editionCaptions.push_back({QStringLiteral("lblWersja"), QStringLiteral("(2)"), QStringLiteral("(3)")});
+        p.editionCaptions.push_back(
+            {QStringLiteral("lblWersja"), QStringLiteral("(2)"), QStringLiteral("(3)")});
     } else if (form.editionKind == EditionKind::Pit5A) {
-        p.editionCaptions.push_back({QStringLiteral("lblWersja"), QStringLiteral("(6)"), QStringLiteral("(7)")});
-        if (pageNo == 0) p.editionCaptions.push_back({QStringLiteral("lblOpis"), u8(kPit5ADesigned), u8(kPit5ALater)});
+        p.editionCaptions.push_back(
+            {QStringLiteral("lblWersja"), QStringLiteral("(6)"), QStringLiteral("(7)")});
+        if (pageNo == 0)
+            p.editionCaptions.push_back({QStringLiteral("lblOpis"), u8(kPit5ADesigned), u8(kPit5ALater)});
     }
     return layOut(s);
 }
@@ -582,7 +680,8 @@ struct CitForm
 
 const char* const kCit2Title =
     "DEKLARACJA O WYSOKOŚCI DOCHODU (STRATY) I NALEŻNEJ ZALICZKI NA PODATEK DOCHODOWY OD OSÓB PRAWNYCH";
-const char* const kCit2OTitle = "ZAŁĄCZNIK DO DEKLARACJI CIT-2 - INFORMACJA O ODLICZENIACH OD DOCHODU I PODATKU";
+const char* const kCit2OTitle =
+    "ZAŁĄCZNIK DO DEKLARACJI CIT-2 - INFORMACJA O ODLICZENIACH OD DOCHODU I PODATKU";
 
 std::vector<CitForm> citForms()
 {
@@ -593,37 +692,113 @@ std::vector<CitForm> citForms()
     };
     const CitPage cit2FirstPage = {"", 13, "19-30", "", "", "", "1, 4-6, 8-18"};
     const CitPage citoV2Page1 = {"", 13, "7-12, 14-18, 20-24", "", "", "", "1, 4-6, 13, 19"};
-    const CitPage citoV2Page2 = {"", 13, "25-26, 28, 31, 34-35, 46", "", "38-45, 47-48", "29-30",
-                                 "27, 32-33, 36-37"};
+    const CitPage citoV2Page2 = {
+        "", 13, "25-26, 28, 31, 34-35, 46", "", "38-45, 47-48", "29-30", "27, 32-33, 36-37"};
     using S = PageShape;
     return {
-        {209, "CIT-2", "", S::Window, 0, 0, 0,
-         {{"TfrmRepCIT2_1_New", 0, "", "", "", "", "1, 4-28"}, {"TfrmRepCIT2_2_New", 0, "", "", "", "", "29-48, 50"}}},
-        {210, "CIT-2", "", S::Report, 0, 32, -1,
+        {209,
+         "CIT-2",
+         "",
+         S::Window,
+         0,
+         0,
+         0,
+         {{"TfrmRepCIT2_1_New", 0, "", "", "", "", "1, 4-28"},
+          {"TfrmRepCIT2_2_New", 0, "", "", "", "", "29-48, 50"}}},
+        {210,
+         "CIT-2",
+         "",
+         S::Report,
+         0,
+         32,
+         -1,
          {{"TfrmRepCIT2_1_Wer1", 0, "", "", "", "", "1, 4-28"},
           {"TfrmRepCIT2_2_Wer1", 0, "", "", "", "", "29-30, 32-48, 50"}}},
-        {211, "CIT-2", "(14)", S::Window, 18, 0, 0,
-         {{"TfrmRepCIT2_V14_1", 15, "19-30", "", "", "", "1, 4-17"}, withName(cit2Page2, "TfrmRepCIT2_V14_2")}},
-        {212, "CIT-2", "(15)", S::Window, 7, 0, 0,
+        {211,
+         "CIT-2",
+         "(14)",
+         S::Window,
+         18,
+         0,
+         0,
+         {{"TfrmRepCIT2_V14_1", 15, "19-30", "", "", "", "1, 4-17"},
+          withName(cit2Page2, "TfrmRepCIT2_V14_2")}},
+        {212,
+         "CIT-2",
+         "(15)",
+         S::Window,
+         7,
+         0,
+         0,
          {withName(cit2FirstPage, "TfrmRepCIT2_V15_1"), withName(cit2Page2, "TfrmRepCIT2_V15_2")}},
-        {213, "CIT-2", "(16)", S::Window, 7, 51, 1,
+        {213,
+         "CIT-2",
+         "(16)",
+         S::Window,
+         7,
+         51,
+         1,
          {withName(cit2FirstPage, "TfrmRepCIT2_V16_1"),
-          {"TfrmRepCIT2_V16_2", 18, "31-33, 35, 37-38, 48", "34, 39-46", "", "", "36, 47, 49-53, 55-56, 51SSEM"}}},
-        {219, "CIT-2", "(17)", S::Window, 7, 0, 0,
+          {"TfrmRepCIT2_V16_2", 18, "31-33, 35, 37-38, 48", "34, 39-46", "", "",
+           "36, 47, 49-53, 55-56, 51SSEM"}}},
+        {219,
+         "CIT-2",
+         "(17)",
+         S::Window,
+         7,
+         0,
+         0,
          {withName(cit2FirstPage, "TfrmRepCIT2_V17_1"),
           {"TfrmRepCIT2_V17_2", 18, "31-34, 36, 38-39", "35, 40-49", "", "", "37, 50-53, 55-56"}}},
-        {214, "CIT-2/O", "", S::Window, 0, 0, 0,
+        {214,
+         "CIT-2/O",
+         "",
+         S::Window,
+         0,
+         0,
+         0,
          {{"TfrmRepCITO_1", 0, "", "", "", "", "1, 4-25"}, {"TfrmRepCITO_2", 0, "", "", "", "", "26-43"}}},
-        {215, "CIT-2/O", "", S::Window, 0, 0, 0,
-         {{"TfrmRepCITO_1_Wer1", 0, "", "", "", "", "1, 4-25"}, {"TfrmRepCITO_2_Wer1", 0, "", "", "", "", "26-43"}}},
-        {216, "CIT-2/O", "(1)", S::Window, 0, 0, 0,
+        {215,
+         "CIT-2/O",
+         "",
+         S::Window,
+         0,
+         0,
+         0,
+         {{"TfrmRepCITO_1_Wer1", 0, "", "", "", "", "1, 4-25"},
+          {"TfrmRepCITO_2_Wer1", 0, "", "", "", "", "26-43"}}},
+        {216,
+         "CIT-2/O",
+         "(1)",
+         S::Window,
+         0,
+         0,
+         0,
          {{"TfrmRepCITO_V1_1", 13, "7-12, 14-19, 21-27", "", "", "", "1, 4-6, 13"},
           {"TfrmRepCITO_V1_2", 13, "28-29, 31, 34, 37-38", "", "", "32-33", "30, 35-36, 39-50"}}},
-        {217, "CIT-2/O", "(2)", S::Window, 0, 0, 0,
+        {217,
+         "CIT-2/O",
+         "(2)",
+         S::Window,
+         0,
+         0,
+         0,
          {withName(citoV2Page1, "TfrmRepCITO_V2_1"), withName(citoV2Page2, "TfrmRepCITO_V2_2")}},
-        {218, "CIT-2/O", "(3)", S::Window, 0, 0, 0,
+        {218,
+         "CIT-2/O",
+         "(3)",
+         S::Window,
+         0,
+         0,
+         0,
          {withName(citoV2Page1, "TfrmRepCITO_V3_1"), withName(citoV2Page2, "TfrmRepCITO_V3_2")}},
-        {220, "CIT-2/O", "(4)", S::Window, 0, 0, 0,
+        {220,
+         "CIT-2/O",
+         "(4)",
+         S::Window,
+         0,
+         0,
+         0,
          {{"TfrmRepCITO_V4_1", 13, "7-13, 15-20, 22-26", "", "", "", "1, 4-6, 14, 21"},
           {"TfrmRepCITO_V4_2", 14, "27-29, 31, 34, 37-38, 44", "", "41-43", "32-33", "30, 35-36, 39-40"}}},
     };
@@ -690,14 +865,15 @@ PageLayout citPage(const CitForm& form, size_t pageNo)
             c.number = QStringLiteral("51");
         } else {
             const int n = t.suffix.toInt();
-            c.number = QString::number(form.shiftFrom > 0 && n >= form.shiftFrom && pageNo == 1 ? n + form.shift : n);
+            c.number = QString::number(
+                form.shiftFrom > 0 && n >= form.shiftFrom && pageNo == 1 ? n + form.shift : n);
         }
         if (t.kind == PrintKind::MarkOnT) {
             c.caption = markPosition == 18 ? u8("Zaznaczyć właściwy kwadrat") : u8("Cel złożenia deklaracji");
-            const QStringList names = markPosition == 18
-                                          ? QStringList{QStringLiteral("qrlPoz18_1"), QStringLiteral("qrlPoz_18_2"),
-                                                        QStringLiteral("qrlPoz_18_3")}
-                                          : QStringList{QStringLiteral("qrlPoz7_1"), QStringLiteral("qrlPoz_7_2")};
+            const QStringList names =
+                markPosition == 18 ? QStringList{QStringLiteral("qrlPoz18_1"), QStringLiteral("qrlPoz_18_2"),
+                                                 QStringLiteral("qrlPoz_18_3")}
+                                   : QStringList{QStringLiteral("qrlPoz7_1"), QStringLiteral("qrlPoz_7_2")};
             const QStringList options =
                 markPosition == 18
                     ? QStringList{u8("1. tak"), u8("2. nie (rozpoczął się przed 01.01.2003 r.)"),

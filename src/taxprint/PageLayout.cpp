@@ -36,7 +36,8 @@ QStringList expandRange(const QString& range, const QString& text)
     QStringList out;
     if (firstSub > 0 || lastSub > 0) {
         // Sub-boxes of one position.
-        if (firstBase != lastBase || lastSub < firstSub) malformed(QStringLiteral("Zły zakres pozycji"), text);
+        if (firstBase != lastBase || lastSub < firstSub)
+            malformed(QStringLiteral("Zły zakres pozycji"), text);
         for (int s = firstSub; s <= lastSub; ++s)
             out << QStringLiteral("%1_%2").arg(firstBase).arg(s);
     } else {

@@ -66,8 +66,9 @@ private:
         items_.push_back(std::move(item));
         return items_.back();
     }
-    LayoutItem& text(const QString& name, const QRectF& rect, const QString& caption, const report::FontSpec& f,
-                     report::HAlign align = report::HAlign::Left, bool wrap = false)
+    LayoutItem& text(const QString& name, const QRectF& rect, const QString& caption,
+                     const report::FontSpec& f, report::HAlign align = report::HAlign::Left,
+                     bool wrap = false)
     {
         LayoutItem& t = add(LayoutItem::Type::Text, name, rect);
         t.caption = caption;
@@ -85,7 +86,10 @@ private:
         return f;
     }
 
-    QString autoName(const char* prefix) { return QString::fromLatin1(prefix) + QString::number(++autoNames_); }
+    QString autoName(const char* prefix)
+    {
+        return QString::fromLatin1(prefix) + QString::number(++autoNames_);
+    }
     void closeRow();
     void strip(const QString& caption, bool bold);
     void cell(const PageSketch::Cell& c);
@@ -119,8 +123,8 @@ void Builder::strip(const QString& caption, bool bold)
 {
     closeRow();
     const QRectF r(0, y_, width_, kStripHeight - 0.4);
-    text(autoName(bold ? "txtSekcja" : "txtUwaga"), r.adjusted(1, 0.4, -1, 0), caption, font(bold ? 8 : 6, bold),
-         report::HAlign::Left, true);
+    text(autoName(bold ? "txtSekcja" : "txtUwaga"), r.adjusted(1, 0.4, -1, 0), caption,
+         font(bold ? 8 : 6, bold), report::HAlign::Left, true);
     blocks_.push_back(Block{{r}});
     y_ += kStripHeight;
 }
@@ -158,8 +162,8 @@ void Builder::marks(const PageSketch::Cell& c)
         mark.kind = m.kind;
         mark.field = m.field;
         mark.markOption = m.option;
-        text(autoName("txtOpcja"), QRectF(x + 5.5, y_ + 3.8, slot - 6.5, 6), m.caption, font(6), report::HAlign::Left,
-             true);
+        text(autoName("txtOpcja"), QRectF(x + 5.5, y_ + 3.8, slot - 6.5, 6), m.caption, font(6),
+             report::HAlign::Left, true);
     }
     row_.parts.push_back(r);
     closeRow();
@@ -211,7 +215,8 @@ void Builder::placeBoxes()
             return a.parts.size() < b.parts.size();
         });
         if (widest == blocks_.end() || widest->parts.size() < 2)
-            throw std::logic_error(QString(QStringLiteral("Za mało miejsc na tła strony ") + out_.className).toStdString());
+            throw std::logic_error(
+                QString(QStringLiteral("Za mało miejsc na tła strony ") + out_.className).toStdString());
         Block second;
         const size_t half = widest->parts.size() / 2;
         second.parts.assign(widest->parts.begin() + qsizetype(half), widest->parts.end());
@@ -236,14 +241,16 @@ void Builder::placeBoxes()
         boxes.push_back(std::move(box));
     }
     // Behind everything else.
-    items_.insert(items_.begin(), std::make_move_iterator(boxes.begin()), std::make_move_iterator(boxes.end()));
+    items_.insert(items_.begin(), std::make_move_iterator(boxes.begin()),
+                  std::make_move_iterator(boxes.end()));
 }
 
 PageLayout Builder::run()
 {
     // Heading: the form symbol, the title and the page of the form.
     frame(QRectF(0, 0, 30, kHeaderHeight));
-    text(QStringLiteral("txtSymbol"), QRectF(0.5, 1.5, 29, 6), s_.form, font(14, true), report::HAlign::Center);
+    text(QStringLiteral("txtSymbol"), QRectF(0.5, 1.5, 29, 6), s_.form, font(14, true),
+         report::HAlign::Center);
     text(s_.titleName, QRectF(32, 0.3, width_ - 32 - 24, kHeaderHeight), s_.title, font(8, true),
          report::HAlign::Left, true);
     text(QStringLiteral("txtStrona"), QRectF(width_ - 22, 0.3, 22, 4),
@@ -258,7 +265,8 @@ PageLayout Builder::run()
     const double footerTop = out_.bandHeight - kFooterHeight;
     if (y_ > footerTop + 0.01)
         throw std::logic_error(
-            QString(QStringLiteral("Strona ") + out_.className + QStringLiteral(" nie mieści się na arkuszu")).toStdString());
+            QString(QStringLiteral("Strona ") + out_.className + QStringLiteral(" nie mieści się na arkuszu"))
+                .toStdString());
     text(QStringLiteral("txtSymbolStopka"), QRectF(0, footerTop + 1, 16, 5), s_.form, font(9, true));
     text(s_.editionName, QRectF(16, footerTop + 1, 14, 5), s_.edition, font(9, true));
 

@@ -79,13 +79,13 @@ bool parsePrintKind(const QString& code, PrintKind& kind)
     {
         const char* code;
         PrintKind kind;
-    } kinds[] = {{"T", PrintKind::Text},          {"A", PrintKind::Amount},
-                 {"W", PrintKind::Whole},         {"D", PrintKind::Date},
-                 {"S", PrintKind::SpacedDate},    {"S0", PrintKind::SpacedDateSet},
-                 {"C", PrintKind::Count},         {"C+", PrintKind::CountPositive},
-                 {"N", PrintKind::Number},        {"N+", PrintKind::NumberPositive},
-                 {"P", PrintKind::Share},         {"X", PrintKind::MarkOnT},
-                 {"B", PrintKind::MarkOnTruth},   {"E", PrintKind::AmountByEdition}};
+    } kinds[] = {{"T", PrintKind::Text},        {"A", PrintKind::Amount},
+                 {"W", PrintKind::Whole},       {"D", PrintKind::Date},
+                 {"S", PrintKind::SpacedDate},  {"S0", PrintKind::SpacedDateSet},
+                 {"C", PrintKind::Count},       {"C+", PrintKind::CountPositive},
+                 {"N", PrintKind::Number},      {"N+", PrintKind::NumberPositive},
+                 {"P", PrintKind::Share},       {"X", PrintKind::MarkOnT},
+                 {"B", PrintKind::MarkOnTruth}, {"E", PrintKind::AmountByEdition}};
     for (const auto& k : kinds)
         if (code == QLatin1String(k.code)) {
             kind = k.kind;
@@ -170,7 +170,8 @@ QString formatDashedDate(const QDateTime& date)
 {
     if (!date.isValid()) return QString();
     const QDate d = date.date();
-    return twoDigits(d.day()) + u'-' + twoDigits(d.month()) + u'-' + QString::number(d.year()).rightJustified(4, u'0');
+    return twoDigits(d.day()) + u'-' + twoDigits(d.month()) + u'-' +
+           QString::number(d.year()).rightJustified(4, u'0');
 }
 
 QString formatSpacedDate(const QDateTime& date)
@@ -186,7 +187,8 @@ QString formatRegionalDate(const QDateTime& date)
     if (!date.isValid()) return QString();
     const QDate d = date.date();
     const QChar sep = regionalSettings().dateSeparator;
-    return twoDigits(d.day()) + sep + twoDigits(d.month()) + sep + QString::number(d.year()).rightJustified(4, u'0');
+    return twoDigits(d.day()) + sep + twoDigits(d.month()) + sep +
+           QString::number(d.year()).rightJustified(4, u'0');
 }
 
 QString captionFor(PrintKind kind, const db::Field& field, bool wholeAmounts)

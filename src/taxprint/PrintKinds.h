@@ -33,26 +33,26 @@ const RegionalSettings& regionalSettings();
 void setRegionalSettings(const RegionalSettings& settings);
 
 enum class PrintKind : quint8 {
-    Text,           // T
-    Amount,         // A  "%.2n"
-    Whole,          // W  "%.0n"
-    Date,           // D  dd-mm-yyyy
-    SpacedDate,     // S  dd - mm - yyyy
-    SpacedDateSet,  // S0
-    Count,          // C
-    CountPositive,  // C+
-    Number,         // N  general form
-    NumberPositive, // N+
-    Share,          // P  N + " %"
-    MarkOnT,        // X
-    MarkOnTruth,    // B
-    AmountByEdition,// E  A under the earlier edition, W under the later
+    Text,            // T
+    Amount,          // A  "%.2n"
+    Whole,           // W  "%.0n"
+    Date,            // D  dd-mm-yyyy
+    SpacedDate,      // S  dd - mm - yyyy
+    SpacedDateSet,   // S0
+    Count,           // C
+    CountPositive,   // C+
+    Number,          // N  general form
+    NumberPositive,  // N+
+    Share,           // P  N + " %"
+    MarkOnT,         // X
+    MarkOnTruth,     // B
+    AmountByEdition, // E  A under the earlier edition, W under the later
     // The data-aware texts of the CIT pages, formatted while the report prints.
-    CitPlain,       // the field's display text
-    CitAmount,      // "### ### ### ##0.00"
-    CitWhole,       // "### ### ### ##0"
-    CitWholeWide,   // "### ### ### ### ##0"
-    CitDate,        // dd<sep>mm<sep>yyyy, nothing for an empty date
+    CitPlain,     // the field's display text
+    CitAmount,    // "### ### ### ##0.00"
+    CitWhole,     // "### ### ### ##0"
+    CitWholeWide, // "### ### ### ### ##0"
+    CitDate,      // dd<sep>mm<sep>yyyy, nothing for an empty date
 };
 
 // The notation of the page tables ("T", "C+", "S0"...); false when unknown.

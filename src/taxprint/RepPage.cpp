@@ -85,7 +85,8 @@ void TfrmRepPage::build()
                     db::Dataset* ds = owner->dataset;
                     if (!ds || !ds->isActive()) return QString();
                     const db::Field& f = ds->fieldByName(field);
-                    if (kind == PrintKind::MarkOnT) return readText(f) == option ? QStringLiteral("x") : QString();
+                    if (kind == PrintKind::MarkOnT)
+                        return readText(f) == option ? QStringLiteral("x") : QString();
                     return captionFor(kind, f);
                 });
                 applyText(*t, item);
@@ -111,7 +112,8 @@ void TfrmRepPage::enableBoxes()
 void TfrmRepPage::setEditionCaptions(bool later)
 {
     for (const EditionCaption& c : layout_.editionCaptions)
-        if (auto* label = dynamic_cast<report::Label*>(component(c.name))) label->caption = later ? c.later : c.earlier;
+        if (auto* label = dynamic_cast<report::Label*>(component(c.name)))
+            label->caption = later ? c.later : c.earlier;
 }
 
 void TfrmRepPage::Fill()
@@ -148,7 +150,8 @@ void TfrmRepPage::fill(bool later)
     db::Dataset* row = layout_.pageDataSet ? PageDataSet : report_->dataset;
     if (!row)
         throw std::logic_error(
-            QString(QStringLiteral("Strona ") + layout_.className + QStringLiteral(" nie ma zbioru danych")).toStdString());
+            QString(QStringLiteral("Strona ") + layout_.className + QStringLiteral(" nie ma zbioru danych"))
+                .toStdString());
     const bool editionPage = layout_.edition != EditionKind::None;
     // The attachment shows its edition first; the declarations right after the boxes.
     if (editionPage && layout_.edition == EditionKind::Pit5A) setEditionCaptions(later);

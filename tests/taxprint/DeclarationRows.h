@@ -70,7 +70,8 @@ inline QDate dateValue()
 }
 
 // A table of one row; prefix "Poz_" or "POZ_".
-inline std::unique_ptr<db::MemTable> declarationRow(const char* layout, const QString& prefix = QStringLiteral("Poz_"))
+inline std::unique_ptr<db::MemTable> declarationRow(const char* layout,
+                                                    const QString& prefix = QStringLiteral("Poz_"))
 {
     auto t = std::make_unique<db::MemTable>();
     t->setName(QStringLiteral("qryDeklaracja"));

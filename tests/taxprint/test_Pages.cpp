@@ -83,7 +83,9 @@ const std::vector<std::pair<int, QStringList>>& expectedSets()
                 out << QString::fromLatin1(prefix) + QString::number(n);
             return out;
         };
-        auto two = [](const char* a, const char* b) { return QStringList{QString::fromLatin1(a), QString::fromLatin1(b)}; };
+        auto two = [](const char* a, const char* b) {
+            return QStringList{QString::fromLatin1(a), QString::fromLatin1(b)};
+        };
         return std::vector<std::pair<int, QStringList>>{
             {101, pages("TfrmRepPIT5_New_", 4)},
             {102, pages("TfrmRepPIT5_V11_", 4)},
@@ -134,20 +136,24 @@ TEST_F(PagesTest, TwentySetsOfFiftyTwoPagesInPageOrder)
 TEST_F(PagesTest, EveryPageHasTheComponentsItsFillTouches)
 {
     const QMap<QString, int> boxes{
-        {"TfrmRepPIT5_New_1", 12}, {"TfrmRepPIT5_New_2", 16}, {"TfrmRepPIT5_New_3", 16}, {"TfrmRepPIT5_New_4", 12},
-        {"TfrmRepPIT5_V11_1", 12}, {"TfrmRepPIT5_V11_2", 16}, {"TfrmRepPIT5_V11_3", 16}, {"TfrmRepPIT5_V11_4", 13},
-        {"TfrmRepPIT5_V12_1", 12}, {"TfrmRepPIT5_V12_2", 17}, {"TfrmRepPIT5_V12_3", 14}, {"TfrmRepPIT5_V12_4", 13},
-        {"TfrmRepPIT5_V13_1", 12}, {"TfrmRepPIT5_V13_2", 17}, {"TfrmRepPIT5_V13_3", 14}, {"TfrmRepPIT5_V13_4", 13},
-        {"TfrmRepPIT5_V14_1", 12}, {"TfrmRepPIT5_V14_2", 19}, {"TfrmRepPIT5_V14_3", 13}, {"TfrmRepPIT5_V14_4", 13},
-        {"TfrmRepPIT5L_V1_1", 12}, {"TfrmRepPIT5L_V1_2", 15}, {"TfrmRepPIT5L_V1_3", 11},
-        {"TfrmRepPIT5L_V2_1", 12}, {"TfrmRepPIT5L_V2_2", 15}, {"TfrmRepPIT5L_V2_3", 11},
-        {"TfrmRepPIT5A_1", 11},    {"TfrmRepPIT5A_2", 10},
-        {"TfrmRepCIT2_1_New", 0},  {"TfrmRepCIT2_2_New", 0},  {"TfrmRepCIT2_1_Wer1", 0}, {"TfrmRepCIT2_2_Wer1", 0},
-        {"TfrmRepCIT2_V14_1", 15}, {"TfrmRepCIT2_V14_2", 18}, {"TfrmRepCIT2_V15_1", 13}, {"TfrmRepCIT2_V15_2", 18},
-        {"TfrmRepCIT2_V16_1", 13}, {"TfrmRepCIT2_V16_2", 18}, {"TfrmRepCIT2_V17_1", 13}, {"TfrmRepCIT2_V17_2", 18},
-        {"TfrmRepCITO_1", 0},      {"TfrmRepCITO_2", 0},      {"TfrmRepCITO_1_Wer1", 0}, {"TfrmRepCITO_2_Wer1", 0},
-        {"TfrmRepCITO_V1_1", 13},  {"TfrmRepCITO_V1_2", 13},  {"TfrmRepCITO_V2_1", 13},  {"TfrmRepCITO_V2_2", 13},
-        {"TfrmRepCITO_V3_1", 13},  {"TfrmRepCITO_V3_2", 13},  {"TfrmRepCITO_V4_1", 13},  {"TfrmRepCITO_V4_2", 14},
+        {"TfrmRepPIT5_New_1", 12}, {"TfrmRepPIT5_New_2", 16}, {"TfrmRepPIT5_New_3", 16},
+        {"TfrmRepPIT5_New_4", 12}, {"TfrmRepPIT5_V11_1", 12}, {"TfrmRepPIT5_V11_2", 16},
+        {"TfrmRepPIT5_V11_3", 16}, {"TfrmRepPIT5_V11_4", 13}, {"TfrmRepPIT5_V12_1", 12},
+        {"TfrmRepPIT5_V12_2", 17}, {"TfrmRepPIT5_V12_3", 14}, {"TfrmRepPIT5_V12_4", 13},
+        {"TfrmRepPIT5_V13_1", 12}, {"TfrmRepPIT5_V13_2", 17}, {"TfrmRepPIT5_V13_3", 14},
+        {"TfrmRepPIT5_V13_4", 13}, {"TfrmRepPIT5_V14_1", 12}, {"TfrmRepPIT5_V14_2", 19},
+        {"TfrmRepPIT5_V14_3", 13}, {"TfrmRepPIT5_V14_4", 13}, {"TfrmRepPIT5L_V1_1", 12},
+        {"TfrmRepPIT5L_V1_2", 15}, {"TfrmRepPIT5L_V1_3", 11}, {"TfrmRepPIT5L_V2_1", 12},
+        {"TfrmRepPIT5L_V2_2", 15}, {"TfrmRepPIT5L_V2_3", 11}, {"TfrmRepPIT5A_1", 11},
+        {"TfrmRepPIT5A_2", 10},    {"TfrmRepCIT2_1_New", 0},  {"TfrmRepCIT2_2_New", 0},
+        {"TfrmRepCIT2_1_Wer1", 0}, {"TfrmRepCIT2_2_Wer1", 0}, {"TfrmRepCIT2_V14_1", 15},
+        {"TfrmRepCIT2_V14_2", 18}, {"TfrmRepCIT2_V15_1", 13}, {"TfrmRepCIT2_V15_2", 18},
+        {"TfrmRepCIT2_V16_1", 13}, {"TfrmRepCIT2_V16_2", 18}, {"TfrmRepCIT2_V17_1", 13},
+        {"TfrmRepCIT2_V17_2", 18}, {"TfrmRepCITO_1", 0},      {"TfrmRepCITO_2", 0},
+        {"TfrmRepCITO_1_Wer1", 0}, {"TfrmRepCITO_2_Wer1", 0}, {"TfrmRepCITO_V1_1", 13},
+        {"TfrmRepCITO_V1_2", 13},  {"TfrmRepCITO_V2_1", 13},  {"TfrmRepCITO_V2_2", 13},
+        {"TfrmRepCITO_V3_1", 13},  {"TfrmRepCITO_V3_2", 13},  {"TfrmRepCITO_V4_1", 13},
+        {"TfrmRepCITO_V4_2", 14},
     };
     ASSERT_EQ(boxes.size(), 52);
     for (const taxprint::PageLayout& layout : taxprint::pageLayouts()) {
@@ -160,7 +166,8 @@ TEST_F(PagesTest, EveryPageHasTheComponentsItsFillTouches)
         EXPECT_EQ(pg.component(QStringLiteral("qrsTlo_%1").arg(k + 1)), nullptr);
         for (const taxprint::FillStep& step : layout.fill)
             for (const taxprint::FillPosition& pos : step.positions)
-                EXPECT_NE(pg.component(QStringLiteral("qrlPoz_") + pos.suffix), nullptr) << pos.suffix.toStdString();
+                EXPECT_NE(pg.component(QStringLiteral("qrlPoz_") + pos.suffix), nullptr)
+                    << pos.suffix.toStdString();
         for (const taxprint::EditionCaption& c : layout.editionCaptions)
             EXPECT_NE(pg.component(c.name), nullptr) << c.name.toStdString();
         for (const taxprint::LayoutItem& item : layout.items) {
@@ -234,7 +241,8 @@ TEST_F(PagesTest, AGroupWithAnEmptyGuardPrintsBlankAndHidesItsMarks)
 TEST_F(PagesTest, FillingAgainLeavesNothingOfTheFirstRow)
 {
     auto first = declarationRow(taxtest::kD00014QZ);
-    setFields(*first, {{"Poz_90_1", QStringLiteral("T")}, {"Poz_90_2", QStringLiteral("t")},
+    setFields(*first, {{"Poz_90_1", QStringLiteral("T")},
+                       {"Poz_90_2", QStringLiteral("t")},
                        {"Poz_90_3", QStringLiteral("TAK")}});
     auto second = declarationRow(taxtest::kD00014QZ);
     setFields(*second, {{"Poz_19", -5.0},
@@ -254,8 +262,10 @@ TEST_F(PagesTest, FillingAgainLeavesNothingOfTheFirstRow)
     EXPECT_FALSE(shown(p4, p("90_2"))) << "\"t\"";
     EXPECT_FALSE(shown(p4, p("90_3"))) << "\"TAK\"";
 
-    setFields(*first, {{"Poz_90_1", QStringLiteral("T")}, {"Poz_90_2", QStringLiteral("T")},
-                       {"Poz_90_3", QStringLiteral("T")}, {"Poz_105_1", QStringLiteral("T")}});
+    setFields(*first, {{"Poz_90_1", QStringLiteral("T")},
+                       {"Poz_90_2", QStringLiteral("T")},
+                       {"Poz_90_3", QStringLiteral("T")},
+                       {"Poz_105_1", QStringLiteral("T")}});
     taxprint::Prepare(101);
     taxprint::SetDataSet(101, second.get());
     taxprint::Prepare(101);
@@ -356,7 +366,8 @@ TEST_F(PagesTest, TheEditionChoosesCaptionsAndWholeZloty)
     EXPECT_EQ(caption(p2, QStringLiteral("qrlWersja")), u("(15)"));
     EXPECT_EQ(caption(p2, QStringLiteral("QRLabel66")), QString());
     EXPECT_EQ(caption(p2, QStringLiteral("QRLabel27")), u("(po zaokrągleniu do pełnego złotego)"));
-    EXPECT_EQ(caption(p3, QStringLiteral("QRLabel7")), u("ORDYNACJA PODATKOWA (DZ.U. Z 2005 R NR 8, POZ.60, Z PÓŹN. ZM.)"));
+    EXPECT_EQ(caption(p3, QStringLiteral("QRLabel7")),
+              u("ORDYNACJA PODATKOWA (DZ.U. Z 2005 R NR 8, POZ.60, Z PÓŹN. ZM.)"));
     EXPECT_EQ(caption(p3, p("52")), u("52 000"));
     EXPECT_EQ(caption(p3, p("63")), u("63 000"));
     EXPECT_EQ(caption(p3, p("51")), u("51 000,46"));
@@ -437,10 +448,12 @@ TEST_F(PagesTest, GetQReportAnswersOnlyForExistingPagesOfASet)
     auto* cit = static_cast<taxprint::PageReport*>(taxprint::GetQReport(211, 1));
     EXPECT_EQ(cit->objectName, u("QuickRep1"));
     EXPECT_TRUE(page("TfrmRepCIT2_V14_1").isWindow());
-    EXPECT_EQ(static_cast<taxprint::PageReport*>(taxprint::GetQReport(210, 1))->objectName, u("TfrmRepCIT2_1_Wer1"));
+    EXPECT_EQ(static_cast<taxprint::PageReport*>(taxprint::GetQReport(210, 1))->objectName,
+              u("TfrmRepCIT2_1_Wer1"));
     EXPECT_FALSE(page("TfrmRepCIT2_1_Wer1").isWindow());
     EXPECT_EQ(static_cast<taxprint::PageReport*>(taxprint::GetQReport(101, 3))->objectName, u("qrPit5New_3"));
-    EXPECT_EQ(static_cast<taxprint::PageReport*>(taxprint::GetQReport(105, 2))->objectName, u("TfrmRepPIT5_V14_2"));
+    EXPECT_EQ(static_cast<taxprint::PageReport*>(taxprint::GetQReport(105, 2))->objectName,
+              u("TfrmRepPIT5_V14_2"));
 }
 
 TEST_F(PagesTest, CreateFormsTwiceKeepsThePagesAndTheirBinding)
@@ -519,7 +532,9 @@ TEST_F(PagesTest, AFillErrorReachesTheCallerOfPrepare)
 TEST_F(PagesTest, CitPagesFormatWhileTheReportPrints)
 {
     auto cit = declarationRow(taxtest::kCitTables[2].layout, QStringLiteral("POZ_")); // set 211
-    setFields(*cit, {{"POZ_19", 1234567.891}, {"POZ_34", 1234567.6}, {"POZ_18", QStringLiteral("3")},
+    setFields(*cit, {{"POZ_19", 1234567.891},
+                     {"POZ_34", 1234567.6},
+                     {"POZ_18", QStringLiteral("3")},
                      {"POZ_20", QVariant()}});
     taxprint::CreateForms(211);
     taxprint::SetDataSet(211, cit.get());
@@ -577,6 +592,7 @@ TEST_F(PagesTest, CitMarksOfTheLaterEditions)
         setFields(*row, {{"POZ_7", c.value}});
         const report::Page pg = printed(*taxprint::GetQReport(219, 1));
         EXPECT_EQ(pg.textOf(QStringLiteral("qrlPoz7_1")), u(c.first)) << c.value.toString().toStdString();
-        EXPECT_EQ(pg.textOf(QStringLiteral("qrlPoz_7_2")), u(c.correction)) << c.value.toString().toStdString();
+        EXPECT_EQ(pg.textOf(QStringLiteral("qrlPoz_7_2")), u(c.correction))
+            << c.value.toString().toStdString();
     }
 }

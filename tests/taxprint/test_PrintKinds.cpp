@@ -112,7 +112,8 @@ TEST(PrintKinds, CaptionsFollowTheRegionalSettingsButNotInDates)
 {
     for (const Case& c : kCases) {
         OneField f(c.type, c.value);
-        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", value " << c.value.toString().toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << int(c.kind) << ", value " << c.value.toString().toStdString());
         {
             RegionalScope scope(kPolish);
             EXPECT_EQ(taxprint::captionFor(c.kind, f.field()), u(c.polish));

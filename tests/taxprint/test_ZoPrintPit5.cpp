@@ -110,8 +110,10 @@ std::unique_ptr<db::MemTable> rowFor(int set)
 {
     auto row = declarationRow(tableOf(set), set > 200 ? QStringLiteral("POZ_") : QStringLiteral("Poz_"));
     if (set == 101)
-        setFields(*row, {{"Poz_90_1", QStringLiteral("T")}, {"Poz_90_2", QStringLiteral("t")},
-                         {"Poz_90_3", QStringLiteral("TAK")}, {"Poz_105_1", QStringLiteral("T")}});
+        setFields(*row, {{"Poz_90_1", QStringLiteral("T")},
+                         {"Poz_90_2", QStringLiteral("t")},
+                         {"Poz_90_3", QStringLiteral("TAK")},
+                         {"Poz_105_1", QStringLiteral("T")}});
     return row;
 }
 
@@ -225,9 +227,9 @@ const PageCase kPageCases[] = {
     {220, 2, "QRDBText33", "@05-03-2003"},
 };
 
-const std::pair<int, int> kPageCounts[] = {{101, 4}, {102, 4}, {103, 4}, {104, 4}, {105, 4}, {106, 3}, {107, 3},
-                                           {108, 2}, {209, 2}, {210, 2}, {211, 2}, {212, 2}, {213, 2}, {219, 2},
-                                           {214, 2}, {215, 2}, {216, 2}, {217, 2}, {218, 2}, {220, 2}};
+const std::pair<int, int> kPageCounts[] = {
+    {101, 4}, {102, 4}, {103, 4}, {104, 4}, {105, 4}, {106, 3}, {107, 3}, {108, 2}, {209, 2}, {210, 2},
+    {211, 2}, {212, 2}, {213, 2}, {219, 2}, {214, 2}, {215, 2}, {216, 2}, {217, 2}, {218, 2}, {220, 2}};
 
 int pdfPageCount(const QString& path)
 {
@@ -242,7 +244,8 @@ int pdfPageCount(const QString& path)
 
 bool hasItem(const report::Page& page, const QString& name)
 {
-    return std::any_of(page.items().begin(), page.items().end(), [&](const auto& i) { return i.name == name; });
+    return std::any_of(page.items().begin(), page.items().end(),
+                       [&](const auto& i) { return i.name == name; });
 }
 
 class PrintLibraryTest : public zotest::GuiTest
@@ -291,7 +294,8 @@ TEST_F(PrintLibraryTest, EveryFormSetPrintsItsPagesFromTheStoredRow)
             const report::Page& printed = r.pageStore().pages.front();
             // Filled throughout: no data label shows its placeholder, the boxes print.
             for (const report::PageItem& item : printed.items()) {
-                if (item.kind == report::PageItem::Kind::Text && item.name.startsWith(QLatin1String("qrlPoz_"))) {
+                if (item.kind == report::PageItem::Kind::Text &&
+                    item.name.startsWith(QLatin1String("qrlPoz_"))) {
                     EXPECT_NE(item.text, item.name) << "page " << n + 1;
                 }
             }
@@ -304,7 +308,8 @@ TEST_F(PrintLibraryTest, EveryFormSetPrintsItsPagesFromTheStoredRow)
                 if (QLatin1String(c.text) == QLatin1String("!"))
                     EXPECT_TRUE(printed.itemsOf(name).empty()) << c.element << " shows";
                 else
-                    EXPECT_EQ(printed.textOf(name), expected(c.text)) << "page " << c.page << " " << c.element;
+                    EXPECT_EQ(printed.textOf(name), expected(c.text))
+                        << "page " << c.page << " " << c.element;
             }
             all.pages.push_back(printed);
         }
@@ -324,7 +329,8 @@ TEST_F(PrintLibraryTest, TheHostsRowIsReadThroughTheHostsLayersAndItsPreviewShow
     // Position 5 stored as a number and printed as text: the library reads it
     // through the program's own data layer in the program's own formats.
     auto row = declarationRow(
-        "1 T; 4 T; 5 N; 6-7 T; 8 D; 9-18 T; 19-35 N; 36 T; 37 N; 38 T; 39-48 N; 49 T; 50-54 N; 55-56 T; 57-63 N; "
+        "1 T; 4 T; 5 N; 6-7 T; 8 D; 9-18 T; 19-35 N; 36 T; 37 N; 38 T; 39-48 N; 49 T; 50-54 N; 55-56 T; "
+        "57-63 N; "
         "64-67 T; 68-72 N; 73-76 T; 77-81 N; 82-85 T; 86-90 N; 91-94 T; 95-99 N; 100-105 T; 106-107 D; "
         "108_1-108_3 B; 109-115 N; 116-121 T; 122-123 D; 124_1-124_3 B; 125-131 N; 132-133 T; 134-138 N; "
         "139-140 T; 141-149 N");

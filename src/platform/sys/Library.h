@@ -49,10 +49,7 @@ public:
     // The address of an exported function of the loaded library; nullptr when the
     // library is not loaded or does not export it.
     QFunctionPointer resolve(const char* symbol) const;
-    template <class F> F resolveAs(const char* symbol) const
-    {
-        return reinterpret_cast<F>(resolve(symbol));
-    }
+    template <class F> F resolveAs(const char* symbol) const { return reinterpret_cast<F>(resolve(symbol)); }
 
     void unload();
 
