@@ -521,6 +521,14 @@ const EditionNote kEditionNotes[] = {
      "w administracji (Dz.U. z 2005 r. Nr 229, poz.1954).", "", ""},
 };
 
+// The source of income and the place of the rentals on the fourth PIT-5 pages
+// stay on one line; every other text wraps inside its box.
+const std::pair<const char*, const char*> kOneLine[] = {
+    {"TfrmRepPIT5_New_4", "113, 114, 120, 121"}, {"TfrmRepPIT5_V11_4", "114, 115, 121, 122"},
+    {"TfrmRepPIT5_V12_4", "116, 117, 123, 124"}, {"TfrmRepPIT5_V13_4", "116, 117, 123, 124"},
+    {"TfrmRepPIT5_V14_4", "132, 133, 139, 140"},
+};
+
 // "19" < "90_1" < "90_2" < "100" by position, then sub-box.
 bool positionLess(const QString& a, const QString& b)
 {
@@ -573,6 +581,11 @@ PageLayout pitPage(const PitForm& form, size_t pageNo)
         sections.insert(part.section(u':', 0, 0).trimmed(), part.section(u':', 1));
     const QStringList leftList = parsePositionList(QString::fromLatin1(spec.left));
     const QSet<QString> left(leftList.begin(), leftList.end());
+    QSet<QString> oneLine;
+    for (const auto& [name, list] : kOneLine)
+        if (p.className == QLatin1String(name))
+            for (const QString& suffix : parsePositionList(QString::fromLatin1(list)))
+                oneLine.insert(suffix);
 
     // Boxes in the order of the form; a group of five or more starts its own row.
     std::vector<std::pair<FillPosition, const FillStep*>> positions;
@@ -624,6 +637,7 @@ PageLayout pitPage(const PitForm& form, size_t pageNo)
             c.name = QStringLiteral("qrlPoz_") + pos.suffix;
             c.field = QStringLiteral("Poz_") + pos.suffix;
             c.kind = pos.kind;
+            c.oneLine = oneLine.contains(pos.suffix);
             c.align = isRightAligned(pos.kind)                                     ? report::HAlign::Right
                       : (pos.kind == PrintKind::Text && left.contains(pos.suffix)) ? report::HAlign::Left
                                                                                    : report::HAlign::Center;

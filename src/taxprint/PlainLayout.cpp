@@ -193,7 +193,7 @@ void Builder::cell(const PageSketch::Cell& c)
     data.caption = c.name; // the placeholder until the first fill
     data.font = out_.reportFont;
     data.align = c.align;
-    data.wordWrap = c.kind == PrintKind::Text || c.kind == PrintKind::CitPlain;
+    data.wordWrap = (c.kind == PrintKind::Text || c.kind == PrintKind::CitPlain) && !c.oneLine;
     data.kind = c.kind;
     data.field = c.field;
     row_.parts.push_back(r);

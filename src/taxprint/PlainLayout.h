@@ -32,6 +32,7 @@ struct PageSketch
         QString field;
         PrintKind kind = PrintKind::Text;
         report::HAlign align = report::HAlign::Center;
+        bool oneLine = false;    // a text that does not wrap
         int span = 1;            // columns of the row
         bool newRow = false;     // starts a row (a group of the form)
         QString sectionTitle;    // a section starts before this box

@@ -179,6 +179,24 @@ TEST_F(PagesTest, EveryPageHasTheComponentsItsFillTouches)
     }
 }
 
+TEST_F(PagesTest, TextsWrapInTheirBoxesButTheRentalSourcesAndPlaces)
+{
+    const struct
+    {
+        const char* page;
+        const char* label;
+        bool wraps;
+    } cases[] = {{"TfrmRepPIT5_V14_4", "qrlPoz_132", false}, {"TfrmRepPIT5_V14_4", "qrlPoz_140", false},
+                 {"TfrmRepPIT5_V14_4", "qrlPoz_103", true},  {"TfrmRepPIT5_New_4", "qrlPoz_113", false},
+                 {"TfrmRepPIT5_New_4", "qrlPoz_115", true},  {"TfrmRepPIT5L_V1_3", "qrlPoz_45", true}};
+    for (const auto& c : cases) {
+        TfrmRepPage pg(taxprint::pageLayouts()[size_t(taxprint::pageIndex(QString::fromLatin1(c.page)))]);
+        auto* label = dynamic_cast<report::Label*>(pg.component(QString::fromLatin1(c.label)));
+        ASSERT_NE(label, nullptr) << c.label;
+        EXPECT_EQ(label->wordWrap, c.wraps) << c.page << " " << c.label;
+    }
+}
+
 TEST_F(PagesTest, CitPagesCarryADataTextPerPositionAndTheirMarks)
 {
     struct Expect
