@@ -58,10 +58,11 @@ bool FiltrZapisowPasses(const TFiltrZapisow& Filtr, const QString& Konto, const 
 {
     if (!Filtr.Symbol.isEmpty() && Postings.fieldByName(QStringLiteral("SYMBOL")).asString() != Filtr.Symbol)
         return false;
+    // The side holds the account or one of its sub-accounts: "2010" is not on 201's side.
     if (Filtr.Strona == u'W')
-        return Postings.fieldByName(QStringLiteral("KONTOWN")).asString().startsWith(Konto);
+        return KontoWRodzinie(Postings.fieldByName(QStringLiteral("KONTOWN")).asString(), Konto);
     if (Filtr.Strona == u'M')
-        return Postings.fieldByName(QStringLiteral("KONTOMA")).asString().startsWith(Konto);
+        return KontoWRodzinie(Postings.fieldByName(QStringLiteral("KONTOMA")).asString(), Konto);
     return true;
 }
 

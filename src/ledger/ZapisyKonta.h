@@ -39,8 +39,8 @@ struct TFiltrZapisow
     bool isEmpty() const { return Symbol.isEmpty() && Strona == u' '; }
 };
 
-// Whether the current posting of Postings passes the filter. The side test is a
-// prefix match of the side's account on Konto, as the dialog has always meant it.
+// Whether the current posting of Postings passes the filter: its document's
+// symbol, and the chosen side holding Konto or one of its sub-accounts.
 bool FiltrZapisowPasses(const TFiltrZapisow& Filtr, const QString& Konto, const db::Dataset& Postings);
 
 // Sets up the postings query (not opened): postings R00032QZ joined to their

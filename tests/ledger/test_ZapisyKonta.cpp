@@ -64,6 +64,7 @@ TEST_F(LedgerEntriesTest, ZapisyKontaEntriesFilterKeepsSymbolsAsValues)
     addSymbol(u("K'1"));
     addZapis(addDok(d(2024, 1, 5), u("K'1")), u("201"), u("202"), 1);
     addZapis(addDok(d(2024, 1, 6), u("PK")), u("202"), u("201"), 2);
+    addZapis(addDok(d(2024, 1, 7), u("PK")), u("2010"), u("201-1"), 3); // 2010 is not on 201's Wn side
     db::Query q;
     AddZapisyKontaFields(q, [] { return u("201"); });
     PrepareZapisyKonta(q, u("201"), d(2024, 12, 31), false);
@@ -74,10 +75,10 @@ TEST_F(LedgerEntriesTest, ZapisyKontaEntriesFilterKeepsSymbolsAsValues)
             if (FiltrZapisowPasses(f, u("201"), q)) out << q.fieldByName(u("SYMBOL")).asString();
         return out;
     };
-    EXPECT_EQ(passing({}), (QStringList{u("K'1"), u("PK")}));
+    EXPECT_EQ(passing({}), (QStringList{u("K'1"), u("PK"), u("PK")}));
     EXPECT_EQ(passing({u("K'1"), QChar(u' ')}), QStringList{u("K'1")});
     EXPECT_EQ(passing({QString(), QChar(u'W')}), QStringList{u("K'1")});
-    EXPECT_EQ(passing({QString(), QChar(u'M')}), QStringList{u("PK")});
+    EXPECT_EQ(passing({QString(), QChar(u'M')}), (QStringList{u("PK"), u("PK")}));
     EXPECT_EQ(passing({u("PK"), QChar(u'W')}), QStringList());
 }
 
