@@ -1,8 +1,38 @@
 #include "ledger/windows/LedgerWindowServices.h"
 
+#include "ledger/ZestSald.h"
 #include "ledger/windows/brZapisyKonta.h"
 #include "ledger/windows/frmTxtRep.h"
+#include "ledger/windows/frmZestSald.h"
 #include "services/Services.h"
+#include "ui/ProgressBox.h"
+
+namespace {
+
+// The progress box of the turnover and balance computation.
+class ZestSaldProgressBox : public TZestSaldProgress
+{
+public:
+    void Start(const QString& Caption, int Max) override
+    {
+        box_.Caption = Caption;
+        box_.Min = 0;
+        box_.Max = Max;
+        box_.Done = 0;
+        box_.Show();
+    }
+    void Step(const QString& Info) override
+    {
+        box_.Info = Info;
+        box_.StepIt();
+    }
+    void Finish() override { box_.Close(); }
+
+private:
+    TProgressBox box_;
+};
+
+} // namespace
 
 void registerLedgerWindowServices()
 {
@@ -10,4 +40,15 @@ void registerLedgerWindowServices()
     // Text printouts, account entries and journals.
     ledger.editEscCode = [](const QString& name, const QString& code) { return EditEscCode(name, code); };
     ledger.showZapisyKonta = [] { ShowZapisyKonta(); };
+    ZapisyKontaBrowser() = [](const QString& numer, const QDate& from, const QDate& to, bool postedOnly) {
+        OpenZapisyKonta({numer, from, to, postedOnly});
+    };
+
+    // Turnover and balance lists.
+    auto& shell = services::shell();
+    shell.obrotyWybranych = [] { ShowObrotyWybranych(); };
+    shell.obrotyMiesieczne = [] { ShowObrotyMiesieczne(); };
+    shell.obrotyAnalityczne = [] { ShowObrotyAnalityczne(); };
+    ZestSaldWindow() = [](std::unique_ptr<TZestSald> zest) { return ShowZestSald(std::move(zest)); };
+    TZestSald::SetProgressFactory([] { return std::make_unique<ZestSaldProgressBox>(); });
 }
