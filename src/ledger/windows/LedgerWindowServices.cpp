@@ -2,6 +2,7 @@
 
 #include "ledger/ZestSald.h"
 #include "ledger/windows/brZapisyKonta.h"
+#include "ledger/windows/brZestDziennik.h"
 #include "ledger/windows/frmTxtRep.h"
 #include "ledger/windows/frmZestSald.h"
 #include "services/Services.h"
@@ -40,6 +41,7 @@ void registerLedgerWindowServices()
     // Text printouts, account entries and journals.
     ledger.editEscCode = [](const QString& name, const QString& code) { return EditEscCode(name, code); };
     ledger.showZapisyKonta = [] { ShowZapisyKonta(); };
+    ledger.showZestDziennik = [] { ShowZestDziennik(); };
     ZapisyKontaBrowser() = [](const QString& numer, const QDate& from, const QDate& to, bool postedOnly) {
         OpenZapisyKonta({numer, from, to, postedOnly});
     };
