@@ -1,6 +1,7 @@
 #include "ledger/windows/LedgerWindowServices.h"
 
 #include "ledger/ZestSald.h"
+#include "ledger/windows/brDziennik.h"
 #include "ledger/windows/brZapisyKonta.h"
 #include "ledger/windows/brZestDziennik.h"
 #include "ledger/windows/frmTxtRep.h"
@@ -42,6 +43,7 @@ void registerLedgerWindowServices()
     ledger.editEscCode = [](const QString& name, const QString& code) { return EditEscCode(name, code); };
     ledger.showZapisyKonta = [] { ShowZapisyKonta(); };
     ledger.showZestDziennik = [] { ShowZestDziennik(); };
+    ledger.showDziennik = [] { ShowDziennik(); };
     ZapisyKontaBrowser() = [](const QString& numer, const QDate& from, const QDate& to, bool postedOnly) {
         OpenZapisyKonta({numer, from, to, postedOnly});
     };
