@@ -2,6 +2,7 @@
 
 #include "ledger/ZestSald.h"
 #include "ledger/windows/brDziennik.h"
+#include "ledger/windows/brObrDziennikiZest.h"
 #include "ledger/windows/brZapisyKonta.h"
 #include "ledger/windows/brZestDziennik.h"
 #include "ledger/windows/frmTxtRep.h"
@@ -44,6 +45,7 @@ void registerLedgerWindowServices()
     ledger.showZapisyKonta = [] { ShowZapisyKonta(); };
     ledger.showZestDziennik = [] { ShowZestDziennik(); };
     ledger.showDziennik = [] { ShowDziennik(); };
+    ledger.showObrDziennikiZest = [] { ShowObrDziennikiZest(); };
     ZapisyKontaBrowser() = [](const QString& numer, const QDate& from, const QDate& to, bool postedOnly) {
         OpenZapisyKonta({numer, from, to, postedOnly});
     };
