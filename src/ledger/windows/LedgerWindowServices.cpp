@@ -3,6 +3,7 @@
 #include "ledger/ZestSald.h"
 #include "ledger/windows/brDziennik.h"
 #include "ledger/windows/brObrDziennikiZest.h"
+#include "ledger/windows/brZapisyGrupy.h"
 #include "ledger/windows/brZapisyKonta.h"
 #include "ledger/windows/brZestDziennik.h"
 #include "ledger/windows/frmTxtRep.h"
@@ -43,6 +44,7 @@ void registerLedgerWindowServices()
     // Text printouts, account entries and journals.
     ledger.editEscCode = [](const QString& name, const QString& code) { return EditEscCode(name, code); };
     ledger.showZapisyKonta = [] { ShowZapisyKonta(); };
+    ledger.showZapisyGrupy = [] { ShowZapisyGrupy(); };
     ledger.showZestDziennik = [] { ShowZestDziennik(); };
     ledger.showDziennik = [] { ShowDziennik(); };
     ledger.showObrDziennikiZest = [] { ShowObrDziennikiZest(); };

@@ -13,6 +13,54 @@
 
 using namespace ledgerkit;
 
+void AddPodsumowanieZapisow(ledgerkit::TRepFrame& f, const TZapisyKontaPrint& Args,
+                            std::shared_ptr<TSumyStron> sums)
+{
+    // The summary: what was printed, with the balances before the period.
+    const TZapisyKontaPrint a = Args;
+    auto printedWn = [sums] { return sums->CarriedWn + sums->PageWn; };
+    auto printedMa = [sums] { return sums->CarriedMa + sums->PageMa; };
+    auto net = [](double wn, double ma, bool wnSide) {
+        NetOffAmounts(wn, ma);
+        return kwota(wnSide ? wn : ma);
+    };
+    const QList<QList<std::function<QString()>>> rows{
+        {[]() -> QString { return QStringLiteral("Z bilansu otwarcia"); }, [] { return QString(); },
+         [] { return QString(); }, [a] { return kwota(a.BoWn); }, [a] { return kwota(a.BoMa); }},
+        {[a]() -> QString { return QStringLiteral("Od początku roku do ") + PrzedOkresemText(a.DateFrom); },
+         [a] { return kwota(a.PrzedWn); }, [a] { return kwota(a.PrzedMa); },
+         [a, net] { return net(a.PrzedWn, a.PrzedMa, true); },
+         [a, net] { return net(a.PrzedWn, a.PrzedMa, false); }},
+        {[a]() -> QString {
+             return QStringLiteral("Od dnia ") + dataText(a.DateFrom) + QStringLiteral(" do dnia ") +
+                    dataText(a.DateTo);
+         },
+         [=] { return kwota(printedWn()); }, [=] { return kwota(printedMa()); },
+         [=] { return net(printedWn(), printedMa(), true); },
+         [=] { return net(printedWn(), printedMa(), false); }},
+        {[a]() -> QString { return QStringLiteral("Narastająco na dzień ") + dataText(a.DateTo); },
+         [=] { return kwota(printedWn() + a.PrzedWn); }, [=] { return kwota(printedMa() + a.PrzedMa); },
+         [=] { return net(a.BoWn + printedWn() + a.PrzedWn, a.BoMa + printedMa() + a.PrzedMa, true); },
+         [=] { return net(a.BoWn + printedWn() + a.PrzedWn, a.BoMa + printedMa() + a.PrzedMa, false); }},
+    };
+    const char* heads[] = {"Okres", "Obroty WN:", "Obroty MA:", "Saldo WN:", "Saldo MA:"};
+    const QList<double> sx{0, 62, 94, 126, 158};
+    f.line(f.summary, QStringLiteral("qrsPodsumowanie"), 0.5);
+    double y = 2;
+    for (int c = 0; c < 5; ++c)
+        f.label(f.summary, QStringLiteral("qrlPodsKol%1").arg(c), QString::fromUtf8(heads[c]), sx[c], y,
+                c ? 31 : 60, true)
+            ->alignment = c ? report::HAlign::Right : report::HAlign::Left;
+    y += 5;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < 5; ++c)
+            f.expr(f.summary, QStringLiteral("qrePods%1_%2").arg(r).arg(c), sx[c], y, c ? 31 : 62, rows[r][c],
+                   c ? report::HAlign::Right : report::HAlign::Left);
+        y += 4.5;
+    }
+    f.summary->height = y + 1;
+}
+
 std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Args, db::Dataset& Postings)
 {
     QString pelnyOpis;
@@ -129,53 +177,7 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
     f.footerLines(17, [sums] { return sums->PageCaption(); });
     f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
 
-    // The summary: what was printed, with the balances before the period.
-    const TZapisyKontaPrint a = Args;
-    auto printedWn = [sums] { return sums->CarriedWn + sums->PageWn; };
-    auto printedMa = [sums] { return sums->CarriedMa + sums->PageMa; };
-    auto net = [](double wn, double ma, bool wnSide) {
-        NetOffAmounts(wn, ma);
-        return kwota(wnSide ? wn : ma);
-    };
-    struct Cell
-    {
-        std::function<QString()> text;
-    };
-    const QList<QList<std::function<QString()>>> rows{
-        {[]() -> QString { return QStringLiteral("Z bilansu otwarcia"); }, [] { return QString(); },
-         [] { return QString(); }, [a] { return kwota(a.BoWn); }, [a] { return kwota(a.BoMa); }},
-        {[a]() -> QString { return QStringLiteral("Od początku roku do ") + PrzedOkresemText(a.DateFrom); },
-         [a] { return kwota(a.PrzedWn); }, [a] { return kwota(a.PrzedMa); },
-         [a, net] { return net(a.PrzedWn, a.PrzedMa, true); },
-         [a, net] { return net(a.PrzedWn, a.PrzedMa, false); }},
-        {[a]() -> QString {
-             return QStringLiteral("Od dnia ") + dataText(a.DateFrom) + QStringLiteral(" do dnia ") +
-                    dataText(a.DateTo);
-         },
-         [=] { return kwota(printedWn()); }, [=] { return kwota(printedMa()); },
-         [=] { return net(printedWn(), printedMa(), true); },
-         [=] { return net(printedWn(), printedMa(), false); }},
-        {[a]() -> QString { return QStringLiteral("Narastająco na dzień ") + dataText(a.DateTo); },
-         [=] { return kwota(printedWn() + a.PrzedWn); }, [=] { return kwota(printedMa() + a.PrzedMa); },
-         [=] { return net(a.BoWn + printedWn() + a.PrzedWn, a.BoMa + printedMa() + a.PrzedMa, true); },
-         [=] { return net(a.BoWn + printedWn() + a.PrzedWn, a.BoMa + printedMa() + a.PrzedMa, false); }},
-    };
-    const char* heads[] = {"Okres", "Obroty WN:", "Obroty MA:", "Saldo WN:", "Saldo MA:"};
-    const QList<double> sx{0, 62, 94, 126, 158};
-    f.line(f.summary, QStringLiteral("qrsPodsumowanie"), 0.5);
-    double y = 2;
-    for (int c = 0; c < 5; ++c)
-        f.label(f.summary, QStringLiteral("qrlPodsKol%1").arg(c), QString::fromUtf8(heads[c]), sx[c], y,
-                c ? 31 : 60, true)
-            ->alignment = c ? report::HAlign::Right : report::HAlign::Left;
-    y += 5;
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < 5; ++c)
-            f.expr(f.summary, QStringLiteral("qrePods%1_%2").arg(r).arg(c), sx[c], y, c ? 31 : 62, rows[r][c],
-                   c ? report::HAlign::Right : report::HAlign::Left);
-        y += 4.5;
-    }
-    f.summary->height = y + 1;
+    AddPodsumowanieZapisow(f, Args, sums);
     f.summary->afterPrint = [sums](bool printed) {
         if (printed) sums->LastPage = true;
     };

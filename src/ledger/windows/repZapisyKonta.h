@@ -8,8 +8,12 @@
 #include <QString>
 #include <memory>
 
+class TSumyStron;
 namespace db {
 class Dataset;
+}
+namespace ledgerkit {
+struct TRepFrame;
 }
 namespace report {
 class Report;
@@ -31,5 +35,11 @@ struct TZapisyKontaPrint
 // The report over the postings (fields of the account entries' query); the full
 // description layout when the user setting ZEST_ZAP_PELNY_OPIS is "T".
 std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Args, db::Dataset& Postings);
+// The closing summary of an entries printout: the opening balance, the turnovers
+// before the period, the printed turnovers (the carried and page sums when it
+// prints) and the cumulative line, each with its netted balance.
+void AddPodsumowanieZapisow(ledgerkit::TRepFrame& Frame, const TZapisyKontaPrint& Args,
+                            std::shared_ptr<TSumyStron> Sums);
+
 // Prints it by the preview rule (or straight to the printer); the dataset keeps its row.
 void PrintZapisyKonta(const TZapisyKontaPrint& Args, db::Dataset& Postings);
