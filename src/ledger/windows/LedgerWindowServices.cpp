@@ -5,6 +5,7 @@
 #include "ledger/windows/brObrDziennikiZest.h"
 #include "ledger/windows/brZapisyGrupy.h"
 #include "ledger/windows/brZapisyKonta.h"
+#include "ledger/windows/brZapisySeria.h"
 #include "ledger/windows/brZestDziennik.h"
 #include "ledger/windows/frmTxtRep.h"
 #include "ledger/windows/frmZestSald.h"
@@ -45,6 +46,7 @@ void registerLedgerWindowServices()
     ledger.editEscCode = [](const QString& name, const QString& code) { return EditEscCode(name, code); };
     ledger.showZapisyKonta = [] { ShowZapisyKonta(); };
     ledger.showZapisyGrupy = [] { ShowZapisyGrupy(); };
+    ledger.showZapisySeria = [] { ShowZapisySeria(); };
     ledger.showZestDziennik = [] { ShowZestDziennik(); };
     ledger.showDziennik = [] { ShowDziennik(); };
     ledger.showObrDziennikiZest = [] { ShowObrDziennikiZest(); };
