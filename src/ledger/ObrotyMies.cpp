@@ -76,6 +76,9 @@ void ComputeObrotyMiesieczne(bool MaskMode, bool FamilyMode, bool ListMode, cons
         const db::Field& kwota = Postings.fieldByName(QStringLiteral("KWOTA"));
         const db::Field& kwotaWal = Postings.fieldByName(QStringLiteral("KWOTAWAL"));
         const db::Field& dataKs = Postings.fieldByName(QStringLiteral("DATAKS"));
+        // The day as stored text, when the list gives it, spares a date conversion per row.
+        const db::Field* dzien = Postings.findField(QStringLiteral("DZIENKS"));
+        const QString od = DateFrom.toString(Qt::ISODate);
         for (; !Postings.eof(); Postings.next()) {
             const QString wn = kontoWn.asString();
             const QString ma = kontoMa.asString();
@@ -96,8 +99,19 @@ void ComputeObrotyMiesieczne(bool MaskMode, bool FamilyMode, bool ListMode, cons
             if (!w && !m) continue;
             const double k = kwota.asDouble();
             const double kw = kwotaWal.asDouble();
-            const QDate d = dataKs.asDate();
-            const bool okres = d >= DateFrom;
+            int year = 0, month = 0;
+            bool okres = false;
+            if (dzien) {
+                const QString t = dzien->asString();
+                okres = t >= od;
+                year = QStringView(t).left(4).toInt();
+                month = QStringView(t).mid(5, 2).toInt();
+            } else {
+                const QDate d = dataKs.asDate();
+                okres = d >= DateFrom;
+                year = d.isValid() ? d.year() : 0;
+                month = d.isValid() ? d.month() : 0;
+            }
             if (w) {
                 (okres ? Sumy.OkresWn : Sumy.PrzedWn) += k;
                 (okres ? Sumy.OkresWalWn : Sumy.PrzedWalWn) += kw;
@@ -106,8 +120,8 @@ void ComputeObrotyMiesieczne(bool MaskMode, bool FamilyMode, bool ListMode, cons
                 (okres ? Sumy.OkresMa : Sumy.PrzedMa) += k;
                 (okres ? Sumy.OkresWalMa : Sumy.PrzedWalMa) += kw;
             }
-            if (!d.isValid()) continue;
-            const int index = d.year() * 12 + d.month() - 1 - firstMonth;
+            if (year == 0 || month == 0) continue;
+            const int index = year * 12 + month - 1 - firstMonth;
             if (index < 0 || index >= months) continue;
             if (w) {
                 pln[size_t(index)].wn += k;

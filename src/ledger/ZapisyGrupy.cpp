@@ -29,8 +29,9 @@ bool matches(const QString& mask, const QString& konto)
 
 const char* const kZapisySelect =
     "select Z.ID, D.SYMBOL, D.NUMER, D.DATAKS, D.NUMERDOW, Z.KWOTA, Z.KWOTAWAL, Z.KONTOWN, Z.KONTOMA, "
-    "D.DATAOPERACJI, D.DATADOWODU, Z.OPIS, D.KODDEKR, D.ZAKS, Z.IDKS, Z.IDDOK "
-    "from R00032QZ Z join R00006QZ D on (Z.IDDOK = D.ID) where (D.DATAKS <= :DATADO)";
+    "D.DATAOPERACJI, D.DATADOWODU, Z.OPIS, D.KODDEKR, D.ZAKS, Z.IDKS, Z.IDDOK, "
+    "substr(D.DATAKS, 1, 10) as DZIENKS from R00032QZ Z join R00006QZ D on (Z.IDDOK = D.ID) where (D.DATAKS "
+    "<= :DATADO)";
 const char* const kZapisyOrder = " order by D.DATAKS, D.SYMBOL, D.NUMER, Z.IDDOK, Z.ID";
 
 } // namespace

@@ -48,6 +48,11 @@ QString names(const QVariantMap& row)
 
 } // namespace
 
+QString DzienKs(const QDate& Date)
+{
+    return Date.toString(Qt::ISODate);
+}
+
 bool KontoWRodzinie(const QString& Konto, const QString& Head)
 {
     return Konto == Head ||
@@ -74,7 +79,8 @@ void PrepareZapisyKonta(db::Query& Query, const QString& Konto, const QDate& Dat
     // acts as a wildcard.
     Query.setSql(QStringLiteral(
         "select Z.ID, D.SYMBOL, D.NUMER, D.DATAKS, D.NUMERDOW, Z.KWOTA, Z.KWOTAWAL, Z.KONTOWN, Z.KONTOMA, "
-        "D.DATAOPERACJI, D.DATADOWODU, Z.OPIS, D.KODDEKR, D.ZAKS, Z.IDKS, Z.IDDOK "
+        "D.DATAOPERACJI, D.DATADOWODU, Z.OPIS, D.KODDEKR, D.ZAKS, Z.IDKS, Z.IDDOK, substr(D.DATAKS, 1, 10) "
+        "as DZIENKS "
         "from R00032QZ Z join R00006QZ D on (Z.IDDOK = D.ID) "
         "where (D.DATAKS <= :DATADO) "
         "and ((Z.KONTOWN = :NUMER) or (substr(Z.KONTOWN, 1, :DLUGOSC) = :NUMERINNE) "

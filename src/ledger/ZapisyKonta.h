@@ -17,6 +17,11 @@ class Database;
 class Query;
 } // namespace db
 
+// The entries queries also give the booking day as its stored text, DZIENKS
+// ("yyyy-MM-dd"), so that filters and sums over many rows compare days without
+// converting every row's date; DzienKs gives a date in that form.
+QString DzienKs(const QDate& Date);
+
 // An account number belongs to the family of Head when it is Head or one of its
 // sub-accounts ("201" takes "201-1" and "201-1-5", not "2010").
 bool KontoWRodzinie(const QString& Konto, const QString& Head);

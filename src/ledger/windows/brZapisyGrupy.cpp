@@ -324,7 +324,7 @@ TfrmBrowseZapisyGrupy::~TfrmBrowseZapisyGrupy()
 
 bool TfrmBrowseZapisyGrupy::passes(const db::Dataset& ds) const
 {
-    if (filtrDat_ && ds.fieldByName(QStringLiteral("DATAKS")).asDate() < Zakres.DataOd) return false;
+    if (filtrDat_ && ds.fieldByName(QStringLiteral("DZIENKS")).asString() < dzienOd_) return false;
     if (!Filtr.Symbol.isEmpty() && ds.fieldByName(QStringLiteral("SYMBOL")).asString() != Filtr.Symbol)
         return false;
     return StronaGrupyPasses(Filtr.Strona, Zakres.Maska, KontaGrupyList, ds);
@@ -334,6 +334,7 @@ void TfrmBrowseZapisyGrupy::Open(const TZapisyGrupyArgs& Args, const QString& Na
 {
     Zakres = Args;
     GrupaNazwa = Nazwa;
+    dzienOd_ = DzienKs(Zakres.DataOd);
     ckbWaluta->setEnabled(Zakres.Waluta != QLatin1String("PLN"));
     QString konta;
     if (!Zakres.Maska.isEmpty()) konta += QStringLiteral(" Dla maski: \"") + Zakres.Maska + u'"';

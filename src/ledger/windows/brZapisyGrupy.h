@@ -111,6 +111,7 @@ private:
     void showFooter();
     void updateActions();
     bool filtrDat_ = true;
+    QString dzienOd_;
     QPointer<QWidget> leftControl_;
 };
 

@@ -396,8 +396,8 @@ TfrmBrowseZapisyKonta::~TfrmBrowseZapisyKonta()
 bool TfrmBrowseZapisyKonta::passes(const db::Dataset& ds) const
 {
     if (filtrDat_) {
-        const QDate d = ds.fieldByName(QStringLiteral("DATAKS")).asDate();
-        if (d > DataDo || d < DataOd) return false;
+        const QString d = ds.fieldByName(QStringLiteral("DZIENKS")).asString();
+        if (d > dzienDo_ || d < dzienOd_) return false;
     }
     return FiltrZapisowPasses(FiltrUzytkownika, Konto, ds);
 }
@@ -418,6 +418,8 @@ void TfrmBrowseZapisyKonta::Open(const TZapisyKontaRequest& Request)
     DataOd = Request.DataOd.isValid() ? Request.DataOd : yearStart();
     DataDo = Request.DataDo.isValid() ? Request.DataDo : yearEnd();
     TylkoZaks = Request.TylkoZaks;
+    dzienOd_ = DzienKs(DataOd);
+    dzienDo_ = DzienKs(DataDo);
     ckbWaluta->setEnabled(!WalutaKonta.isEmpty() && WalutaKonta != QLatin1String("PLN"));
     lblKonto->setText(Konto + QStringLiteral(" ,  ") + NazwaKonta);
     lblDaty->setText(

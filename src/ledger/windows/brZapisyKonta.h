@@ -156,6 +156,7 @@ private:
     bool passes(const db::Dataset& ds) const;
 
     bool filtrDat_ = true;
+    QString dzienOd_, dzienDo_;
     QPointer<QWidget> leftControl_;
 };
 

@@ -180,8 +180,9 @@ TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : widgets::Form(pa
     qryZapisy.setName(QStringLiteral("qryZapisySerii"));
     AddZapisyKontaFields(qryZapisy, [this] { return Konto; });
     qryZapisy.onFilterRecord = [this](db::Dataset& ds, bool& accept) {
-        accept = (!filtrDat_ || ds.fieldByName(QStringLiteral("DATAKS")).asDate() >= Zakres.DataOd) &&
-                 ZapisKontaSerii(Konto, ds);
+        accept =
+            (!filtrDat_ || ds.fieldByName(QStringLiteral("DZIENKS")).asString() >= DzienKs(Zakres.DataOd)) &&
+            ZapisKontaSerii(Konto, ds);
     };
     DefineMiesiaceTable(mtbMiesiace);
     DefineMiesiaceTable(mtbMiesiaceWal);
