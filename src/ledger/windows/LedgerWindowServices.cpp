@@ -1,6 +1,12 @@
 #include "ledger/windows/LedgerWindowServices.h"
 
 #include "ledger/ZestSald.h"
+#include "ledger/windows/brDziennik.h"
+#include "ledger/windows/brObrDziennikiZest.h"
+#include "ledger/windows/brZapisyGrupy.h"
+#include "ledger/windows/brZapisyKonta.h"
+#include "ledger/windows/brZapisySeria.h"
+#include "ledger/windows/brZestDziennik.h"
 #include "ledger/windows/frmTxtRep.h"
 #include "ledger/windows/frmZestSald.h"
 #include "services/Services.h"
@@ -38,6 +44,15 @@ void registerLedgerWindowServices()
     auto& ledger = services::ledger();
     // Text printouts, account entries and journals.
     ledger.editEscCode = [](const QString& name, const QString& code) { return EditEscCode(name, code); };
+    ledger.showZapisyKonta = [] { ShowZapisyKonta(); };
+    ledger.showZapisyGrupy = [] { ShowZapisyGrupy(); };
+    ledger.showZapisySeria = [] { ShowZapisySeria(); };
+    ledger.showZestDziennik = [] { ShowZestDziennik(); };
+    ledger.showDziennik = [] { ShowDziennik(); };
+    ledger.showObrDziennikiZest = [] { ShowObrDziennikiZest(); };
+    ZapisyKontaBrowser() = [](const QString& numer, const QDate& from, const QDate& to, bool postedOnly) {
+        OpenZapisyKonta({numer, from, to, postedOnly});
+    };
 
     // Turnover and balance lists.
     auto& shell = services::shell();

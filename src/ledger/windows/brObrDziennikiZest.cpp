@@ -1,0 +1,291 @@
+// The turnovers of the partial journals; see brObrDziennikiZest.h.
+#include "ledger/windows/brObrDziennikiZest.h"
+
+#include "app/GlobalRoutines.h"
+#include "app/Rounding.h"
+#include "app/SessionState.h"
+#include "app/windows/GridExport.h"
+#include "ledger/Dziennik.h"
+#include "ledger/LedgerFormats.h"
+#include "platform/db/DatasetGuards.h"
+#include "platform/db/Field.h"
+#include "platform/sys/Format.h"
+#include "platform/widgets/DataSourceComponent.h"
+#include "platform/widgets/FieldDataLink.h"
+#include "platform/widgets/WaitCursor.h"
+#include "services/MessageBoxes.h"
+#include "ui/ComboBoxMonth.h"
+#include "ui/DBGridSel.h"
+#include "ui/DialogKeys.h"
+#include "ui/GridSearch.h"
+#include "ui/WindowHelpers.h"
+#include "ui/prnPrev.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ledgerkit;
+
+QPointer<TfrmObrDziennikiZest> frmObrDziennikiZest;
+
+namespace {
+
+// A turnover shown rounded to the grosz; an empty one as the formatted zero.
+void turnoverText(const db::Field& field, QString& text, bool)
+{
+    const double value = field.isNull() ? 0 : double(RoundToDecimals(2, field.asDouble()));
+    text = sys::formatFloat(ledger::kMaskaSumy, value);
+}
+
+} // namespace
+
+TfrmFiltrDziennikiZest::TfrmFiltrDziennikiZest(QWidget* parent)
+    : widgets::Form(parent), ustawienia_(QStringLiteral("DZIENNIKIOBR"))
+{
+    setObjectName(QStringLiteral("frmFiltrDziennikiZest"));
+    setWindowTitle(QStringLiteral("Obroty dzienników częściowych"));
+    setKeyPreview(true);
+    cbxMiesiac = new TComboBoxMonth(this);
+    cbxMiesiac->setObjectName(QStringLiteral("cbxMiesiac"));
+    cbxMiesiac->FillMonths(CurrentRok.KoniecRoku.date(), CurrentRok.PoczRoku.date());
+    cbxMiesiac->setCurrentIndex(-1);
+    btnOK = addButton(QStringLiteral("&Zatwierdź"), QStringLiteral("btnOK"));
+    btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
+    setButtonModalResult(btnAnuluj, mrCancel);
+    setCancelButton(btnAnuluj);
+    connect(btnOK, &QPushButton::clicked, this, [this] { Zatwierdz(); });
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Miesiąc:"), cbxMiesiac);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttonRow({btnOK, btnAnuluj}));
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers m) {
+        if (cbxMiesiac->view() && cbxMiesiac->view()->isVisible()) return;
+        HandleDialogKeys(this, key, m, leftControl_);
+    };
+    ustawienia_.add(cbxMiesiac);
+    ustawienia_.Restore();
+}
+
+void TfrmFiltrDziennikiZest::Zatwierdz()
+{
+    cbxMiesiac->ApplySelection();
+    if (!cbxMiesiac->monthStart().isValid()) {
+        ShowInformation(QStringLiteral("Trzeba wybrać miesiąc do zestawienia!"));
+        cbxMiesiac->setFocus();
+        return;
+    }
+    ustawienia_.Store();
+    setModalResult(mrOk);
+}
+
+TfrmObrDziennikiZest::TfrmObrDziennikiZest(QWidget* parent) : widgets::Form(parent)
+{
+    setObjectName(QStringLiteral("frmObrDziennikiZest"));
+    setWindowTitle(QStringLiteral("Zestawienie obrotów dzienników częściowych"));
+    setKeyPreview(true);
+    qryObroty.setName(QStringLiteral("qryObroty"));
+    qryObroty.afterOpen = [](db::Dataset& ds) {
+        for (const char* name : {"SUMAWN", "SUMAMA"})
+            if (db::Field* f = ds.findField(QLatin1String(name))) f->onGetText = turnoverText;
+    };
+    lblDaty = new QLabel(this);
+    lblDaty->setObjectName(QStringLiteral("lblDaty"));
+    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
+                             QStyle::SP_DialogSaveButton);
+    sbnSzukaj = new TGridSearch(this);
+    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
+    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
+    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
+    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_DialogHelpButton);
+    btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
+    dsObroty = new widgets::DataSourceComponent(this, QStringLiteral("dsObroty"));
+    dbgObroty = new TDBGridSel(this);
+    dbgObroty->setObjectName(QStringLiteral("dbgObroty"));
+    dbgObroty->setDataSource(dsObroty);
+    dbgObroty->setColumns({{QStringLiteral("SYMBOL"), QString(), 60},
+                           {QStringLiteral("NAZWA"), QString(), 250},
+                           {QStringLiteral("SUMAWN"), QStringLiteral("OBROTY WN"), 130},
+                           {QStringLiteral("SUMAMA"), QStringLiteral("OBROTY MA"), 130}});
+    sbnSzukaj->setGrid(dbgObroty);
+    pmnObroty = new QMenu(this);
+    miZamknij = menuAction(this, pmnObroty, "miZamknij", QStringLiteral("&Zamknij"));
+    miSzukaj = menuAction(this, pmnObroty, "miSzukaj", QStringLiteral("&Szukaj"),
+                          QKeySequence(QStringLiteral("Ctrl+S")));
+    miPomoc = menuAction(this, pmnObroty, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
+    miEksport = menuAction(this, pmnObroty, "miEksport", QStringLiteral("Eksport"),
+                           QKeySequence(QStringLiteral("Ctrl+E")), false);
+    miDruk = menuAction(this, pmnObroty, "miDruk", QStringLiteral("Druk"),
+                        QKeySequence(QStringLiteral("Ctrl+D")), false);
+    enterOpensMenu(dbgObroty, pmnObroty);
+    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
+    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
+    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
+    connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
+    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
+    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
+    dbgObroty->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Okres:"), this));
+    top->addWidget(lblDaty, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{sbnEksport, sbnSzukaj, sbnDrukuj, sbnPomoc})
+        top->addWidget(w);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(dbgObroty, 1);
+    layout->addLayout(buttonRow({btnZamknij}));
+    onClose = [](widgets::CloseAction& action) { CloseMdiChild(action, frmObrDziennikiZest); };
+}
+
+TfrmObrDziennikiZest::~TfrmObrDziennikiZest()
+{
+    dbgObroty->datasetModel()->onCurrentRowChanged = nullptr;
+    dbgObroty->setDataSource(nullptr);
+    dsObroty->setDataSet(nullptr);
+}
+
+void TfrmObrDziennikiZest::Open(const QDate& St, const QDate& Fi, const QString& Period)
+{
+    DataSt = St;
+    DataFi = Fi;
+    PeriodText = Period;
+    lblDaty->setText(PeriodText);
+    PrepareObrotyDziennikow(qryObroty, DataSt, DataFi);
+    qryObroty.open();
+    SumyPrzedMiesiacem(DataSt, QString(), SumaWN, SumaMA);
+}
+
+void TfrmObrDziennikiZest::updateActions()
+{
+    const bool rows = qryObroty.isActive() && !qryObroty.isEmpty();
+    sbnDrukuj->setEnabled(rows);
+    miDruk->setEnabled(rows);
+}
+
+void TfrmObrDziennikiZest::Drukuj()
+{
+    if (qryObroty.isEmpty()) return;
+    try {
+        PrintObrotyDziennikow(PeriodText, GetZamknietyCaption(DataFi), qryObroty, SumaMA, SumaWN);
+    } catch (const std::exception& e) {
+        widgets::reportDataError(e);
+    }
+}
+
+void TfrmObrDziennikiZest::Eksport()
+{
+    try {
+        ExportGridColumnsToText(qryObroty, dbgObroty->columns(), QStringLiteral("Dziennik.txt"), this);
+    } catch (const std::exception& e) {
+        widgets::reportDataError(e);
+    }
+}
+
+void ShowObrDziennikiZest()
+{
+    if (!DziennikiCzescioweZdefiniowane()) {
+        ShowInformation(QStringLiteral(
+            "Nie zdefiniowano symboli dzienników częściowych (Kartoteki - Symbole dokumentów)."));
+        return;
+    }
+    TfrmFiltrDziennikiZest dialog;
+    if (dialog.showModal() != mrOk) return;
+    if (!CreateMdiForm(frmObrDziennikiZest)) return;
+    TfrmObrDziennikiZest* window = frmObrDziennikiZest;
+    try {
+        widgets::WaitCursor wait;
+        window->Open(dialog.cbxMiesiac->monthStart(), dialog.cbxMiesiac->monthEnd(),
+                     dialog.cbxMiesiac->currentText());
+    } catch (const std::exception&) {
+        delete window;
+        return;
+    }
+    ShowMdiChildWithDataSets(window, {window->dsObroty}, {&window->qryObroty});
+}
+
+std::unique_ptr<report::Report> CreateObrotyDziennikowRep(const QString& PeriodText, const QString& Zamkniety,
+                                                          db::Dataset& List, double SumaMA, double SumaWN)
+{
+    TRepFrame f(QStringLiteral("Zestawienie obrotów dzienników częściowych"));
+    f.rep->title = QStringLiteral("Obroty dziennik");
+    f.rep->dataset = &List;
+    SetReportDataSet(*f.rep, &List);
+    f.label(f.header, QStringLiteral("qrlZaMiesiac"), QStringLiteral("Za miesiąc :"), 0, f.y, 20);
+    f.label(f.header, QStringLiteral("qrlOkres"), PeriodText + u' ' + Zamkniety, 20, f.y, 80, true);
+    f.y += 6;
+    const QList<double> x{0, 20, 120, 155};
+    f.columnTitles({QStringLiteral("Symbol"), QStringLiteral("Nazwa dziennika"),
+                    QStringLiteral("Obroty Winien"), QStringLiteral("Obroty Ma")},
+                   x, f.y);
+    f.field(f.detail, QStringLiteral("SYMBOL"), x[0], 0, 18);
+    f.field(f.detail, QStringLiteral("NAZWA"), x[1], 0, 98);
+    f.field(f.detail, QStringLiteral("SUMAWN"), x[2], 0, 33, ledger::kMaskaSumy);
+    f.field(f.detail, QStringLiteral("SUMAMA"), x[3], 0, 33, ledger::kMaskaSumy);
+
+    auto sums = std::make_shared<TSumyStron>();
+    sums->BeforeWn = SumaWN;
+    sums->BeforeMa = SumaMA;
+    f.rep->beforePrint = [sums] { sums->StartRun(); };
+    f.rep->onStartPage = [sums](int) { sums->StartPage(); };
+    f.rep->onEndPage = [sums](int) { sums->EndPage(); };
+    f.detail->afterPrint = [sums, &List](bool printed) {
+        if (printed)
+            sums->Add(List.fieldByName(QStringLiteral("SUMAWN")).asDouble(),
+                      List.fieldByName(QStringLiteral("SUMAMA")).asDouble());
+    };
+    const QStringList captions{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
+                               QStringLiteral("Suma obrotów narastająco od początku roku"),
+                               QStringLiteral("Ogółem miesiąc ") + PeriodText};
+    for (int i = 0; i < 4; ++i) {
+        const double top = 1.5 + i * 4;
+        f.label(f.footer, QStringLiteral("qrlStopka%1").arg(i), captions[i], 20, top, 88)->alignment =
+            report::HAlign::Right;
+        auto value = [sums, i](bool wn) {
+            switch (i) {
+            case 0:
+                return wn ? sums->CarriedWn : sums->CarriedMa;
+            case 1:
+                return wn ? sums->PageWn : sums->PageMa;
+            case 2:
+                return wn ? sums->CumWn : sums->CumMa;
+            default:
+                return wn ? sums->MonthWn() : sums->MonthMa();
+            }
+        };
+        f.expr(
+            f.footer, QStringLiteral("qreStopkaWn%1").arg(i), 120, top, 33,
+            [value] { return kwota(value(true)); }, report::HAlign::Right);
+        f.expr(
+            f.footer, QStringLiteral("qreStopkaMa%1").arg(i), 155, top, 33,
+            [value] { return kwota(value(false)); }, report::HAlign::Right);
+    }
+    f.footerLines(18, [sums] { return sums->PageCaption(); });
+    f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
+    f.summary->height = 0.5;
+    f.summary->afterPrint = [sums](bool printed) {
+        if (printed) sums->LastPage = true;
+    };
+    SetReportMargins(*f.rep);
+    return std::move(f.rep);
+}
+
+void PrintObrotyDziennikow(const QString& PeriodText, const QString& Zamkniety, db::Dataset& List,
+                           double SumaMA, double SumaWN)
+{
+    const db::Dataset::Bookmark mark = List.bookmark();
+    {
+        db::ControlsDisabled quiet(List);
+        PreviewOrPrint(CreateObrotyDziennikowRep(PeriodText, Zamkniety, List, SumaMA, SumaWN));
+    }
+    if (List.bookmarkValid(mark)) List.gotoBookmark(mark);
+}

@@ -1,0 +1,659 @@
+// The entries of a mask or group; see brZapisyGrupy.h.
+#include "ledger/windows/brZapisyGrupy.h"
+
+#include "app/DMServer.h"
+#include "app/GlobalRoutines.h"
+#include "app/SessionState.h"
+#include "app/ZoFirm.h"
+#include "app/ZoUser.h"
+#include "app/windows/GridExport.h"
+#include "app/windows/WindowRoutines.h"
+#include "ledger/Dziennik.h"
+#include "ledger/LedgerFormats.h"
+#include "ledger/windows/brZapisyKonta.h"
+#include "ledger/windows/frmObrotyKonta.h"
+#include "ledger/windows/repZapisyKonta.h"
+#include "platform/db/DatasetGuards.h"
+#include "platform/db/Field.h"
+#include "platform/widgets/DataSourceComponent.h"
+#include "platform/widgets/FieldDataLink.h"
+#include "platform/widgets/WaitCursor.h"
+#include "services/MessageBoxes.h"
+#include "services/Services.h"
+#include "ui/BitSelect.h"
+#include "ui/DBGridSel.h"
+#include "ui/DialogKeys.h"
+#include "ui/FilterButtonZo.h"
+#include "ui/GridColumns.h"
+#include "ui/GridSearch.h"
+#include "ui/WindowHelpers.h"
+#include "ui/aprstore.h"
+#include "ui/prnPrev.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ledgerkit;
+
+QPointer<TfrmBrowseZapisyGrupy> frmBrowseZapisyGrupy;
+
+namespace {
+
+const QString kJuzIstnieje = QStringLiteral(
+    "Wymagane zestawienie już istnieje.\r\nProszę zamknąć okno zestawienia i spróbować ponownie.");
+
+// Delete and Backspace in the group edit clear the group.
+class ClearGroupFilter : public QObject
+{
+public:
+    ClearGroupFilter(QLineEdit* name, QLineEdit* id) : QObject(name), name_(name), id_(id) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Delete && key != Qt::Key_Backspace) return false;
+        name_->clear();
+        id_->clear();
+        return true;
+    }
+
+private:
+    QLineEdit* name_;
+    QLineEdit* id_;
+};
+
+} // namespace
+
+// ---- the dialog -------------------------------------------------------------------
+
+TfrmZapisyGrupy::TfrmZapisyGrupy(QWidget* parent)
+    : widgets::Form(parent), ustawienia_(QStringLiteral("ZESTZAPISOWGRUPY"))
+{
+    setObjectName(QStringLiteral("frmZapisyGrupy"));
+    setWindowTitle(QStringLiteral("Zapisy dla grupy kont"));
+    setKeyPreview(true);
+    edtMaska = new QLineEdit(this);
+    edtMaska->setObjectName(QStringLiteral("edtMaska"));
+    edtMaska->setMaxLength(20);
+    detOd = dateEdit(this, "detOd");
+    detDo = dateEdit(this, "detDo");
+    edtWaluta = chooserEdit(this, "edtWaluta", 3, edtWalutaButton);
+    ckbZaks = new QCheckBox(this);
+    ckbZaks->setObjectName(QStringLiteral("ckbZaks"));
+    edtGrupa = chooserEdit(this, "edtGrupa", 50, edtGrupaButton);
+    edtGrupa->setReadOnly(true);
+    edtGrupaId = new QLineEdit(this);
+    edtGrupaId->setObjectName(QStringLiteral("edtGrupaId"));
+    edtGrupaId->hide();
+    edtGrupa->installEventFilter(new ClearGroupFilter(edtGrupa, edtGrupaId));
+    btnOK = addButton(QStringLiteral("&Zatwierdź"), QStringLiteral("btnOK"));
+    btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
+    setButtonModalResult(btnAnuluj, mrCancel);
+    setCancelButton(btnAnuluj);
+    connect(btnOK, &QPushButton::clicked, this, [this] { Zatwierdz(); });
+    connect(edtWalutaButton, &QAction::triggered, this, [this] {
+        const QString kod = chooseWaluta();
+        if (!kod.isEmpty()) edtWaluta->setText(kod);
+    });
+    connect(edtGrupaButton, &QAction::triggered, this, [this] {
+        int id = 0;
+        QString nazwa;
+        if (!chooseGrupaKont(id, nazwa)) return;
+        edtGrupa->setText(nazwa);
+        edtGrupaId->setText(QString::number(id));
+    });
+    auto* daty = new QHBoxLayout;
+    daty->addWidget(new QLabel(QStringLiteral("od:"), this));
+    daty->addWidget(detOd);
+    daty->addWidget(new QLabel(QStringLiteral("do:"), this));
+    daty->addWidget(detDo);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Maska konta:"), edtMaska);
+    form->addRow(QStringLiteral("Data ujęcia w księgach:"), daty);
+    form->addRow(QStringLiteral("Waluta:"), edtWaluta);
+    form->addRow(QStringLiteral("Tylko zaksięgowane:"), ckbZaks);
+    form->addRow(QStringLiteral("Należące do grupy:"), edtGrupa);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttonRow({btnOK, btnAnuluj}));
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers m) { HandleDialogKeys(this, key, m, leftControl_); };
+    for (QLineEdit* e : {edtMaska, edtWaluta, edtGrupa, edtGrupaId})
+        ustawienia_.add(e);
+    ustawienia_.add(detOd);
+    ustawienia_.add(detDo);
+    ustawienia_.add(ckbZaks);
+    ustawienia_.Restore();
+}
+
+void TfrmZapisyGrupy::Zatwierdz()
+{
+    if (edtMaska->text().isEmpty() && edtGrupaId->text().toInt() == 0) {
+        ShowInformation(QStringLiteral("Trzeba podać maskę kont lub wybrać grupę!"));
+        edtMaska->setFocus();
+        return;
+    }
+    edtMaska->setText(RozszerzMaskeKont(edtMaska->text()));
+    ustawienia_.Store();
+    setModalResult(mrOk);
+}
+
+TZapisyGrupyArgs TfrmZapisyGrupy::Args() const
+{
+    TZapisyGrupyArgs a;
+    a.Maska = edtMaska->text();
+    a.GrupaId = edtGrupaId->text().toInt();
+    a.Waluta = edtWaluta->text().isEmpty() ? QStringLiteral("PLN") : edtWaluta->text();
+    a.DataOd = dateOf(detOd).isValid() ? dateOf(detOd) : CurrentRok.PoczRoku.date();
+    a.DataDo = dateOf(detDo).isValid() ? dateOf(detDo) : CurrentRok.KoniecRoku.date();
+    a.TylkoZaks = ckbZaks->isChecked();
+    return a;
+}
+
+// ---- the window -------------------------------------------------------------------
+
+TfrmBrowseZapisyGrupy::TfrmBrowseZapisyGrupy(QWidget* parent) : widgets::Form(parent)
+{
+    setObjectName(QStringLiteral("frmBrowseZapisyGrupy"));
+    setWindowTitle(QStringLiteral("Zapisy grupy kont"));
+    setKeyPreview(true);
+    qryZapisy.setName(QStringLiteral("qryZapisyGrupy"));
+    qryZapisy.onFilterRecord = [this](db::Dataset& ds, bool& accept) { accept = passes(ds); };
+    qryZapisy.afterOpen = [](db::Dataset& ds) {
+        for (const char* name : {"KWOTA", "KWOTAWAL"})
+            if (db::Field* f = ds.findField(QLatin1String(name))) f->setDisplayFormat(ledger::kMaskaSiatki);
+        if (db::Field* f = ds.findField(QStringLiteral("IDKS")))
+            f->onGetText = [](const db::Field& field, QString& text, bool) {
+                text = field.isNull() || field.asInt() == 0 ? QString() : QString::number(field.asInt());
+            };
+    };
+    DefineMiesiaceTable(mtbMiesiace);
+    DefineMiesiaceTable(mtbMiesiaceWal);
+
+    lblKonta = new QLabel(this);
+    lblKonta->setObjectName(QStringLiteral("lblKonta"));
+    lblDaty = new QLabel(this);
+    lblDaty->setObjectName(QStringLiteral("lblDaty"));
+    auto* grpWaluta = new QGroupBox(QStringLiteral("Zmiana waluty"), this);
+    ckbWaluta = new QCheckBox(QStringLiteral("&Waluta"), grpWaluta);
+    ckbWaluta->setObjectName(QStringLiteral("ckbWaluta"));
+    (new QHBoxLayout(grpWaluta))->addWidget(ckbWaluta);
+    sbnZaznacz =
+        speedButton(this, "sbnZaznacz", QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji (Spacja)"),
+                    QStyle::SP_DialogApplyButton);
+    sbnZaznaczWszystko = speedButton(this, "sbnZaznaczWszystko", QStringLiteral("Zaznacz wszystko (+)"),
+                                     QStyle::SP_DialogYesButton);
+    sbnOdznaczWszystko = speedButton(this, "sbnOdznaczWszystko", QStringLiteral("Odznacz wszystko (-)"),
+                                     QStyle::SP_DialogNoButton);
+    sbnKolumny = new TGridColumns(this);
+    sbnKolumny->setObjectName(QStringLiteral("sbnKolumny"));
+    sbnKolumny->setToolTip(QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"));
+    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"),
+                             QStyle::SP_DialogSaveButton);
+    sbnSzukaj = new TGridSearch(this);
+    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
+    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
+    sbnFiltr = new TZoFilterButton(this);
+    sbnFiltr->setObjectName(QStringLiteral("sbnFiltr"));
+    sbnFiltr->setToolTip(QStringLiteral("Filtrowanie tabeli [Ctrl+F]"));
+    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
+    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_DialogHelpButton);
+
+    bstZapisy = new TBitSelect(this);
+    bstZapisy->setObjectName(QStringLiteral("bstZapisyGrupy"));
+    dsZapisy = new widgets::DataSourceComponent(this, QStringLiteral("dsZapisyGrupy"));
+    dbgZapisy = new TDBGridSel(this);
+    dbgZapisy->setObjectName(QStringLiteral("dbgZapisy"));
+    dbgZapisy->setDataSource(dsZapisy);
+    dbgZapisy->Selecting().setBitSelect(bstZapisy);
+    dbgZapisy->Selecting().setField(QStringLiteral("ID"));
+    dbgZapisy->Selecting().setActive(true);
+    dbgZapisy->setColumns({{QStringLiteral("SYMBOL"), QStringLiteral("SYMBOL DOK"), 60},
+                           {QStringLiteral("NUMER"), QStringLiteral("NUMER DOK"), 110},
+                           {QStringLiteral("DATAKS"), QStringLiteral("DATA KS"), 80},
+                           {QStringLiteral("NUMERDOW"), QStringLiteral("NR DOWODU"), 110},
+                           {QStringLiteral("KONTOWN"), QStringLiteral("KONTO WN"), 100},
+                           {QStringLiteral("KONTOMA"), QStringLiteral("KONTO MA"), 100},
+                           {QStringLiteral("KWOTA"), QStringLiteral("KWOTA W 'PLN'"), 110},
+                           {QStringLiteral("DATAOPERACJI"), QStringLiteral("DATA OPERACJI"), 90},
+                           {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 90},
+                           {QStringLiteral("OPIS"), QString(), 200},
+                           {QStringLiteral("KODDEKR"), QStringLiteral("KOD DEKRETUJĄCEGO"), 60},
+                           {QStringLiteral("ZAKS"), QStringLiteral("CZY ZAKS"), 50},
+                           {QStringLiteral("IDKS"), QStringLiteral("NUMER POZYCJI DZIENNIKA GŁÓWNEGO"), 80}});
+    colourGrid(dbgZapisy, {}, {QStringLiteral("KWOTA"), QStringLiteral("KWOTAWAL")});
+    sbnSzukaj->setGrid(dbgZapisy);
+    sbnKolumny->setGrid(dbgZapisy);
+    pnlStopka = new TPanelObrotow(this);
+    pnlStopka->setObjectName(QStringLiteral("pnlStopka"));
+    btnEdytuj = addButton(QStringLiteral("&Edytuj"), QStringLiteral("btnEdytuj"));
+    btnEdytuj->setToolTip(QStringLiteral("Edycja wskazywanej pozycji"));
+    btnObroty = addButton(QStringLiteral("&Obroty"), QStringLiteral("btnObroty"));
+    btnSumuj = addButton(QStringLiteral("&Sumuj"), QStringLiteral("btnSumuj"));
+    btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
+
+    pmnZapisy = new QMenu(this);
+    miEdytuj = menuAction(this, pmnZapisy, "miEdytuj", QStringLiteral("&Edytuj"), QKeySequence(Qt::Key_F2));
+    miObroty = menuAction(this, pmnZapisy, "miObroty", QStringLiteral("&Obroty"));
+    miSumuj = menuAction(this, pmnZapisy, "miSumuj", QStringLiteral("&Sumuj"));
+    miZamknij = menuAction(this, pmnZapisy, "miZamknij", QStringLiteral("&Zamknij"));
+    miSzukaj = menuAction(this, pmnZapisy, "miSzukaj", QStringLiteral("&Szukaj"),
+                          QKeySequence(QStringLiteral("Ctrl+S")));
+    miPomoc = menuAction(this, pmnZapisy, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
+    miKolumny = menuAction(this, pmnZapisy, "miKolumny", QStringLiteral("Kolumny"),
+                           QKeySequence(QStringLiteral("Ctrl+W")), false);
+    miEksport = menuAction(this, pmnZapisy, "miEksport", QStringLiteral("Eksport"),
+                           QKeySequence(QStringLiteral("Ctrl+E")), false);
+    miFiltr = menuAction(this, pmnZapisy, "miFiltr", QStringLiteral("Filtr"),
+                         QKeySequence(QStringLiteral("Ctrl+F")), false);
+    miDruk = menuAction(this, pmnZapisy, "miDruk", QStringLiteral("Druk"),
+                        QKeySequence(QStringLiteral("Ctrl+D")), false);
+    enterOpensMenu(dbgZapisy, pmnZapisy);
+
+    connect(ckbWaluta, &QCheckBox::toggled, this, [this] { WalutaClick(); });
+    connect(sbnZaznacz, &QToolButton::clicked, this, [this] { dbgZapisy->Selecting().ToggleCurrent(); });
+    connect(sbnZaznaczWszystko, &QToolButton::clicked, this, [this] { dbgZapisy->Selecting().SelectAll(); });
+    connect(sbnOdznaczWszystko, &QToolButton::clicked, this,
+            [this] { dbgZapisy->Selecting().UnselectAll(); });
+    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
+    connect(sbnFiltr, &QToolButton::clicked, this, [this] { FiltrClick(); });
+    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    for (auto [button, action] : {std::pair{btnEdytuj, miEdytuj}, std::pair{btnObroty, miObroty},
+                                  std::pair{btnSumuj, miSumuj}, std::pair{btnZamknij, miZamknij}})
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(miEdytuj, &QAction::triggered, this, [this] { Edytuj(); });
+    connect(miObroty, &QAction::triggered, this, [this] { Obroty(); });
+    connect(miSumuj, &QAction::triggered, this, [this] { Sumuj(); });
+    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
+    connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
+    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miKolumny, &QAction::triggered, sbnKolumny, &QToolButton::click);
+    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
+    connect(miFiltr, &QAction::triggered, this, [this] { FiltrClick(); });
+    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
+    dbgZapisy->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };
+
+    auto* top = new QHBoxLayout;
+    auto* labels = new QVBoxLayout;
+    auto* kontaRow = new QHBoxLayout;
+    kontaRow->addWidget(new QLabel(QStringLiteral("Zapisy na kontach:"), this));
+    kontaRow->addWidget(lblKonta, 1);
+    labels->addLayout(kontaRow);
+    labels->addWidget(lblDaty);
+    top->addLayout(labels, 1);
+    top->addWidget(grpWaluta);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{sbnZaznacz, sbnZaznaczWszystko, sbnOdznaczWszystko, sbnKolumny,
+                                         sbnEksport, sbnSzukaj, sbnFiltr, sbnDrukuj, sbnPomoc})
+        top->addWidget(w);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(dbgZapisy, 1);
+    layout->addWidget(pnlStopka);
+    layout->addLayout(buttonRow({btnEdytuj, btnObroty, btnSumuj, btnZamknij}));
+
+    apsKolumny = new TAutoPropertiesStore(this);
+    apsKolumny->setObjectName(QStringLiteral("apsKolumny"));
+    apsKolumny->setIniSection(QStringLiteral("BRZAPISYGRUPY"));
+    apsKolumny->items().Add(dbgZapisy, {QStringLiteral("Columns")});
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers m) { HandleDialogKeys(this, key, m, leftControl_); };
+    onClose = [this](widgets::CloseAction& action) {
+        ckbWaluta->setChecked(false);
+        if (!apsKolumny->iniFileName().isEmpty()) apsKolumny->SaveProperties();
+        CloseMdiChild(action, frmBrowseZapisyGrupy);
+    };
+}
+
+TfrmBrowseZapisyGrupy::~TfrmBrowseZapisyGrupy()
+{
+    dbgZapisy->datasetModel()->onCurrentRowChanged = nullptr;
+    dbgZapisy->setDataSource(nullptr);
+    dsZapisy->setDataSet(nullptr);
+}
+
+bool TfrmBrowseZapisyGrupy::passes(const db::Dataset& ds) const
+{
+    if (filtrDat_ && ds.fieldByName(QStringLiteral("DZIENKS")).asString() < dzienOd_) return false;
+    if (!Filtr.Symbol.isEmpty() && ds.fieldByName(QStringLiteral("SYMBOL")).asString() != Filtr.Symbol)
+        return false;
+    return StronaGrupyPasses(Filtr.Strona, Zakres.Maska, KontaGrupyList, ds);
+}
+
+void TfrmBrowseZapisyGrupy::Open(const TZapisyGrupyArgs& Args, const QString& Nazwa)
+{
+    Zakres = Args;
+    GrupaNazwa = Nazwa;
+    dzienOd_ = DzienKs(Zakres.DataOd);
+    ckbWaluta->setEnabled(Zakres.Waluta != QLatin1String("PLN"));
+    QString konta;
+    if (!Zakres.Maska.isEmpty()) konta += QStringLiteral(" Dla maski: \"") + Zakres.Maska + u'"';
+    if (Zakres.GrupaId != 0) konta += QStringLiteral(" Dla grupy: ") + GrupaNazwa;
+    konta += QStringLiteral(" w walucie ") + Zakres.Waluta;
+    lblKonta->setText(konta);
+    lblDaty->setText(QStringLiteral("za okres od: ") + dataText(Zakres.DataOd) + QStringLiteral(" do: ") +
+                     dataText(Zakres.DataDo) + QStringLiteral(",   ") +
+                     (Zakres.TylkoZaks ? QStringLiteral("tylko ZAKSIĘGOWANE dokumenty")
+                                       : QStringLiteral("wszystkie dokumenty")));
+    PrepareZapisyGrupy(qryZapisy, Zakres);
+    qryZapisy.open();
+    KontaGrupyList = KontaGrupy(Zakres.GrupaId);
+    Bo = ReadBilansOtwarciaGrupy(Zakres, BilansOtwarciaZatwierdzony());
+    pnlStopka->setCaptions(QStringLiteral("od początku roku do ") + dataText(Zakres.DataOd),
+                           QStringLiteral("od dnia ") + dataText(Zakres.DataOd) +
+                               QStringLiteral(" do dnia ") + dataText(Zakres.DataDo),
+                           QStringLiteral("narastająco na dzień ") + dataText(Zakres.DataDo));
+    if (ZoUser && ZoFirm)
+        SetupPropertiesStore(*apsKolumny, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
+                             CurrentRok.Rok.toInt());
+    apsKolumny->setActive(false);
+    if (ExecuteFiltrZapisyGrupy(Filtr, false)) sbnFiltr->setActive(!Filtr.isEmpty());
+    qryZapisy.setFiltered(true);
+    RecomputeZapisyGrupy();
+}
+
+void TfrmBrowseZapisyGrupy::RecomputeZapisyGrupy()
+{
+    widgets::WaitCursor wait;
+    filtrDat_ = false;
+    qryZapisy.refilter();
+    mtbMiesiace.close();
+    mtbMiesiaceWal.close();
+    mtbMiesiace.open();
+    mtbMiesiaceWal.open();
+    ComputeObrotyMiesieczne(!Zakres.Maska.isEmpty(), false, !KontaGrupyList.isEmpty(), Zakres.Maska,
+                            qryZapisy, Zakres.DataOd, Zakres.DataDo, mtbMiesiace, mtbMiesiaceWal, Sumy,
+                            &KontaGrupyList);
+    filtrDat_ = true;
+    qryZapisy.refilter();
+    qryZapisy.first();
+    showFooter();
+    updateActions();
+}
+
+void TfrmBrowseZapisyGrupy::showFooter()
+{
+    const bool wal = ckbWaluta->isChecked();
+    pnlStopka->show(
+        wal ? ComputePodsumowanie(Bo.WalWn, Bo.WalMa, Sumy.PrzedWalWn, Sumy.PrzedWalMa, Sumy.OkresWalWn,
+                                  Sumy.OkresWalMa)
+            : ComputePodsumowanie(Bo.Wn, Bo.Ma, Sumy.PrzedWn, Sumy.PrzedMa, Sumy.OkresWn, Sumy.OkresMa));
+}
+
+void TfrmBrowseZapisyGrupy::updateActions()
+{
+    const bool rows = qryZapisy.isActive() && !qryZapisy.isEmpty();
+    miEdytuj->setEnabled(rows && bool(services::documents().editDokument));
+    btnEdytuj->setEnabled(miEdytuj->isEnabled());
+    miDruk->setEnabled(rows);
+    sbnDrukuj->setEnabled(rows);
+}
+
+void TfrmBrowseZapisyGrupy::WalutaClick()
+{
+    const bool wal = ckbWaluta->isChecked();
+    QList<widgets::GridColumn> columns = dbgZapisy->columns();
+    for (widgets::GridColumn& c : columns) {
+        const QString f = c.fieldName.toUpper();
+        if (f == QLatin1String("KWOTA") || f == QLatin1String("KWOTAWAL")) {
+            c.fieldName = wal ? QStringLiteral("KWOTAWAL") : QStringLiteral("KWOTA");
+            c.title = QStringLiteral("KWOTA W '") + (wal ? Zakres.Waluta : QStringLiteral("PLN")) + u'\'';
+        }
+    }
+    dbgZapisy->setColumns(columns);
+    sbnKolumny->setEnabled(!wal);
+    miKolumny->setEnabled(!wal);
+    showFooter();
+    dbgZapisy->setFocus();
+}
+
+void TfrmBrowseZapisyGrupy::FiltrClick()
+{
+    if (!ExecuteFiltrZapisyGrupy(Filtr, true)) return;
+    sbnFiltr->setActive(!Filtr.isEmpty());
+    RecomputeZapisyGrupy();
+}
+
+void TfrmBrowseZapisyGrupy::Edytuj()
+{
+    const auto& edit = services::documents().editDokument;
+    if (!edit || qryZapisy.isEmpty()) return;
+    int id = qryZapisy.fieldByName(QStringLiteral("IDDOK")).asInt();
+    const int zapis = qryZapisy.fieldByName(QStringLiteral("ID")).asInt();
+    if (edit(id, 0, u'N', u'Z') == mrCancel) return;
+    qryZapisy.close();
+    qryZapisy.open();
+    RecomputeZapisyGrupy();
+    qryZapisy.locate(QStringLiteral("ID"), zapis);
+}
+
+void TfrmBrowseZapisyGrupy::Obroty()
+{
+    const bool wal = ckbWaluta->isChecked();
+    TObrotyMiesArgs a;
+    a.AccountText = Zakres.Maska;
+    a.PostedOnly = Zakres.TylkoZaks;
+    a.DateFrom = Zakres.DataOd;
+    a.DateTo = Zakres.DataDo;
+    a.IsGroup = true;
+    a.Currency = wal ? Zakres.Waluta : QStringLiteral("PLN");
+    a.BoWn = wal ? Bo.WalWn : Bo.Wn;
+    a.BoMa = wal ? Bo.WalMa : Bo.Ma;
+    a.PrzedWn = wal ? Sumy.PrzedWalWn : Sumy.PrzedWn;
+    a.PrzedMa = wal ? Sumy.PrzedWalMa : Sumy.PrzedMa;
+    a.OkresWn = wal ? Sumy.OkresWalWn : Sumy.OkresWn;
+    a.OkresMa = wal ? Sumy.OkresWalMa : Sumy.OkresMa;
+    a.Months = wal ? &mtbMiesiaceWal : &mtbMiesiace;
+    ShowObrotyMies(a);
+}
+
+void TfrmBrowseZapisyGrupy::Sumuj()
+{
+    double wn = 0, ma = 0, walWn = 0, walMa = 0;
+    {
+        db::ControlsDisabled quiet(qryZapisy);
+        const db::Dataset::Bookmark mark = qryZapisy.bookmark();
+        for (qryZapisy.first(); !qryZapisy.eof(); qryZapisy.next()) {
+            if (!bstZapisy->GetSelected(qryZapisy.fieldByName(QStringLiteral("ID")).asInt())) continue;
+            const double k = qryZapisy.fieldByName(QStringLiteral("KWOTA")).asDouble();
+            const double kw = qryZapisy.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
+            if (KontoWZbiorze(qryZapisy.fieldByName(QStringLiteral("KONTOWN")).asString(), Zakres.Maska,
+                              KontaGrupyList)) {
+                wn += k;
+                walWn += kw;
+            }
+            if (KontoWZbiorze(qryZapisy.fieldByName(QStringLiteral("KONTOMA")).asString(), Zakres.Maska,
+                              KontaGrupyList)) {
+                ma += k;
+                walMa += kw;
+            }
+        }
+        if (qryZapisy.bookmarkValid(mark)) qryZapisy.gotoBookmark(mark);
+    }
+    if (ckbWaluta->isChecked())
+        ShowObrotyZapisow(walMa, walWn);
+    else
+        ShowObrotyZapisow(ma, wn);
+}
+
+void TfrmBrowseZapisyGrupy::Drukuj()
+{
+    if (qryZapisy.isEmpty()) return;
+    const bool wal = ckbWaluta->isChecked();
+    TZapisyGrupyPrint p;
+    p.Maska = Zakres.Maska;
+    p.GrupaId = Zakres.GrupaId;
+    p.KontaGrupy = KontaGrupyList;
+    p.GrupaNazwa = GrupaNazwa;
+    p.DataOd = Zakres.DataOd;
+    p.DataDo = Zakres.DataDo;
+    p.TylkoZaks = Zakres.TylkoZaks;
+    p.Waluta = wal ? Zakres.Waluta : QStringLiteral("PLN");
+    p.BoWn = wal ? Bo.WalWn : Bo.Wn;
+    p.BoMa = wal ? Bo.WalMa : Bo.Ma;
+    p.PrzedWn = wal ? Sumy.PrzedWalWn : Sumy.PrzedWn;
+    p.PrzedMa = wal ? Sumy.PrzedWalMa : Sumy.PrzedMa;
+    try {
+        PrintZapisyGrupy(p, qryZapisy);
+    } catch (const std::exception& e) {
+        widgets::reportDataError(e);
+    }
+}
+
+void TfrmBrowseZapisyGrupy::Eksport()
+{
+    try {
+        ExportGridColumnsToText(qryZapisy, dbgZapisy->columns(), QStringLiteral("ZapisyGrupy.txt"), this);
+    } catch (const std::exception& e) {
+        widgets::reportDataError(e);
+    }
+}
+
+void ShowZapisyGrupy()
+{
+    if (frmBrowseZapisyGrupy) {
+        ShowInformation(kJuzIstnieje);
+        CreateMdiForm(frmBrowseZapisyGrupy);
+        return;
+    }
+    std::unique_ptr<TfrmZapisyGrupy> dialog;
+    {
+        widgets::WaitCursor wait;
+        dialog = std::make_unique<TfrmZapisyGrupy>();
+    }
+    if (dialog->showModal() != mrOk) return;
+    const TZapisyGrupyArgs args = dialog->Args();
+    const QString nazwa = dialog->edtGrupa->text();
+    dialog.reset();
+    if (!CreateMdiForm(frmBrowseZapisyGrupy)) return;
+    TfrmBrowseZapisyGrupy* window = frmBrowseZapisyGrupy;
+    try {
+        window->Open(args, nazwa);
+    } catch (const std::exception& e) {
+        delete window;
+        widgets::reportDataError(e);
+        return;
+    }
+    ShowMdiChildWithDataSets(window, {window->dsZapisy}, {&window->qryZapisy});
+}
+
+// ---- printout ---------------------------------------------------------------------
+
+std::unique_ptr<report::Report> CreateZapisyGrupyRep(const TZapisyGrupyPrint& Args, db::Dataset& Postings)
+{
+    const bool waluta = Args.Waluta != QLatin1String("PLN");
+    const QString kwotaField = waluta ? QStringLiteral("KWOTAWAL") : QStringLiteral("KWOTA");
+    TRepFrame f(QStringLiteral("ZESTAWIENIE ZAPISÓW GRUPY KONT"));
+    f.rep->dataset = &Postings;
+    SetReportDataSet(*f.rep, &Postings);
+    QString subtitle;
+    if (!Args.Maska.isEmpty())
+        subtitle += QStringLiteral("Maska numeru: \"") + Args.Maska + QStringLiteral("\",");
+    if (Args.GrupaId != 0) subtitle += QStringLiteral(" Dla grupy: \"") + Args.GrupaNazwa + u'"';
+    f.label(f.header, QStringLiteral("qrlPodtytul"), subtitle, 0, f.y, TRepFrame::kWidth, true, 9)
+        ->alignment = report::HAlign::Center;
+    f.y += 5;
+    report::Label* zaks = f.label(f.header, QStringLiteral("qrlZaks"),
+                                  Args.TylkoZaks ? QStringLiteral("Wyłącznie dokumenty zaksięgowane")
+                                                 : QStringLiteral("Wszystkie dokumenty"),
+                                  0, f.y, 70);
+    zaks->font.italic = true;
+    f.label(f.header, QStringLiteral("qrlWaluta"), QStringLiteral("Waluta : ") + Args.Waluta, 75, f.y, 40,
+            waluta);
+    f.label(f.header, QStringLiteral("qrlOkres"),
+            QStringLiteral("Okres od ") + dataText(Args.DataOd) + QStringLiteral(" do ") +
+                dataText(Args.DataDo),
+            120, f.y, 70, true)
+        ->alignment = report::HAlign::Right;
+    f.y += 6;
+    const QList<double> x{0, 8, 32, 52, 72, 82, 92, 102, 126, 150};
+    f.columnTitles({QStringLiteral("Sym."), QStringLiteral("Numer"), QStringLiteral("Konto Wn"),
+                    QStringLiteral("Konto Ma"), QStringLiteral("D.Ks."), QStringLiteral("D.Op."),
+                    QStringLiteral("D.Dw."), QStringLiteral("Numer dowodu"), QStringLiteral("Kwota"),
+                    QStringLiteral("Opis")},
+                   x, f.y);
+    f.field(f.detail, QStringLiteral("SYMBOL"), x[0], 0, 8);
+    f.field(f.detail, QStringLiteral("NUMER"), x[1], 0, 23);
+    f.field(f.detail, QStringLiteral("KONTOWN"), x[2], 0, 20);
+    f.field(f.detail, QStringLiteral("KONTOMA"), x[3], 0, 20);
+    f.expr(f.detail, QStringLiteral("qreDataKs"), x[4], 0, 10,
+           dzienMiesiac(&Postings, QStringLiteral("DATAKS")), report::HAlign::Center);
+    f.expr(f.detail, QStringLiteral("qreDataOp"), x[5], 0, 10,
+           dzienMiesiac(&Postings, QStringLiteral("DATAOPERACJI")), report::HAlign::Center);
+    f.expr(f.detail, QStringLiteral("qreDataDow"), x[6], 0, 10,
+           dzienMiesiac(&Postings, QStringLiteral("DATADOWODU")), report::HAlign::Center);
+    f.field(f.detail, QStringLiteral("NUMERDOW"), x[7], 0, 23);
+    f.field(f.detail, kwotaField, x[8], 0, 23, ledger::kMaskaSumy)->name = QStringLiteral("qrdKwota");
+    f.field(f.detail, QStringLiteral("OPIS"), x[9], 0, 40);
+
+    auto sums = std::make_shared<TSumyStron>();
+    f.rep->beforePrint = [sums] { sums->StartRun(); };
+    f.rep->onStartPage = [sums](int) { sums->StartPage(); };
+    f.rep->onEndPage = [sums](int) { sums->EndPage(); };
+    const QString maska = Args.Maska;
+    const QStringList grupa = Args.KontaGrupy;
+    f.detail->afterPrint = [sums, &Postings, kwotaField, maska, grupa](bool printed) {
+        if (!printed) return;
+        const double k = Postings.fieldByName(kwotaField).asDouble();
+        const bool w =
+            KontoWZbiorze(Postings.fieldByName(QStringLiteral("KONTOWN")).asString(), maska, grupa);
+        const bool m =
+            KontoWZbiorze(Postings.fieldByName(QStringLiteral("KONTOMA")).asString(), maska, grupa);
+        sums->Add(w ? k : 0, m ? k : 0);
+    };
+    const QStringList lines{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
+                            QStringLiteral("Suma obrotów od początku wybranego okresu")};
+    for (int i = 0; i < 3; ++i) {
+        const double top = 1.5 + i * 4;
+        f.label(f.footer, QStringLiteral("qrlStopka%1").arg(i), lines[i], 40, top, 68)->alignment =
+            report::HAlign::Right;
+        f.expr(
+            f.footer, QStringLiteral("qreStopkaWn%1").arg(i), 110, top, 30,
+            [sums, i] {
+                return kwota(i == 0 ? sums->CarriedWn : i == 1 ? sums->PageWn : sums->CumWn);
+            },
+            report::HAlign::Right);
+        f.expr(
+            f.footer, QStringLiteral("qreStopkaMa%1").arg(i), 145, top, 30,
+            [sums, i] {
+                return kwota(i == 0 ? sums->CarriedMa : i == 1 ? sums->PageMa : sums->CumMa);
+            },
+            report::HAlign::Right);
+    }
+    f.footerLines(14, [sums] { return sums->PageCaption(); });
+    f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
+
+    TZapisyKontaPrint summary;
+    summary.DateFrom = Args.DataOd;
+    summary.DateTo = Args.DataDo;
+    summary.BoWn = Args.BoWn;
+    summary.BoMa = Args.BoMa;
+    summary.PrzedWn = Args.PrzedWn;
+    summary.PrzedMa = Args.PrzedMa;
+    AddPodsumowanieZapisow(f, summary, sums);
+    f.summary->afterPrint = [sums](bool printed) {
+        if (printed) sums->LastPage = true;
+    };
+    SetReportMargins(*f.rep);
+    return std::move(f.rep);
+}
+
+void PrintZapisyGrupy(const TZapisyGrupyPrint& Args, db::Dataset& Postings)
+{
+    const db::Dataset::Bookmark mark = Postings.bookmark();
+    {
+        db::ControlsDisabled quiet(Postings);
+        PreviewOrPrint(CreateZapisyGrupyRep(Args, Postings));
+    }
+    if (Postings.bookmarkValid(mark)) Postings.gotoBookmark(mark);
+}

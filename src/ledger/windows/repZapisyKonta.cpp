@@ -1,0 +1,202 @@
+// The account statement printout; see repZapisyKonta.h.
+#include "ledger/windows/repZapisyKonta.h"
+
+#include "app/GlobalRoutines.h"
+#include "app/ZoRegistry.h"
+#include "ledger/Dziennik.h"
+#include "ledger/LedgerFormats.h"
+#include "ledger/ZapisyKonta.h"
+#include "ledger/windows/LedgerWindowKit.h"
+#include "platform/db/DatasetGuards.h"
+#include "platform/db/Field.h"
+#include "ui/prnPrev.h"
+
+using namespace ledgerkit;
+
+void AddPodsumowanieZapisow(ledgerkit::TRepFrame& f, const TZapisyKontaPrint& Args,
+                            std::shared_ptr<TSumyStron> sums)
+{
+    // The summary: what was printed, with the balances before the period.
+    const TZapisyKontaPrint a = Args;
+    auto printedWn = [sums] { return sums->CarriedWn + sums->PageWn; };
+    auto printedMa = [sums] { return sums->CarriedMa + sums->PageMa; };
+    auto net = [](double wn, double ma, bool wnSide) {
+        NetOffAmounts(wn, ma);
+        return kwota(wnSide ? wn : ma);
+    };
+    const QList<QList<std::function<QString()>>> rows{
+        {[]() -> QString { return QStringLiteral("Z bilansu otwarcia"); }, [] { return QString(); },
+         [] { return QString(); }, [a] { return kwota(a.BoWn); }, [a] { return kwota(a.BoMa); }},
+        {[a]() -> QString { return QStringLiteral("Od początku roku do ") + PrzedOkresemText(a.DateFrom); },
+         [a] { return kwota(a.PrzedWn); }, [a] { return kwota(a.PrzedMa); },
+         [a, net] { return net(a.PrzedWn, a.PrzedMa, true); },
+         [a, net] { return net(a.PrzedWn, a.PrzedMa, false); }},
+        {[a]() -> QString {
+             return QStringLiteral("Od dnia ") + dataText(a.DateFrom) + QStringLiteral(" do dnia ") +
+                    dataText(a.DateTo);
+         },
+         [=] { return kwota(printedWn()); }, [=] { return kwota(printedMa()); },
+         [=] { return net(printedWn(), printedMa(), true); },
+         [=] { return net(printedWn(), printedMa(), false); }},
+        {[a]() -> QString { return QStringLiteral("Narastająco na dzień ") + dataText(a.DateTo); },
+         [=] { return kwota(printedWn() + a.PrzedWn); }, [=] { return kwota(printedMa() + a.PrzedMa); },
+         [=] { return net(a.BoWn + printedWn() + a.PrzedWn, a.BoMa + printedMa() + a.PrzedMa, true); },
+         [=] { return net(a.BoWn + printedWn() + a.PrzedWn, a.BoMa + printedMa() + a.PrzedMa, false); }},
+    };
+    const char* heads[] = {"Okres", "Obroty WN:", "Obroty MA:", "Saldo WN:", "Saldo MA:"};
+    const QList<double> sx{0, 62, 94, 126, 158};
+    f.line(f.summary, QStringLiteral("qrsPodsumowanie"), 0.5);
+    double y = 2;
+    for (int c = 0; c < 5; ++c)
+        f.label(f.summary, QStringLiteral("qrlPodsKol%1").arg(c), QString::fromUtf8(heads[c]), sx[c], y,
+                c ? 31 : 60, true)
+            ->alignment = c ? report::HAlign::Right : report::HAlign::Left;
+    y += 5;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < 5; ++c)
+            f.expr(f.summary, QStringLiteral("qrePods%1_%2").arg(r).arg(c), sx[c], y, c ? 31 : 62, rows[r][c],
+                   c ? report::HAlign::Right : report::HAlign::Left);
+        y += 4.5;
+    }
+    f.summary->height = y + 1;
+}
+
+std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Args, db::Dataset& Postings)
+{
+    QString pelnyOpis;
+    ReadUserData(QStringLiteral("ZEST_ZAP_PELNY_OPIS"), pelnyOpis);
+    const bool full = pelnyOpis == QLatin1String("T");
+    const bool waluta = !Args.Currency.isEmpty() && Args.Currency != QLatin1String("PLN");
+    const QString fieldWn = waluta ? QStringLiteral("KWOTAWNWAL") : QStringLiteral("KWOTAWN");
+    const QString fieldMa = waluta ? QStringLiteral("KWOTAMAWAL") : QStringLiteral("KWOTAMA");
+
+    TRepFrame f(Args.IsGroup ? QStringLiteral("ZESTAWIENIE ZAPISÓW GRUPY KONT ") + Args.AccountText
+                             : QStringLiteral("ZESTAWIENIE ZAPISÓW NA KONCIE NR ") + Args.AccountText);
+    f.rep->dataset = &Postings;
+    SetReportDataSet(*f.rep, &Postings);
+    f.label(f.header, QStringLiteral("qrlNazwaKonta"), Args.AccountName, 0, f.y, TRepFrame::kWidth, true, 9)
+        ->alignment = report::HAlign::Center;
+    f.y += 5;
+    QString opis[3];
+    if (!Args.IsGroup) GetKartotekaOpis(opis[0], opis[1], opis[2], Args.AccountText);
+    for (int i = 0; i < 3; ++i) {
+        f.label(f.header, QStringLiteral("qrlKartoteka%1").arg(i + 1), opis[i], 0, f.y, 120);
+        f.y += 4;
+    }
+    report::Label* zaks = f.label(f.header, QStringLiteral("qrlZaks"),
+                                  Args.PostedOnly ? QStringLiteral("Wyłącznie dokumenty zaksięgowane")
+                                                  : QStringLiteral("Wszystkie dokumenty"),
+                                  0, f.y, 70);
+    zaks->font.italic = true;
+    f.label(f.header, QStringLiteral("qrlWaluta"),
+            QStringLiteral("Waluta : ") + (waluta ? Args.Currency : QStringLiteral("PLN")), 75, f.y, 40,
+            waluta);
+    f.label(f.header, QStringLiteral("qrlOkres"),
+            QStringLiteral("Okres od ") + dataText(Args.DateFrom) + QStringLiteral(" do ") +
+                dataText(Args.DateTo),
+            120, f.y, 70, true)
+        ->alignment = report::HAlign::Right;
+    f.y += 6;
+
+    QStringList titles{QStringLiteral("Sym."),
+                       QStringLiteral("Numer"),
+                       QStringLiteral("D.Ks."),
+                       QStringLiteral("Numer dowodu"),
+                       QStringLiteral("Kwota Wn "),
+                       QStringLiteral("Kwota Ma"),
+                       QStringLiteral("Konto korespondujące"),
+                       QStringLiteral("D.Op."),
+                       QStringLiteral("D.Dw.")};
+    QList<double> x{0, 8, 36, 47, 74, 97, 121, 145, 157};
+    if (!full) {
+        titles << QStringLiteral("Opis");
+        x << 169;
+    }
+    f.columnTitles(titles, x, f.y);
+    if (full) {
+        f.label(f.header, QStringLiteral("qrlOpis"), QStringLiteral("Opis"), 8, f.header->height, 60, true);
+        f.header->height += 4.5;
+    }
+
+    f.field(f.detail, QStringLiteral("SYMBOL"), x[0], 0, 8);
+    f.field(f.detail, QStringLiteral("NUMER"), x[1], 0, 27);
+    f.expr(f.detail, QStringLiteral("qreDataKs"), x[2], 0, 10,
+           dzienMiesiac(&Postings, QStringLiteral("DATAKS")), report::HAlign::Center);
+    f.field(f.detail, QStringLiteral("NUMERDOW"), x[3], 0, 26);
+    f.field(f.detail, fieldWn, x[4], 0, 22, ledger::kMaskaSumy)->name = QStringLiteral("qrdKwotaWn");
+    f.field(f.detail, fieldMa, x[5], 0, 22, ledger::kMaskaSumy)->name = QStringLiteral("qrdKwotaMa");
+    f.field(f.detail, QStringLiteral("KontoKor"), x[6] + 1, 0, 23);
+    f.expr(f.detail, QStringLiteral("qreDataOp"), x[7], 0, 11,
+           dzienMiesiac(&Postings, QStringLiteral("DATAOPERACJI")), report::HAlign::Center);
+    f.expr(f.detail, QStringLiteral("qreDataDow"), x[8], 0, 11,
+           dzienMiesiac(&Postings, QStringLiteral("DATADOWODU")), report::HAlign::Center);
+    if (full) {
+        f.field(f.detail, QStringLiteral("OPIS"), 8, 4, 180);
+        f.detail
+            ->addShape(QStringLiteral("qrsKropki"), QRectF(0, 7.8, TRepFrame::kWidth, 0.3),
+                       report::Shape::Kind::HorizontalLine)
+            ->penColor = Qt::gray;
+        f.detail->height = 8.11;
+    } else {
+        f.field(f.detail, QStringLiteral("OPIS"), x[9], 0, 21);
+        f.detail->height = 4.37;
+    }
+
+    // Page sums carried from page to page; every run starts from zero.
+    auto sums = std::make_shared<TSumyStron>();
+    f.rep->beforePrint = [sums] { sums->StartRun(); };
+    f.rep->onStartPage = [sums](int) { sums->StartPage(); };
+    f.rep->onEndPage = [sums](int) { sums->EndPage(); };
+    f.detail->afterPrint = [sums, &Postings, fieldWn, fieldMa](bool printed) {
+        if (printed)
+            sums->Add(Postings.fieldByName(fieldWn).asDouble(), Postings.fieldByName(fieldMa).asDouble());
+    };
+    const QStringList lines{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
+                            QStringLiteral("Suma obrotów od początku wybranego okresu")};
+    f.label(f.footer, QStringLiteral("qrlWn"), QStringLiteral("Wn"), 110, 0.5, 30, true)->alignment =
+        report::HAlign::Right;
+    f.label(f.footer, QStringLiteral("qrlMa"), QStringLiteral("Ma"), 145, 0.5, 30, true)->alignment =
+        report::HAlign::Right;
+    for (int i = 0; i < 3; ++i) {
+        const double top = 4.5 + i * 4;
+        f.label(f.footer, QStringLiteral("qrlStopka%1").arg(i), lines[i], 40, top, 68)->alignment =
+            report::HAlign::Right;
+        f.expr(
+            f.footer, QStringLiteral("qreStopkaWn%1").arg(i), 110, top, 30,
+            [sums, i] {
+                return kwota(i == 0 ? sums->CarriedWn : i == 1 ? sums->PageWn : sums->CumWn);
+            },
+            report::HAlign::Right);
+        f.expr(
+            f.footer, QStringLiteral("qreStopkaMa%1").arg(i), 145, top, 30,
+            [sums, i] {
+                return kwota(i == 0 ? sums->CarriedMa : i == 1 ? sums->PageMa : sums->CumMa);
+            },
+            report::HAlign::Right);
+    }
+    f.footerLines(17, [sums] { return sums->PageCaption(); });
+    f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
+
+    AddPodsumowanieZapisow(f, Args, sums);
+    f.summary->afterPrint = [sums](bool printed) {
+        if (printed) sums->LastPage = true;
+    };
+    SetReportMargins(*f.rep);
+    return std::move(f.rep);
+}
+
+void PrintZapisyKonta(const TZapisyKontaPrint& Args, db::Dataset& Postings)
+{
+    const db::Dataset::Bookmark mark = Postings.bookmark();
+    {
+        db::ControlsDisabled quiet(Postings);
+        std::unique_ptr<report::Report> rep = CreateZapisyKontaRep(Args, Postings);
+        if (Args.ShowPreview) {
+            PreviewOrPrint(std::move(rep));
+        } else {
+            AddPreviewReport(rep.release(), true, true);
+            PrintPreviewReports();
+        }
+    }
+    if (Postings.bookmarkValid(mark)) Postings.gotoBookmark(mark);
+}
