@@ -1,6 +1,7 @@
 // The journal of postings, its criteria dialog and printout; see brDziennik.h.
 #include "ledger/windows/brDziennik.h"
 
+#include "documents/windows/dlgObroty.h"
 #include "app/DMServer.h"
 #include "app/DateUtils.h"
 #include "app/GlobalRoutines.h"
@@ -449,7 +450,7 @@ void TfrmDziennik::Sumuj()
         }
         if (q.bookmarkValid(mark)) q.gotoBookmark(mark);
     }
-    ShowObrotyZapisow(ma, wn);
+    ShowObrotyZapisow(wn, ma);
 }
 
 void TfrmDziennik::Drukuj()

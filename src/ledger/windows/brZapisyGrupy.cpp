@@ -1,6 +1,7 @@
 // The entries of a mask or group; see brZapisyGrupy.h.
 #include "ledger/windows/brZapisyGrupy.h"
 
+#include "documents/windows/dlgObroty.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/SessionState.h"
@@ -481,9 +482,9 @@ void TfrmBrowseZapisyGrupy::Sumuj()
         if (qryZapisy.bookmarkValid(mark)) qryZapisy.gotoBookmark(mark);
     }
     if (ckbWaluta->isChecked())
-        ShowObrotyZapisow(walMa, walWn);
+        ShowObrotyZapisow(walWn, walMa);
     else
-        ShowObrotyZapisow(ma, wn);
+        ShowObrotyZapisow(wn, ma);
 }
 
 void TfrmBrowseZapisyGrupy::Drukuj()

@@ -1,6 +1,7 @@
 // The account entries browser and its dialogs; see brZapisyKonta.h.
 #include "ledger/windows/brZapisyKonta.h"
 
+#include "documents/windows/dlgObroty.h"
 #include "app/DMServer.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
@@ -571,9 +572,9 @@ void TfrmBrowseZapisyKonta::Sumuj()
         if (qryZapisyKonta.bookmarkValid(mark)) qryZapisyKonta.gotoBookmark(mark);
     }
     if (ckbWaluta->isChecked())
-        ShowObrotyZapisow(walMa, walWn);
+        ShowObrotyZapisow(walWn, walMa);
     else
-        ShowObrotyZapisow(ma, wn);
+        ShowObrotyZapisow(wn, ma);
 }
 
 void TfrmBrowseZapisyKonta::Drukuj()

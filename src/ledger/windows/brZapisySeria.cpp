@@ -1,6 +1,7 @@
 // The series of accounts; see brZapisySeria.h.
 #include "ledger/windows/brZapisySeria.h"
 
+#include "documents/windows/dlgObroty.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/SessionState.h"
@@ -443,7 +444,7 @@ void TfrmBrowseZapisySeria::Sumuj()
         }
         if (qryZapisy.bookmarkValid(mark)) qryZapisy.gotoBookmark(mark);
     }
-    ShowObrotyZapisow(ma, wn);
+    ShowObrotyZapisow(wn, ma);
 }
 
 void TfrmBrowseZapisySeria::Drukuj()

@@ -53,6 +53,3 @@ void ShowObrotyMies(const TObrotyMiesArgs& Args);
 std::unique_ptr<report::Report> CreateObrotyMiesRep(const TObrotyMiesArgs& Args);
 void PrintObrotyMies(const TObrotyMiesArgs& Args);
 
-// "Obroty i Salda wybranych zapisów": the two turnovers and the balance on the
-// larger side.
-void ShowObrotyZapisow(double Ma, double Wn);
