@@ -206,32 +206,33 @@ void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, 
     for (const Candidate& c : candidates) {
         bool cancelled = Progress.step && !Progress.step(QStringLiteral("Dokument: ") + c.numer);
 
+        // The lock row, the numbers and the clearing of the user's lock rows commit
+        // together: one write per document instead of three.
         QString reason;
-        try {
-            if (!LockDokument(Db, c.id, Ident, Name, reason)) {
-                ShowInformation(QStringLiteral("Dokument ") + c.numer + QStringLiteral("  ") + reason);
-                return;
-            }
-        } catch (const std::exception& error) {
-            showPostingError(error);
-            return;
-        }
-
+        bool locked = false;
         Outcome outcome = Outcome::Untouched;
         std::exception_ptr failure;
         try {
-            outcome = postOne(Db, c.id, Mode);
+            db::Transaction whole(Db);
+            locked = LockDokument(Db, c.id, Ident, Name, reason);
+            if (locked) {
+                outcome = postOne(Db, c.id, Mode);
+                ClearUserLocks(Db, Ident);
+                whole.commit();
+            }
         } catch (...) {
             failure = std::current_exception();
         }
-        // Every lock row of the user goes, whatever happened to the document.
-        try {
-            ClearUserLocks(Db, Ident);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
+        if (!failure && !locked) {
+            ShowInformation(QStringLiteral("Dokument ") + c.numer + QStringLiteral("  ") + reason);
+            return;
         }
-
         if (failure) {
+            // Every lock row of the user goes, whatever happened to the document.
+            try {
+                ClearUserLocks(Db, Ident);
+            } catch (...) {
+            }
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& error) {
