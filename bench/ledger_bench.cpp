@@ -8,6 +8,7 @@
 //
 //   build/bench/ledger_bench [google benchmark flags]
 //   LEDGER_BENCH_POSTINGS=100000 build/bench/ledger_bench   (a smaller year)
+#include "MedianReporter.h"
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/TableCatalogue.h"
@@ -262,31 +263,6 @@ void resetPeakRss()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The median time of each benchmark family over its rounds.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.run_name.function_name;
-            name = name.substr(0, name.find('/'));
-            times[name].push_back(r.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double median(const std::string& name) const
-    {
-        const auto it = times.find(name);
-        if (it == times.end() || it->second.empty()) return -1;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    std::map<std::string, std::vector<double>> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -329,7 +305,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double base = reporter.median("Baseline");

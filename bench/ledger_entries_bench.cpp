@@ -10,6 +10,7 @@
 //
 //   build/bench/ledger_entries_bench [google benchmark flags]
 //   LEDGER_ENTRIES_POSTINGS=20000 build/bench/ledger_entries_bench   (a smaller year)
+#include "MedianReporter.h"
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/SessionState.h"
@@ -243,29 +244,6 @@ void BM_Dziennik(benchmark::State& state)
         DM->qryDziennik.close();
     }
 }
-
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.run_name.function_name;
-            times[name.substr(0, name.find('/'))].push_back(r.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double median(const std::string& name) const
-    {
-        const auto it = times.find(name);
-        if (it == times.end() || it->second.empty()) return -1;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    std::map<std::string, std::vector<double>> times;
-};
 
 } // namespace
 
