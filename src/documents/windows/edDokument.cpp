@@ -139,6 +139,23 @@ QLabel* caption(QWidget* parent, const QString& textValue, const char* name)
     return l;
 }
 
+struct Total
+{
+    QString text;
+    const char* captionName;
+    QLabel* value;
+};
+
+// The line of captioned totals under a page's grid.
+void addTotals(QGridLayout* layout, QWidget* page, std::initializer_list<Total> totals)
+{
+    int column = 0;
+    for (const Total& t : totals) {
+        layout->addWidget(caption(page, t.text, t.captionName), 1, column++);
+        layout->addWidget(t.value, 1, column++);
+    }
+}
+
 widgets::DBEdit* dbEdit(QWidget* parent, db::DataSource* source, const char* field, const char* name)
 {
     auto* e = new widgets::DBEdit(parent);
@@ -420,12 +437,10 @@ void TfrmEditDokument::buildLowerPages()
     dl->addWidget(grdDekrety, 0, 0, 1, 6);
     dl->addWidget(row(d, {btnDekretEdytuj, btnDekretNowy, btnDekretUsun, btnWzorce, btnKrag}), 0, 6,
                   Qt::AlignTop);
-    dl->addWidget(caption(d, QStringLiteral("Suma WINIEN:"), "lblSumaWnCaption"), 1, 0);
-    dl->addWidget(lblSumaWn, 1, 1);
-    dl->addWidget(caption(d, QStringLiteral("Suma MA:"), "lblSumaMaCaption"), 1, 2);
-    dl->addWidget(lblSumaMa, 1, 3);
-    dl->addWidget(caption(d, QStringLiteral("Różnica:"), "lblRoznicaCaption"), 1, 4);
-    dl->addWidget(lblRoznica, 1, 5);
+    addTotals(dl, d,
+              {{QStringLiteral("Suma WINIEN:"), "lblSumaWnCaption", lblSumaWn},
+               {QStringLiteral("Suma MA:"), "lblSumaMaCaption", lblSumaMa},
+               {QStringLiteral("Różnica:"), "lblRoznicaCaption", lblRoznica}});
 
     // VAT entries.
     QWidget* v = tshVAT;
@@ -446,12 +461,10 @@ void TfrmEditDokument::buildLowerPages()
     auto* vl = new QGridLayout(v);
     vl->addWidget(grdVAT, 0, 0, 1, 6);
     vl->addWidget(row(v, {btnVatEdytuj, btnVatNowy, btnVatUsun, btnAutoVat}), 0, 6, Qt::AlignTop);
-    vl->addWidget(caption(v, QStringLiteral("Netto:"), "lblNettoCaption"), 1, 0);
-    vl->addWidget(lblNetto, 1, 1);
-    vl->addWidget(caption(v, QStringLiteral("VAT:"), "lblVatCaption"), 1, 2);
-    vl->addWidget(lblVat, 1, 3);
-    vl->addWidget(caption(v, QStringLiteral("Brutto:"), "lblBruttoCaption"), 1, 4);
-    vl->addWidget(lblBrutto, 1, 5);
+    addTotals(vl, v,
+              {{QStringLiteral("Netto:"), "lblNettoCaption", lblNetto},
+               {QStringLiteral("VAT:"), "lblVatCaption", lblVat},
+               {QStringLiteral("Brutto:"), "lblBruttoCaption", lblBrutto}});
 
     // Settlement items.
     QWidget* r = tshRozrachunki;
