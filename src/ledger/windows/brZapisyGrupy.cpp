@@ -612,27 +612,7 @@ std::unique_ptr<report::Report> CreateZapisyGrupyRep(const TZapisyGrupyPrint& Ar
             KontoWZbiorze(Postings.fieldByName(QStringLiteral("KONTOMA")).asString(), maska, grupa);
         sums->Add(w ? k : 0, m ? k : 0);
     };
-    const QStringList lines{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
-                            QStringLiteral("Suma obrotów od początku wybranego okresu")};
-    for (int i = 0; i < 3; ++i) {
-        const double top = 1.5 + i * 4;
-        f.label(f.footer, QStringLiteral("qrlStopka%1").arg(i), lines[i], 40, top, 68)->alignment =
-            report::HAlign::Right;
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaWn%1").arg(i), 110, top, 30,
-            [sums, i] {
-                return kwota(i == 0 ? sums->CarriedWn : i == 1 ? sums->PageWn : sums->CumWn);
-            },
-            report::HAlign::Right);
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaMa%1").arg(i), 145, top, 30,
-            [sums, i] {
-                return kwota(i == 0 ? sums->CarriedMa : i == 1 ? sums->PageMa : sums->CumMa);
-            },
-            report::HAlign::Right);
-    }
-    f.footerLines(14, [sums] { return sums->PageCaption(); });
-    f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
+    AddStopkaSumStron(f, sums, 1.5, 14);
 
     TZapisyKontaPrint summary;
     summary.DateFrom = Args.DataOd;

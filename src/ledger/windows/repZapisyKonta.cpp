@@ -13,6 +13,28 @@
 
 using namespace ledgerkit;
 
+void AddStopkaSumStron(ledgerkit::TRepFrame& Frame, const std::shared_ptr<TSumyStron>& Sums, double Top,
+                       double LinesTop)
+{
+    const QStringList lines{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
+                            QStringLiteral("Suma obrotów od początku wybranego okresu")};
+    for (int i = 0; i < 3; ++i) {
+        const double top = Top + i * 4;
+        Frame.label(Frame.footer, QStringLiteral("qrlStopka%1").arg(i), lines[i], 40, top, 68)->alignment =
+            report::HAlign::Right;
+        Frame.expr(
+            Frame.footer, QStringLiteral("qreStopkaWn%1").arg(i), 110, top, 30,
+            [Sums, i] { return kwota(i == 0 ? Sums->CarriedWn : i == 1 ? Sums->PageWn : Sums->CumWn); },
+            report::HAlign::Right);
+        Frame.expr(
+            Frame.footer, QStringLiteral("qreStopkaMa%1").arg(i), 145, top, 30,
+            [Sums, i] { return kwota(i == 0 ? Sums->CarriedMa : i == 1 ? Sums->PageMa : Sums->CumMa); },
+            report::HAlign::Right);
+    }
+    Frame.footerLines(LinesTop, [Sums] { return Sums->PageCaption(); });
+    Frame.footer->beforePrint = [Sums](bool&) { Sums->BeforeFooter(); };
+}
+
 void AddPodsumowanieZapisow(ledgerkit::TRepFrame& f, const TZapisyKontaPrint& Args,
                             std::shared_ptr<TSumyStron> sums)
 {
@@ -151,31 +173,11 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
         if (printed)
             sums->Add(Postings.fieldByName(fieldWn).asDouble(), Postings.fieldByName(fieldMa).asDouble());
     };
-    const QStringList lines{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
-                            QStringLiteral("Suma obrotów od początku wybranego okresu")};
     f.label(f.footer, QStringLiteral("qrlWn"), QStringLiteral("Wn"), 110, 0.5, 30, true)->alignment =
         report::HAlign::Right;
     f.label(f.footer, QStringLiteral("qrlMa"), QStringLiteral("Ma"), 145, 0.5, 30, true)->alignment =
         report::HAlign::Right;
-    for (int i = 0; i < 3; ++i) {
-        const double top = 4.5 + i * 4;
-        f.label(f.footer, QStringLiteral("qrlStopka%1").arg(i), lines[i], 40, top, 68)->alignment =
-            report::HAlign::Right;
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaWn%1").arg(i), 110, top, 30,
-            [sums, i] {
-                return kwota(i == 0 ? sums->CarriedWn : i == 1 ? sums->PageWn : sums->CumWn);
-            },
-            report::HAlign::Right);
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaMa%1").arg(i), 145, top, 30,
-            [sums, i] {
-                return kwota(i == 0 ? sums->CarriedMa : i == 1 ? sums->PageMa : sums->CumMa);
-            },
-            report::HAlign::Right);
-    }
-    f.footerLines(17, [sums] { return sums->PageCaption(); });
-    f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
+    AddStopkaSumStron(f, sums, 4.5, 17);
 
     AddPodsumowanieZapisow(f, Args, sums);
     f.summary->afterPrint = [sums](bool printed) {

@@ -41,5 +41,10 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
 void AddPodsumowanieZapisow(ledgerkit::TRepFrame& Frame, const TZapisyKontaPrint& Args,
                             std::shared_ptr<TSumyStron> Sums);
 
+// The carried-sums page footer of the entries printouts: "Z przeniesienia", the
+// page's sums and the cumulative line from Top (mm), the page lines at LinesTop.
+void AddStopkaSumStron(ledgerkit::TRepFrame& Frame, const std::shared_ptr<TSumyStron>& Sums, double Top,
+                       double LinesTop);
+
 // Prints it by the preview rule (or straight to the printer); the dataset keeps its row.
 void PrintZapisyKonta(const TZapisyKontaPrint& Args, db::Dataset& Postings);
