@@ -1,6 +1,7 @@
 // The zomuqz program: the application object and the main block's exit code. A
 // failure nobody handled is shown to the user instead of ending the process
 // without a word.
+#include "accounts/windows/AccountsWindowServices.h"
 #include "app/windows/ZomuQZ.h"
 #include "documents/DocumentsServices.h"
 #include "documents/windows/DocumentsWindowServices.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     sys::pinLocalTimeZone();
     QApplication app(argc, argv);
+    registerAccountsWindowServices();
     registerDocumentsServices();
     registerDocumentsWindowServices();
     registerLedgerServices();

@@ -8,6 +8,7 @@
 
 #include "services/ModalResult.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -201,6 +202,13 @@ struct Ledger
     // code (the old one when cancelled).
     std::function<QString(const QString& name, const QString& code)> editEscCode;
     std::function<QStringList()> escCodeNames;
+    // The turnover-and-balance list of the firm's accounts over [from, to] into the
+    // work table (kind 2, not shown, all levels, no selection) in the amounts of
+    // currency ("PLN": złoty amounts of all accounts). False while another list is
+    // open or after a failure.
+    std::function<bool(int firmNumber, const QString& workTable, const QDate& from, const QDate& to,
+                       const QString& currency)>
+        computeZestSald;
 
     // Every slot with its name, for the checks of what start-up has filled.
     template <class F> void forEachSlot(F&& f)
@@ -219,9 +227,10 @@ struct Ledger
         f("showRachunekWyn", showRachunekWyn);
         f("editEscCode", editEscCode);
         f("escCodeNames", escCodeNames);
+        f("computeZestSald", computeZestSald);
     }
 };
-static_assert(sizeof(Ledger) == 14 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(Ledger) == 15 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Ledger& ledger()
 {
@@ -414,6 +423,10 @@ struct Exchange
     std::function<void(const QList<int>& ids)> exportDokumentyXML;
     std::function<void()> importDokumentyXML;
     std::function<std::unique_ptr<DokXmlExport>()> createDokXML;
+    // XML exports of the list windows into a file the user chooses: the rows of the
+    // dataset (only the comma-separated ids when not empty). True when it ran to its end.
+    std::function<bool(db::Dataset& dataset, const QString& ids)> exportPlanKont, exportKontrahenci,
+        exportSymbole;
 
     // Every slot with its name, for the checks of what start-up has filled.
     template <class F> void forEachSlot(F&& f)
@@ -424,9 +437,12 @@ struct Exchange
         f("exportDokumentyXML", exportDokumentyXML);
         f("importDokumentyXML", importDokumentyXML);
         f("createDokXML", createDokXML);
+        f("exportPlanKont", exportPlanKont);
+        f("exportKontrahenci", exportKontrahenci);
+        f("exportSymbole", exportSymbole);
     }
 };
-static_assert(sizeof(Exchange) == 6 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(Exchange) == 9 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline Exchange& exchange()
 {

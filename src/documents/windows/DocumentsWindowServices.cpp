@@ -10,4 +10,10 @@ void registerDocumentsWindowServices()
         return static_cast<ModalResult>(EditDokument(id, mode, kind, origin));
     };
     services::windows().showDokumenty = [] { ShowDokumenty(); };
+    registerVatDataWindows();
+    registerVatEntryWindows();
+    registerRozrachWindows();
+    registerOpisyWindows();
+    registerBilansOtwWindows();
+    registerVatRejWindows();
 }

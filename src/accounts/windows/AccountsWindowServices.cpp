@@ -1,0 +1,10 @@
+#include "accounts/windows/AccountsWindowServices.h"
+
+void registerAccountsWindowServices()
+{
+    registerKartotekiWindows();
+    registerPlanKontWindows();
+    registerKontrahWindows();
+    registerSymboleWindows();
+    registerWalutyWindows();
+}

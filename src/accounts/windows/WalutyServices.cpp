@@ -1,0 +1,3 @@
+#include "accounts/windows/AccountsWindowServices.h"
+
+void registerWalutyWindows() {}

@@ -1,0 +1,21 @@
+// The openers of brKartoteka.h.
+#pragma once
+
+#include "ui/WindowHelpers.h"
+#include "platform/db/Table.h"
+
+template <class T> void ShowKartoteka(QPointer<T>& reference, db::Table& listTable, TBitSelect& listMarks)
+{
+    if (!CreateMdiForm(reference)) return;
+    reference->Bind(listTable, listMarks);
+    ShowMdiChildWithDataSets(reference.data(), {reference->dseMain}, {&listTable});
+}
+
+template <class T>
+int ChooseKartotekaPoz(QPointer<T>& reference, db::Table& chooserTable, TBitSelect& chooserMarks,
+                       db::Table& listTable)
+{
+    if (!CreateMdiForm(reference)) return 2;
+    reference->Bind(chooserTable, chooserMarks);
+    return ShowModalWithDataSets(reference, {reference->dseMain}, {&chooserTable}, {&listTable});
+}

@@ -1,0 +1,3 @@
+#include "documents/windows/DocumentsWindowServices.h"
+
+void registerVatEntryWindows() {}
