@@ -1,29 +1,25 @@
 // Deleting a document goes through the document editor's working set, so that
 // its settlement items and allocations end as consistent as when a posting is
-// removed in the editor: the postings are taken off their items there, the VAT
-// entries and the header are deleted there, and the editor's writer stores it
-// all in one transaction. The postings themselves are deleted afterwards in
-// short transactions, so that a large document does not hold the year's write
-// lock for long.
+// removed in the editor: the postings are taken off their items there, then the
+// postings, the VAT entries and the header are deleted there, and the editor's
+// writer stores it all in one transaction. Deleting the postings in a later
+// transaction of their own could leave postings without a header, on items
+// already reduced, when it failed; one transaction leaves the document whole.
 #include "documents/DeleteDokument.h"
 
 #include "app/DMServer.h"
-#include "app/ErrorInfo.h"
 #include "app/RecordLocks.h"
 #include "app/ZoUser.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/DatasetGuards.h"
-#include "platform/db/Sqlite.h"
 #include "services/MessageBoxes.h"
 
 #include <QVector>
 #include <set>
 
 namespace {
-
-constexpr int kPostingsPerTransaction = 200;
 
 const QString kId = QStringLiteral("ID");
 
@@ -45,23 +41,7 @@ void removeAll(db::Dataset& ds)
         ds.remove();
 }
 
-// One statement per posting; a transaction is committed after every batch.
-void deletePostings(const QVector<int>& ids)
-{
-    db::Database& db = DM->dbFirmRok;
-    db::Statement st(db.connection(), QStringLiteral("delete from R00032QZ where ID = ?"));
-    for (int from = 0; from < ids.size(); from += kPostingsPerTransaction) {
-        db::Transaction tx(db);
-        for (int i = from; i < ids.size() && i < from + kPostingsPerTransaction; ++i) {
-            db::ResetGuard reset(st);
-            st.bind(1, ids[i]);
-            st.exec();
-        }
-        tx.commit();
-    }
-}
-
-bool deleteSteps(int Id, QString& Message)
+bool deleteSteps(int Id, QString& Message, bool& Shown)
 {
     TDM& dm = *DM;
     if (!LoadDokumentHeader(Id, false)) {
@@ -122,14 +102,14 @@ bool deleteSteps(int Id, QString& Message)
         return false;
     }
 
+    removeAll(dm.awcZapis);
     dm.awcDok.first();
     dm.awcDok.remove();
-    if (!SaveDokumentRozrach()) return false;
-
-    try {
-        deletePostings(rowIds(dm.awcZapis));
-    } catch (const std::exception& e) {
-        ShowErrorInfo(e, QStringLiteral("Wystąpił błąd przy usuwaniu dekretów."));
+    if (!SaveDokumentRozrach()) {
+        // The writer has shown its error; the caller of a selection still needs the reason.
+        Message = QStringLiteral("Nie udało się usunąć dokumentu.");
+        Shown = true;
+        return false;
     }
     return true;
 }
@@ -151,13 +131,14 @@ bool DeleteDokument(int Id, QString& Message, bool ShowMessage)
 {
     Message.clear();
     bool deleted = false;
+    bool shown = false;
     try {
-        deleted = deleteSteps(Id, Message);
+        deleted = deleteSteps(Id, Message, shown);
     } catch (...) {
         finish();
         throw;
     }
     finish();
-    if (ShowMessage && !Message.isEmpty()) ShowInformation(Message);
+    if (ShowMessage && !shown && !Message.isEmpty()) ShowInformation(Message);
     return deleted;
 }

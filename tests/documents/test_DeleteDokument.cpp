@@ -219,9 +219,18 @@ TEST_F(DeleteDokumentTest, AnItemSharedWithAnotherDocumentKeepsThatDocumentsAmou
     EXPECT_EQ(lockRows(), QString());
 }
 
-TEST_F(DeleteDokumentTest, ThePostingsOfALargeDocumentGoInBatchesAfterTheHeader)
+TEST_F(DeleteDokumentTest, AFailedWriteLeavesTheWholeDocumentInPlace)
 {
+    // A large document settled against a payment of another document, with a VAT
+    // entry: its header, postings, item reduction and VAT rows go together or not at all.
+    const int rk = addDokument(QStringLiteral("RK"));
+    const int p = addRozrach(QStringLiteral("M"), QStringLiteral("201"), 50, 0);
+    addZapis(rk, QStringLiteral("131"), QStringLiteral("201"), 50, 0, p);
     const int dok = addDokument();
+    const int x = addRozrach(QStringLiteral("W"), QStringLiteral("201"), 100, 50);
+    addZapis(dok, QStringLiteral("201"), QStringLiteral("700"), 100, 0, x);
+    addRozrPoz(x, p, 50);
+    addVatPoz(addVat(dok), 100, 23);
     const int first = reserveIds(4, 450);
     {
         db::Transaction tx(rok());
@@ -229,30 +238,31 @@ TEST_F(DeleteDokumentTest, ThePostingsOfALargeDocumentGoInBatchesAfterTheHeader)
             addZapis(dok, QStringLiteral("131"), QStringLiteral("700"), 1, 0, 0, first + i);
         tx.commit();
     }
-    const int small = addDokument();
-    addZapis(small, QStringLiteral("131"), QStringLiteral("700"), 1);
+    const QString before = snapshot();
+
+    for (int failing : {3, 4, 250, 455, 458}) {
+        SCOPED_TRACE(failing);
+        dialogs.clear();
+        db::testing::failNthWrite(failing);
+        expectBox(); // the writer's error
+        QString message;
+        EXPECT_FALSE(DeleteDokument(dok, message, true));
+        db::testing::failNthWrite(0);
+        EXPECT_EQ(message, QStringLiteral("Nie udało się usunąć dokumentu."));
+        EXPECT_EQ(dialogs.messages().size(), 1u); // the reason is not shown a second time
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(lockRows(), QString());
+    }
+
     QString message;
     ASSERT_TRUE(DeleteDokument(dok, message, false));
+    EXPECT_EQ(rows(QStringLiteral("R00006QZ"), QStringLiteral("ID = ?"), {dok}), 0);
     EXPECT_EQ(rows(QStringLiteral("R00032QZ"), QStringLiteral("IDDOK = ?"), {dok}), 0);
-    EXPECT_EQ(rows(QStringLiteral("R00032QZ")), 1);
-
-    // A failure among the postings is shown; the header is gone, and so are the
-    // batches written before it.
-    const int big = addDokument();
-    const int again = reserveIds(4, 450);
-    {
-        db::Transaction tx(rok());
-        for (int i = 0; i < 450; ++i)
-            addZapis(big, QStringLiteral("131"), QStringLiteral("700"), 1, 0, 0, again + i);
-        tx.commit();
-    }
-    db::testing::failNthWrite(1 + 250); // the header, then the 250th posting
-    expectBox();
-    EXPECT_TRUE(DeleteDokument(big, message, false));
-    db::testing::failNthWrite(0);
-    EXPECT_EQ(rows(QStringLiteral("R00006QZ"), QStringLiteral("ID = ?"), {big}), 0);
-    EXPECT_EQ(rows(QStringLiteral("R00032QZ"), QStringLiteral("IDDOK = ?"), {big}), 250);
-    EXPECT_EQ(lockRows(), QString());
+    EXPECT_EQ(rows(QStringLiteral("R00030QZ")), 0);
+    EXPECT_EQ(rows(QStringLiteral("R00031QZ")), 0);
+    EXPECT_EQ(rows(QStringLiteral("R00020QZ"), QStringLiteral("ID = ?"), {x}), 0);
+    EXPECT_EQ(amount(QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {p}), 50);
+    expectOpenAmountsInTables();
 }
 
 } // namespace
