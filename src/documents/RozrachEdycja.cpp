@@ -134,9 +134,8 @@ void TRozrachEdycja::Open(int IdRozr, db::Dataset* ZapisySrc, db::Dataset& Rozra
     RozrPoz.first();
 
     GoToItem();
-    strona0_ = Strona();
-    kwota0_ = amount(Rozrach, kKwota);
-    kwotaWal0_ = amount(Rozrach, kKwotaWal);
+    czyBo_ = text(Rozrach, QStringLiteral("CZYBO")) == QLatin1String("T");
+    strona_ = text(Rozrach, QStringLiteral("STRONA"));
     ReadKonto();
 }
 
@@ -149,17 +148,6 @@ bool TRozrachEdycja::locateItem(int Id)
 void TRozrachEdycja::GoToItem()
 {
     if (locateItem(idRozr_)) Rozrach.edit();
-}
-
-bool TRozrachEdycja::CzyBo() const
-{
-    return const_cast<db::MemTable&>(Rozrach).lookup(kId, idRozr_, QStringLiteral("CZYBO")).toString() ==
-           QLatin1String("T");
-}
-
-QString TRozrachEdycja::Strona() const
-{
-    return const_cast<db::MemTable&>(Rozrach).lookup(kId, idRozr_, QStringLiteral("STRONA")).toString();
 }
 
 void TRozrachEdycja::ReadKonto()
@@ -372,6 +360,7 @@ bool TRozrachEdycja::ChangeStrona(const QString& NowaStrona)
     }
     GoToItem();
     Rozrach.fieldByName(QStringLiteral("STRONA")).setAsString(NowaStrona);
+    strona_ = NowaStrona;
     return true;
 }
 

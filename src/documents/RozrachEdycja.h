@@ -34,8 +34,9 @@ public:
     int IdRozr() const { return idRozr_; }
     int IdDok() const { return idDok_; }
     bool WDokumencie() const { return idDok_ != -1; }
-    bool CzyBo() const; // an item of the opening balance: side, account and amounts editable
-    QString Strona() const;
+    // An item of the opening balance: side, account and amounts editable.
+    bool CzyBo() const { return czyBo_; }
+    const QString& Strona() const { return strona_; }
     bool TrybWalutowy() const { return walutowy_; }
     const QString& KodWaluty() const { return kodWal_; }
     const QString& NazwaKonta() const { return nazwaKonta_; }
@@ -95,9 +96,8 @@ private:
     bool walutowy_ = false;
     QString kodWal_;
     QString nazwaKonta_;
-    QString strona0_; // as the window opened
-    double kwota0_ = 0;
-    double kwotaWal0_ = 0;
+    bool czyBo_ = false;
+    QString strona_;
 };
 
 // The accounts of exchange differences for a number or prefix: leaves that are
