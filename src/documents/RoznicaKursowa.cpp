@@ -40,7 +40,8 @@ QString rokParam(const char* name)
 
 bool TRozrachEdycja::RoznicaKursowa()
 {
-    if (!MaRozliczenia()) return false;
+    // The posting goes into the document's postings: only inside a document.
+    if (!MaRozliczenia() || !WDokumencie() || !Zapisy.isActive()) return false;
     RozrPoz.checkBrowseMode();
     if (round2(amount(RozrPoz, "KWOTAWAL")) == 0) {
         ShowInformation(QStringLiteral("W celu rozliczenia różnic kursowych kwota waluty musi być różna od zera."));

@@ -107,13 +107,9 @@ void TRozrachEdycja::Open(int IdRozr, db::Dataset* ZapisySrc, db::Dataset& Rozra
     };
     bind(syncRozrach_, RozrachSrc, Rozrach);
     bind(syncRozrPoz_, RozrPozSrc, RozrPoz);
-    if (ZapisySrc)
-        bind(syncZapisy_, *ZapisySrc, Zapisy);
-    else {
-        Zapisy.close();
-        Zapisy.copyStructure(DM->awcZapis);
-        Zapisy.open();
-    }
+    // Outside a document there are no postings to copy: the copy stays closed.
+    Zapisy.close();
+    if (ZapisySrc) bind(syncZapisy_, *ZapisySrc, Zapisy);
     syncRozrach_.CopyAll();
 
     if (Mode == 1) {
@@ -166,7 +162,7 @@ bool TRozrachEdycja::MaRozliczenia() const
 
 bool TRozrachEdycja::RozniceEnabled() const
 {
-    if (!MaRozliczenia() || !WDokumencie()) return false;
+    if (!MaRozliczenia() || !WDokumencie() || !hasZapisy_) return false;
     const QString typ = const_cast<db::MemTable&>(RozrPoz).fieldByName(kTyp).asString();
     return typ != QLatin1String("A") && typ != QLatin1String("R");
 }
@@ -313,7 +309,7 @@ bool TRozrachEdycja::RemoveAllocation()
     const db::Field& dek = RozrPoz.fieldByName(QStringLiteral("IDDEK"));
     if (typ == QLatin1String("R") && !dek.isNull() && dek.asInt() != 0) {
         const int idDek = dek.asInt();
-        if (!WDokumencie() || !Zapisy.locate(kId, idDek)) {
+        if (!WDokumencie() || !hasZapisy_ || !Zapisy.locate(kId, idDek)) {
             ShowInformation(QStringLiteral(
                 "Dla tej pozycji rozliczającej został wygenerowany automatyczny dekret różnic kursowych. "
                 "Pozycję tę można usunąć tylko z dokumentu w którym jest ten dekret."));
@@ -446,7 +442,7 @@ bool TRozrachEdycja::WriteBack(const std::function<void(const QString& Text)>& S
 {
     Rozrach.checkBrowseMode();
     RozrPoz.checkBrowseMode();
-    Zapisy.checkBrowseMode();
+    if (hasZapisy_) Zapisy.checkBrowseMode();
     const auto step = [&Step](const char* text) {
         if (Step) Step(QString::fromUtf8(text));
     };

@@ -283,3 +283,39 @@ TEST_F(RozrachEdycjaTest, AnExchangeDifferenceIsBookedOnlyForCurrencyAmounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RozrachEdycjaTest, OutsideADocumentAnExchangeDifferenceAllocationStays)
+{
+    // The settlements window's sets: an item settled with an "R" allocation whose posting is in a document.
+    const int dok = addDokument(QStringLiteral("RK"));
+    const int roznica = addZapis(dok, QStringLiteral("203"), QStringLiteral("700"), 20);
+    const int faktura = addRozrach(QStringLiteral("W"), QStringLiteral("203"), 400, 0, 100, 0);
+    const int platnosc = addRozrach(QStringLiteral("M"), QStringLiteral("203"), 420, 20, 100, 0);
+    addRozrPoz(faktura, platnosc, 400, 100, roznica, QStringLiteral("R"));
+    db::MemTable rozrach, rozrPoz;
+    for (auto [table, sql] : {std::pair<db::MemTable*, const char*>{&rozrach, "select * from R00020QZ"},
+                              {&rozrPoz, "select * from R00021QZ"}}) {
+        db::Query q;
+        q.setDatabaseName(rok().name());
+        q.setSessionName(rok().sessionName());
+        q.setSql(QString::fromLatin1(sql));
+        q.open();
+        table->loadFrom(q);
+        if (!table->isActive()) table->open();
+    }
+
+    TRozrachEdycja e;
+    e.Open(faktura, nullptr, rozrach, rozrPoz, 0, QStringLiteral("N"), -1, false);
+    ASSERT_TRUE(e.MaRozliczenia());
+    EXPECT_FALSE(e.RozniceEnabled());
+    dialogs.answer(mrYes);
+    expectBox();
+    EXPECT_FALSE(e.RemoveAllocation());
+    EXPECT_TRUE(lastMessage().startsWith(
+        QStringLiteral("Dla tej pozycji rozliczającej został wygenerowany automatyczny dekret różnic kursowych.")));
+    EXPECT_EQ(e.RozrPoz.recordCount(), 1);
+}
+
+} // namespace
