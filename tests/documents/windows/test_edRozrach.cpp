@@ -154,6 +154,32 @@ TEST_F(EdRozrachTest, TheAutomaticRunAllocatesTheMarkedItemsInOrderWithoutAWindo
     expectOpenAmountsInTables();
 }
 
+TEST_F(EdRozrachTest, AnExchangeDifferenceIsSavedWithTheDocument)
+{
+    addKonto(QStringLiteral("750"));
+    setRokParam(QStringLiteral("DODROZKUR"), QStringLiteral("750"));
+    const int platnosc = addRozrach(QStringLiteral("M"), QStringLiteral("203"), 420, 420, 100, 100);
+    newDokument();
+    const int zapis = post(QStringLiteral("203"), QStringLiteral("700"), 400, 100);
+    const int faktura = idRozrOf(zapis);
+    fakePicker(platnosc);
+    dialogs.answer(mrYes); // book the difference
+    EXPECT_EQ(editHook(faktura, true), 1);
+    ASSERT_EQ(dm().awcZapis.recordCount(), 2);
+    ASSERT_TRUE(dm().awcZapis.locate(QStringLiteral("KONTOMA"), QStringLiteral("750")));
+    EXPECT_EQ(dm().awcZapis.fieldByName(QStringLiteral("KONTOWN")).asString(), QStringLiteral("203"));
+    EXPECT_EQ(dm().awcZapis.fieldByName(QStringLiteral("KWOTA")).asDouble(), 20);
+    const int nowy = dm().awcZapis.fieldByName(QStringLiteral("IDROZR")).asInt();
+    EXPECT_EQ(shownItems(), (std::set<int>{faktura, nowy}));
+    ASSERT_TRUE(SaveDokumentRozrach());
+    EXPECT_EQ(rows(QStringLiteral("R00032QZ"), QStringLiteral("IDDOK = ?"), {dokId()}), 2);
+    EXPECT_EQ(rows(QStringLiteral("R00021QZ"), QStringLiteral("TYP = 'R' and IDDEK is not null")), 1);
+    EXPECT_EQ(rows(QStringLiteral("R00021QZ"), QStringLiteral("TYP = 'A'")), 1);
+    EXPECT_EQ(amount(QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {platnosc}), 0);
+    EXPECT_EQ(amount(QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {faktura}), 0);
+    expectOpenAmountsInTables();
+}
+
 TEST_F(EdRozrachTest, TheBalanceNetsBothSidesAndCountsTheEditedDocumentOnce)
 {
     // Stored: another document 500 Wn / 200 Ma on 131; the edited document stored 70 Wn, now edited to 100.
