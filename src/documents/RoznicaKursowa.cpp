@@ -44,7 +44,8 @@ bool TRozrachEdycja::RoznicaKursowa()
     if (!MaRozliczenia() || !WDokumencie() || !Zapisy.isActive()) return false;
     RozrPoz.checkBrowseMode();
     if (round2(amount(RozrPoz, "KWOTAWAL")) == 0) {
-        ShowInformation(QStringLiteral("W celu rozliczenia różnic kursowych kwota waluty musi być różna od zera."));
+        ShowInformation(
+            QStringLiteral("W celu rozliczenia różnic kursowych kwota waluty musi być różna od zera."));
         return false;
     }
     GoToItem();
@@ -55,8 +56,8 @@ bool TRozrachEdycja::RoznicaKursowa()
             "W celu rozliczenia różnic kursowych kwota rozrachunku w walucie musi być różna od zera."));
         return false;
     }
-    if (AskYesNo(QStringLiteral("Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?")) !=
-        mrYes)
+    if (AskYesNo(QStringLiteral(
+            "Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?")) != mrYes)
         return false;
 
     const int idPoz = RozrPoz.fieldByName(QStringLiteral("ID")).asInt();
@@ -112,7 +113,8 @@ bool TRozrachEdycja::RoznicaKursowa()
     Zapisy.fieldByName(QStringLiteral("KWOTA")).setAsDouble(d);
     Zapisy.fieldByName(QStringLiteral("KWOTAWAL")).setAsDouble(0);
     Zapisy.fieldByName(QStringLiteral("KODWAL")).setAsString(QStringLiteral("PLN"));
-    Zapisy.fieldByName(QStringLiteral("OPIS")).setAsString(QStringLiteral("Automatyczne księg. różnic kursowych."));
+    Zapisy.fieldByName(QStringLiteral("OPIS"))
+        .setAsString(QStringLiteral("Automatyczne księg. różnic kursowych."));
     Zapisy.post();
 
     RozrPoz.locate(QStringLiteral("ID"), idPoz);
@@ -123,7 +125,8 @@ bool TRozrachEdycja::RoznicaKursowa()
 
     Rozrach.checkBrowseMode();
     const QString stronaKonta = wn == konto ? QStringLiteral("W") : QStringLiteral("M");
-    UpdateRozrachFromDekret(IdDok(), Zapisy, Rozrach, &RozrPoz, DM->awcDok, konto, stronaKonta, false, QDate());
+    UpdateRozrachFromDekret(IdDok(), Zapisy, Rozrach, &RozrPoz, DM->awcDok, konto, stronaKonta, false,
+                            QDate());
     const QVariant nowy = Zapisy.lookup(QStringLiteral("ID"), idZapis, QStringLiteral("IDROZR"));
     if (!nowy.isNull() && nowy.toInt() != 0) {
         const int idNowy = nowy.toInt();
@@ -132,7 +135,8 @@ bool TRozrachEdycja::RoznicaKursowa()
         const bool nowyMa = stronaNowego == QLatin1String("M");
         const int autoWn = nowyMa ? idWn : idNowy, autoMa = nowyMa ? idNowy : idMa;
         RozrPoz.append();
-        RozrPoz.fieldByName(QStringLiteral("ID")).setAsInt(int(NextStoredNumber(DM->dbFirmRok, kCounterRozrPoz)));
+        RozrPoz.fieldByName(QStringLiteral("ID"))
+            .setAsInt(int(NextStoredNumber(DM->dbFirmRok, kCounterRozrPoz)));
         RozrPoz.fieldByName(QStringLiteral("IDWN")).setAsInt(autoWn);
         RozrPoz.fieldByName(QStringLiteral("IDMA")).setAsInt(autoMa);
         RozrPoz.fieldByName(QStringLiteral("KWOTA")).setAsDouble(d);
@@ -144,7 +148,8 @@ bool TRozrachEdycja::RoznicaKursowa()
         for (int id : {autoWn, autoMa}) {
             if (!Rozrach.locate(QStringLiteral("ID"), id)) continue;
             Rozrach.edit();
-            Rozrach.fieldByName(QStringLiteral("KWOTAROZL")).setAsDouble(round2(amount(Rozrach, "KWOTAROZL") - d));
+            Rozrach.fieldByName(QStringLiteral("KWOTAROZL"))
+                .setAsDouble(round2(amount(Rozrach, "KWOTAROZL") - d));
             Rozrach.post();
         }
     }

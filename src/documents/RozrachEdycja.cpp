@@ -82,18 +82,21 @@ TRozrachEdycja::TRozrachEdycja()
     // Amounts are rounded whenever a row is posted; an empty payment date is stored as none.
     Rozrach.beforePost = [](db::Dataset& ds) {
         for (const QString& f : {kKwota, kKwotaWal, kKwotaRozl, kKwotaWalRozl})
-            if (!ds.fieldByName(f).isNull()) ds.fieldByName(f).setAsDouble(round2(ds.fieldByName(f).asDouble()));
+            if (!ds.fieldByName(f).isNull())
+                ds.fieldByName(f).setAsDouble(round2(ds.fieldByName(f).asDouble()));
         db::Field& platnosc = ds.fieldByName(QStringLiteral("DATAPLATNOSCI"));
         if (!platnosc.isNull() && !platnosc.asDate().isValid()) platnosc.clear();
     };
     RozrPoz.beforePost = [](db::Dataset& ds) {
         for (const QString& f : {kKwota, kKwotaWal})
-            if (!ds.fieldByName(f).isNull()) ds.fieldByName(f).setAsDouble(round2(ds.fieldByName(f).asDouble()));
+            if (!ds.fieldByName(f).isNull())
+                ds.fieldByName(f).setAsDouble(round2(ds.fieldByName(f).asDouble()));
     };
 }
 
-void TRozrachEdycja::Open(int IdRozr, db::Dataset* ZapisySrc, db::Dataset& RozrachSrc, db::Dataset& RozrPozSrc,
-                          int Mode, const QString& CzyBoNew, int IdDok, bool NumerDowOptional)
+void TRozrachEdycja::Open(int IdRozr, db::Dataset* ZapisySrc, db::Dataset& RozrachSrc,
+                          db::Dataset& RozrPozSrc, int Mode, const QString& CzyBoNew, int IdDok,
+                          bool NumerDowOptional)
 {
     idDok_ = IdDok;
     numerDowOptional_ = NumerDowOptional;
@@ -148,7 +151,8 @@ void TRozrachEdycja::GoToItem()
 
 void TRozrachEdycja::ReadKonto()
 {
-    const QString konto = const_cast<db::MemTable&>(Rozrach).lookup(kId, idRozr_, QStringLiteral("KONTO")).toString();
+    const QString konto =
+        const_cast<db::MemTable&>(Rozrach).lookup(kId, idRozr_, QStringLiteral("KONTO")).toString();
     const KontoInfo k = readKonto(konto);
     kodWal_ = k.waluta;
     nazwaKonta_ = k.nazwa;
@@ -340,8 +344,8 @@ bool TRozrachEdycja::ChangeStrona(const QString& NowaStrona)
 {
     if (NowaStrona == Strona()) return true;
     if (MaRozliczenia()) {
-        if (AskYesNo(QStringLiteral("Zmiana rodzaju rozrachunku spowoduje skasowanie rozliczeń. Kontynuować?")) !=
-            mrYes) {
+        if (AskYesNo(QStringLiteral(
+                "Zmiana rodzaju rozrachunku spowoduje skasowanie rozliczeń. Kontynuować?")) != mrYes) {
             GoToItem();
             return false;
         }
@@ -396,7 +400,8 @@ bool TRozrachEdycja::Validate(Pole& Focus)
     if (k.rodzaj != QLatin1String("R"))
         return fail(Pole::Konto, QStringLiteral("Wpisane konto nie jest kontem rozrachunkowym!"));
     {
-        db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("select 1 from R00013QZ where IDPARENT = ?"));
+        db::Statement st(DM->dbFirmRok.connection(),
+                         QStringLiteral("select 1 from R00013QZ where IDPARENT = ?"));
         st.bind(1, k.id);
         if (st.step()) return fail(Pole::Konto, QStringLiteral("Wpisane konto posiada konta analityczne!"));
     }
@@ -406,8 +411,9 @@ bool TRozrachEdycja::Validate(Pole& Focus)
     const QDate pocz = CurrentRok.PoczRoku.date(), koniec = CurrentRok.KoniecRoku.date();
     if (CzyBo()) {
         if (!(dataKs < pocz))
-            return fail(Pole::DataKs, QStringLiteral("Data ujęcia w księgach musi być wcześniejsza niż początek "
-                                                     "roku obrachunkowego."));
+            return fail(Pole::DataKs,
+                        QStringLiteral("Data ujęcia w księgach musi być wcześniejsza niż początek "
+                                       "roku obrachunkowego."));
     } else if (dataKs < pocz || dataKs > koniec) {
         return fail(Pole::DataKs,
                     QStringLiteral("Data ujęcia w księgach musi zawierać się w ramach roku obrachunkowego."));
@@ -431,8 +437,9 @@ bool TRozrachEdycja::Validate(Pole& Focus)
     }
     if (over) {
         GoToItem();
-        return fail(Pole::Brak, QStringLiteral("Jeden z rozrachunków został rozliczony powyżej swej wartości.\r\n"
-                                               "Popraw rozliczenia i spróbuj ponownie."));
+        return fail(Pole::Brak,
+                    QStringLiteral("Jeden z rozrachunków został rozliczony powyżej swej wartości.\r\n"
+                                   "Popraw rozliczenia i spróbuj ponownie."));
     }
     Focus = Pole::Brak;
     return true;

@@ -39,7 +39,8 @@ bool ComputeSaldoKonta(const QString& Konto, int IdDok, db::Dataset& Zapisy, TSa
     Rec.Konto = Konto.left(20);
     int idKonta = 0;
     {
-        db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("select ID, WALUTA from R00013QZ where NUMER = ?"));
+        db::Statement st(DM->dbFirmRok.connection(),
+                         QStringLiteral("select ID, WALUTA from R00013QZ where NUMER = ?"));
         st.bind(1, Konto);
         if (!st.step()) return false;
         idKonta = int(st.int64(0));
@@ -51,8 +52,9 @@ bool ComputeSaldoKonta(const QString& Konto, int IdDok, db::Dataset& Zapisy, TSa
     GetRokParam(QStringLiteral("BILANS_ZATW"), zatw);
     Rec.BilansOtw = zatw == QLatin1String("T");
     if (Rec.BilansOtw) {
-        db::Statement st(DM->dbFirmRok.connection(),
-                         QStringLiteral("select SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA from R00004QZ where ID = ?"));
+        db::Statement st(
+            DM->dbFirmRok.connection(),
+            QStringLiteral("select SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA from R00004QZ where ID = ?"));
         st.bind(1, idKonta);
         if (st.step()) {
             Rec.BoWn = round2(st.value(0).toDouble());

@@ -23,7 +23,8 @@ protected:
     }
     void open(TRozrachEdycja& e, int idRozr)
     {
-        e.Open(idRozr, &dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, 0, QStringLiteral("N"), dokId(), false);
+        e.Open(idRozr, &dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, 0, QStringLiteral("N"), dokId(),
+               false);
     }
     double copyValue(TRozrachEdycja& e, int id, const char* field)
     {
@@ -84,8 +85,9 @@ TEST_F(RozrachEdycjaTest, AnOverSettlementIsRefusedOnSaving)
     TRozrachEdycja::Pole focus;
     expectBox();
     EXPECT_FALSE(e.Validate(focus));
-    EXPECT_EQ(lastMessage(), QStringLiteral("Jeden z rozrachunków został rozliczony powyżej swej wartości.\r\n"
-                                            "Popraw rozliczenia i spróbuj ponownie."));
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("Jeden z rozrachunków został rozliczony powyżej swej wartości.\r\n"
+                             "Popraw rozliczenia i spróbuj ponownie."));
     // Typed back within both open amounts it passes.
     e.SetAlokacja(300, 0);
     EXPECT_EQ(copyValue(e, platnosc, "KWOTAROZL"), 100);
@@ -104,14 +106,17 @@ TEST_F(RozrachEdycjaTest, TheChecksOnSavingRunInTheirOrder)
         const char* message;
     } cases[] = {
         {"KONTO", QStringLiteral("999"), TRozrachEdycja::Pole::Konto, "Wpisane konto nie istnieje!"},
-        {"KONTO", QStringLiteral("700"), TRozrachEdycja::Pole::Konto, "Wpisane konto nie jest kontem rozrachunkowym!"},
-        {"KONTO", QStringLiteral("202"), TRozrachEdycja::Pole::Konto, "Wpisane konto posiada konta analityczne!"},
+        {"KONTO", QStringLiteral("700"), TRozrachEdycja::Pole::Konto,
+         "Wpisane konto nie jest kontem rozrachunkowym!"},
+        {"KONTO", QStringLiteral("202"), TRozrachEdycja::Pole::Konto,
+         "Wpisane konto posiada konta analityczne!"},
         {"DATAKS", QVariant(), TRozrachEdycja::Pole::DataKs, "Data ujęcia w księgach musi być podana."},
         {"DATAKS", QDate(2023, 12, 31), TRozrachEdycja::Pole::DataKs,
          "Data ujęcia w księgach musi zawierać się w ramach roku obrachunkowego."},
         {"DATADOW", QVariant(), TRozrachEdycja::Pole::DataDow, "Data dowodu musi być podana."},
         {"KWOTA", 0.0, TRozrachEdycja::Pole::Kwota, "Kwota rozrachunku w PLN musi być większa od zera."},
-        {"KWOTAWAL", -1.0, TRozrachEdycja::Pole::KwotaWal, "Kwota rozrachunku w walucie musi być większa od zera."},
+        {"KWOTAWAL", -1.0, TRozrachEdycja::Pole::KwotaWal,
+         "Kwota rozrachunku w walucie musi być większa od zera."},
         {"NUMERDOW", QString(), TRozrachEdycja::Pole::NumerDow, "Numer dowodu musi być podany."},
     };
     for (const auto& c : cases) {
@@ -146,8 +151,9 @@ TEST_F(RozrachEdycjaTest, TheChecksOnSavingRunInTheirOrder)
     TRozrachEdycja::Pole focus;
     expectBox();
     EXPECT_FALSE(bo.Validate(focus));
-    EXPECT_EQ(lastMessage(),
-              QStringLiteral("Data ujęcia w księgach musi być wcześniejsza niż początek roku obrachunkowego."));
+    EXPECT_EQ(
+        lastMessage(),
+        QStringLiteral("Data ujęcia w księgach musi być wcześniejsza niż początek roku obrachunkowego."));
     bo.GoToItem();
     bo.Rozrach.fieldByName(QStringLiteral("DATAKS")).setAsDate(CurrentRok.PoczRoku.date().addDays(-1));
     EXPECT_TRUE(bo.Validate(focus)); // a PLN item with no currency amount passes
@@ -169,7 +175,8 @@ TEST_F(RozrachEdycjaTest, ChangingTheSideDropsTheAllocationsOnlyWhenTheUserAgree
 
     dialogs.answer(mrNo);
     EXPECT_FALSE(e.ChangeStrona(QStringLiteral("M")));
-    EXPECT_EQ(lastMessage(), QStringLiteral("Zmiana rodzaju rozrachunku spowoduje skasowanie rozliczeń. Kontynuować?"));
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("Zmiana rodzaju rozrachunku spowoduje skasowanie rozliczeń. Kontynuować?"));
     EXPECT_EQ(e.Strona(), QStringLiteral("W"));
     EXPECT_TRUE(e.MaRozliczenia());
 
@@ -208,15 +215,17 @@ TEST_F(RozrachEdycjaTest, AnExchangeDifferenceSplitsTheAllocationAtTheItemsOwnRa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.platnoscPln);
-        const int platnosc = addRozrach(QStringLiteral("M"), QStringLiteral("203"), c.platnoscPln, c.platnoscPln, 100, 100);
+        const int platnosc =
+            addRozrach(QStringLiteral("M"), QStringLiteral("203"), c.platnoscPln, c.platnoscPln, 100, 100);
         const int faktura = invoice(QStringLiteral("203"), c.fakturaPln, 100);
         TRozrachEdycja e;
         open(e, faktura);
         ASSERT_TRUE(e.TrybWalutowy());
         dialogs.answer(mrYes); // the question of the exchange difference
         e.AddAllocations({platnosc});
-        EXPECT_EQ(lastMessage(),
-                  QStringLiteral("Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?"));
+        EXPECT_EQ(
+            lastMessage(),
+            QStringLiteral("Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?"));
 
         // The user's allocation keeps the smaller settled amount and names the posting.
         ASSERT_TRUE(e.RozrPoz.locate(QStringLiteral("TYP"), QStringLiteral("R")));
@@ -273,12 +282,14 @@ TEST_F(RozrachEdycjaTest, AnExchangeDifferenceIsBookedOnlyForCurrencyAmounts)
     ASSERT_TRUE(e.MaRozliczenia());
     expectBox();
     EXPECT_FALSE(e.RoznicaKursowa());
-    EXPECT_EQ(lastMessage(), QStringLiteral("W celu rozliczenia różnic kursowych kwota waluty musi być różna od zera."));
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("W celu rozliczenia różnic kursowych kwota waluty musi być różna od zera."));
     e.SetAlokacja(400, 50);
     expectBox();
     EXPECT_FALSE(e.RoznicaKursowa());
-    EXPECT_EQ(lastMessage(), QStringLiteral("W celu rozliczenia różnic kursowych kwota rozrachunku w walucie musi "
-                                            "być różna od zera."));
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("W celu rozliczenia różnic kursowych kwota rozrachunku w walucie musi "
+                             "być różna od zera."));
     EXPECT_EQ(e.Zapisy.recordCount(), 1);
 }
 
@@ -313,8 +324,8 @@ TEST_F(RozrachEdycjaTest, OutsideADocumentAnExchangeDifferenceAllocationStays)
     dialogs.answer(mrYes);
     expectBox();
     EXPECT_FALSE(e.RemoveAllocation());
-    EXPECT_TRUE(lastMessage().startsWith(
-        QStringLiteral("Dla tej pozycji rozliczającej został wygenerowany automatyczny dekret różnic kursowych.")));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral(
+        "Dla tej pozycji rozliczającej został wygenerowany automatyczny dekret różnic kursowych.")));
     EXPECT_EQ(e.RozrPoz.recordCount(), 1);
 }
 

@@ -18,8 +18,8 @@ void registerRozrachWindows()
     hooks.editRozrach = [](int IdRozr, int Mode, const QString& CzyBo, int IdDok, bool AutoAllocate,
                            bool NumerDowRequired) {
         if (!DM) return 0;
-        const bool saved = EditRozrach(IdRozr, &DM->awcZapis, DM->mdRozrach, DM->awcRozrPoz, Mode, CzyBo, IdDok,
-                                       AutoAllocate, !NumerDowRequired);
+        const bool saved = EditRozrach(IdRozr, &DM->awcZapis, DM->mdRozrach, DM->awcRozrPoz, Mode, CzyBo,
+                                       IdDok, AutoAllocate, !NumerDowRequired);
         // An exchange-difference posting made in the editor feeds an item of the document.
         if (saved) RefreshRozrachVisible();
         return saved ? 1 : 0;
@@ -27,7 +27,8 @@ void registerRozrachWindows()
     hooks.showSaldoKonta = [](const QString& Konto) { SaldoKontaDokumentu(Konto); };
     hooks.printDekretacja = [](db::Dataset& Zapisy, int Rok, int Miesiac, const QString& NumerDow,
                                const QString& Numer, const QString& Symbol) {
-        std::unique_ptr<report::Report> rep = CreateRepDekretacja(Zapisy, Rok, Miesiac, NumerDow, Numer, Symbol);
+        std::unique_ptr<report::Report> rep =
+            CreateRepDekretacja(Zapisy, Rok, Miesiac, NumerDow, Numer, Symbol);
         AddPreviewReport(rep.release(), false, true);
         PrintPreviewReports();
     };

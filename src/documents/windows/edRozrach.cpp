@@ -241,8 +241,7 @@ TfrmEdRozrach::TfrmEdRozrach() : widgets::Form(nullptr)
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (Zapisz()) setModalResult(mrOk);
     });
-    connect(grdRozliczenia, &QTableWidget::cellChanged, this,
-            [this](int r, int c) { cellChanged(r, c); });
+    connect(grdRozliczenia, &QTableWidget::cellChanged, this, [this](int r, int c) { cellChanged(r, c); });
     connect(grdRozliczenia, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) {
         if (loading_ || r < 0) return;
         Edycja.RozrPoz.checkBrowseMode();
@@ -274,8 +273,8 @@ void TfrmEdRozrach::LoadItem()
 
     // Only an item of the opening balance has these of its own; the others follow their postings.
     const bool bo = Edycja.CzyBo();
-    for (QWidget* w : std::initializer_list<QWidget*>{rbnWn, rbnMa, edtKonto, edtNumerDow, detDataDow, detDataKs,
-                                                      edtKwota, edtKwotaWal})
+    for (QWidget* w : std::initializer_list<QWidget*>{rbnWn, rbnMa, edtKonto, edtNumerDow, detDataDow,
+                                                      detDataKs, edtKwota, edtKwotaWal})
         w->setEnabled(bo);
     btnKonto->setEnabled(bo && bool(services::windows().chooseKonto));
     showAmounts();
@@ -318,7 +317,8 @@ void TfrmEdRozrach::fillGrid()
             if (id == current) currentRow = row;
             const QString typ = F(poz, "TYP").asString();
             const int partner = F(poz, wn ? "IDMA" : "IDWN").asInt();
-            const QVariant dane = Edycja.Rozrach.lookup(kId, partner, S("NUMERDOW;DATADOW;KWOTAROZL;KWOTAWALROZL"));
+            const QVariant dane =
+                Edycja.Rozrach.lookup(kId, partner, S("NUMERDOW;DATADOW;KWOTAROZL;KWOTAWALROZL"));
             const QVariantList p = dane.toList();
             const bool brak = dane.isNull() || p.size() < 4;
             const QString texts[colCount] = {
@@ -332,7 +332,8 @@ void TfrmEdRozrach::fillGrid()
             for (int c = 0; c < colCount; ++c) {
                 auto* cell = new QTableWidgetItem(texts[c]);
                 Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-                if (typ == QLatin1String("N") && (c == colKwota || c == colKwotaWal)) flags |= Qt::ItemIsEditable;
+                if (typ == QLatin1String("N") && (c == colKwota || c == colKwotaWal))
+                    flags |= Qt::ItemIsEditable;
                 cell->setFlags(flags);
                 if (typ == QLatin1String("R") || typ == QLatin1String("A")) cell->setForeground(Qt::gray);
                 if (c == colKwota) cell->setData(Qt::UserRole, id);
@@ -500,13 +501,26 @@ bool TfrmEdRozrach::Zapisz()
     if (!Edycja.Validate(pole)) {
         QWidget* focus = nullptr;
         switch (pole) {
-        case TRozrachEdycja::Pole::Konto: focus = edtKonto; break;
-        case TRozrachEdycja::Pole::DataKs: focus = detDataKs; break;
-        case TRozrachEdycja::Pole::DataDow: focus = detDataDow; break;
-        case TRozrachEdycja::Pole::Kwota: focus = edtKwota; break;
-        case TRozrachEdycja::Pole::KwotaWal: focus = edtKwotaWal; break;
-        case TRozrachEdycja::Pole::NumerDow: focus = edtNumerDow; break;
-        case TRozrachEdycja::Pole::Brak: break;
+        case TRozrachEdycja::Pole::Konto:
+            focus = edtKonto;
+            break;
+        case TRozrachEdycja::Pole::DataKs:
+            focus = detDataKs;
+            break;
+        case TRozrachEdycja::Pole::DataDow:
+            focus = detDataDow;
+            break;
+        case TRozrachEdycja::Pole::Kwota:
+            focus = edtKwota;
+            break;
+        case TRozrachEdycja::Pole::KwotaWal:
+            focus = edtKwotaWal;
+            break;
+        case TRozrachEdycja::Pole::NumerDow:
+            focus = edtNumerDow;
+            break;
+        case TRozrachEdycja::Pole::Brak:
+            break;
         }
         if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
         Edycja.GoToItem();
@@ -534,8 +548,8 @@ void TfrmEdRozrach::keyDown(int& key, Qt::KeyboardModifiers shift)
     }
     if (key == Qt::Key_Delete && btnUsun->isEnabled() &&
         // A cell being edited has the focus in its own editor, not in the grid.
-        (focused == grdRozliczenia ||
-         qobject_cast<QPushButton*>(focused) || focused == rbnWn || focused == rbnMa)) {
+        (focused == grdRozliczenia || qobject_cast<QPushButton*>(focused) || focused == rbnWn ||
+         focused == rbnMa)) {
         key = 0;
         Usun();
         return;
@@ -592,7 +606,9 @@ QString ChooseKontoRK(const QString& Prefix)
     layout->addWidget(grid);
     layout->addLayout(widgets::Form::buttonRow({ok, anuluj}));
     QPointer<QWidget> left;
-    dlg.onKeyDown = [&dlg, &left](int& key, Qt::KeyboardModifiers shift) { HandleDialogKeys(&dlg, key, shift, left); };
+    dlg.onKeyDown = [&dlg, &left](int& key, Qt::KeyboardModifiers shift) {
+        HandleDialogKeys(&dlg, key, shift, left);
+    };
     if (dlg.showModal() != mrOk || grid->currentRow() < 0) return QString();
     return konta[grid->currentRow()].first;
 }

@@ -83,6 +83,6 @@ private:
 
     QPointer<QWidget> leftControl_;
     bool loading_ = false;
-    double kwota_ = 0;    // the amounts as the fields last stored them
+    double kwota_ = 0; // the amounts as the fields last stored them
     double kwotaWal_ = 0;
 };

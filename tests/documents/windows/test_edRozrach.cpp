@@ -42,8 +42,9 @@ protected:
     // The picker of the settlements window, standing in: it "chooses" Current and marks Marked.
     void fakePicker(int current, const QList<int>& marked = {})
     {
-        services::windows().chooseRozrachunki = [this, current, marked](db::Dataset* poz, const QString& konto,
-                                                                        double kwota, const QString& side) {
+        services::windows().chooseRozrachunki = [this, current, marked](db::Dataset* poz,
+                                                                        const QString& konto, double kwota,
+                                                                        const QString& side) {
             asked << QStringLiteral("%1 %2 %3 %4").arg(poz ? 1 : 0).arg(konto).arg(kwota).arg(side);
             db::Table& t = DM->tblFirmRokDLGRozr;
             if (!t.isActive()) t.open();
@@ -63,7 +64,8 @@ protected:
     int editHook(int idRozr, bool autoAllocate, const std::function<void(TfrmEdRozrach&)>& work = {})
     {
         if (work) dialogs.answerDialog([&work](QDialog& d) { work(static_cast<TfrmEdRozrach&>(d)); });
-        return DocumentHooks().editRozrach(idRozr, 0, QStringLiteral("N"), dokId(), autoAllocate, autoAllocate);
+        return DocumentHooks().editRozrach(idRozr, 0, QStringLiteral("N"), dokId(), autoAllocate,
+                                           autoAllocate);
     }
     std::unique_ptr<TDMWindows> windows;
     QStringList asked;
@@ -76,42 +78,46 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
     ASSERT_TRUE(bool(DocumentHooks().editRozrach));
 
     // Without the settlements subsystem's picker "&Nowy" is off.
-    EXPECT_EQ(editHook(faktura, false, [](TfrmEdRozrach& f) {
-                  EXPECT_EQ(f.windowTitle(), QStringLiteral("Rozrachunek"));
-                  EXPECT_FALSE(f.btnNowy->isEnabled());
-                  EXPECT_FALSE(f.btnUsun->isEnabled());
-                  EXPECT_FALSE(f.btnRoznice->isEnabled());
-                  EXPECT_FALSE(f.edtKwota->isEnabled()) << "an item of a posting follows its posting";
-                  EXPECT_TRUE(f.detDataPlatnosci->isEnabled());
-                  f.btnAnuluj->click();
-              }),
+    EXPECT_EQ(editHook(faktura, false,
+                       [](TfrmEdRozrach& f) {
+                           EXPECT_EQ(f.windowTitle(), QStringLiteral("Rozrachunek"));
+                           EXPECT_FALSE(f.btnNowy->isEnabled());
+                           EXPECT_FALSE(f.btnUsun->isEnabled());
+                           EXPECT_FALSE(f.btnRoznice->isEnabled());
+                           EXPECT_FALSE(f.edtKwota->isEnabled())
+                               << "an item of a posting follows its posting";
+                           EXPECT_TRUE(f.detDataPlatnosci->isEnabled());
+                           f.btnAnuluj->click();
+                       }),
               0);
 
     // Allocated, then cancelled: the working set stays as it was.
     fakePicker(platnosc);
-    EXPECT_EQ(editHook(faktura, false, [](TfrmEdRozrach& f) {
-                  ASSERT_TRUE(f.btnNowy->isEnabled());
-                  f.btnNowy->click();
-                  EXPECT_EQ(f.grdRozliczenia->rowCount(), 1);
-                  EXPECT_EQ(f.lblKwotaRozl->text(), QStringLiteral("600,00"));
-                  f.btnAnuluj->click();
-              }),
+    EXPECT_EQ(editHook(faktura, false,
+                       [](TfrmEdRozrach& f) {
+                           ASSERT_TRUE(f.btnNowy->isEnabled());
+                           f.btnNowy->click();
+                           EXPECT_EQ(f.grdRozliczenia->rowCount(), 1);
+                           EXPECT_EQ(f.lblKwotaRozl->text(), QStringLiteral("600,00"));
+                           f.btnAnuluj->click();
+                       }),
               0);
     EXPECT_EQ(asked, QStringList{QStringLiteral("1 201 1000 M")});
     EXPECT_EQ(item(faktura)->kwotaRozl, 1000);
     EXPECT_EQ(dm().awcRozrPoz.recordCount(), 0);
 
     // Allocated and saved.
-    EXPECT_EQ(editHook(faktura, false, [](TfrmEdRozrach& f) {
-                  f.btnNowy->click();
-                  ASSERT_EQ(f.grdRozliczenia->rowCount(), 1);
-                  EXPECT_EQ(f.grdRozliczenia->item(0, 0)->text(), QStringLiteral("400,00"));
-                  EXPECT_EQ(f.grdRozliczenia->item(0, 2)->text(), QStringLiteral("DOW"));
-                  EXPECT_EQ(f.grdRozliczenia->item(0, 4)->text(), QStringLiteral("0,00"));
-                  EXPECT_TRUE(f.btnUsun->isEnabled());
-                  EXPECT_TRUE(f.btnRoznice->isEnabled());
-                  f.btnOK->click();
-              }),
+    EXPECT_EQ(editHook(faktura, false,
+                       [](TfrmEdRozrach& f) {
+                           f.btnNowy->click();
+                           ASSERT_EQ(f.grdRozliczenia->rowCount(), 1);
+                           EXPECT_EQ(f.grdRozliczenia->item(0, 0)->text(), QStringLiteral("400,00"));
+                           EXPECT_EQ(f.grdRozliczenia->item(0, 2)->text(), QStringLiteral("DOW"));
+                           EXPECT_EQ(f.grdRozliczenia->item(0, 4)->text(), QStringLiteral("0,00"));
+                           EXPECT_TRUE(f.btnUsun->isEnabled());
+                           EXPECT_TRUE(f.btnRoznice->isEnabled());
+                           f.btnOK->click();
+                       }),
               1);
     EXPECT_EQ(item(faktura)->kwotaRozl, 600);
     EXPECT_EQ(item(platnosc)->kwotaRozl, 0);
@@ -124,15 +130,17 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
     asked.clear();
     const int druga = addRozrach(QStringLiteral("M"), QStringLiteral("201"), 600, 600);
     fakePicker(druga);
-    EXPECT_EQ(editHook(faktura, false, [this](TfrmEdRozrach& f) {
-                  f.btnNowy->click();
-                  EXPECT_EQ(f.lblKwotaRozl->text(), QStringLiteral("0,00"));
-                  expectBox();
-                  f.btnNowy->click();
-                  EXPECT_EQ(lastMessage(), QStringLiteral("Nie można dodać kolejnych rozliczeń rozrachunku.\r\n"
-                                                          "Rozrachunek jest już rozliczony."));
-                  f.btnOK->click();
-              }),
+    EXPECT_EQ(editHook(faktura, false,
+                       [this](TfrmEdRozrach& f) {
+                           f.btnNowy->click();
+                           EXPECT_EQ(f.lblKwotaRozl->text(), QStringLiteral("0,00"));
+                           expectBox();
+                           f.btnNowy->click();
+                           EXPECT_EQ(lastMessage(),
+                                     QStringLiteral("Nie można dodać kolejnych rozliczeń rozrachunku.\r\n"
+                                                    "Rozrachunek jest już rozliczony."));
+                           f.btnOK->click();
+                       }),
               1);
     EXPECT_EQ(asked.size(), 1);
 }
@@ -195,8 +203,9 @@ TEST_F(EdRozrachTest, TheBalanceNetsBothSidesAndCountsTheEditedDocumentOnce)
     dm().awcZapis.post();
     post(QStringLiteral("700"), QStringLiteral("131"), 1000);
     const int idKonta = value(rok(), QStringLiteral("select ID from R00013QZ where NUMER = '131'")).toInt();
-    exec(rok(), QStringLiteral("insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) "
-                               "values (?, 50, 0, 0, 0)"),
+    exec(rok(),
+         QStringLiteral("insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) "
+                        "values (?, 50, 0, 0, 0)"),
          {idKonta});
 
     TSaldoKontaRec rec;
