@@ -53,6 +53,8 @@ public:
         beforePrint = [this] {
             first_ = true;
             last_ = false;
+            rows_ = 0;
+            page_ = 0;
         };
         report::Band* summary = band(report::BandType::Summary);
         summary->height = 0;
@@ -85,30 +87,39 @@ private:
                    true);
         h->addShape(QStringLiteral("qrsNaglowek"), QRectF(0, 29.5, 190, 1), report::Shape::Kind::HorizontalLine);
         h->height = 31;
-        h->beforePrint = [this](bool&) { rows_ = 0; };
     }
 
     void buildDetail()
     {
         report::Band* d = band(report::BandType::Detail);
-        d->height = kLine + 0.5;
-        lineAbove_ = d->addShape(QStringLiteral("qrsSyntetyka"), QRectF(0, 0, 190, 0.5),
+        d->height = kLine;
+        lineAbove_ = d->addShape(QStringLiteral("qrsSyntetyka"), QRectF(0, 0, 190, 0.2),
                                  report::Shape::Kind::HorizontalLine);
-        lineBelow_ = d->addShape(QStringLiteral("qrsZamkniecie"), QRectF(0, kLine, 190, 0.5),
+        lineBelow_ = d->addShape(QStringLiteral("qrsZamkniecie"), QRectF(0, kLine - 0.2, 190, 0.2),
                                  report::Shape::Kind::HorizontalLine);
         for (const Column& c : kColumns)
             texts_ << styled(d->addField(QStringLiteral("qrd") + QLatin1String(c.name),
-                                         QRectF(c.x, 0.5, c.width, kLine - 0.5), QLatin1String(c.name)));
+                                         QRectF(c.x, 0.4, c.width, kLine - 0.6), QLatin1String(c.name)));
         d->beforePrint = [this](bool&) {
             if (step_) step_();
+            // A page holds its count of rows.
+            if (rows_ >= limit_) newPage();
             const bool synthetic = isSynthetic(accounts_.recNo() - 1);
             lineAbove_->enabled = synthetic;
             for (report::DBText* t : texts_)
                 t->font.bold = synthetic;
-            ++rows_;
-            // The page ends here: close it when the next page opens with a synthetic account.
-            lineBelow_->enabled = rows_ == limit_ && accounts_.recNo() < accounts_.recordCount() &&
+            // The page ends with this row: close it when the next page opens with a synthetic account.
+            lineBelow_->enabled = rows_ % limit_ == limit_ - 1 && accounts_.recNo() < accounts_.recordCount() &&
                                   isSynthetic(accounts_.recNo());
+        };
+        // Counted once the row stands on its page (a row that did not fit went to the next one).
+        d->afterPrint = [this](bool printed) {
+            if (!printed) return;
+            if (pageNumber() != page_) {
+                page_ = pageNumber();
+                rows_ = 0;
+            }
+            ++rows_;
         };
     }
 
@@ -146,7 +157,8 @@ private:
     report::Shape* lineAbove_ = nullptr;
     report::Shape* lineBelow_ = nullptr;
     QList<report::DBText*> texts_;
-    int rows_ = 0;
+    int rows_ = 0; // printed on page_
+    int page_ = 0;
     bool first_ = true;
     bool last_ = false;
     QString pageCaption_;

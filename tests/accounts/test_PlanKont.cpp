@@ -7,11 +7,14 @@
 #include "accounts/KontoUpdate.h"
 #include "accounts/PlanKont.h"
 #include "accounts/PlanKontTree.h"
+#include "accounts/repPlanKont.h"
 
 #include "AccountsFixture.h"
 #include "app/GlobalRoutines.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/report/Page.h"
+#include "platform/report/Report.h"
 #include "ui/BitSelect.h"
 
 namespace {
@@ -476,6 +479,56 @@ TEST_F(PlanKontTest, FilterRecordRowTest)
         EXPECT_EQ(active, c.active);
     }
     DM->inAccountGroup = nullptr;
+}
+
+// ---- the printout -------------------------------------------------------------------------------------
+
+TEST_F(PlanKontTest, PrintoutListsTheViewWithSyntheticAccountsBoldUnderALine)
+{
+    for (int s = 0; s < 12; ++s) {
+        const QString syn = QString::number(100 + s);
+        addKonto(syn);
+        for (int k = 1; k <= 9; ++k)
+            addKonto(syn + QLatin1Char('-') + QString::number(k));
+    }
+    db::Table& t = plan();
+    const auto page = [](const report::Report& rep, int p, const char* element) {
+        QList<const report::PageItem*> items;
+        for (const report::PageItem* item : rep.pageStore().pages.at(size_t(p)).itemsOf(QLatin1String(element)))
+            items << item;
+        return items;
+    };
+    const auto lines = [](const report::Report& rep, int p, const char* element) {
+        int n = 0;
+        for (const report::PageItem& item : rep.pageStore().pages.at(size_t(p)).items())
+            n += item.kind == report::PageItem::Kind::Line && item.name == QLatin1String(element);
+        return n;
+    };
+    std::unique_ptr<report::Report> rep = CreateRepPlanKont(t, false);
+    rep->prepare();
+    ASSERT_EQ(rep->pageCount(), 3);
+    EXPECT_EQ(page(*rep, 0, "qrlTytul").front()->text, QStringLiteral("Plan kont"));
+    const auto numbers = page(*rep, 0, "qrdNUMER");
+    ASSERT_EQ(numbers.size(), 50);
+    EXPECT_EQ(numbers[0]->text, QStringLiteral("100"));
+    EXPECT_TRUE(numbers[0]->font.bold);
+    EXPECT_FALSE(numbers[1]->font.bold);
+    EXPECT_EQ(lines(*rep, 0, "qrsSyntetyka"), 5);
+    // Row 50 (104-9) is followed by the synthetic 105 on the next page: the page is closed.
+    EXPECT_EQ(lines(*rep, 0, "qrsZamkniecie"), 1);
+    EXPECT_EQ(page(*rep, 2, "qrdNUMER").size(), 20);
+
+    // A filtered view: its own title, 51 rows a page.
+    DM->fltPlanKont = TFltPlanKont();
+    DM->fltPlanKont.Aktywny = true;
+    DM->fltPlanKont.Maska = QStringLiteral("1*");
+    t.setFiltered(true);
+    t.refilter();
+    rep = CreateRepPlanKont(t, true);
+    rep->prepare();
+    EXPECT_EQ(page(*rep, 0, "qrlTytul").front()->text, QStringLiteral("Lista wybranych kont"));
+    EXPECT_EQ(page(*rep, 0, "qrdNUMER").size(), 51);
+    t.setFiltered(false);
 }
 
 } // namespace
