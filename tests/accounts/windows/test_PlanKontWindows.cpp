@@ -4,6 +4,7 @@
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/BrowsePlanKont.h"
 #include "accounts/windows/EditPlanKont.h"
+#include "accounts/windows/FiltrPlanKont.h"
 
 #include "AccountsFixture.h"
 #include "app/ZoRegistry.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Table.h"
 #include "services/Services.h"
 #include "ui/DBGridSel.h"
+#include "ui/FilterButtonZo.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -277,6 +279,45 @@ TEST_F(PlanKontWindowsTest, RepairMenuOpensOnlyAfterTheCodeAndRebuildsParents)
     w.pumNaprawa->hide();
     idParent->trigger();
     EXPECT_EQ(stored(QStringLiteral("201-1-1"), QStringLiteral("IDPARENT")).toInt(), kontoId(QStringLiteral("201-1")));
+}
+
+TEST_F(PlanKontWindowsTest, FilterDialogIsAppliedKeptAndCancelledWithoutChange)
+{
+    for (const char* n : {"200", "201", "201-1", "300"})
+        addKonto(QLatin1String(n));
+    exec(rok(), QStringLiteral("update R00013QZ set RODZAJ = 'R' where NUMER = '201'"));
+    TfrmBrowsePlanKont& w = open();
+    ASSERT_EQ(w.dbgPlanKont->model()->rowCount(), 4);
+
+    dialogs.answerDialog([](QDialog& d) {
+        auto& f = dynamic_cast<TfrmFiltrPlanKont&>(d);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Kryteria wyboru kont"));
+        EXPECT_FALSE(f.edtOd->isEnabled()) << "Wszystkie is checked";
+        f.edtMaska->setText(QStringLiteral("2*"));
+        f.cmbRodzaj->setCurrentIndex(3);
+        f.btnOK->click();
+    });
+    w.sbnFiltr->click();
+    EXPECT_EQ(w.dbgPlanKont->model()->rowCount(), 1);
+    EXPECT_TRUE(DM->fltPlanKont.Aktywny);
+
+    dialogs.answerDialog([](QDialog& d) {
+        auto& f = dynamic_cast<TfrmFiltrPlanKont&>(d);
+        EXPECT_EQ(f.edtMaska->text(), QStringLiteral("2*")) << "the stored criteria come back";
+        f.edtMaska->clear();
+        f.btnAnuluj->click();
+    });
+    w.sbnFiltr->click();
+    EXPECT_EQ(w.dbgPlanKont->model()->rowCount(), 1) << "cancelling keeps the filter";
+
+    // The next opening rebuilds the filter from the stored criteria.
+    w.close();
+    QApplication::processEvents();
+    TfrmBrowsePlanKont& again = open();
+    EXPECT_EQ(again.dbgPlanKont->model()->rowCount(), 1);
+    again.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(plan().isFiltered()) << "the shared table goes back unfiltered";
 }
 
 } // namespace
