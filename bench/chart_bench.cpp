@@ -347,7 +347,8 @@ void BM_Prefix(benchmark::State& state)
                 const QByteArray b = t.toUtf8();
                 auto start = std::chrono::steady_clock::now();
                 sqlite3_bind_text(st.get(), 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                if (sqlite3_step(st.get()) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int(st.get(), 0));
+                if (sqlite3_step(st.get()) == SQLITE_ROW)
+                    benchmark::DoNotOptimize(sqlite3_column_int(st.get(), 0));
                 sqlite3_reset(st.get());
                 sumRaw += seconds(start);
 

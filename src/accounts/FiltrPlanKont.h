@@ -16,13 +16,13 @@ struct TFiltrPlanKontValues
     bool Wszystkie = true; // no number range
     QString Od, Do;
     QString Maska;
-    int IdGrupy = 0;       // R00009QZ, 0: none
-    int RodzajKart = 0;    // dictionary kind 1 to 7, 0: none
-    int PozycjaKart = 0;   // the entry's ID, 0: none
+    int IdGrupy = 0;     // R00009QZ, 0: none
+    int RodzajKart = 0;  // dictionary kind 1 to 7, 0: none
+    int PozycjaKart = 0; // the entry's ID, 0: none
     QString Waluta;
-    int Rodzaj = 0;        // 0 "[wszystkie]", 1 B, 2 W, 3 R, 4 P
-    int Typ = 0;           // 0 "[wszystkie]", 1 J, 2 D
-    int Zablokowane = 0;   // 0 "Wszystkie", 1 "Tak", 2 "Nie"
+    int Rodzaj = 0;      // 0 "[wszystkie]", 1 B, 2 W, 3 R, 4 P
+    int Typ = 0;         // 0 "[wszystkie]", 1 J, 2 D
+    int Zablokowane = 0; // 0 "Wszystkie", 1 "Tak", 2 "Nie"
     int Vat = 0;
     bool UkryjAnalityki = false;
 };

@@ -136,16 +136,18 @@ bool DeletePlanKonto(db::Database& Db, const QString& Numer, const TPlanKontProg
             }
         }
         if (matches)
-            return refuse(QStringLiteral("Nie można usunąć. Wskazane konto lub jego konto podrzędne występuje "
-                                         "jako parametr programu."));
+            return refuse(
+                QStringLiteral("Nie można usunąć. Wskazane konto lub jego konto podrzędne występuje "
+                               "jako parametr programu."));
     }
 
-    if (any(Db, QStringLiteral("select 1 from R00020QZ where %1 limit 1").arg(numberMatch({QStringLiteral("KONTO")})),
+    if (any(Db,
+            QStringLiteral("select 1 from R00020QZ where %1 limit 1")
+                .arg(numberMatch({QStringLiteral("KONTO")})),
             Numer))
         return refuse(QStringLiteral("Istnieją rozrachunki na tym koncie lub kontach podrzędnych!"));
 
-    const QString boOfKonta =
-        QStringLiteral("ID in (select ID from R00013QZ where %1)").arg(kKonta);
+    const QString boOfKonta = QStringLiteral("ID in (select ID from R00013QZ where %1)").arg(kKonta);
     if (any(Db,
             QStringLiteral("select 1 from R00004QZ where %1 and (coalesce(SALDOWN, 0) <> 0 or "
                            "coalesce(SALDOMA, 0) <> 0 or coalesce(SALDOWALWN, 0) <> 0 or "
@@ -199,7 +201,8 @@ bool DeletePlanKonto(db::Database& Db, const QString& Numer, const TPlanKontProg
         exec(Db, QStringLiteral("delete from R00004QZ where ") + boOfKonta, Numer);
         for (const QString& sql : deletes)
             exec(Db, sql, Numer);
-        auto konta = query(Db, QStringLiteral("select ID, NUMER from R00013QZ where %1 order by NUMER").arg(kKonta));
+        auto konta =
+            query(Db, QStringLiteral("select ID, NUMER from R00013QZ where %1 order by NUMER").arg(kKonta));
         bindNumer(*konta, Numer);
         konta->open();
         start(Progress, konta->recordCount(), QString());
@@ -315,7 +318,9 @@ bool NaprawPlanKont(db::Dataset& View, TNaprawaPlanKont Item, const TPlanKontPro
             f.setAsString(value);
         };
         for (View.first(); !View.eof(); View.next()) {
-            const auto str = [&View](const char* name) { return View.fieldByName(QLatin1String(name)).asString(); };
+            const auto str = [&View](const char* name) {
+                return View.fieldByName(QLatin1String(name)).asString();
+            };
             switch (Item) {
             case TNaprawaPlanKont::TypDuze:
                 setIf("TYP", str("TYP").toUpper());
@@ -329,7 +334,8 @@ bool NaprawPlanKont(db::Dataset& View, TNaprawaPlanKont Item, const TPlanKontPro
                 break;
             case TNaprawaPlanKont::WalutaPLN: {
                 const QString w = str("WALUTA");
-                if (w.isEmpty() || w.toUpper() == QLatin1String("PZL")) setIf("WALUTA", QStringLiteral("PLN"));
+                if (w.isEmpty() || w.toUpper() == QLatin1String("PZL"))
+                    setIf("WALUTA", QStringLiteral("PLN"));
                 break;
             }
             case TNaprawaPlanKont::Poziom: {
@@ -369,10 +375,11 @@ QString RepairMenuCode()
 int OdlaczKartoteke(db::Database& Db, const QString& Numer)
 {
     if (Numer.isEmpty()) return 0;
-    return exec(Db,
-                QStringLiteral("update R00013QZ set IDKART = null, IDKARTPOZ = null, KARTOTEKA = null where ") +
-                    kKonta,
-                Numer);
+    return exec(
+        Db,
+        QStringLiteral("update R00013QZ set IDKART = null, IDKARTPOZ = null, KARTOTEKA = null where ") +
+            kKonta,
+        Numer);
 }
 
 bool WylaczVatRozrachunkowe(db::Database& Db, int Id)
@@ -402,8 +409,9 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
     }
     const int room = kNumerMax - int(numer.size()) - 1;
     if (room <= 0) {
-        ShowInformation(QStringLiteral("Nie można dopisać numeru analityki.\r\nNumer konta osiągnął maksymalną "
-                                       "długość."));
+        ShowInformation(
+            QStringLiteral("Nie można dopisać numeru analityki.\r\nNumer konta osiągnął maksymalną "
+                           "długość."));
         return false;
     }
     {
@@ -416,16 +424,19 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
         }
     }
     if (zablokowane != QLatin1String("T")) {
-        ShowInformation(QStringLiteral("Do wykonania tej funkcji konto musi być zablokowane.\r\nWywołaj edycję "
-                                       "konta i zaznacz pole \"Zablokowane\"."));
+        ShowInformation(
+            QStringLiteral("Do wykonania tej funkcji konto musi być zablokowane.\r\nWywołaj edycję "
+                           "konta i zaznacz pole \"Zablokowane\"."));
         return false;
     }
     if (any(Db,
-            QStringLiteral("select 1 from R00032QZ Z join R00006QZ D on D.ID = Z.IDDOK where D.ZAKS = 'T' and "
-                           "(Z.KONTOWN = :NUMER or Z.KONTOMA = :NUMER) limit 1"),
+            QStringLiteral(
+                "select 1 from R00032QZ Z join R00006QZ D on D.ID = Z.IDDOK where D.ZAKS = 'T' and "
+                "(Z.KONTOWN = :NUMER or Z.KONTOMA = :NUMER) limit 1"),
             numer) &&
-        AskYesNo(QStringLiteral("Istnieją zaksięgowane dokumenty na wskazanym koncie.\r\nCzy na pewno przenieść "
-                                "dekrety?")) != mrYes)
+        AskYesNo(
+            QStringLiteral("Istnieją zaksięgowane dokumenty na wskazanym koncie.\r\nCzy na pewno przenieść "
+                           "dekrety?")) != mrYes)
         return false;
 
     QString analityka, nazwa;
@@ -463,7 +474,8 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
     Finish finish{Progress};
     auto bo = query(Db, QStringLiteral("select * from R00004QZ where ID = :ID"));
     auto rozrach = query(Db, QStringLiteral("select * from R00020QZ where KONTO = :NUMER"));
-    auto zapisy = query(Db, QStringLiteral("select * from R00032QZ where KONTOWN = :NUMER or KONTOMA = :NUMER"));
+    auto zapisy =
+        query(Db, QStringLiteral("select * from R00032QZ where KONTOWN = :NUMER or KONTOMA = :NUMER"));
     try {
         bo->paramByName(QStringLiteral("ID")).setAsInt(Id);
         bindNumer(*rozrach, numer);

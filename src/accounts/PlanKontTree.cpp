@@ -17,8 +17,8 @@ void TPlanKontTree::build(db::Dataset& View)
 {
     clear();
     if (!View.isActive()) return;
-    static const char* const names[ColumnCount] = {"NUMER",       "NAZWA", "WALUTA", "RODZAJ",
-                                                   "TYP",         "ZABLOKOWANE", "VAT"};
+    static const char* const names[ColumnCount] = {"NUMER", "NAZWA",       "WALUTA", "RODZAJ",
+                                                   "TYP",   "ZABLOKOWANE", "VAT"};
     int columns[ColumnCount];
     for (int c = 0; c < ColumnCount; ++c)
         columns[c] = View.fieldByName(QLatin1String(names[c])).index();
@@ -53,8 +53,9 @@ int TPlanKontTree::findPrefix(const QString& Start) const
     // Nodes are in byte order of NUMER, so the first number at or after a prefix
     // is the only candidate for beginning with it.
     for (QString s = Start.toUpper(); !s.isEmpty(); s.chop(1)) {
-        const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), s,
-                                         [](const Node& n, const QString& key) { return n.text[Numer] < key; });
+        const auto it =
+            std::lower_bound(nodes_.begin(), nodes_.end(), s,
+                             [](const Node& n, const QString& key) { return n.text[Numer] < key; });
         if (it != nodes_.end() && it->text[Numer].startsWith(s)) return int(it - nodes_.begin());
     }
     return -1;

@@ -22,9 +22,9 @@ public:
     struct Node
     {
         int id = 0;
-        int parentId = -1;     // IDPARENT as stored
-        int parent = -1;       // the parent's node, -1 at the top
-        int row = 0;           // position in its parent's children (or among the top)
+        int parentId = -1; // IDPARENT as stored
+        int parent = -1;   // the parent's node, -1 at the top
+        int row = 0;       // position in its parent's children (or among the top)
         QString text[ColumnCount];
         QVector<int> children; // in number order
     };

@@ -25,8 +25,8 @@ struct Column
     double width;
 };
 const Column kColumns[] = {
-    {"NUMER", "Numer konta", 0, 35},  {"NAZWA", "Nazwa konta", 35, 95}, {"WALUTA", "Waluta", 130, 14},
-    {"RODZAJ", "Rodzaj", 144, 13},    {"TYP", "Typ", 157, 10},          {"ZABLOKOWANE", "Blok.", 167, 11},
+    {"NUMER", "Numer konta", 0, 35}, {"NAZWA", "Nazwa konta", 35, 95}, {"WALUTA", "Waluta", 130, 14},
+    {"RODZAJ", "Rodzaj", 144, 13},   {"TYP", "Typ", 157, 10},          {"ZABLOKOWANE", "Blok.", 167, 11},
     {"VAT", "VAT", 178, 12},
 };
 
@@ -71,7 +71,8 @@ private:
         QString adres;
         if (ZoFirm) FormatFirmAdres(*ZoFirm, adres);
         const QStringList lines = adres.split(QRegularExpression(QStringLiteral("\r\n|\n\r|\n")));
-        styled(h->addLabel(QStringLiteral("qrlFirma"), QRectF(0, 0, 120, 5), ZoFirm ? ZoFirm->NazwaPelna : QString()),
+        styled(h->addLabel(QStringLiteral("qrlFirma"), QRectF(0, 0, 120, 5),
+                           ZoFirm ? ZoFirm->NazwaPelna : QString()),
                true, 10);
         for (int i = 0; i < 2; ++i)
             styled(h->addLabel(QStringLiteral("qrlAdres%1").arg(i + 1), QRectF(0, 5 + 4.5 * i, 120, 4.5),
@@ -85,7 +86,8 @@ private:
             styled(h->addLabel(QStringLiteral("qrh") + QLatin1String(c.name), QRectF(c.x, 25, c.width, 4.5),
                                QString::fromUtf8(c.caption)),
                    true);
-        h->addShape(QStringLiteral("qrsNaglowek"), QRectF(0, 29.5, 190, 1), report::Shape::Kind::HorizontalLine);
+        h->addShape(QStringLiteral("qrsNaglowek"), QRectF(0, 29.5, 190, 1),
+                    report::Shape::Kind::HorizontalLine);
         h->height = 31;
     }
 
@@ -109,7 +111,8 @@ private:
             for (report::DBText* t : texts_)
                 t->font.bold = synthetic;
             // The page ends with this row: close it when the next page opens with a synthetic account.
-            lineBelow_->enabled = rows_ % limit_ == limit_ - 1 && accounts_.recNo() < accounts_.recordCount() &&
+            lineBelow_->enabled = rows_ % limit_ == limit_ - 1 &&
+                                  accounts_.recNo() < accounts_.recordCount() &&
                                   isSynthetic(accounts_.recNo());
         };
         // Counted once the row stands on its page (a row that did not fit went to the next one).
@@ -128,11 +131,12 @@ private:
         report::Band* f = band(report::BandType::PageFooter);
         f->height = 8;
         f->addShape(QStringLiteral("qrsStopka"), QRectF(0, 0, 190, 1), report::Shape::Kind::HorizontalLine);
-        styled(f->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 1.5, 50, 4), report::SysData::Kind::DateTime,
-                             QStringLiteral("DRUK : ")));
+        styled(f->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 1.5, 50, 4),
+                             report::SysData::Kind::DateTime, QStringLiteral("DRUK : ")));
         styled(f->addLabel(QStringLiteral("qrlWersja"), QRectF(50, 1.5, 60, 4)));
-        styled(f->addExpression(QStringLiteral("qrlStrona"), QRectF(110, 1.5, 45, 4), [this] { return pageCaption_; }))
-            ->alignment = report::HAlign::Center;
+        styled(f->addExpression(QStringLiteral("qrlStrona"), QRectF(110, 1.5, 45, 4), [this] {
+            return pageCaption_;
+        }))->alignment = report::HAlign::Center;
         styled(f->addSysData(QStringLiteral("qrsStrona"), QRectF(155, 1.5, 35, 4),
                              report::SysData::Kind::PageNumber, QStringLiteral("STRONA : ")))
             ->alignment = report::HAlign::Right;
@@ -166,7 +170,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<report::Report> CreateRepPlanKont(db::Dataset& Accounts, bool Filtered, std::function<void()> Step)
+std::unique_ptr<report::Report> CreateRepPlanKont(db::Dataset& Accounts, bool Filtered,
+                                                  std::function<void()> Step)
 {
     return std::make_unique<TRepPlanKont>(Accounts, Filtered, std::move(Step));
 }

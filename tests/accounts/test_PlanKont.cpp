@@ -44,7 +44,8 @@ protected:
     }
     int addTemplateLine(const QString& wn)
     {
-        exec(rok(), QStringLiteral("insert into R00024QZ (ID, ID_WZORCA, KONTOWN, KONTOMA) values (?, 1, ?, '')"),
+        exec(rok(),
+             QStringLiteral("insert into R00024QZ (ID, ID_WZORCA, KONTOWN, KONTOMA) values (?, 1, ?, '')"),
              {++nextRow, wn});
         return nextRow;
     }
@@ -85,20 +86,18 @@ TEST_F(PlanKontTest, DeleteRefusesBookedOrUsedAccountsAndChangesNothing)
         {"posting on a sub-account's credit side", [this] { addZapis(QString(), QStringLiteral("201-3")); },
          QStringLiteral("201"), "Istnieją zapisy na tym koncie lub kontach podrzędnych!"},
         {"parameter holds a sub-account",
-         [this] { setRokParam(QStringLiteral("VATNALICZ"), QStringLiteral("223-1")); },
-         QStringLiteral("223"),
+         [this] { setRokParam(QStringLiteral("VATNALICZ"), QStringLiteral("223-1")); }, QStringLiteral("223"),
          "Nie można usunąć. Wskazane konto lub jego konto podrzędne występuje jako parametr programu."},
         {"parameter holds the account",
-         [this] { setRokParam(QStringLiteral("DODROZKUR"), QStringLiteral("223")); },
-         QStringLiteral("223"),
+         [this] { setRokParam(QStringLiteral("DODROZKUR"), QStringLiteral("223")); }, QStringLiteral("223"),
          "Nie można usunąć. Wskazane konto lub jego konto podrzędne występuje jako parametr programu."},
         {"settlement item", [this] { addRozrach(QStringLiteral("201-3")); }, QStringLiteral("201"),
          "Istnieją rozrachunki na tym koncie lub kontach podrzędnych!"},
         {"non-zero opening balance", [this] { addBOSalda(QStringLiteral("201-3"), 5); },
          QStringLiteral("201"),
-         "Wskazane konto lub konto podrzędne posiada niezerowe salda w bilansie otwarcia.\r\nNie można skasować."},
-        {"posting template", [this] { addTemplateLine(QStringLiteral("201-3")); },
-         QStringLiteral("201"),
+         "Wskazane konto lub konto podrzędne posiada niezerowe salda w bilansie otwarcia.\r\nNie można "
+         "skasować."},
+        {"posting template", [this] { addTemplateLine(QStringLiteral("201-3")); }, QStringLiteral("201"),
          "Wskazane konto lub konto podrzędne występuje we wzorcu księgowań.\r\nNie można usunąć."},
     };
     for (const Case& c : cases) {
@@ -148,13 +147,15 @@ TEST_F(PlanKontTest, DeleteTakesZeroBalancesAndHiddenSubAccountsAlong)
     dialogs.answer(mrYes); // balance-sheet assignments
     dialogs.answer(mrYes); // group members
     dialogs.answerMessage([](const widgets::MessageRequest& r) {
-        EXPECT_EQ(r.text, QStringLiteral("Czy chcesz usunąć konto nr 300 wraz z wszystkimi jego subkontami?"));
+        EXPECT_EQ(r.text,
+                  QStringLiteral("Czy chcesz usunąć konto nr 300 wraz z wszystkimi jego subkontami?"));
         EXPECT_EQ(r.defaultButton, mrNo);
         return int(mrYes);
     });
     ASSERT_TRUE(DeletePlanKonto(rok(), QStringLiteral("300"), progress));
     EXPECT_EQ(progressSteps, 4);
-    EXPECT_EQ(rows(QStringLiteral("select count(*) from R00013QZ where NUMER like '300%'")), 1) << "3000 stays";
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from R00013QZ where NUMER like '300%'")), 1)
+        << "3000 stays";
     EXPECT_EQ(rows(QStringLiteral("select count(*) from R00004QZ")), 1) << "only the balance of 3000 stays";
     EXPECT_EQ(rows(QStringLiteral("select count(*) from R00002QZ")), 0);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from R00010QZ")), 1) << "301's membership stays";
@@ -187,7 +188,7 @@ TEST_F(PlanKontTest, DeleteFailingHalfWayWritesNothing)
         addKonto(QLatin1String(n));
     addBO(QStringLiteral("500-1"));
     dialogs.answer(mrYes);
-    dialogs.answer(mrOk); // the error window
+    dialogs.answer(mrOk);         // the error window
     db::testing::failNthWrite(3); // the second account's delete
     EXPECT_FALSE(DeletePlanKonto(rok(), QStringLiteral("500")));
     db::testing::failNthWrite(0);
@@ -208,8 +209,8 @@ TEST_F(PlanKontTest, StartNumberPositionsOnTheLongestMatchingPrefix)
     {
         const char* start;
         const char* found; // "" none
-    } cases[] = {{"2011", "201"}, {"201-", "201-1"}, {"2015", "2015"}, {"2019", "201"}, {"209", "200"},
-                 {"a", "A1"},       {"9", ""},        {"", ""}};
+    } cases[] = {{"2011", "201"}, {"201-", "201-1"}, {"2015", "2015"}, {"2019", "201"},
+                 {"209", "200"},  {"a", "A1"},       {"9", ""},        {"", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         t.first();
@@ -254,13 +255,17 @@ TEST_F(PlanKontTest, WpiszIdParentPointsEveryAccountAtItsNearestAncestor)
 {
     for (const char* n : {"201", "201-1", "201-1-1", "202", "203-5"})
         addKonto(QLatin1String(n));
-    exec(rok(), QStringLiteral("update R00013QZ set IDPARENT = ? where NUMER = '201-1-1'"), {kontoId(QStringLiteral("202"))});
+    exec(rok(), QStringLiteral("update R00013QZ set IDPARENT = ? where NUMER = '201-1-1'"),
+         {kontoId(QStringLiteral("202"))});
     exec(rok(), QStringLiteral("update R00013QZ set IDPARENT = 77 where NUMER = '203-5'"));
-    exec(rok(), QStringLiteral("update R00013QZ set IDPARENT = ? where NUMER = '202'"), {kontoId(QStringLiteral("201"))});
+    exec(rok(), QStringLiteral("update R00013QZ set IDPARENT = ? where NUMER = '202'"),
+         {kontoId(QStringLiteral("201"))});
 
     db::Table& t = plan();
     EXPECT_TRUE(NaprawPlanKont(t, TNaprawaPlanKont::IdParent));
-    const auto parentOf = [&](const char* n) { return stored(QLatin1String(n), QStringLiteral("IDPARENT")).toInt(); };
+    const auto parentOf = [&](const char* n) {
+        return stored(QLatin1String(n), QStringLiteral("IDPARENT")).toInt();
+    };
     EXPECT_EQ(parentOf("201-1-1"), kontoId(QStringLiteral("201-1")));
     EXPECT_EQ(parentOf("201-1"), kontoId(QStringLiteral("201")));
     EXPECT_EQ(parentOf("202"), -1);
@@ -276,11 +281,12 @@ TEST_F(PlanKontTest, RepairsOfTheViewFixLettersCurrencyAndLevels)
                                "WALUTA = 'pzl', POZIOM = 7 where NUMER = '201-1'"));
     exec(rok(), QStringLiteral("update R00013QZ set WALUTA = null where NUMER = '201'"));
     db::Table& t = plan();
-    for (TNaprawaPlanKont item : {TNaprawaPlanKont::TypDuze, TNaprawaPlanKont::RodzajDuze,
-                                  TNaprawaPlanKont::BlokadaVat, TNaprawaPlanKont::WalutaPLN,
-                                  TNaprawaPlanKont::Poziom})
+    for (TNaprawaPlanKont item :
+         {TNaprawaPlanKont::TypDuze, TNaprawaPlanKont::RodzajDuze, TNaprawaPlanKont::BlokadaVat,
+          TNaprawaPlanKont::WalutaPLN, TNaprawaPlanKont::Poziom})
         EXPECT_TRUE(NaprawPlanKont(t, item));
-    EXPECT_EQ(stored(QStringLiteral("201-1"), QStringLiteral("TYP || RODZAJ || ZABLOKOWANE || VAT || WALUTA || POZIOM")),
+    EXPECT_EQ(stored(QStringLiteral("201-1"),
+                     QStringLiteral("TYP || RODZAJ || ZABLOKOWANE || VAT || WALUTA || POZIOM")),
               QStringLiteral("JWNNPLN1"));
     EXPECT_EQ(stored(QStringLiteral("201"), QStringLiteral("WALUTA")), QStringLiteral("PLN"));
 }
@@ -302,8 +308,9 @@ TEST_F(PlanKontTest, DetachAndVatOffWorkOnTheirAccountsOnly)
     exec(rok(), QStringLiteral("update R00013QZ set KARTOTEKA = 'KONTRAHENCI' where IDKART = 1"));
 
     EXPECT_EQ(OdlaczKartoteke(rok(), QStringLiteral("201")), 2);
-    EXPECT_EQ(stored(QStringLiteral("201-1"), QStringLiteral("coalesce(IDKART, 0) || coalesce(KARTOTEKA, '-')")),
-              QStringLiteral("0-"));
+    EXPECT_EQ(
+        stored(QStringLiteral("201-1"), QStringLiteral("coalesce(IDKART, 0) || coalesce(KARTOTEKA, '-')")),
+        QStringLiteral("0-"));
     EXPECT_EQ(stored(QStringLiteral("2011"), QStringLiteral("IDKART")), QStringLiteral("1"));
 
     EXPECT_FALSE(WylaczVatRozrachunkowe(rok(), kontoId(QStringLiteral("2011")))) << "kind B is left alone";
@@ -344,7 +351,8 @@ protected:
     }
     qint64 on145()
     {
-        return rows(QStringLiteral("select count(*) from R00032QZ where KONTOWN = '145' or KONTOMA = '145'")) +
+        return rows(
+                   QStringLiteral("select count(*) from R00032QZ where KONTOWN = '145' or KONTOMA = '145'")) +
                rows(QStringLiteral("select count(*) from R00020QZ where KONTO = '145'")) +
                rows(QStringLiteral("select count(*) from R00004QZ where ID = %1").arg(id145));
     }
@@ -361,11 +369,16 @@ TEST_F(PrzeniesTest, MovesPostingsSettlementsAndOpeningBalanceToTheNewAccount)
     EXPECT_EQ(stored(QStringLiteral("145-01"), QStringLiteral("NAZWA || IDPARENT")),
               QStringLiteral("Analityka") + QString::number(id145));
     EXPECT_EQ(on145(), 0);
-    EXPECT_EQ(rows(QStringLiteral("select count(*) from R00032QZ where KONTOWN = '145-01' and KONTOMA = '145-01'")), 1)
+    EXPECT_EQ(
+        rows(QStringLiteral("select count(*) from R00032QZ where KONTOWN = '145-01' and KONTOMA = '145-01'")),
+        1)
         << "both sides of a posting";
-    EXPECT_EQ(rows(QStringLiteral("select count(*) from R00032QZ where KONTOWN = '145-01' or KONTOMA = '145-01'")), 5);
+    EXPECT_EQ(
+        rows(QStringLiteral("select count(*) from R00032QZ where KONTOWN = '145-01' or KONTOMA = '145-01'")),
+        5);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from R00020QZ where KONTO = '145-01'")), 2);
-    EXPECT_EQ(rows(QStringLiteral("select count(*) from R00004QZ where ID = %1 and SALDOWALWN = 3").arg(idNew)), 1);
+    EXPECT_EQ(
+        rows(QStringLiteral("select count(*) from R00004QZ where ID = %1 and SALDOWALWN = 3").arg(idNew)), 1);
 }
 
 TEST_F(PrzeniesTest, RefusalsAndFailuresWriteNothing)
@@ -376,8 +389,9 @@ TEST_F(PrzeniesTest, RefusalsAndFailuresWriteNothing)
     dialogs.answer(mrOk);
     EXPECT_FALSE(przenies());
     EXPECT_EQ(dialogs.messages().back().request.text,
-              QStringLiteral("Do wykonania tej funkcji konto musi być zablokowane.\r\nWywołaj edycję konta i zaznacz "
-                             "pole \"Zablokowane\"."));
+              QStringLiteral(
+                  "Do wykonania tej funkcji konto musi być zablokowane.\r\nWywołaj edycję konta i zaznacz "
+                  "pole \"Zablokowane\"."));
     exec(rok(), QStringLiteral("update R00013QZ set ZABLOKOWANE = 'T' where ID = ?"), {id145});
 
     // A posted document: No leaves everything.
@@ -420,9 +434,11 @@ TEST_F(PrzeniesTest, TooLongNumbersAreRefused)
     const int longId = addKonto(QStringLiteral("1234567890123456789")); // 19 characters
     exec(rok(), QStringLiteral("update R00013QZ set ZABLOKOWANE = 'T' where ID = ?"), {longId});
     dialogs.answer(mrOk);
-    EXPECT_FALSE(PrzeniesDoAnalityki(rok(), DM->tblFirmNumery, longId, [](QString&, QString&, int) { return true; }));
-    EXPECT_EQ(dialogs.messages().back().request.text,
-              QStringLiteral("Nie można dopisać numeru analityki.\r\nNumer konta osiągnął maksymalną długość."));
+    EXPECT_FALSE(
+        PrzeniesDoAnalityki(rok(), DM->tblFirmNumery, longId, [](QString&, QString&, int) { return true; }));
+    EXPECT_EQ(
+        dialogs.messages().back().request.text,
+        QStringLiteral("Nie można dopisać numeru analityki.\r\nNumer konta osiągnął maksymalną długość."));
 }
 
 // ---- the filter record -------------------------------------------------------------------------------
@@ -459,14 +475,34 @@ TEST_F(PlanKontTest, FilterRecordRowTest)
         bool active;
     };
     const Case cases[] = {
-        {"range in string order", [](auto& v) { v.Wszystkie = false; v.Od = QStringLiteral("200"); v.Do = QStringLiteral("300"); },
+        {"range in string order",
+         [](auto& v) {
+             v.Wszystkie = false;
+             v.Od = QStringLiteral("200");
+             v.Do = QStringLiteral("300");
+         },
          "200 201 201-1 202 202-1 30 300", true},
-        {"mask with a kind", [](auto& v) { v.Maska = QStringLiteral("2*"); v.Rodzaj = 3; }, "201 202", true},
+        {"mask with a kind",
+         [](auto& v) {
+             v.Maska = QStringLiteral("2*");
+             v.Rodzaj = 3;
+         },
+         "201 202", true},
         {"group members compared exactly", [](auto& v) { v.IdGrupy = 5; }, "201 202-1", true},
         {"dictionary kind without an entry", [](auto& v) { v.RodzajKart = 1; },
          "200 201 201-1 202 202-1 30 300 300-1", false},
-        {"dictionary kind and entry", [](auto& v) { v.RodzajKart = 1; v.PozycjaKart = 9; }, "300-1", true},
-        {"currency and VAT", [](auto& v) { v.Waluta = QStringLiteral("EUR"); v.Vat = 1; }, "202", true},
+        {"dictionary kind and entry",
+         [](auto& v) {
+             v.RodzajKart = 1;
+             v.PozycjaKart = 9;
+         },
+         "300-1", true},
+        {"currency and VAT",
+         [](auto& v) {
+             v.Waluta = QStringLiteral("EUR");
+             v.Vat = 1;
+         },
+         "202", true},
         {"synthetic only", [](auto& v) { v.UkryjAnalityki = true; }, "200 201 202 30 300", true},
         {"no criterion", [](auto&) {}, "200 201 201-1 202 202-1 30 300 300-1", false},
     };
@@ -494,7 +530,8 @@ TEST_F(PlanKontTest, PrintoutListsTheViewWithSyntheticAccountsBoldUnderALine)
     db::Table& t = plan();
     const auto page = [](const report::Report& rep, int p, const char* element) {
         QList<const report::PageItem*> items;
-        for (const report::PageItem* item : rep.pageStore().pages.at(size_t(p)).itemsOf(QLatin1String(element)))
+        for (const report::PageItem* item :
+             rep.pageStore().pages.at(size_t(p)).itemsOf(QLatin1String(element)))
             items << item;
         return items;
     };

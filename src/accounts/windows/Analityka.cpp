@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -32,10 +32,11 @@ TfrmAnalityka::TfrmAnalityka(int MaxLength, QWidget* parent) : widgets::Form(par
     setObjectName(QStringLiteral("frmAnalityka"));
     setWindowTitle(QStringLiteral("Przenoszenie dekretów, rozrachunków i BO"));
     setKeyPreview(true);
-    auto* info = new QLabel(QStringLiteral("Podaj numer analityki konta na które zostaną przeniesione dekrety, "
-                                           "rozrachunki i bilans otwarcia. Numer analityki nie może zawierać "
-                                           "znaku '-'."),
-                            this);
+    auto* info =
+        new QLabel(QStringLiteral("Podaj numer analityki konta na które zostaną przeniesione dekrety, "
+                                  "rozrachunki i bilans otwarcia. Numer analityki nie może zawierać "
+                                  "znaku '-'."),
+                   this);
     info->setObjectName(QStringLiteral("lblInfo"));
     info->setWordWrap(true);
     edtNumer = new QLineEdit(this);

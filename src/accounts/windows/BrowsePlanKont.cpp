@@ -259,7 +259,8 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
     acnPrzenies = newAction(this, "acnPrzenies", QStringLiteral("&Przenieś"));
     acnDoKart = newAction(this, "acnDoKart", QStringLiteral("&Do kart."));
     acnEksportXml = newAction(this, "acnEksportXml", QStringLiteral("Eksport do pliku XML - ZOMU VANTA"));
-    miOdlacz = newAction(this, "miOdlacz", QStringLiteral("Odłącz kartotekę"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    miOdlacz =
+        newAction(this, "miOdlacz", QStringLiteral("Odłącz kartotekę"), QKeySequence(Qt::CTRL | Qt::Key_O));
     miWylaczVat =
         newAction(this, "miWylaczVat", QStringLiteral("Wyłącz \"VAT\""), QKeySequence(Qt::CTRL | Qt::Key_V));
     connect(acnWybierz, &QAction::triggered, this, [this] { Wybierz(); });
@@ -284,8 +285,8 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
                              QStyle::SP_DialogApplyButton);
     sbnOdznaczAll =
         speedButton(this, "sbnOdznaczAll", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
-    sbnZaznaczAll =
-        speedButton(this, "sbnZaznaczAll", QStringLiteral("Zaznacz wszystko (+)"), QStyle::SP_DialogYesButton);
+    sbnZaznaczAll = speedButton(this, "sbnZaznaczAll", QStringLiteral("Zaznacz wszystko (+)"),
+                                QStyle::SP_DialogYesButton);
     sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
                              QStyle::SP_DialogSaveButton);
     sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
@@ -293,8 +294,8 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
                      QStyle::SP_FileDialogDetailedView);
     gsSzukaj = named(new TGridSearch(this), "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
                      QStyle::SP_FileDialogContentsView);
-    gcKolumny = named(new TGridColumns(this), "gcKolumny", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
-                      QStyle::SP_FileDialogListView);
+    gcKolumny = named(new TGridColumns(this), "gcKolumny",
+                      QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
     sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
     sbnEksportXml = speedButton(this, "sbnEksportXml", acnEksportXml->text(), QStyle::SP_ArrowRight);
     connect(sbnEksportXml, &QToolButton::clicked, acnEksportXml, &QAction::trigger);
@@ -377,7 +378,8 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
         SyncDrzewo();
         tvPlanKont->setFocus();
     });
-    connect(tvPlanKont, &QTreeView::doubleClicked, this, [this] { (Wybor ? acnWybierz : acnEdytuj)->trigger(); });
+    connect(tvPlanKont, &QTreeView::doubleClicked, this,
+            [this] { (Wybor ? acnWybierz : acnEdytuj)->trigger(); });
 
     // ---- the current account ----------------------------------------------------------------
     auto* pnlDane = new QWidget(this);
@@ -470,7 +472,8 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
     for (QAction* a : {acnWybierz, acnEdytuj, acnNowy, acnUsun, acnZKartoteki, acnPrzenies, acnDoKart})
         pumFunkcje->addAction(a);
     pumFunkcje->addSeparator();
-    QAction* miSzukaj = newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* miSzukaj =
+        newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QKeySequence(Qt::CTRL | Qt::Key_S));
     QAction* miPomoc = newAction(this, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
     pumFunkcje->addAction(miSzukaj);
     pumFunkcje->addAction(miPomoc);
@@ -489,8 +492,9 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
         int key;
         QToolButton* target;
     };
-    for (const Hidden& h : {Hidden{"miKolumny", Qt::Key_W, nullptr}, Hidden{"miEksport", Qt::Key_E, sbnEksport},
-                            Hidden{"miFiltr", Qt::Key_F, sbnFiltr}, Hidden{"miDruk", Qt::Key_D, sbnDruk}}) {
+    for (const Hidden& h :
+         {Hidden{"miKolumny", Qt::Key_W, nullptr}, Hidden{"miEksport", Qt::Key_E, sbnEksport},
+          Hidden{"miFiltr", Qt::Key_F, sbnFiltr}, Hidden{"miDruk", Qt::Key_D, sbnDruk}}) {
         QAction* a = newAction(this, h.name, QString::fromLatin1(h.name + 2), QKeySequence(Qt::CTRL | h.key));
         if (h.target)
             connect(a, &QAction::triggered, h.target, &QToolButton::click);
@@ -524,9 +528,9 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
 
     // ---- layout ---------------------------------------------------------------------------
     auto* tools = new QHBoxLayout;
-    for (QToolButton* b : std::initializer_list<QToolButton*>{sbnZaznacz, sbnOdznaczAll, sbnZaznaczAll, sbnEksport,
-                                                              sbnDruk, sbnFiltr, gsSzukaj, gcKolumny, sbnPomoc,
-                                                              sbnEksportXml})
+    for (QToolButton* b :
+         std::initializer_list<QToolButton*>{sbnZaznacz, sbnOdznaczAll, sbnZaznaczAll, sbnEksport, sbnDruk,
+                                             sbnFiltr, gsSzukaj, gcKolumny, sbnPomoc, sbnEksportXml})
         tools->addWidget(b);
     tools->addStretch();
     auto* left = new QVBoxLayout;
@@ -604,8 +608,8 @@ void TfrmBrowsePlanKont::FormShow()
         if (DMW) dbgPlanKont->Selecting().setBitSelect(Wybor ? &DMW->bstDLGPlanKont : &DMW->bstPlanKont);
         apsPlanKont->setIniSection(Wybor ? QStringLiteral("PLANKONTDLG") : QStringLiteral("PLANKONT"));
         if (ZoUser && ZoFirm) {
-            SetupPropertiesStore(*apsPlanKont, QStringLiteral("1"), false, ZoUser->Identifier(), ZoFirm->Numer,
-                                 CurrentRok.Rok.toInt());
+            SetupPropertiesStore(*apsPlanKont, QStringLiteral("1"), false, ZoUser->Identifier(),
+                                 ZoFirm->Numer, CurrentRok.Rok.toInt());
             apsPlanKont->HookOwnerEvents();
         }
         acnWybierz->setVisible(Wybor);
@@ -621,8 +625,8 @@ void TfrmBrowsePlanKont::FormShow()
     QString filtrujDekr, filtruj;
     ReadUserData(QStringLiteral("FILTRUJKONTADEKR"), filtrujDekr);
     ReadUserData(QStringLiteral("FILTRUJKONTA"), filtruj);
-    FiltrStartowy = !StartNumer.isEmpty() && ((ZDekretu && filtrujDekr == QLatin1String("T")) ||
-                                              filtruj == QLatin1String("T"));
+    FiltrStartowy = !StartNumer.isEmpty() &&
+                    ((ZDekretu && filtrujDekr == QLatin1String("T")) || filtruj == QLatin1String("T"));
     if (FiltrStartowy) {
         FiltrKopia = Filtr;
         const QString maska = StartNumer + QLatin1Char('*');
@@ -777,7 +781,8 @@ void TfrmBrowsePlanKont::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     if (Key > 0 && Key < 0x10000) KeyBuffer += QChar(Key);
     if (Shift & Qt::ControlModifier) KeyBuffer.clear();
-    // The keys of the two unseen items, where their shortcuts do not reach (a control of the window took them).
+    // The keys of the two unseen items, where their shortcuts do not reach (a control of the window took
+    // them).
     if ((Shift & Qt::ControlModifier) && (Key == Qt::Key_O || Key == Qt::Key_V)) {
         QAction* item = Key == Qt::Key_O ? miOdlacz : miWylaczVat;
         Key = 0;
@@ -803,7 +808,8 @@ void TfrmBrowsePlanKont::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 void TfrmBrowsePlanKont::DaneKontaDoubleClick()
 {
     const QString code = RepairMenuCode();
-    const bool typed = (frmMainQZ && frmMainQZ->KeyBuffer.toUpper() == code) || KeyBuffer.toUpper().endsWith(code);
+    const bool typed =
+        (frmMainQZ && frmMainQZ->KeyBuffer.toUpper() == code) || KeyBuffer.toUpper().endsWith(code);
     if (!typed) return;
     KeyBuffer.clear();
     if (frmMainQZ) frmMainQZ->KeyBuffer.clear();
@@ -944,8 +950,8 @@ void TfrmBrowsePlanKont::Odlacz()
 {
     const QString numer = CurrentNumer();
     if (numer.isEmpty() || !DM) return;
-    if (AskYesNo(QStringLiteral("Czy na pewno odłączyć wskazane konto i wszystkie podrzędne od kartoteki?")) !=
-        mrYes)
+    if (AskYesNo(QStringLiteral(
+            "Czy na pewno odłączyć wskazane konto i wszystkie podrzędne od kartoteki?")) != mrYes)
         return;
     try {
         OdlaczKartoteke(DM->dbFirmRok, numer);
@@ -960,7 +966,8 @@ void TfrmBrowsePlanKont::WylaczVat()
     db::Table* t = table();
     if (!t || !DM || CurrentId() == 0) return;
     if (t->fieldByName(QStringLiteral("RODZAJ")).asString() != QLatin1String("R")) return;
-    if (AskYesNo(QStringLiteral("Czy na pewno wskazane konto nie służy do księgowania kwot netto VAT?")) != mrYes)
+    if (AskYesNo(QStringLiteral("Czy na pewno wskazane konto nie służy do księgowania kwot netto VAT?")) !=
+        mrYes)
         return;
     try {
         WylaczVatRozrachunkowe(DM->dbFirmRok, CurrentId());

@@ -20,8 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -71,8 +71,8 @@ TfrmEditPlanKont::TfrmEditPlanKont(QWidget* parent) : widgets::Form(parent)
     edtNazwa->setObjectName(QStringLiteral("edtNazwa"));
     cmbRodzaj = new QComboBox(this);
     cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    cmbRodzaj->addItems({QStringLiteral("bilansowe"), QStringLiteral("wynikowe"), QStringLiteral("rozrachunkowe"),
-                         QStringLiteral("pozabilansowe")});
+    cmbRodzaj->addItems({QStringLiteral("bilansowe"), QStringLiteral("wynikowe"),
+                         QStringLiteral("rozrachunkowe"), QStringLiteral("pozabilansowe")});
     cmbTyp = new QComboBox(this);
     cmbTyp->setObjectName(QStringLiteral("cmbTyp"));
     cmbTyp->addItems({QStringLiteral("jednosaldowe"), QStringLiteral("dwusaldowe")});
@@ -201,7 +201,8 @@ bool TfrmEditPlanKont::CloseQuery()
         int code = 0;
         TKontoRec rec = Konto;
         try {
-            if (!SaveKonto(Nowe, rec, true, msg, code, true) && msg.isEmpty()) msg = QStringLiteral("Błąd zapisu.");
+            if (!SaveKonto(Nowe, rec, true, msg, code, true) && msg.isEmpty())
+                msg = QStringLiteral("Błąd zapisu.");
         } catch (const db::Error& e) {
             msg = e.message();
         }
@@ -240,7 +241,8 @@ void ShowEditPlanKont(bool New, db::Dataset& Data)
         QString message;
         unlock.locked = true;
         if (!LockDokument(kLockPlanKont, message)) {
-            ShowInformation(QStringLiteral("Inny użytkownik edytuje plan kont.\r\nSpróbuj ponownie poźniej."));
+            ShowInformation(
+                QStringLiteral("Inny użytkownik edytuje plan kont.\r\nSpróbuj ponownie poźniej."));
             return;
         }
     }

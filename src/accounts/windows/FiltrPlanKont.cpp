@@ -27,8 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -112,10 +112,10 @@ QString kartotekaName(int kind, int innaKartId)
         return QStringLiteral("Rachunki bankowe");
     default: {
         if (!DM) return QString();
-        const QVariant name = DM->tblFirmRokDLGInneKart.isActive()
-                                  ? DM->tblFirmRokDLGInneKart.lookup(QStringLiteral("ID"), innaKartId,
-                                                                      QStringLiteral("NAZWA"))
-                                  : QVariant();
+        const QVariant name =
+            DM->tblFirmRokDLGInneKart.isActive()
+                ? DM->tblFirmRokDLGInneKart.lookup(QStringLiteral("ID"), innaKartId, QStringLiteral("NAZWA"))
+                : QVariant();
         return name.toString();
     }
     }
@@ -195,11 +195,13 @@ TfrmFiltrPlanKont::TfrmFiltrPlanKont(QWidget* parent) : widgets::Form(parent)
 
     cmbRodzaj = new QComboBox(this);
     cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    cmbRodzaj->addItems({QStringLiteral("[wszystkie]"), QStringLiteral("bilansowe"), QStringLiteral("wynikowe"),
-                         QStringLiteral("rozrachunkowe"), QStringLiteral("pozabilansowe")});
+    cmbRodzaj->addItems({QStringLiteral("[wszystkie]"), QStringLiteral("bilansowe"),
+                         QStringLiteral("wynikowe"), QStringLiteral("rozrachunkowe"),
+                         QStringLiteral("pozabilansowe")});
     cmbTyp = new QComboBox(this);
     cmbTyp->setObjectName(QStringLiteral("cmbTyp"));
-    cmbTyp->addItems({QStringLiteral("[wszystkie]"), QStringLiteral("jednosaldowe"), QStringLiteral("dwusaldowe")});
+    cmbTyp->addItems(
+        {QStringLiteral("[wszystkie]"), QStringLiteral("jednosaldowe"), QStringLiteral("dwusaldowe")});
 
     const auto radioGroup = [this](const char* name, const QString& caption, QRadioButton*& all,
                                    QRadioButton*& yes, QRadioButton*& no) {
@@ -222,8 +224,8 @@ TfrmFiltrPlanKont::TfrmFiltrPlanKont(QWidget* parent) : widgets::Form(parent)
     rgZablokowane = radioGroup("rgZabl", QStringLiteral(" Zablokowane bezpośrednie księgowanie na koncie "),
                                rbZablWszystkie, rbZablTak, rbZablNie);
     rgZablokowane->setObjectName(QStringLiteral("rgZablokowane"));
-    rgVat = radioGroup("rgVat", QStringLiteral(" Na koncie są księgowane kwoty netto VAT "), rbVatWszystkie, rbVatTak,
-                       rbVatNie);
+    rgVat = radioGroup("rgVat", QStringLiteral(" Na koncie są księgowane kwoty netto VAT "), rbVatWszystkie,
+                       rbVatTak, rbVatNie);
     cbxUkryj = new QCheckBox(QStringLiteral("Ukryj &analityki"), this);
     cbxUkryj->setObjectName(QStringLiteral("cbxUkryj"));
 
@@ -269,14 +271,14 @@ TfrmFiltrPlanKont::TfrmFiltrPlanKont(QWidget* parent) : widgets::Form(parent)
 
     apsFiltr = new TAutoPropertiesStore(this);
     apsFiltr->setObjectName(QStringLiteral("apsFiltr"));
-    for (QObject* c : std::initializer_list<QObject*>{edtOd, edtDo, edtMaska, edtGrupa, edtKartoteka, edtWaluta,
-                                                       edtIdGrupy, edtIdKart, edtIdKartPoz, lblPozNumer,
-                                                       lblPozNazwa})
+    for (QObject* c :
+         std::initializer_list<QObject*>{edtOd, edtDo, edtMaska, edtGrupa, edtKartoteka, edtWaluta,
+                                         edtIdGrupy, edtIdKart, edtIdKartPoz, lblPozNumer, lblPozNazwa})
         apsFiltr->items().Add(c, {QStringLiteral("Text")});
     for (QObject* c : std::initializer_list<QObject*>{cmbRodzaj, cmbTyp})
         apsFiltr->items().Add(c, {QStringLiteral("ItemIndex")});
     for (QObject* c : std::initializer_list<QObject*>{cbxWszystkie, rbZablWszystkie, rbZablTak, rbZablNie,
-                                                       rbVatWszystkie, rbVatTak, rbVatNie, cbxUkryj})
+                                                      rbVatWszystkie, rbVatTak, rbVatNie, cbxUkryj})
         apsFiltr->items().Add(c, {QStringLiteral("Checked")});
     apsFiltr->onAfterRestore = [this] {
         if (edtOd->text().isEmpty() && edtDo->text().isEmpty()) cbxWszystkie->setChecked(true);
@@ -385,7 +387,8 @@ void TfrmFiltrPlanKont::ChooseWaluta()
 bool ShowFiltrPlanKont(TFltPlanKont& Filter, bool ShowDialog, bool Wybor, TBitSelect* Grupa)
 {
     TfrmFiltrPlanKont form;
-    form.apsFiltr->setIniSection(Wybor ? QStringLiteral("FLTPLANKONTMODAL") : QStringLiteral("FLTPLANKONTMDI"));
+    form.apsFiltr->setIniSection(Wybor ? QStringLiteral("FLTPLANKONTMODAL")
+                                       : QStringLiteral("FLTPLANKONTMDI"));
     if (ZoUser && ZoFirm)
         SetupPropertiesStore(*form.apsFiltr, QString(), true, ZoUser->Identifier(), ZoFirm->Numer,
                              CurrentRok.Rok.toInt());

@@ -143,7 +143,8 @@ TEST_F(PlanKontWindowsTest, EditorShowsRefusalsAndAsksBeforeLeaving)
     ShowEditPlanKont(true, t);
     ASSERT_GE(dialogs.messages().size(), 3u);
     EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Konto o numerze 201-5 już istnieje!"));
-    EXPECT_EQ(dialogs.messages()[1].request.text, QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?"));
+    EXPECT_EQ(dialogs.messages()[1].request.text,
+              QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?"));
     EXPECT_EQ(kontaCount(), 2);
 }
 
@@ -184,7 +185,8 @@ TEST_F(PlanKontWindowsTest, ChooserStartsOnTheTypedNumberAndLeavesTheChoiceCurre
         w.btnWybierz->click();
     });
     ASSERT_EQ(choose(QStringLiteral("201-9"), 1), mrOk);
-    EXPECT_EQ(DM->tblFirmRokDLGPlanKont.fieldByName(QStringLiteral("NUMER")).asString(), QStringLiteral("201-1"));
+    EXPECT_EQ(DM->tblFirmRokDLGPlanKont.fieldByName(QStringLiteral("NUMER")).asString(),
+              QStringLiteral("201-1"));
     EXPECT_FALSE(DM->tblFirmRokDLGPlanKont.isFiltered());
 
     // From the posting editor with "FILTRUJKONTADEKR": only the numbers that begin with it.
@@ -196,7 +198,8 @@ TEST_F(PlanKontWindowsTest, ChooserStartsOnTheTypedNumberAndLeavesTheChoiceCurre
         QTest::keyClick(w.dbgPlanKont, Qt::Key_Return);
     });
     ASSERT_EQ(choose(QStringLiteral("2011"), 1), mrOk);
-    EXPECT_EQ(DM->tblFirmRokDLGPlanKont.fieldByName(QStringLiteral("NUMER")).asString(), QStringLiteral("2011-1"));
+    EXPECT_EQ(DM->tblFirmRokDLGPlanKont.fieldByName(QStringLiteral("NUMER")).asString(),
+              QStringLiteral("2011-1"));
     EXPECT_EQ(DM->tblFirmRokDLGPlanKont.recordCount(), 6) << "the filter goes with the window";
 
     // Called from elsewhere the setting does not apply; Zamknij cancels.
@@ -278,7 +281,8 @@ TEST_F(PlanKontWindowsTest, RepairMenuOpensOnlyAfterTheCodeAndRebuildsParents)
     ASSERT_NE(idParent, nullptr);
     w.pumNaprawa->hide();
     idParent->trigger();
-    EXPECT_EQ(stored(QStringLiteral("201-1-1"), QStringLiteral("IDPARENT")).toInt(), kontoId(QStringLiteral("201-1")));
+    EXPECT_EQ(stored(QStringLiteral("201-1-1"), QStringLiteral("IDPARENT")).toInt(),
+              kontoId(QStringLiteral("201-1")));
 }
 
 TEST_F(PlanKontWindowsTest, FilterDialogIsAppliedKeptAndCancelledWithoutChange)
