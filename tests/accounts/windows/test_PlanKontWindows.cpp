@@ -2,6 +2,7 @@
 // start number as the posting editor calls it, the browser's tree, its hidden
 // shortcuts Ctrl+O and Ctrl+V and its repair menu behind the access code.
 #include "accounts/windows/AccountsWindowServices.h"
+#include "accounts/windows/Analityka.h"
 #include "accounts/windows/BrowsePlanKont.h"
 #include "accounts/windows/EditPlanKont.h"
 #include "accounts/windows/FiltrPlanKont.h"
@@ -165,6 +166,34 @@ TEST_F(PlanKontWindowsTest, EditingALinkedSubAccountKeepsNumberKindAndName)
     EXPECT_EQ(stored(QStringLiteral("201-5"), QStringLiteral("TYP || IDKART")), QStringLiteral("D1"));
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00007QZ where ID = -2")), 0)
         << "the chart-editing lock is released";
+}
+
+TEST_F(PlanKontWindowsTest, AnalyticNumberDialogRefusesEmptyAndDashedNumbers)
+{
+    dialogs.answerDialog([this](QDialog& d) {
+        auto& a = dynamic_cast<TfrmAnalityka&>(d);
+        EXPECT_EQ(a.windowTitle(), QStringLiteral("Przenoszenie dekretów, rozrachunków i BO"));
+        EXPECT_EQ(a.edtNumer->maxLength(), 3);
+        dialogs.answer(mrOk);
+        a.btnOK->click();
+        ASSERT_TRUE(a.isVisible());
+        QTest::keyClicks(a.edtNumer, QStringLiteral("0-1"));
+        dialogs.answer(mrOk);
+        a.btnOK->click();
+        ASSERT_TRUE(a.isVisible());
+        a.edtNumer->clear();
+        QTest::keyClicks(a.edtNumer, QStringLiteral("a1"));
+        a.edtNazwa->setText(QStringLiteral("Nowa"));
+        a.btnOK->click();
+    });
+    QString numer, nazwa;
+    ASSERT_TRUE(AskAnalityka(numer, nazwa, 3));
+    EXPECT_EQ(numer, QStringLiteral("A1"));
+    EXPECT_EQ(nazwa, QStringLiteral("Nowa"));
+    ASSERT_GE(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Numer analityki musi być podany."));
+    EXPECT_EQ(dialogs.messages()[1].request.text,
+              QStringLiteral("Numer analityki nie może zawierać znaku '-'."));
 }
 
 // ---- the chooser --------------------------------------------------------------------------
