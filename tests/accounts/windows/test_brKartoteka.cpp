@@ -166,6 +166,26 @@ TEST_F(DictionaryWindowTest, ListAndChooserKeepTheirOwnMarksAndLayouts)
     EXPECT_EQ(area->subWindowList().size(), 1) << "an open list window comes to the front instead";
 }
 
+TEST_F(DictionaryWindowTest, TheSortOrderComesBackWithTheLayout)
+{
+    addKontrah(10, 1, QStringLiteral("Zeta"));
+    addKontrah(20, 2, QStringLiteral("Alfa"));
+    TTestKartoteka& w = openList();
+    w.miSortuj->aboutToShow();
+    EXPECT_TRUE(w.miSortuj->actions()[0]->isChecked()) << "the table's order";
+    w.miSortuj->actions()[1]->trigger();
+    EXPECT_EQ(w.dbgMain->model()->index(0, 1).data().toString(), QStringLiteral("Alfa"));
+    w.close();
+    QApplication::processEvents();
+    DM->tblFirmRokKontrah.setIndexFieldNames(QStringLiteral("NUMER"));
+
+    TTestKartoteka& again = openList();
+    EXPECT_EQ(again.dbgMain->Sorting().current(), QStringLiteral("NAZWAPELNA"));
+    EXPECT_EQ(again.dbgMain->model()->index(0, 1).data().toString(), QStringLiteral("Alfa"));
+    again.miSortuj->aboutToShow();
+    EXPECT_TRUE(again.miSortuj->actions()[1]->isChecked());
+}
+
 TEST_F(DictionaryWindowTest, EntryNumbersAreAsWideAsTheYearsMask)
 {
     addKontrah(1, 7, QStringLiteral("Alfa"));
