@@ -142,7 +142,7 @@ TEST_F(SymboleTest, RenumberingOneSymbolAsksRight113AndTheLock)
     addSymbol(2, QStringLiteral("KP"), QStringLiteral("KP####"));
     addDoc(1, QStringLiteral("FV"), QDate(2024, 3, 5), 7);
     addDoc(2, QStringLiteral("KP"), QDate(2024, 3, 1), 3);
-    addDoc(3, QStringLiteral("FV"), QDate(2024, 3, 2), 2, true, QStringLiteral("FV0001"));
+    addDoc(3, QStringLiteral("FV"), QDate(2024, 3, 2), 1, true, QStringLiteral("FV0001"));
     const QString refusal = QStringLiteral("Inny użytkownik dokonuje zapisu dokumentu.\r\nSpróbuj ponownie za chwilę.");
 
     loginAs(QStringLiteral("EWA"), QStringLiteral("1-112,114-255"));

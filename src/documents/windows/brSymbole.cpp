@@ -18,6 +18,7 @@
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -17,6 +17,8 @@
 #include "ui/WindowHelpers.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +55,7 @@ void filterTo(db::Table& table, int rateSets)
     table.setFiltered(true);
 }
 
-void hide(QWidget* w)
+void hideControl(QWidget* w)
 {
     if (w) w->setVisible(false);
 }
@@ -77,12 +79,13 @@ TfrmKaVAT::TfrmKaVAT(QWidget* parent) : TfrmBrowseKartoteka(stawkiDef(), parent)
                        static_cast<QWidget*>(sbnUnselectAll), static_cast<QWidget*>(sbnDruk),
                        static_cast<QWidget*>(sbnFiltr), static_cast<QWidget*>(btnDoPlanu),
                        static_cast<QWidget*>(btnKonta)})
-        hide(w);
+        hideControl(w);
     if (sbnEksport) sbnEksport->setToolTip(QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"));
-    // Closing switches the table's filter off again.
+    // Closing the list window switches the table's filter off again; the chooser's
+    // opener does it once it has read the chosen row.
     auto previous = onClose;
     onClose = [this, previous](widgets::CloseAction& action) {
-        if (db::Table* t = Table()) {
+        if (db::Table* t = Table(); t && !IsChooser()) {
             try {
                 t->setFiltered(false);
             } catch (const db::Error&) {
@@ -119,7 +122,7 @@ void TfrmKaVAT::SetupColumns()
 
 int TfrmKaVAT::EditEntry(int mode)
 {
-    if (!Table()) return mrCancel;
+    if (!Table() || (mode == 1 && !CanAddStawka(rateSets_))) return mrCancel;
     QPointer<TfrmEdVAT> editor = new TfrmEdVAT(rateSets_, this);
     return ShowEditForm(editor, {Table()}, {&editor->Table()}, mode, true);
 }
