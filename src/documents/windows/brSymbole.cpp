@@ -15,6 +15,7 @@
 #include "services/Services.h"
 #include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
+#include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -110,7 +111,7 @@ int TfrmBrowseSymbole::EditEntry(int mode)
 {
     if (!Table()) return mrCancel;
     QPointer<TfrmEditSymbole> editor = new TfrmEditSymbole(this);
-    return ShowEditForm(editor, {Table()}, {&editor->Table()}, mode, true);
+    return ShowEditForm(editor, {Table()}, {&editor->Table()}, mode, false);
 }
 
 void TfrmBrowseSymbole::DeleteEntry()
@@ -160,9 +161,18 @@ bool TfrmBrowseSymbole::Numeruj()
         return false;
     }
     // Renumbering rewrites other users' documents: right 113, as the editor asks.
+    TProgressBox progress;
+    progress.Caption = QStringLiteral("Przenumerowanie dokumentów");
+    progress.Info = QStringLiteral("Proszę czekać...");
     const bool done = RenumberDocumentsLocked(
         oneSymbol ? symbol : QString(), !uniform && allRecord,
-        QStringLiteral("Inny użytkownik dokonuje zapisu dokumentu.\r\nSpróbuj ponownie za chwilę."));
+        QStringLiteral("Inny użytkownik dokonuje zapisu dokumentu.\r\nSpróbuj ponownie za chwilę."),
+        [&progress](int max, int position) {
+            progress.Max = max;
+            progress.Done = position;
+            progress.Show();
+        });
+    progress.Close();
     try {
         if (DM->tblDokumenty.isActive()) DM->tblDokumenty.refresh();
     } catch (const db::Error&) {

@@ -124,7 +124,7 @@ int TfrmKaVAT::EditEntry(int mode)
 {
     if (!Table() || (mode == 1 && !CanAddStawka(rateSets_))) return mrCancel;
     QPointer<TfrmEdVAT> editor = new TfrmEdVAT(rateSets_, this);
-    return ShowEditForm(editor, {Table()}, {&editor->Table()}, mode, true);
+    return ShowEditForm(editor, {Table()}, {&editor->Table()}, mode, false);
 }
 
 void TfrmKaVAT::DeleteEntry()

@@ -16,6 +16,7 @@
 #include "services/MessageBoxes.h"
 #include "services/ModalResult.h"
 #include "ui/DialogKeys.h"
+#include "ui/ProgressBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -60,6 +61,26 @@ widgets::DBCheck* boundCheck(QWidget* parent, widgets::DataSourceComponent* sour
     c->setValueUnchecked(kN);
     return c;
 }
+
+// The progress window of renumbering, fed by the renumbering's progress.
+struct RenumberProgress
+{
+    TProgressBox box;
+    RenumberProgress()
+    {
+        box.Caption = QStringLiteral("Przenumerowanie dokumentów");
+        box.Info = QStringLiteral("Proszę czekać...");
+    }
+    ~RenumberProgress() { box.Close(); }
+    std::function<void(int, int)> callback()
+    {
+        return [this](int max, int done) {
+            box.Max = max;
+            box.Done = done;
+            box.Show();
+        };
+    }
+};
 
 } // namespace
 
@@ -253,9 +274,10 @@ bool TfrmEditSymbole::RenumberDokumentyNarast()
     // there is nothing to renumber and the record is simply saved.
     if (allRecord && !flags_.Uniform) return Save();
     bool saved = false;
+    RenumberProgress progress;
     RenumberDocumentsLocked(allRecord ? QString() : t.fieldByName(QStringLiteral("SYMBOL")).asString(), false,
                             QStringLiteral("Inny użytkownik dokonuje zapisu dokumentu.\r\nSpróbuj ponownie za chwilę."),
-                            {}, [this, &saved] { return saved = Save(); });
+                            progress.callback(), [this, &saved] { return saved = Save(); });
     return saved;
 }
 
@@ -281,7 +303,10 @@ bool TfrmEditSymbole::RenumberDokumenty(const std::function<bool()>& SaveRecord)
     try {
         // The record first, so that the numbers never follow a mask that was not stored.
         saved = SaveRecord();
-        if (saved) RewriteDocumentNumbers(DM->dbFirmRok, symbol, allRecord, maska);
+        if (saved) {
+            RenumberProgress progress;
+            RewriteDocumentNumbers(DM->dbFirmRok, symbol, allRecord, maska, progress.callback());
+        }
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

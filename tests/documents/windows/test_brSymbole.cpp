@@ -157,6 +157,7 @@ TEST_F(SymboleWindowTest, SwitchToMonthlyRenumbersAfterSavingAndAsksRight113)
 
     // Declining the warning keeps the editor open, nothing saved.
     edit(w, QStringLiteral("KP"), [&](TfrmEditSymbole& e) {
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Symbol dokumentów - [EDYCJA]"));
         EXPECT_TRUE(e.rbAutoNarastajaca->isChecked());
         e.rbAutoMiesieczna->setChecked(true);
         dialogs.answer(mrNo);
