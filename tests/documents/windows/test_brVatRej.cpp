@@ -130,6 +130,30 @@ TEST_F(VatRejBrowserTest, TheYearBeforesRowsAreGreyAndNotEdited)
     EXPECT_FALSE(z.acnSumuj->isEnabled());
 }
 
+TEST_F(VatRejBrowserTest, ANewVatDocumentIsStoodOnAndNeedsItsRight)
+{
+    TfrmVatRej& w = open();
+    services::documents().editDokument = [this](int& id, int mode, QChar kind, QChar origin) {
+        edits << QStringLiteral("%1/%2/%3/%4").arg(id).arg(mode).arg(kind).arg(origin);
+        addWpis(rok(), {.id = 9, .dataVat = QDate(2024, 2, 1), .numerDow = QStringLiteral("F/9")});
+        id = 9;
+        return mrOk;
+    };
+    w.acnNowy->trigger();
+    EXPECT_EQ(edits, QStringList{QStringLiteral("-1/1/T/S")});
+    EXPECT_EQ(w.Dane.mdRejestr.fieldByName(QStringLiteral("NUMERDOW")).asString(), QStringLiteral("F/9"));
+
+    // Without right 52 the refusal is shown and nothing opens.
+    execAdmin(QStringLiteral("delete from D00008UM where UZYTKOWNIKID = :P1"), {userId});
+    suite->grantUser(QStringLiteral("JAN"), mQZ, 1, QStringLiteral("1-51,53-255"));
+    ASSERT_EQ(user->LoadRights(mQZ, suite->firmId(1)), 1);
+    dialogs.answer(mrOk);
+    w.acnNowy->trigger();
+    EXPECT_EQ(edits.size(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].request.text.endsWith(QStringLiteral("Brak uprawnień")));
+}
+
 TEST_F(VatRejBrowserTest, OnlyThreeColumnTitlesOrderTheRegister)
 {
     TfrmVatRej& w = open();
