@@ -5,6 +5,8 @@
 #include "app/DMImportQZ.h"
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
+#include "app/RefreshTimer.h"
+#include "app/ZoRegistry.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoUser.h"
@@ -13,8 +15,10 @@
 #include "app/windows/frmMainQZ.h"
 #include "documents/RejestrVatJpk.h"
 #include "documents/VatRodzaje.h"
+#include "documents/qrtVATBase.h"
 #include "documents/windows/fltRejestrVAT.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
@@ -28,10 +32,13 @@
 #include "ui/FilterButtonZo.h"
 #include "ui/GridColumns.h"
 #include "ui/GridSearch.h"
+#include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
 #include "ui/aprstore.h"
+#include "ui/prnPrev.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -515,6 +522,29 @@ void TfrmVatRej::Nowy()
     Refresh();
 }
 
+void TfrmVatRej::Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul)
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || Drukowanie || Dane.mdRejestr.isEmpty()) return;
+    RefreshTimer().Suspend();
+    Drukowanie = true;
+    struct Undo
+    {
+        TfrmVatRej& w;
+        ~Undo()
+        {
+            w.Drukowanie = false;
+            RefreshTimer().Resume();
+            w.ShowPozycje();
+        }
+    } undo{*this};
+    try {
+        PrintVatRejestr(Create(), Filtr, Tytul, Dane.mdRejestr, Dane.mdPozycje);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+}
+
 void TfrmVatRej::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && dbgRejestr->hasFocus() && IsMdiChild(this)) {
@@ -530,6 +560,53 @@ void TfrmVatRej::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         return;
     }
     HandleDialogKeys(this, Key, Shift, leftControl_);
+}
+
+void PrintVatRejestr(std::unique_ptr<TqrtVATBase> Report, const TfltRejVAT& Filtr, const QString& Tytul,
+                     db::Dataset& Rejestr, db::Dataset& Pozycje)
+{
+    if (!Report) return;
+    struct Quiet
+    {
+        db::Dataset& rejestr;
+        db::Dataset& pozycje;
+        Quiet(db::Dataset& r, db::Dataset& p) : rejestr(r), pozycje(p)
+        {
+            rejestr.disableControls();
+            pozycje.disableControls();
+        }
+        ~Quiet()
+        {
+            // The row comes back before the grids hear of the lists again.
+            QCoreApplication::processEvents();
+            pozycje.enableControls();
+            rejestr.enableControls();
+        }
+    };
+    Quiet quiet(Rejestr, Pozycje);
+    // Gone before quiet: the list is back on its row when the grids hear of it again.
+    db::KeepPosition keep(Rejestr);
+    {
+        TProgressBox box;
+        box.Caption = QStringLiteral("Przygotowywanie wydruku");
+        box.Min = 0;
+        box.Max = 2;
+        box.CanCancel = false;
+        box.Show();
+        Report->SetFiltr(Filtr);
+        Report->SetTytul(Tytul);
+        Report->SetDataSets(&Rejestr, &Pozycje);
+        box.StepIt();
+        AddPreviewReport(Report.release(), true, true);
+        box.StepIt();
+        box.Close();
+    }
+    QString bezPodgladu;
+    ReadUserData(QStringLiteral("DRUKBEZP"), bezPodgladu);
+    if (bezPodgladu == QLatin1String("T"))
+        PrintPreviewReports();
+    else
+        ShowPrintPreview();
 }
 
 void ShowVatRej(QChar Side)

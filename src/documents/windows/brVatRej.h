@@ -9,6 +9,7 @@
 #include "platform/widgets/Form.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -22,8 +23,12 @@ class TDBGridSel;
 class TDMImportQZ;
 class TGridColumns;
 class TGridSearch;
+class TqrtVATBase;
 class TZoFilterButton;
 
+namespace db {
+class Dataset;
+}
 namespace widgets {
 class DataSourceComponent;
 }
@@ -98,6 +103,9 @@ public:
     void Sortuj(const QString& Column);
     // Shows the current entry's details and the sums of its rate rows.
     void ShowPozycje();
+    // Prints a register printout of what the browser lists: once at a time, with
+    // the refresh timer stopped meanwhile (PrintVatRejestr).
+    void Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul);
 
 private:
     void FormShow();
@@ -115,3 +123,11 @@ extern QPointer<TfrmVatRej> frmVatRejS;
 
 // Opens the browser of the side as an MDI child (or brings the open one to the front).
 void ShowVatRej(QChar Side);
+
+// The start of a register printout over the browser's lists: the report gets a
+// copy of the filter, its title and the lists, is prepared under the progress
+// box "Przygotowywanie wydruku" and handed to the preview, which is shown, or
+// printed at once with the user's setting DRUKBEZP "T". The lists show nothing
+// of the walk, and the entry list returns to its row whatever happens.
+void PrintVatRejestr(std::unique_ptr<TqrtVATBase> Report, const TfltRejVAT& Filtr, const QString& Tytul,
+                     db::Dataset& Rejestr, db::Dataset& Pozycje);

@@ -6,12 +6,14 @@
 
 #include "VatRejFixture.h"
 #include "app/DMImportQZ.h"
+#include "documents/qrtVATBase.h"
 #include "documents/windows/fltRejestrVAT.h"
 #include "platform/db/Field.h"
 #include "services/Services.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 #include "ui/WindowHelpers.h"
+#include "ui/prnPrev.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +154,46 @@ TEST_F(VatRejBrowserTest, ANewVatDocumentIsStoodOnAndNeedsItsRight)
     EXPECT_EQ(edits.size(), 1);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].request.text.endsWith(QStringLiteral("Brak uprawnień")));
+}
+
+// A register of the test's own: the net of each entry's rate rows, which follow the walk.
+class TqrtNettoRejestr : public TqrtVATBase
+{
+public:
+    TqrtNettoRejestr() : TqrtVATBase(1)
+    {
+        Detail->addField(QStringLiteral("qrdNumerDow"), QRectF(0, 0, 40, 4), QStringLiteral("NUMERDOW"));
+        onWiersz = [this] {
+            for (Pozycje->first(); !Pozycje->eof(); Pozycje->next())
+                Wiersz[1] += Pozycje->fieldByName(QStringLiteral("KWOTANETTO")).asDouble();
+        };
+        AddSumRows({{1, 200, 40}}, 0.5, 195);
+    }
+};
+
+TEST_F(VatRejBrowserTest, APrintoutWalksTheListAndReturnsToItsRow)
+{
+    TfrmVatRej& w = open();
+    w.Dane.mdRejestr.next();
+    QStringList printed;
+    QString razem, tytul;
+    dialogs.answerDialog([&](QDialog& d) {
+        ASSERT_NE(frmPrintPreview, nullptr);
+        const report::Page& page = frmPrintPreview->reportAt(0)->pageStore().pages.back();
+        for (const report::PageItem* item : page.itemsOf(QStringLiteral("qrdNumerDow")))
+            printed << item->text;
+        razem = page.textOf(QStringLiteral("qreSumaRazem_1"));
+        tytul = page.textOf(QStringLiteral("qrlTytul"));
+        EXPECT_TRUE(w.Drukowanie);
+        d.close();
+    });
+    w.Drukuj([] { return std::make_unique<TqrtNettoRejestr>(); }, QStringLiteral("Rejestr testowy"));
+    EXPECT_EQ(printed, (QStringList{"F/2023/9", "F/1", "F/2"}));
+    EXPECT_EQ(razem, QStringLiteral("350,00")) << "each entry with its own year's rate rows";
+    EXPECT_EQ(tytul, QStringLiteral("Rejestr testowy"));
+    EXPECT_FALSE(w.Drukowanie);
+    EXPECT_EQ(w.Dane.mdRejestr.fieldByName(QStringLiteral("NUMERDOW")).asString(), QStringLiteral("F/1"));
+    EXPECT_EQ(w.lblNetto->text(), QStringLiteral("100,00"));
 }
 
 TEST_F(VatRejBrowserTest, OnlyThreeColumnTitlesOrderTheRegister)
