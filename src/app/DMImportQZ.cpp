@@ -30,10 +30,11 @@ const QList<std::pair<QString, QString>>& TDMImportQZ::Statements()
     static const QList<std::pair<QString, QString>> list = {
         {QStringLiteral("qryKonto"), QStringLiteral("select * from R00013QZ where NUMER=:NUMER")},
         {QStringLiteral("qryRejestry"),
-         QStringLiteral("select Rej.*, Dok.*, Typ.NAZWA as looknazwarej "
-                        "from R00030QZ Rej, R00006QZ Dok, R00019QZ Typ "
-                        "where Rej.DATAVAT>=:DATA and Rej.TYP=:TYP and Rej.IDDOK=Dok.ID and Rej.IDRODZ=Typ.ID "
-                        "order by Rej.DATAVAT, Dok.SYMBOL, Dok.NUMERLICZBA, Dok.NUMERDOW")},
+         QStringLiteral(
+             "select Rej.*, Dok.*, Typ.NAZWA as looknazwarej "
+             "from R00030QZ Rej, R00006QZ Dok, R00019QZ Typ "
+             "where Rej.DATAVAT>=:DATA and Rej.TYP=:TYP and Rej.IDDOK=Dok.ID and Rej.IDRODZ=Typ.ID "
+             "order by Rej.DATAVAT, Dok.SYMBOL, Dok.NUMERLICZBA, Dok.NUMERDOW")},
         {QStringLiteral("qryVatPoz"),
          QStringLiteral("select Poz.*, ST.NAZWA as StawkaNazwa, ST.WARTOSC as StawkaWartosc, "
                         "ST.POZDEKL as StawkaPozdekl from R00031QZ Poz, R00026QZ ST "
@@ -77,11 +78,11 @@ TDMImportQZ::~TDMImportQZ()
 
 QList<db::Dataset*> TDMImportQZ::DataSets() const
 {
-    return {const_cast<db::Table*>(&tblDok),      const_cast<db::Table*>(&tblRozrach),
-            const_cast<db::Query*>(&qryKonto),    const_cast<db::Table*>(&tblParams),
-            const_cast<db::Table*>(&tblKonta),    const_cast<db::Table*>(&tblBO),
-            const_cast<db::Table*>(&tblRW),       const_cast<db::Query*>(&qryRejestry),
-            const_cast<db::Query*>(&qryVatPoz),   const_cast<db::Query*>(&qryNazwyRej),
+    return {const_cast<db::Table*>(&tblDok),       const_cast<db::Table*>(&tblRozrach),
+            const_cast<db::Query*>(&qryKonto),     const_cast<db::Table*>(&tblParams),
+            const_cast<db::Table*>(&tblKonta),     const_cast<db::Table*>(&tblBO),
+            const_cast<db::Table*>(&tblRW),        const_cast<db::Query*>(&qryRejestry),
+            const_cast<db::Query*>(&qryVatPoz),    const_cast<db::Query*>(&qryNazwyRej),
             const_cast<db::Query*>(&qryInneStawki)};
 }
 

@@ -42,13 +42,13 @@ public:
     db::Session& ssnImportQZ() { return *session_; }
     db::Database& dbImportQZ() { return *database_; }
 
-    db::Table tblDok;     // R00006QZ
-    db::Table tblRozrach; // R00020QZ
-    db::Query qryKonto;   // one account by :NUMER
-    db::Table tblParams;  // R00017QZ
-    db::Table tblKonta;   // R00013QZ by ID
-    db::Table tblBO;      // R00004QZ
-    db::Table tblRW;      // R00022QZ
+    db::Table tblDok;      // R00006QZ
+    db::Table tblRozrach;  // R00020QZ
+    db::Query qryKonto;    // one account by :NUMER
+    db::Table tblParams;   // R00017QZ
+    db::Table tblKonta;    // R00013QZ by ID
+    db::Table tblBO;       // R00004QZ
+    db::Table tblRW;       // R00022QZ
     db::Query qryRejestry; // entries of kind :TYP from :DATA with their documents and register names
     db::Query qryVatPoz;   // rate rows of entry :IDVATREJ with their rate's name, value and position
     db::Query qryNazwyRej;

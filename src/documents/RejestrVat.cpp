@@ -147,7 +147,8 @@ bool IsRejVatSortKolumna(const QString& Column)
 
 QString RejVatOrderBy(const QString& SortKolumna)
 {
-    if (SortKolumna == QLatin1String("NUMERDOW")) return QStringLiteral("Dok.NUMERDOW, Dok.SYMBOL, Dok.NUMERLICZBA");
+    if (SortKolumna == QLatin1String("NUMERDOW"))
+        return QStringLiteral("Dok.NUMERDOW, Dok.SYMBOL, Dok.NUMERLICZBA");
     if (SortKolumna == QLatin1String("NIP"))
         return QStringLiteral("Dok.NIP, Rej.DATAVAT, Dok.SYMBOL, Dok.NUMERLICZBA, Dok.NUMERDOW");
     return QStringLiteral("Rej.DATAVAT, Dok.SYMBOL, Dok.NUMERLICZBA, Dok.NUMERDOW");
@@ -214,8 +215,9 @@ void TRejestrVat::addNazwy(const TRejVatRok& Rok)
 
 void TRejestrVat::addStawki(const TRejVatRok& Rok)
 {
-    db::Statement st(Rok.Db->connection(),
-                     QStringLiteral("select distinct ID, NAZWA, WARTOSC from R00026QZ where ID > 6 order by ID"));
+    db::Statement st(
+        Rok.Db->connection(),
+        QStringLiteral("select distinct ID, NAZWA, WARTOSC from R00026QZ where ID > 6 order by ID"));
     while (st.step()) {
         if (Rok.Db != Biezacy.Db) {
             bool known = false;
@@ -262,7 +264,8 @@ void TRejestrVat::Load(const TfltRejVAT& Filtr, int DokId)
     mdRejestr.sortOn(RejVatSortFields(Filtr.SortKolumna));
     mdRejestr.first();
     if (DokId != -1) {
-        if (!mdRejestr.locate(QStringLiteral("IDDOK;ROKID"), QVariantList{DokId, Biezacy.Rok})) mdRejestr.first();
+        if (!mdRejestr.locate(QStringLiteral("IDDOK;ROKID"), QVariantList{DokId, Biezacy.Rok}))
+            mdRejestr.first();
     } else if (!current.isEmpty()) {
         if (!mdRejestr.locate(QStringLiteral("ID;ROKID"), current)) mdRejestr.first();
     }
@@ -291,10 +294,11 @@ void TRejestrVat::LoadPozycje()
     if (mdRejestr.isEmpty()) return;
     const db::Database* source = IsBiezacy() ? Biezacy.Db : Poprzedni.Db;
     if (source) {
-        db::Statement st(const_cast<db::Database*>(source)->connection(),
-                         QStringLiteral("select ") + selectList(kPozycje) +
-                             QStringLiteral(" from R00031QZ Poz left join R00026QZ ST on ST.ID = Poz.IDSTAWKI "
-                                            "where Poz.IDVATREJ = :IDVATREJ order by Poz.ID"));
+        db::Statement st(
+            const_cast<db::Database*>(source)->connection(),
+            QStringLiteral("select ") + selectList(kPozycje) +
+                QStringLiteral(" from R00031QZ Poz left join R00026QZ ST on ST.ID = Poz.IDSTAWKI "
+                               "where Poz.IDVATREJ = :IDVATREJ order by Poz.ID"));
         st.bind(QStringLiteral(":IDVATREJ"), mdRejestr.fieldByName(QStringLiteral("ID")).asInt());
         appendRows(mdPozycje, st, int(std::size(kPozycje)), 0);
     }

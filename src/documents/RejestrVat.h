@@ -31,7 +31,7 @@ struct TfltRejVAT
     QChar Korekta = QLatin1Char('W'); // "W" all, "K" corrections only, "B" without corrections
     bool WybranyRejestr = false;
     QString NazwaRejestru;
-    uint16_t Rodzaj = 0;                            // 0: every kind
+    uint16_t Rodzaj = 0;                             // 0: every kind
     QString SortKolumna = QStringLiteral("DATAVAT"); // "DATAVAT", "NUMERDOW" or "NIP"
 };
 

@@ -17,8 +17,8 @@ double round2(long double value)
     return double(RoundToDecimals(2, value));
 }
 
-report::Label* label(report::Band* band, const char* name, double x, double top, double width, bool bold = false,
-                     double size = 8)
+report::Label* label(report::Band* band, const char* name, double x, double top, double width,
+                     bool bold = false, double size = 8)
 {
     report::Label* l = band->addLabel(QLatin1String(name), QRectF(x, top, width, size / 2));
     l->font.bold = bold;
@@ -95,17 +95,20 @@ TqrtVATBase::TqrtVATBase(int Columns) : columns_(Columns)
 
     PageFooter = band(report::BandType::PageFooter);
     PageFooter->height = 19;
-    PageFooter->addShape(QStringLiteral("qrsStopka"), QRectF(0, 13, kWidth, 0.5), report::Shape::Kind::HorizontalLine);
-    report::SysData* druk = PageFooter->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 14, 60, 4),
-                                                   report::SysData::Kind::DateTime, QStringLiteral("DRUK : "));
+    PageFooter->addShape(QStringLiteral("qrsStopka"), QRectF(0, 13, kWidth, 0.5),
+                         report::Shape::Kind::HorizontalLine);
+    report::SysData* druk =
+        PageFooter->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 14, 60, 4),
+                               report::SysData::Kind::DateTime, QStringLiteral("DRUK : "));
     druk->font.pointSize = 7;
     qrlWersja = label(PageFooter, "qrlWersja", 65, 14, 80, false, 7);
     qrePagePosition = PageFooter->addExpression(QStringLiteral("qrePagePosition"), QRectF(150, 14, 85, 4),
                                                 [this] { return PageCaption; });
     qrePagePosition->font.pointSize = 7;
     qrePagePosition->font.bold = true;
-    report::SysData* strona = PageFooter->addSysData(QStringLiteral("qrsStrona"), QRectF(237, 14, 40, 4),
-                                                     report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
+    report::SysData* strona =
+        PageFooter->addSysData(QStringLiteral("qrsStrona"), QRectF(237, 14, 40, 4),
+                               report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
     strona->font.pointSize = 7;
     strona->alignment = report::HAlign::Right;
     PageFooter->beforePrint = [this](bool&) {
@@ -193,11 +196,12 @@ void TqrtVATBase::AddSumRows(const QList<SumColumn>& Columns, double Top, double
             const int index = c.Index;
             const bool always = c.AlwaysPrinted;
             report::ExprText* e = PageFooter->addExpression(
-                QStringLiteral("qreSuma%1_%2").arg(QLatin1String(names[r])).arg(index), QRectF(c.X, top, c.Width, 4),
-                [sum, index, always] {
+                QStringLiteral("qreSuma%1_%2").arg(QLatin1String(names[r])).arg(index),
+                QRectF(c.X, top, c.Width, 4), [sum, index, always] {
                     const double v = (*sum)[index];
-                    return always && v == 0 ? sys::formatFloat(QStringLiteral("### ### ### ##0.00"), 0).trimmed()
-                                            : Kwota(v);
+                    return always && v == 0
+                               ? sys::formatFloat(QStringLiteral("### ### ### ##0.00"), 0).trimmed()
+                               : Kwota(v);
                 });
             e->alignment = report::HAlign::Right;
             e->font.pointSize = 7;
@@ -214,10 +218,9 @@ QString TqrtVATBase::EwidencjaText(const TfltRejVAT& Filtr)
 QString TqrtVATBase::OkresText(const TfltRejVAT& Filtr)
 {
     return QStringLiteral("Okres: ") +
-           (Filtr.ZakresDat
-                ? QString(QStringLiteral("Od ") + dateText(Filtr.DataOd) + QStringLiteral(" do ") +
-                          dateText(Filtr.DataDo))
-                : QString(QStringLiteral("wszystkie dokumenty roku ") + CurrentRok.Rok));
+           (Filtr.ZakresDat ? QString(QStringLiteral("Od ") + dateText(Filtr.DataOd) +
+                                      QStringLiteral(" do ") + dateText(Filtr.DataDo))
+                            : QString(QStringLiteral("wszystkie dokumenty roku ") + CurrentRok.Rok));
 }
 
 QString TqrtVATBase::RodzajText(const TfltRejVAT& Filtr)
@@ -240,8 +243,9 @@ QString TqrtVATBase::KorektaText(const TfltRejVAT& Filtr)
 QString TqrtVATBase::UporzadkowanieText(const TfltRejVAT& Filtr)
 {
     const QString& s = Filtr.SortKolumna;
-    return QStringLiteral("Uporządkowanie wg: ") + (s == QLatin1String("DATAVAT")    ? QStringLiteral("daty VAT")
-                                                     : s == QLatin1String("NUMERDOW") ? QStringLiteral("numeru dowodu")
-                                                     : s == QLatin1String("NIP") ? QStringLiteral("numeru NIP kontrahenta")
-                                                                                 : QString());
+    return QStringLiteral("Uporządkowanie wg: ") +
+           (s == QLatin1String("DATAVAT")    ? QStringLiteral("daty VAT")
+            : s == QLatin1String("NUMERDOW") ? QStringLiteral("numeru dowodu")
+            : s == QLatin1String("NIP")      ? QStringLiteral("numeru NIP kontrahenta")
+                                             : QString());
 }

@@ -20,12 +20,14 @@ protected:
             makeYear(spec(1, rok));
         for (int rok : {2022, 2023}) {
             auto year = rokLocation(1, QString::number(rok));
-            exec(*year, QStringLiteral("insert into R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW) "
-                                       "values (?, 'FS', 1, ?, ?)"),
+            exec(*year,
+                 QStringLiteral("insert into R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW) "
+                                "values (?, 'FS', 1, ?, ?)"),
                  {rok, QStringLiteral("FS 1/%1").arg(rok), QStringLiteral("F/%1").arg(rok)});
             exec(*year, QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (1, 'Sprzedaż', 'S')"));
-            exec(*year, QStringLiteral("insert into R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, IDRODZ) "
-                                       "values (?, 'S', ?, ?, 1, 1)"),
+            exec(*year,
+                 QStringLiteral("insert into R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, IDRODZ) "
+                                "values (?, 'S', ?, ?, 1, 1)"),
                  {rok, rok, QDateTime(QDate(rok + 1, 1, 10), QTime(0, 0))});
         }
     }

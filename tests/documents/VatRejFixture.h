@@ -33,13 +33,15 @@ protected:
         makeYear(spec(1, 2023));
         poprzedni = rokLocation(1, QStringLiteral("2023"));
         for (db::Database* d : {&rok(), poprzedni.get()}) {
-            exec(*d, QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (1, 'Sprzedaż krajowa', 'S')"));
+            exec(*d,
+                 QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (1, 'Sprzedaż krajowa', 'S')"));
             exec(*d, QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (2, 'Zakupy', 'Z')"));
             exec(*d, QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC) values (109, '23%', 23)"));
         }
         exec(*poprzedni,
              QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (3, 'SPRZEDAŻ KRAJOWA', 'S')"));
-        exec(*poprzedni, QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (4, 'Eksport 2023', 'S')"));
+        exec(*poprzedni,
+             QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (4, 'Eksport 2023', 'S')"));
     }
     void TearDown() override
     {
@@ -51,10 +53,11 @@ protected:
     void addWpis(db::Database& d, const VatWpis& w, double netto = 100)
     {
         exec(d,
-             QStringLiteral("insert into R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, NIP, NAZWASKROCONA) "
-                            "values (?, ?, ?, ?, ?, ?, ?)"),
-             {w.id, w.symbol, w.numerLiczba, QStringLiteral("%1 %2").arg(w.symbol).arg(w.numerLiczba), w.numerDow,
-              w.nip, QStringLiteral("Kontrahent %1").arg(w.id)});
+             QStringLiteral(
+                 "insert into R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, NIP, NAZWASKROCONA) "
+                 "values (?, ?, ?, ?, ?, ?, ?)"),
+             {w.id, w.symbol, w.numerLiczba, QStringLiteral("%1 %2").arg(w.symbol).arg(w.numerLiczba),
+              w.numerDow, w.nip, QStringLiteral("Kontrahent %1").arg(w.id)});
         exec(d,
              QStringLiteral("insert into R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, CZYKOR, IDRODZ) "
                             "values (?, ?, ?, ?, ?, ?, ?)"),

@@ -80,14 +80,30 @@ TEST_F(RejestrVatTest, TheYearBeforesEntriesOfTheOpenYearJoinTheRegister)
 
 TEST_F(RejestrVatTest, FilterConditionsAndOrders)
 {
-    addWpis(rok(), {.id = 1, .dataVat = QDate(2024, 3, 1), .numerDow = QStringLiteral("C"), .nip = "300",
-                    .czyKor = "T", .rodzaj = 2});
-    addWpis(rok(), {.id = 2, .dataVat = QDate(2024, 3, 31), .numerDow = QStringLiteral("A"), .nip = "100",
-                    .czyKor = "", .numerLiczba = 2});
-    addWpis(rok(), {.id = 3, .dataVat = QDate(2024, 4, 1), .numerDow = QStringLiteral("B"), .nip = "200",
-                    .czyKor = "N", .numerLiczba = 3});
-    addWpis(*poprzedni, {.id = 4, .dataVat = QDate(2024, 3, 15), .numerDow = QStringLiteral("D"), .nip = "050",
-                         .czyKor = "T", .idRodz = 4});
+    addWpis(rok(), {.id = 1,
+                    .dataVat = QDate(2024, 3, 1),
+                    .numerDow = QStringLiteral("C"),
+                    .nip = "300",
+                    .czyKor = "T",
+                    .rodzaj = 2});
+    addWpis(rok(), {.id = 2,
+                    .dataVat = QDate(2024, 3, 31),
+                    .numerDow = QStringLiteral("A"),
+                    .nip = "100",
+                    .czyKor = "",
+                    .numerLiczba = 2});
+    addWpis(rok(), {.id = 3,
+                    .dataVat = QDate(2024, 4, 1),
+                    .numerDow = QStringLiteral("B"),
+                    .nip = "200",
+                    .czyKor = "N",
+                    .numerLiczba = 3});
+    addWpis(*poprzedni, {.id = 4,
+                         .dataVat = QDate(2024, 3, 15),
+                         .numerDow = QStringLiteral("D"),
+                         .nip = "050",
+                         .czyKor = "T",
+                         .idRodz = 4});
 
     struct Case
     {
@@ -97,20 +113,25 @@ TEST_F(RejestrVatTest, FilterConditionsAndOrders)
     };
     const Case cases[] = {
         {"all", [](TfltRejVAT&) {}, {"C", "D", "A", "B"}},
-        {"March", [](TfltRejVAT& f) {
+        {"March",
+         [](TfltRejVAT& f) {
              f.ZakresDat = true;
              f.DataOd = QDate(2024, 3, 1);
              f.DataDo = QDate(2024, 3, 31);
          },
          {"C", "D", "A"}},
-        {"dates off", [](TfltRejVAT& f) {
+        {"dates off",
+         [](TfltRejVAT& f) {
              f.DataOd = QDate(2024, 3, 2);
              f.DataDo = QDate(2024, 3, 2);
          },
          {"C", "D", "A", "B"}},
         {"corrections", [](TfltRejVAT& f) { f.Korekta = QLatin1Char('K'); }, {"C", "D"}},
-        {"no corrections, a blank flag included", [](TfltRejVAT& f) { f.Korekta = QLatin1Char('B'); }, {"A", "B"}},
-        {"register of the year before", [](TfltRejVAT& f) {
+        {"no corrections, a blank flag included",
+         [](TfltRejVAT& f) { f.Korekta = QLatin1Char('B'); },
+         {"A", "B"}},
+        {"register of the year before",
+         [](TfltRejVAT& f) {
              f.WybranyRejestr = true;
              f.NazwaRejestru = QStringLiteral("Eksport 2023");
          },

@@ -25,7 +25,8 @@ public:
     {
         Detail->height = 10;
         Detail->addField(QStringLiteral("qrdNumerDow"), QRectF(0, 0, 40, 4), QStringLiteral("NUMERDOW"));
-        Detail->addExpression(QStringLiteral("qreLp"), QRectF(45, 0, 10, 4), [this] { return QString::number(Lp); });
+        Detail->addExpression(QStringLiteral("qreLp"), QRectF(45, 0, 10, 4),
+                              [this] { return QString::number(Lp); });
         onWiersz = [this] {
             if (Rejestr->fieldByName(QStringLiteral("NUMERDOW")).asString() == QLatin1String("ZLY"))
                 throw std::runtime_error("zły wiersz");
@@ -81,8 +82,10 @@ protected:
     {
         std::vector<Stopka> out;
         for (const report::Page& p : r.pageStore().pages)
-            out.push_back({p.textOf(QStringLiteral("qreSumaStrony_1")), p.textOf(QStringLiteral("qreSumaPrzeniesienia_1")),
-                           p.textOf(QStringLiteral("qreSumaRazem_1")), p.textOf(QStringLiteral("qrePagePosition"))});
+            out.push_back({p.textOf(QStringLiteral("qreSumaStrony_1")),
+                           p.textOf(QStringLiteral("qreSumaPrzeniesienia_1")),
+                           p.textOf(QStringLiteral("qreSumaRazem_1")),
+                           p.textOf(QStringLiteral("qrePagePosition"))});
         return out;
     }
 
@@ -101,7 +104,8 @@ TEST_F(QrtVATBaseTest, PageSumsCarriedSumsAndRunningTotalsAcrossPagesAndASecondR
     r->prepare();
     ASSERT_EQ(r->pageCount(), 3);
     const std::vector<Stopka> expected{
-        {QStringLiteral("105,00"), QString(), QStringLiteral("105,00"), QStringLiteral("PIERWSZA STRONA WYDRUKU")},
+        {QStringLiteral("105,00"), QString(), QStringLiteral("105,00"),
+         QStringLiteral("PIERWSZA STRONA WYDRUKU")},
         {QStringLiteral("301,00"), QStringLiteral("105,00"), QStringLiteral("406,00"), QString()},
         {QStringLiteral("59,00"), QStringLiteral("406,00"), QStringLiteral("465,00"),
          QStringLiteral("OSTATNIA STRONA WYDRUKU")}};
@@ -178,7 +182,8 @@ TEST_F(QrtVATBaseTest, TheHeaderDescribesTheFilter)
     EXPECT_EQ(TqrtVATBase::UporzadkowanieText(f), QStringLiteral("Uporządkowanie wg: numeru dowodu"));
     f.SortKolumna = QStringLiteral("NIP");
     f.Korekta = QLatin1Char('K');
-    EXPECT_EQ(TqrtVATBase::UporzadkowanieText(f), QStringLiteral("Uporządkowanie wg: numeru NIP kontrahenta"));
+    EXPECT_EQ(TqrtVATBase::UporzadkowanieText(f),
+              QStringLiteral("Uporządkowanie wg: numeru NIP kontrahenta"));
     EXPECT_EQ(TqrtVATBase::KorektaText(f), QStringLiteral("Znacznik korekty: wyłącznie faktury korygujące"));
 }
 

@@ -6,9 +6,9 @@
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/RefreshTimer.h"
-#include "app/ZoRegistry.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
+#include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
@@ -166,11 +166,12 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
                                                          QStyle::SP_FileDialogDetailedView));
     sbnDruk = speedButton(this, new QToolButton(this), "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"),
                           QStyle::SP_FileIcon);
-    sbnEksport = speedButton(this, new QToolButton(this), "sbnEksport",
-                             QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"), QStyle::SP_DialogSaveButton);
-    gcKolumny = static_cast<TGridColumns*>(speedButton(this, new TGridColumns(this), "gcKolumny",
-                                                       QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
-                                                       QStyle::SP_FileDialogListView));
+    sbnEksport =
+        speedButton(this, new QToolButton(this), "sbnEksport",
+                    QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"), QStyle::SP_DialogSaveButton);
+    gcKolumny = static_cast<TGridColumns*>(
+        speedButton(this, new TGridColumns(this), "gcKolumny",
+                    QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView));
     gsSzukaj = static_cast<TGridSearch*>(speedButton(this, new TGridSearch(this), "gsSzukaj",
                                                      QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
                                                      QStyle::SP_FileDialogContentsView));
@@ -200,23 +201,22 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
     dbgRejestr = new TDBGridSel(this);
     dbgRejestr->setObjectName(QStringLiteral("dbgRejestr"));
     dbgRejestr->setDataSource(dseRejestr);
-    dbgRejestr->setColumns({{QStringLiteral("SYMBOL"), QStringLiteral("SYMBOL"), 50},
-                            {QStringLiteral("NUMER"), QStringLiteral("NUMER"), 110},
-                            {QStringLiteral("DATAVAT"), QStringLiteral("DATA VAT"), 80},
-                            {QStringLiteral("NUMERDOW"), QStringLiteral("NUMER DOWODU"), 120},
-                            {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 80},
-                            {QStringLiteral("NAZWASKROCONA"), QStringLiteral("KONTRAHENT"), 160},
-                            {QStringLiteral("NIP"), QStringLiteral("NIP"), 100},
-                            {QStringLiteral("CZYKOR"), QStringLiteral("KOREKTA"), 60},
-                            {QStringLiteral("looknazwarej"), QStringLiteral("NAZWA EWIDENCJI"), 160},
-                            {QStringLiteral("RODZAJ"), QStringLiteral("RODZAJ"), 160, false},
-                            {QStringLiteral("TYP_DOWODU"), QStringLiteral("TYP DOWODU"), 80, false},
-                            {QStringLiteral("LISTA_PROCEDUR"), QStringLiteral("PROCEDURY"), 120, false},
-                            {QStringLiteral("LISTA_GTU"), QStringLiteral("GRUPY TOWARÓW I USŁUG"), 120, false},
-                            {QStringLiteral("SPRZEDAZ_BRUTTO_MARZA"), QStringLiteral("SPRZEDAŻ BRUTTO (MARŻA)"), 110,
-                             false},
-                            {QStringLiteral("ZAKUP_BRUTTO_MARZA"), QStringLiteral("ZAKUPY BRUTTO (MARŻA)"), 110,
-                             false}});
+    dbgRejestr->setColumns(
+        {{QStringLiteral("SYMBOL"), QStringLiteral("SYMBOL"), 50},
+         {QStringLiteral("NUMER"), QStringLiteral("NUMER"), 110},
+         {QStringLiteral("DATAVAT"), QStringLiteral("DATA VAT"), 80},
+         {QStringLiteral("NUMERDOW"), QStringLiteral("NUMER DOWODU"), 120},
+         {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 80},
+         {QStringLiteral("NAZWASKROCONA"), QStringLiteral("KONTRAHENT"), 160},
+         {QStringLiteral("NIP"), QStringLiteral("NIP"), 100},
+         {QStringLiteral("CZYKOR"), QStringLiteral("KOREKTA"), 60},
+         {QStringLiteral("looknazwarej"), QStringLiteral("NAZWA EWIDENCJI"), 160},
+         {QStringLiteral("RODZAJ"), QStringLiteral("RODZAJ"), 160, false},
+         {QStringLiteral("TYP_DOWODU"), QStringLiteral("TYP DOWODU"), 80, false},
+         {QStringLiteral("LISTA_PROCEDUR"), QStringLiteral("PROCEDURY"), 120, false},
+         {QStringLiteral("LISTA_GTU"), QStringLiteral("GRUPY TOWARÓW I USŁUG"), 120, false},
+         {QStringLiteral("SPRZEDAZ_BRUTTO_MARZA"), QStringLiteral("SPRZEDAŻ BRUTTO (MARŻA)"), 110, false},
+         {QStringLiteral("ZAKUP_BRUTTO_MARZA"), QStringLiteral("ZAKUPY BRUTTO (MARŻA)"), 110, false}});
     dbgRejestr->ButtonMDI = btnEdytuj = actionButton(this, "btnEdytuj", acnEdytuj);
     dbgRejestr->onTitleClick = [this](int column) { Sortuj(dbgRejestr->columnFieldName(column)); };
     dbgRejestr->onCellColors = [this](int row, int column, bool current, TDBGridSel::CellColors& colors) {
@@ -330,8 +330,8 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
     });
 
     auto* tools = new QHBoxLayout;
-    for (QToolButton* b : std::initializer_list<QToolButton*>{sbnFiltr, sbnDruk, sbnEksport, gcKolumny, gsSzukaj,
-                                                              sbnPomoc})
+    for (QToolButton* b :
+         std::initializer_list<QToolButton*>{sbnFiltr, sbnDruk, sbnEksport, gcKolumny, gsSzukaj, sbnPomoc})
         tools->addWidget(b);
     tools->addStretch();
     auto* left = new QWidget(this);
@@ -390,8 +390,9 @@ void TfrmVatRej::FormShow()
     if (shown_) return;
     shown_ = true;
     const QString side = QString(Filtr.Typ);
-    setWindowTitle(QStringLiteral("Rejestry VAT") +
-                   (Filtr.Typ == QLatin1Char('S') ? QStringLiteral(" - [SPRZEDAŻ]") : QStringLiteral(" - [ZAKUP]")));
+    setWindowTitle(QStringLiteral("Rejestry VAT") + (Filtr.Typ == QLatin1Char('S')
+                                                         ? QStringLiteral(" - [SPRZEDAŻ]")
+                                                         : QStringLiteral(" - [ZAKUP]")));
     const bool sprzedaz = Filtr.Typ == QLatin1Char('S');
     miSprzedazStawki->setVisible(sprzedaz);
     miZakupRodzaje->setVisible(!sprzedaz);
@@ -614,6 +615,7 @@ void ShowVatRej(QChar Side)
     QPointer<TfrmVatRej>& ref = reference(Side);
     if (!CreateMdiForm(ref)) return;
     ref->SetTyp(Side);
-    ShowMdiChildWithDataSets(ref, {ref->dseRejestr, ref->dsePozycje}, {&ref->Dane.mdRejestr, &ref->Dane.mdPozycje});
+    ShowMdiChildWithDataSets(ref, {ref->dseRejestr, ref->dsePozycje},
+                             {&ref->Dane.mdRejestr, &ref->Dane.mdPozycje});
     ref->Refresh();
 }

@@ -85,8 +85,8 @@ public:
     TRejestrVat Dane;
     TfltRejVAT Filtr;
     TRejVatWarunek Warunek;
-    int DokId = -1;         // a document to stand on after the next reload
-    bool Busy = false;      // a print, sum or document editor started here runs
+    int DokId = -1;    // a document to stand on after the next reload
+    bool Busy = false; // a print, sum or document editor started here runs
     bool Drukowanie = false;
     std::unique_ptr<TDMImportQZ> ImportQZ; // the year before the open one
 

@@ -45,8 +45,8 @@ void registerDateProperty()
     RegisterStoredProperty<TRejVatDateEdit>(
         QStringLiteral("Date"),
         [](QObject* o, std::vector<TStoredProperty>& out) {
-            out.push_back(TextProperty(QStringLiteral("Date"),
-                                       static_cast<QDateEdit*>(o)->date().toString(QStringLiteral("dd-MM-yyyy"))));
+            out.push_back(TextProperty(QStringLiteral("Date"), static_cast<QDateEdit*>(o)->date().toString(
+                                                                   QStringLiteral("dd-MM-yyyy"))));
             return true;
         },
         [](QObject* o, const std::vector<TStoredProperty>& values) {
@@ -171,7 +171,8 @@ TfrmRejestrVatFiltr::TfrmRejestrVatFiltr(QWidget* parent) : widgets::Form(parent
     auto* rodzaj = new QVBoxLayout(gbxRodzaj);
     rodzaj->addWidget(lbxRodzaj);
 
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{cbxWszystkie, rbEwidWszystkie, rbEwidWybrana})
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{cbxWszystkie, rbEwidWszystkie, rbEwidWybrana})
         connect(b, &QAbstractButton::toggled, this, [this] { EnableControls(); });
 
     btnOK = addButton(QStringLiteral("&Zapisz"), QStringLiteral("btnOK"));
@@ -271,8 +272,8 @@ bool TfrmRejestrVatFiltr::CheckValues()
             return false;
         }
         if (rokOd().isValid() && dtpOd->date() < rokOd()) {
-            ShowInformation(
-                QStringLiteral("Data początkowa nie może być wcześniejsza niż początek roku obrachunkowego."));
+            ShowInformation(QStringLiteral(
+                "Data początkowa nie może być wcześniejsza niż początek roku obrachunkowego."));
             dtpOd->setDate(rokOd());
             dtpOd->setFocus();
             return false;
@@ -299,7 +300,8 @@ void TfrmRejestrVatFiltr::FixValues()
         if (rokDo().isValid() && dtpDo->date() > rokDo()) dtpDo->setDate(rokDo());
         if (dtpDo->date() < dtpOd->date()) cbxWszystkie->setChecked(true);
     }
-    if (rbEwidWybrana->isChecked() && cbxEwidencja->currentText().isEmpty()) rbEwidWszystkie->setChecked(true);
+    if (rbEwidWybrana->isChecked() && cbxEwidencja->currentText().isEmpty())
+        rbEwidWszystkie->setChecked(true);
 }
 
 bool ExecuteRejestrVatFiltr(db::Dataset& Nazwy, bool ShowDialog, TfltRejVAT& Filtr, TRejVatWarunek& Warunek)

@@ -44,12 +44,18 @@ protected:
             edits << QStringLiteral("%1/%2/%3/%4").arg(id).arg(mode).arg(kind).arg(origin);
             return mrCancel;
         };
-        addWpis(rok(), {.id = 1, .dataVat = QDate(2024, 1, 5), .numerDow = QStringLiteral("F/1"), .nip = "300"}, 100);
-        addWpis(rok(), {.id = 2, .dataVat = QDate(2024, 3, 9), .numerDow = QStringLiteral("F/2"), .nip = "100",
-                        .czyKor = "T"},
+        addWpis(rok(),
+                {.id = 1, .dataVat = QDate(2024, 1, 5), .numerDow = QStringLiteral("F/1"), .nip = "300"},
+                100);
+        addWpis(rok(),
+                {.id = 2,
+                 .dataVat = QDate(2024, 3, 9),
+                 .numerDow = QStringLiteral("F/2"),
+                 .nip = "100",
+                 .czyKor = "T"},
                 200);
-        addWpis(*poprzedni, {.id = 1, .dataVat = QDate(2024, 1, 3), .numerDow = QStringLiteral("F/2023/9"),
-                             .nip = "200"},
+        addWpis(*poprzedni,
+                {.id = 1, .dataVat = QDate(2024, 1, 3), .numerDow = QStringLiteral("F/2023/9"), .nip = "200"},
                 50);
         addWpis(*poprzedni, {.id = 2, .dataVat = QDate(2023, 12, 3), .numerDow = QStringLiteral("F/2023/8")});
     }
@@ -85,7 +91,8 @@ protected:
     int columnOf(TfrmVatRej& w, const char* field)
     {
         for (int c = 0; c < w.dbgRejestr->model()->columnCount(); ++c)
-            if (w.dbgRejestr->columnFieldName(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0) return c;
+            if (w.dbgRejestr->columnFieldName(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return c;
         return -1;
     }
 
@@ -254,9 +261,10 @@ TEST_F(VatRejBrowserTest, FilterDialogChecksCancelsAndKeepsItsSettings)
     QStringList shown;
     for (const ShownMessage& m : dialogs.messages())
         shown << m.request.text;
-    EXPECT_EQ(shown, (QStringList{"Data końcowa nie może być wcześniejsza od początkowej.",
-                                  "Data początkowa nie może być wcześniejsza niż początek roku obrachunkowego.",
-                                  "Trzeba wskazać ewidencję lub wybrać \"Wszystkie\"."}));
+    EXPECT_EQ(shown,
+              (QStringList{"Data końcowa nie może być wcześniejsza od początkowej.",
+                           "Data początkowa nie może być wcześniejsza niż początek roku obrachunkowego.",
+                           "Trzeba wskazać ewidencję lub wybrać \"Wszystkie\"."}));
     EXPECT_TRUE(w.sbnFiltr->active());
     EXPECT_TRUE(w.Filtr.ZakresDat);
     EXPECT_EQ(w.Filtr.DataOd, QDate(2024, 1, 1));
