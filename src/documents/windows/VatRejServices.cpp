@@ -1,3 +1,9 @@
 #include "documents/windows/DocumentsWindowServices.h"
 
-void registerVatRejWindows() {}
+#include "documents/windows/brVatRej.h"
+#include "services/Services.h"
+
+void registerVatRejWindows()
+{
+    services::windows().showVatRej = [](QChar side) { ShowVatRej(side); };
+}

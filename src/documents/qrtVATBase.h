@@ -1,0 +1,95 @@
+// The common base of the VAT register printouts: the header that describes the
+// register filter, the firm's name and address, and the page footer with its
+// three sum rows — the page's sums, the sums carried from the pages before and
+// the running totals since the start of the period — and the page-position
+// caption. The sums restart whenever the report is generated, so printing again
+// from the preview gives the same pages.
+#pragma once
+
+#include "documents/RejestrVat.h"
+#include "platform/report/Report.h"
+
+#include <QVector>
+
+namespace db {
+class Dataset;
+}
+
+class TqrtVATBase : public report::Report
+{
+public:
+    // Columns: the number of summed columns, indexed 1..Columns.
+    explicit TqrtVATBase(int Columns);
+    ~TqrtVATBase() override;
+
+    static constexpr double kWidth = 277; // A4 landscape between the side margins (mm)
+    // "### ### ### ##0.00"; nothing for zero.
+    static QString Kwota(double Value);
+
+    report::Band* PageHeader;
+    report::Band* Title;
+    report::Band* ColumnHeader;
+    report::Band* Detail;
+    report::Band* Summary;
+    report::Band* PageFooter;
+    report::Label* qrlFirma;
+    report::Label* qrlAdres;
+    report::Label* qrlTytul;
+    report::Label* qrlEwidencja;
+    report::Label* qrlOkres;
+    report::Label* qrlRodzaj;
+    report::Label* qrlKorekta;
+    report::Label* qrlUporzadkowanie;
+    report::Label* qrlWersja;
+    report::ExprText* qrePagePosition;
+
+    TfltRejVAT Filtr;
+    // The entry list (master) and the rate rows of its current entry.
+    db::Dataset* Rejestr = nullptr;
+    db::Dataset* Pozycje = nullptr;
+
+    // Per column 1..N (index 0 unused).
+    QVector<double> SumaStrony;
+    QVector<double> ZPrzeniesienia;
+    QVector<double> RazemOdPoczatku;
+    // The amounts of the entry being printed: set by the printout when its row is
+    // filled, added to the page's sums once the row is on its page.
+    QVector<double> Wiersz;
+    int Lp = 0; // the entry's number within the printed list
+    bool FirstPage = false;
+    bool LastPage = false;
+    QString PageCaption; // of the page whose footer prints
+
+    // Fills the row of the entry (cells and Wiersz); a failure is reported as a
+    // print error and the row prints with what was filled.
+    std::function<void()> onWiersz;
+
+    void SetFiltr(const TfltRejVAT& Filtr);
+    void SetTytul(const QString& Text);
+    void SetDataSets(db::Dataset* Rejestr, db::Dataset* Pozycje);
+
+    // The three sum rows in the page footer from Top (mm): captions right-aligned
+    // up to CaptionRight, then one cell per column at its x and width. Columns
+    // listed in AlwaysPrinted print 0,00 instead of nothing.
+    struct SumColumn
+    {
+        int Index;
+        double X;
+        double Width;
+        bool AlwaysPrinted = false;
+    };
+    void AddSumRows(const QList<SumColumn>& Columns, double Top, double CaptionRight);
+
+    // The texts of the header for a filter record.
+    static QString EwidencjaText(const TfltRejVAT& Filtr);
+    static QString OkresText(const TfltRejVAT& Filtr);
+    static QString RodzajText(const TfltRejVAT& Filtr);
+    static QString KorektaText(const TfltRejVAT& Filtr);
+    static QString UporzadkowanieText(const TfltRejVAT& Filtr);
+
+private:
+    void start();
+    void addRow(double Amount, int Column);
+    void resetSums();
+    int columns_;
+};
