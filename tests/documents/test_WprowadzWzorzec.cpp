@@ -121,7 +121,7 @@ TEST_F(WprowadzWzorzecTest, OnlyAmountsAreTypedAndEnterWalksThem)
     EXPECT_FALSE(w.grdWzorzec->item(0, TfrmWprowadzWzorzec::colOpis)->flags() & Qt::ItemIsEditable);
     EXPECT_EQ(w.grdWzorzec->item(1, TfrmWprowadzWzorzec::colKodWal)->text(), QStringLiteral("EUR"));
 
-    w.show();
+    ASSERT_TRUE(showActive(&w));
     w.grdWzorzec->setFocus();
     EXPECT_EQ(w.grdWzorzec->currentColumn(), int(TfrmWprowadzWzorzec::colKwota));
     w.grdWzorzec->item(0, TfrmWprowadzWzorzec::colKwota)->setText(QStringLiteral("1 234,50"));

@@ -247,7 +247,7 @@ TEST_F(CarryOverTest, PlnAndCurrencyPassesWithTheRefusalsListed)
     SetBilansZatw(true);
 
     zest[QStringLiteral("PLN")] = {
-        {"100", "J", "PLN", 0, 1500, 0},     {"130", "J", "EUR", 0, 4000, 0}, {"201", "J", "PLN", 2, 80, 0},
+        {"100", "J", "PLN", 0, 1500, 0},     {"130", "J", "EUR", 0, 4000, 0}, {"201", "J", "PLN", 0, 80, 0},
         {"201-1", "J", "PLN", 0, 80, 0},     {"240", "J", "PLN", 0, 1, 0},   {"300", "J", "PLN", 0, 2, 0},
         {"600", "D", "PLN", 0, 3, 1},        {"700", "J", "USD", 0, 4, 0},   {"800", "J", "PLN", 3, 9, 0},
         {"900", "J", "PLN", 0, 0, 0},        {"950", "J", "PLN", 0, 0, 0}};

@@ -225,6 +225,9 @@ TfrmBrowseWzorceKS::TfrmBrowseWzorceKS(QWidget* parent) : TfrmBrowseKartoteka(De
 
 TfrmBrowseWzorceKS::~TfrmBrowseWzorceKS()
 {
+    // The grids' followers call back into this window: gone before it is.
+    dbgPozycje->datasetModel()->onCurrentRowChanged = nullptr;
+    if (dbgMain) dbgMain->datasetModel()->onCurrentRowChanged = nullptr;
     dsePozycje->setDataSet(nullptr);
 }
 
@@ -279,7 +282,7 @@ int TfrmBrowseWzorceKS::EditEntry(int mode)
 {
     db::Table* wzorce = Table();
     if (!wzorce) return mrCancel;
-    auto* editor = new TfrmEdWzKS(this);
+    auto* editor = new TfrmEdWzKS();
     const QVariant id = mode == 0 && hasRows(wzorce) ? QVariant(wzorce->fieldByName(QStringLiteral("ID")).asInt())
                                                      : QVariant(-1);
     if (mode == 0 && id.toInt() == -1) {
@@ -305,7 +308,7 @@ void TfrmBrowseWzorceKS::DeleteEntry()
 void TfrmBrowseWzorceKS::EdytujPoz()
 {
     if (!hasRows(pozycje_) || !hasRight(2)) return;
-    auto* editor = new TfrmEdWzorzecKSPoz(CurrentId(), this);
+    auto* editor = new TfrmEdWzorzecKSPoz(CurrentId());
     editor->EditRecord(pozycje_->fieldByName(QStringLiteral("ID")).asInt(), 0, pozycje_, true);
     EnableActions();
 }
@@ -313,7 +316,7 @@ void TfrmBrowseWzorceKS::EdytujPoz()
 void TfrmBrowseWzorceKS::NowaPoz()
 {
     if (!hasRows(Table()) || !pozycje_ || !hasRight(1)) return;
-    auto* editor = new TfrmEdWzorzecKSPoz(CurrentId(), this);
+    auto* editor = new TfrmEdWzorzecKSPoz(CurrentId());
     editor->EditRecord(-1, 1, pozycje_, true);
     EnableActions();
 }

@@ -10,6 +10,7 @@
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/ZoEditPanel.h"
 #include "services/Services.h"
 
 #include <QLabel>

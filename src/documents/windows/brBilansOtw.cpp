@@ -289,6 +289,8 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
 
 TfrmBilansOtw::~TfrmBilansOtw()
 {
+    // The grid lets go of the list before the module it reads goes.
+    dbgBilansOtw->datasetModel()->onCurrentRowChanged = nullptr;
     dseBilansOtw->setDataSet(nullptr);
 }
 
@@ -333,8 +335,8 @@ void TfrmBilansOtw::Przelicz()
     db::ControlsDisabled quiet(konta);
     dm_->Calculate();
     if (!dseBilansOtw->dataSet()) dseBilansOtw->setDataSet(&konta);
-    lblSumaWn->setText(sys::formatFloat(kTotalFormat, dm_->GetTotal(QLatin1Char('W'))));
-    lblSumaMa->setText(sys::formatFloat(kTotalFormat, dm_->GetTotal(QLatin1Char('M'))));
+    lblSumaWn->setText(sys::formatFloat(kTotalFormat, dm_->GetTotal(QLatin1Char('W'))).trimmed());
+    lblSumaMa->setText(sys::formatFloat(kTotalFormat, dm_->GetTotal(QLatin1Char('M'))).trimmed());
     if (id != 0) konta.locate(QStringLiteral("ID"), id);
 }
 
@@ -360,7 +362,7 @@ void TfrmBilansOtw::Edytuj()
     bool empty = true;
     for (const char* f : {"SALDOWN", "SALDOMA", "SALDOWALWN", "SALDOWALMA"})
         if (konta.fieldByName(QLatin1String(f)).asDouble() != 0) empty = false;
-    auto* editor = new TfrmEditBilansOtw(typ, waluta, this);
+    auto* editor = new TfrmEditBilansOtw(typ, waluta);
     if (!editor->EditRecord(id, empty ? 1 : 0, &konta, false)) return;
     DeleteZeroBilansOtw(id);
     Przelicz();

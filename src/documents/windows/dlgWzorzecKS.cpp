@@ -84,9 +84,7 @@ TfrmWprowadzWzorzec::TfrmWprowadzWzorzec(const QList<TWzorzecPoz>& Rows, QWidget
 
     onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { KeyDown(key, shift); };
     onCloseQuery = [this] {
-        // The cell being typed in keeps its text.
-        if (grdWzorzec->state() == QAbstractItemView::EditingState)
-            grdWzorzec->setCurrentCell(grdWzorzec->currentRow(), grdWzorzec->currentColumn());
+        // The focus leaving the cell being typed in stores its text.
         btnOK->setFocus(Qt::OtherFocusReason);
         return true;
     };
@@ -116,7 +114,6 @@ void TfrmWprowadzWzorzec::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if (inGrid && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && Shift == Qt::NoModifier) {
         const int row = grdWzorzec->currentRow();
         const int column = grdWzorzec->currentColumn();
-        grdWzorzec->setCurrentCell(row, column); // commits the typed text
         if (column == colKwota && Editable(row, colKwotaWal)) {
             grdWzorzec->setCurrentCell(row, colKwotaWal);
         } else if (row + 1 < grdWzorzec->rowCount()) {

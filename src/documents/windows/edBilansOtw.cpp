@@ -8,6 +8,7 @@
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/ZoEditPanel.h"
 
 #include <QLabel>
 
