@@ -2,6 +2,7 @@
 #include "documents/dmZestBilansOtw.h"
 
 #include "app/DMFirm.h"
+#include "app/DMImportQZ.h"
 #include "app/DMServer.h"
 #include "app/DataSetUtils.h"
 #include "app/GlobalRoutines.h"
@@ -243,53 +244,46 @@ void SetBilansZatw(bool Approved)
 bool FindPoprzedniRok(QString& Rok, QDate& Pocz, QDate& Koniec)
 {
     if (!DMF) return false;
-    db::Statement st(DMF->dbFirm.connection(),
-                     QStringLiteral("SELECT ROK, POCZROKU, KONIECROKU FROM F00006QZ WHERE KONIECROKU < :POCZ "
-                                    "ORDER BY KONIECROKU DESC"));
-    st.bind(QStringLiteral(":POCZ"), db::dateToStorage(CurrentRok.PoczRoku.date()));
-    if (!st.step()) return false;
-    Rok = st.text(0);
-    Pocz = db::dateTimeFromStorage(st.text(1)).date();
-    Koniec = db::dateTimeFromStorage(st.text(2)).date();
+    TImportRok previous;
+    if (!TDMImportQZ::PreviousRok(DMF->dbFirm, CurrentRok.PoczRoku, previous)) return false;
+    Rok = previous.Rok;
+    Pocz = previous.PoczRoku.date();
+    Koniec = previous.KoniecRoku.date();
     return true;
 }
 
 namespace {
 
-// The previous year's location, opened in a session of its own for as long as
-// the carry-over runs.
+// The previous year's location in a session of its own, for as long as the
+// carry-over needs it; closed on every way out.
 class TPoprzedniRok
 {
 public:
     explicit TPoprzedniRok(const QString& Rok)
     {
-        ssn_.setPrivateDir(BaseDir.isEmpty() ? QString() : BaseDir + QStringLiteral("/QZ/IMPQZ_BO"));
-        ssn_.open();
-        db_.setFolder(TZoLogin::FirmFolder(DataDir, ZoFirm ? ZoFirm->Numer : 0, mQZ) + QLatin1Char('/') + Rok);
-        db_.open(false);
+        dm_.SetSessionName(QStringLiteral("ssnImportBO"));
+        const QString firm = TZoLogin::FirmFolder(DataDir, ZoFirm ? ZoFirm->Numer : 0, mQZ);
+        if (!dm_.OpenRok(firm, Rok, BaseDir.isEmpty() ? QString() : BaseDir + QStringLiteral("/QZ/IMPQZ_BO")))
+            throw db::Error(QStringLiteral("Niepoprawny rok obrachunkowy: ") + Rok);
+        dm_.tblParams.open();
     }
     ~TPoprzedniRok()
     {
         try {
-            db_.close();
-            ssn_.close();
+            dm_.Close();
         } catch (...) {
         }
     }
     // The parameter's value; false when the row is missing.
     bool Param(const QString& Name, QString& Value)
     {
-        db::Statement st(db_.connection(),
-                         QStringLiteral("SELECT PARVALUE FROM R00017QZ WHERE upper(PARNAME) = upper(:NAME)"));
-        st.bind(QStringLiteral(":NAME"), Name);
-        if (!st.step()) return false;
-        Value = st.text(0);
+        if (!dm_.tblParams.locate(QStringLiteral("PARNAME"), Name, {.caseInsensitive = true})) return false;
+        Value = dm_.tblParams.fieldByName(QStringLiteral("PARVALUE")).asString();
         return true;
     }
 
 private:
-    db::Session ssn_{QStringLiteral("ssnImportBO")};
-    db::Database db_{QStringLiteral("dbImportBO"), QStringLiteral("ssnImportBO")};
+    TDMImportQZ dm_;
 };
 
 struct TKontoBO
@@ -374,7 +368,7 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
     if (Hooks.unapproved) Hooks.unapproved();
 
     RefreshPaused paused;
-    {
+    try {
         TPoprzedniRok previous(prevRok);
         QString closed;
         if (!previous.Param(QStringLiteral("DATAZAMKNIECIA"), closed)) {
@@ -388,6 +382,10 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
             ShowInformation(QStringLiteral("Poprzedni rok obrachunkowy nie został jeszcze zamknięty."));
             return TBilansOtwImport::Refused;
         }
+    } catch (const db::Error& e) {
+        // The previous year's folder cannot be read: nothing to carry over.
+        ShowError(e.message());
+        return TBilansOtwImport::Refused;
     }
 
     std::vector<TKontoBO> konta;

@@ -199,8 +199,7 @@ TfrmBrowseWzorceKS::TfrmBrowseWzorceKS(QWidget* parent) : TfrmBrowseKartoteka(De
     }
     if (apsMain) {
         apsMain->items().Add(dbgPozycje, {QStringLiteral("Columns")});
-        if (dbgMain) apsMain->items().Add(dbgMain->parentWidget() ? dbgMain->parentWidget() : dbgMain,
-                                          {QStringLiteral("Width")});
+        if (dbgMain) apsMain->items().Add(dbgMain, {QStringLiteral("Width")});
     }
     // Templates are not linked to accounts and are not printed.
     for (QWidget* w : std::initializer_list<QWidget*>{btnDoPlanu, btnKonta})
@@ -254,6 +253,19 @@ void TfrmBrowseWzorceKS::RefiltrujPozycje()
         widgets::reportDataError(e);
     }
     EnableActions();
+}
+
+void TfrmBrowseWzorceKS::KeyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dbgPozycje->hasFocus() && !IsChooser()) {
+        if (!(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            pumPozycje->popup(screen ? screen->geometry().center() : QPoint());
+        }
+        key = 0;
+        return;
+    }
+    TfrmBrowseKartoteka::KeyDown(key, shift);
 }
 
 void TfrmBrowseWzorceKS::SetupColumns()

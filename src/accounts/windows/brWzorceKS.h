@@ -47,6 +47,10 @@ public:
     void NowaPoz();
     void UsunPoz();
 
+protected:
+    // Enter in the lines grid of a list window opens the lines' menu.
+    void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+
 private:
     db::Table* pozycje_ = nullptr;
 };

@@ -402,9 +402,14 @@ void TfrmBilansOtw::ImportFromPreviousYear()
     hooks.progressFinish = [&box] { box.Close(); };
     QStringList lines;
     TBilansOtwImport result;
-    {
+    try {
         db::ControlsDisabled quiet(dm_->tblKontaBO);
         result = ImportBilansOtw(hooks, lines);
+    } catch (const std::exception& e) {
+        box.Close();
+        widgets::reportDataError(e);
+        UpdateCaption();
+        return;
     }
     box.Close();
     if (result != TBilansOtwImport::Done) {
