@@ -18,7 +18,8 @@ const QString kPln = QStringLiteral("PLN");
 QString walutaKonta(const QString& Numer)
 {
     if (Numer.isEmpty()) return kPln;
-    db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("SELECT WALUTA FROM R00013QZ WHERE NUMER = ?"));
+    db::Statement st(DM->dbFirmRok.connection(),
+                     QStringLiteral("SELECT WALUTA FROM R00013QZ WHERE NUMER = ?"));
     st.bind(1, Numer);
     const QString w = st.step() ? st.text(0) : QString();
     return w.isEmpty() ? kPln : w;
@@ -56,8 +57,9 @@ QList<TWzorzecPoz> WzorzecRows(db::Dataset& Lines)
     return rows;
 }
 
-QStringList DopiszWzorzec(const QList<TWzorzecPoz>& Rows, int IdDok, db::Dataset& Zapisy, db::Dataset& Rozrach,
-                          db::Dataset* RozrPoz, db::Dataset& Dok, const std::function<void(int Row, int Count)>& Step)
+QStringList DopiszWzorzec(const QList<TWzorzecPoz>& Rows, int IdDok, db::Dataset& Zapisy,
+                          db::Dataset& Rozrach, db::Dataset* RozrPoz, db::Dataset& Dok,
+                          const std::function<void(int Row, int Count)>& Step)
 {
     QStringList errors;
     int n = 0;
@@ -89,11 +91,11 @@ QStringList DopiszWzorzec(const QList<TWzorzecPoz>& Rows, int IdDok, db::Dataset
         Zapisy.post();
         if (p.DelRozrach.toUpper() != QLatin1String("T")) {
             if (!p.KontoWn.isEmpty())
-                UpdateRozrachFromDekret(IdDok, Zapisy, Rozrach, RozrPoz, Dok, p.KontoWn, QStringLiteral("W"), true,
-                                        QDate());
+                UpdateRozrachFromDekret(IdDok, Zapisy, Rozrach, RozrPoz, Dok, p.KontoWn, QStringLiteral("W"),
+                                        true, QDate());
             if (!p.KontoMa.isEmpty())
-                UpdateRozrachFromDekret(IdDok, Zapisy, Rozrach, RozrPoz, Dok, p.KontoMa, QStringLiteral("M"), true,
-                                        QDate());
+                UpdateRozrachFromDekret(IdDok, Zapisy, Rozrach, RozrPoz, Dok, p.KontoMa, QStringLiteral("M"),
+                                        true, QDate());
         }
     }
     return errors;

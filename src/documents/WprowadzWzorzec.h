@@ -37,6 +37,6 @@ QList<TWzorzecPoz> WzorzecRows(db::Dataset& Lines);
 // Appends the postings of the rows to Zapisy (the document IdDok of header Dok),
 // keeping Rozrach/RozrPoz in step. Step runs before each row with its number and
 // the count. The refusal lines "Pozycja n:   message".
-QStringList DopiszWzorzec(const QList<TWzorzecPoz>& Rows, int IdDok, db::Dataset& Zapisy, db::Dataset& Rozrach,
-                          db::Dataset* RozrPoz, db::Dataset& Dok,
+QStringList DopiszWzorzec(const QList<TWzorzecPoz>& Rows, int IdDok, db::Dataset& Zapisy,
+                          db::Dataset& Rozrach, db::Dataset* RozrPoz, db::Dataset& Dok,
                           const std::function<void(int Row, int Count)>& Step = {});

@@ -4,6 +4,7 @@
 #include "app/DMFirm.h"
 #include "app/DMImportQZ.h"
 #include "app/DMServer.h"
+#include "app/DataPaths.h"
 #include "app/DataSetUtils.h"
 #include "app/GlobalRoutines.h"
 #include "app/RefreshTimer.h"
@@ -11,7 +12,6 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
-#include "app/DataPaths.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
@@ -97,7 +97,8 @@ void TdmBilansOtw::Calculate()
     QVector<TBilansOtwCache>& a = DM->aBilansOtw;
     a = QVector<TBilansOtwCache>(std::max(maxId, 0) + 1);
     {
-        db::Statement st(c, QStringLiteral("SELECT ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA FROM R00004QZ"));
+        db::Statement st(c,
+                         QStringLiteral("SELECT ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA FROM R00004QZ"));
         while (st.step()) {
             const qint64 id = st.int64(0);
             if (id < 0 || id >= a.size()) continue;
@@ -199,7 +200,8 @@ int CountPodrzedne(const QString& Numer)
 
 bool BilansOtwEditable(const QString& Zablokowane, const QString& Typ, int Podrzedne)
 {
-    return Zablokowane.toUpper() != QLatin1String("T") && Typ.toUpper() != QLatin1String("D") && Podrzedne == 0;
+    return Zablokowane.toUpper() != QLatin1String("T") && Typ.toUpper() != QLatin1String("D") &&
+           Podrzedne == 0;
 }
 
 bool NeedsNetting(double Wn, double Ma, double WalWn, double WalMa)
@@ -334,11 +336,14 @@ QHash<QString, TZestImpRow> readZestImp()
 QString refusal(const TKontoBO& k, const TZestImpRow& z)
 {
     const QString konto = QStringLiteral("Konto ") + k.Numer;
-    if (z.Typ.toUpper() == QLatin1String("D")) return konto + QStringLiteral(" jest w poprzednim roku dwusaldowe i posiada saldo.");
+    if (z.Typ.toUpper() == QLatin1String("D"))
+        return konto + QStringLiteral(" jest w poprzednim roku dwusaldowe i posiada saldo.");
     if (k.Childs != 0) return konto + QStringLiteral(" posiada konta analityczne.");
-    if (k.Waluta != z.Waluta) return konto + QStringLiteral(" posiada przypisaną inną walutę niż w roku poprzednim.");
+    if (k.Waluta != z.Waluta)
+        return konto + QStringLiteral(" posiada przypisaną inną walutę niż w roku poprzednim.");
     if (k.Typ.toUpper() == QLatin1String("D")) return konto + QStringLiteral(" jest dwusaldowe.");
-    if (k.Zablokowane.toUpper() == QLatin1String("T")) return konto + QStringLiteral(" jest zablokowane w bieżącym roku.");
+    if (k.Zablokowane.toUpper() == QLatin1String("T"))
+        return konto + QStringLiteral(" jest zablokowane w bieżącym roku.");
     return {};
 }
 
@@ -372,8 +377,8 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
         TPoprzedniRok previous(prevRok);
         QString closed;
         if (!previous.Param(QStringLiteral("DATAZAMKNIECIA"), closed)) {
-            ShowInformation(QStringLiteral(
-                "W poprzednim roku obrachunkowym nie można odczytać parametru określającego zamknięty okres."));
+            ShowInformation(QStringLiteral("W poprzednim roku obrachunkowym nie można odczytać parametru "
+                                           "określającego zamknięty okres."));
             return TBilansOtwImport::Refused;
         }
         bool ok = false;
@@ -427,7 +432,8 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
             if (!pln && k.Waluta.toUpper() != waluta.toUpper()) continue;
             const auto found = zest.constFind(k.Numer);
             if (found == zest.constEnd()) {
-                Lines << QStringLiteral("Konto ") + k.Numer + QStringLiteral(" nie istnieje w poprzednim roku.");
+                Lines << QStringLiteral("Konto ") + k.Numer +
+                             QStringLiteral(" nie istnieje w poprzednim roku.");
                 continue;
             }
             const TZestImpRow& z = *found;
@@ -440,7 +446,8 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
             }
             const bool exists = bo.locate(QStringLiteral("ID"), k.Id);
             double wn = exists ? amount(bo, "SALDOWN") : 0, ma = exists ? amount(bo, "SALDOMA") : 0;
-            double walWn = exists ? amount(bo, "SALDOWALWN") : 0, walMa = exists ? amount(bo, "SALDOWALMA") : 0;
+            double walWn = exists ? amount(bo, "SALDOWALWN") : 0,
+                   walMa = exists ? amount(bo, "SALDOWALMA") : 0;
             if (pln) {
                 wn = z.SaldoNarWn;
                 ma = z.SaldoNarMa;

@@ -83,9 +83,9 @@ struct TBilansOtwImportHooks
 };
 
 enum class TBilansOtwImport {
-    Refused,  // no previous year, or it is not closed: nothing written
-    Stopped,  // the turnover list could not be computed: what was done is kept
-    Done      // every pass ran; Lines lists the accounts not carried over
+    Refused, // no previous year, or it is not closed: nothing written
+    Stopped, // the turnover list could not be computed: what was done is kept
+    Done     // every pass ran; Lines lists the accounts not carried over
 };
 
 // The previous fiscal year of the open one: the latest year of the firm that

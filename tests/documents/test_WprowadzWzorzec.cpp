@@ -31,7 +31,8 @@ protected:
         p.DelRozrach = QLatin1String(delRozrach);
         return p;
     }
-    void line(int id, int wzorzec, const QString& wn, const QString& ma, const QString& del = QStringLiteral("N"))
+    void line(int id, int wzorzec, const QString& wn, const QString& ma,
+              const QString& del = QStringLiteral("N"))
     {
         exec(rok(),
              QStringLiteral("insert into R00024QZ (ID, ID_WZORCA, KONTOWN, KONTOMA, OPIS, DELROZRACH) "
@@ -81,8 +82,9 @@ TEST_F(WprowadzWzorzecTest, ZeroLinesSkippedBadLinesListedTheRestPosted)
         poz("202", "100", 7, 0, "PLN", "T") // 6: no settlement item wanted
     };
     QStringList steps;
-    const QStringList errors = DopiszWzorzec(rows, idDok, zapisy, rozrach, &rozrPoz, dok,
-                                             [&steps](int row, int count) { steps << QStringLiteral("%1/%2").arg(row).arg(count); });
+    const QStringList errors =
+        DopiszWzorzec(rows, idDok, zapisy, rozrach, &rozrPoz, dok,
+                      [&steps](int row, int count) { steps << QStringLiteral("%1/%2").arg(row).arg(count); });
     EXPECT_EQ(steps.size(), 6);
     EXPECT_EQ(steps.last(), QStringLiteral("6/6"));
     ASSERT_EQ(errors.size(), 2);

@@ -21,9 +21,9 @@ TEST_F(WzorceKSTest, LineChecksAndTheAccountAtFault)
         const char *wn, *ma;
         bool ok, focusMa;
     } cases[] = {
-        {"", "100", true, false},    // only a credit account
-        {"100", "", true, false},    // only a debit account
-        {"", "", false, false},      // neither
+        {"", "100", true, false},     // only a credit account
+        {"100", "", true, false},     // only a debit account
+        {"", "", false, false},       // neither
         {"201", "100", false, false}, // debit has sub-accounts
         {"100", "240", false, true},  // credit has two balances
         {"100", "300", false, true},  // credit blocked
@@ -47,7 +47,9 @@ TEST_F(WzorceKSTest, DeletingATemplateTakesAllItsLinesAndNothingElse)
 {
     exec(rok(), QStringLiteral("insert into R00008QZ (ID, NAZWA) values (1, 'Zakup'), (2, 'Sprzedaż')"));
     for (int i = 1; i <= 5; ++i)
-        exec(rok(), QStringLiteral("insert into R00024QZ (ID, ID_WZORCA, KONTOWN, DELROZRACH) values (?, ?, '100', 'N')"),
+        exec(rok(),
+             QStringLiteral(
+                 "insert into R00024QZ (ID, ID_WZORCA, KONTOWN, DELROZRACH) values (?, ?, '100', 'N')"),
              {i, i <= 3 ? 1 : 2});
     db::Table wzorce, pozycje;
     for (db::Table* t : {&wzorce, &pozycje}) {

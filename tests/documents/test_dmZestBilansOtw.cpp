@@ -31,9 +31,11 @@ protected:
 
     void bo(int id, double wn, double ma, double walWn = 0, double walMa = 0)
     {
-        exec(rok(),
-             QStringLiteral("insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) values (?, ?, ?, ?, ?)"),
-             {id, wn, ma, walWn, walMa});
+        exec(
+            rok(),
+            QStringLiteral(
+                "insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) values (?, ?, ?, ?, ?)"),
+            {id, wn, ma, walWn, walMa});
     }
     // The balances the account list shows, by number; accounts without any are left out.
     std::map<QString, Saldo> shown(TdmBilansOtw& m)
@@ -55,16 +57,19 @@ protected:
         Saldo s{};
         for (int i = 0; i < 4; ++i) {
             static const char* names[] = {"SALDOWN", "SALDOMA", "SALDOWALWN", "SALDOWALMA"};
-            s[size_t(i)] = value(rok(), QStringLiteral("select %1 from R00004QZ where ID = ?").arg(QLatin1String(names[i])),
-                                 {id})
-                               .toDouble();
+            s[size_t(i)] =
+                value(rok(),
+                      QStringLiteral("select %1 from R00004QZ where ID = ?").arg(QLatin1String(names[i])),
+                      {id})
+                    .toDouble();
         }
         return s;
     }
     qint64 rows() { return count(rok(), QStringLiteral("select count(*) from R00004QZ")); }
     QString zatw()
     {
-        return value(rok(), QStringLiteral("select PARVALUE from R00017QZ where PARNAME = 'BILANS_ZATW'")).toString();
+        return value(rok(), QStringLiteral("select PARVALUE from R00017QZ where PARNAME = 'BILANS_ZATW'"))
+            .toString();
     }
 };
 
@@ -82,8 +87,10 @@ TEST_F(BilansOtwTest, ParentsRollUpNettedOrBothSidesAndOffBalanceStaysOutOfTheTo
     const int k203_2 = addKonto(QStringLiteral("203-2"));
     // A currency parent nets its currency pair by its own minimum.
     addKonto(QStringLiteral("204"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("EUR"));
-    const int k204_1 = addKonto(QStringLiteral("204-1"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("EUR"));
-    const int k204_2 = addKonto(QStringLiteral("204-2"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("EUR"));
+    const int k204_1 =
+        addKonto(QStringLiteral("204-1"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("EUR"));
+    const int k204_2 =
+        addKonto(QStringLiteral("204-2"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("EUR"));
     const int k900 = addKonto(QStringLiteral("900"), QStringLiteral("P"));
     addKonto(QStringLiteral("999")); // no balance at all
     bo(k201_1, 100, 0);
@@ -137,7 +144,8 @@ TEST_F(BilansOtwTest, RulesOfOneAccountsRow)
         bool editable;
     } cases[] = {{"N", "J", 0, true}, {"t", "J", 0, false}, {"N", "d", 0, false}, {"N", "J", 2, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(BilansOtwEditable(QLatin1String(c.zablokowane), QLatin1String(c.typ), c.podrzedne), c.editable)
+        EXPECT_EQ(BilansOtwEditable(QLatin1String(c.zablokowane), QLatin1String(c.typ), c.podrzedne),
+                  c.editable)
             << c.zablokowane << c.typ << c.podrzedne;
 
     double wn = 100, ma = 40, walWn = 5, walMa = 7;
@@ -228,7 +236,8 @@ protected:
 TEST_F(CarryOverTest, PlnAndCurrencyPassesWithTheRefusalsListed)
 {
     const int k100 = addKonto(QStringLiteral("100"));
-    const int k130 = addKonto(QStringLiteral("130"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("EUR"));
+    const int k130 =
+        addKonto(QStringLiteral("130"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("EUR"));
     addKonto(QStringLiteral("201"));
     const int k201_1 = addKonto(QStringLiteral("201-1"));
     addKonto(QStringLiteral("240"), QStringLiteral("B"), QStringLiteral("D"));
@@ -240,17 +249,17 @@ TEST_F(CarryOverTest, PlnAndCurrencyPassesWithTheRefusalsListed)
     const int k800 = addKonto(QStringLiteral("800"));
     const int k900 = addKonto(QStringLiteral("900"));
     const int k950 = addKonto(QStringLiteral("950"));
-    bo(k800, 1, 2);   // not reached: it had sub-accounts last year
-    bo(k900, 7, 0);   // not reached: no closing balance
-    bo(k950, 5, 0);   // overwritten by zeros? no: the list gives it 0/0 and it is skipped
+    bo(k800, 1, 2);       // not reached: it had sub-accounts last year
+    bo(k900, 7, 0);       // not reached: no closing balance
+    bo(k950, 5, 0);       // overwritten by zeros? no: the list gives it 0/0 and it is skipped
     bo(k130, 0, 0, 0, 3); // its currency pair is overwritten in its own pass
     SetBilansZatw(true);
 
     zest[QStringLiteral("PLN")] = {
-        {"100", "J", "PLN", 0, 1500, 0},     {"130", "J", "EUR", 0, 4000, 0}, {"201", "J", "PLN", 0, 80, 0},
-        {"201-1", "J", "PLN", 0, 80, 0},     {"240", "J", "PLN", 0, 1, 0},   {"300", "J", "PLN", 0, 2, 0},
-        {"600", "D", "PLN", 0, 3, 1},        {"700", "J", "USD", 0, 4, 0},   {"800", "J", "PLN", 3, 9, 0},
-        {"900", "J", "PLN", 0, 0, 0},        {"950", "J", "PLN", 0, 0, 0}};
+        {"100", "J", "PLN", 0, 1500, 0}, {"130", "J", "EUR", 0, 4000, 0}, {"201", "J", "PLN", 0, 80, 0},
+        {"201-1", "J", "PLN", 0, 80, 0}, {"240", "J", "PLN", 0, 1, 0},    {"300", "J", "PLN", 0, 2, 0},
+        {"600", "D", "PLN", 0, 3, 1},    {"700", "J", "USD", 0, 4, 0},    {"800", "J", "PLN", 3, 9, 0},
+        {"900", "J", "PLN", 0, 0, 0},    {"950", "J", "PLN", 0, 0, 0}};
     zest[QStringLiteral("EUR")] = {{"130", "J", "EUR", 0, 900, 0}};
 
     QStringList lines;
@@ -264,12 +273,13 @@ TEST_F(CarryOverTest, PlnAndCurrencyPassesWithTheRefusalsListed)
     EXPECT_EQ(stored(k800), (Saldo{1, 2, 0, 0}));
     EXPECT_EQ(stored(k900), (Saldo{7, 0, 0, 0}));
     EXPECT_EQ(stored(k950), (Saldo{5, 0, 0, 0}));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Konto 201 posiada konta analityczne."),
-                                  QStringLiteral("Konto 240 jest dwusaldowe."),
-                                  QStringLiteral("Konto 300 jest zablokowane w bieżącym roku."),
-                                  QStringLiteral("Konto 500 nie istnieje w poprzednim roku."),
-                                  QStringLiteral("Konto 600 jest w poprzednim roku dwusaldowe i posiada saldo."),
-                                  QStringLiteral("Konto 700 posiada przypisaną inną walutę niż w roku poprzednim.")}));
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("Konto 201 posiada konta analityczne."),
+                         QStringLiteral("Konto 240 jest dwusaldowe."),
+                         QStringLiteral("Konto 300 jest zablokowane w bieżącym roku."),
+                         QStringLiteral("Konto 500 nie istnieje w poprzednim roku."),
+                         QStringLiteral("Konto 600 jest w poprzednim roku dwusaldowe i posiada saldo."),
+                         QStringLiteral("Konto 700 posiada przypisaną inną walutę niż w roku poprzednim.")}));
     EXPECT_EQ(zatw(), QStringLiteral("N")) << "a carried-over balance waits for approval";
     EXPECT_TRUE(progress.contains(QStringLiteral("Salda konta: 130")));
     EXPECT_TRUE(dialogs.messages().empty());
@@ -295,9 +305,12 @@ TEST_F(CarryOverTest, RefusedWithoutAClosedPreviousYearAndStoppedWhenTheListCann
     dialogs.answer(mrOk);
     EXPECT_EQ(run(lines), TBilansOtwImport::Refused);
     ASSERT_EQ(dialogs.messages().size(), 2u);
-    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Poprzedni rok obrachunkowy nie został jeszcze zamknięty."));
-    EXPECT_EQ(dialogs.messages()[1].request.text,
-              QStringLiteral("W poprzednim roku obrachunkowym nie można odczytać parametru określającego zamknięty okres."));
+    EXPECT_EQ(dialogs.messages()[0].request.text,
+              QStringLiteral("Poprzedni rok obrachunkowy nie został jeszcze zamknięty."));
+    EXPECT_EQ(
+        dialogs.messages()[1].request.text,
+        QStringLiteral(
+            "W poprzednim roku obrachunkowym nie można odczytać parametru określającego zamknięty okres."));
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(stored(k100), (Saldo{5, 0, 0, 0})) << "nothing written";
 
@@ -321,9 +334,10 @@ TEST_F(BilansOtwTest, NoCarryOverIntoTheFirstYear)
     dialogs.answer(mrOk);
     EXPECT_EQ(ImportBilansOtw({}, lines), TBilansOtwImport::Refused);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].request.text,
-              QStringLiteral("Nie można importować z poprzedniego roku.\r\nTen rok obrachunkowy jest pierwszym ze "
-                             "zdefiniowanych."));
+    EXPECT_EQ(
+        dialogs.messages()[0].request.text,
+        QStringLiteral("Nie można importować z poprzedniego roku.\r\nTen rok obrachunkowy jest pierwszym ze "
+                       "zdefiniowanych."));
     EXPECT_EQ(zatw(), QStringLiteral("T")) << "nothing changes";
 }
 

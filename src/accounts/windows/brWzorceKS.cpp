@@ -107,7 +107,8 @@ TfrmBrowseWzorceKS::TfrmBrowseWzorceKS(QWidget* parent) : TfrmBrowseKartoteka(De
 
     acnPozEdycja = newAction(this, "acnPozEdycja", QStringLiteral("&Edytuj"),
                              QStringLiteral("Edycja wskazywanej pozycji"));
-    acnPozNowy = newAction(this, "acnPozNowy", QStringLiteral("&Nowy"), QStringLiteral("Dodanie nowej pozycji"));
+    acnPozNowy =
+        newAction(this, "acnPozNowy", QStringLiteral("&Nowy"), QStringLiteral("Dodanie nowej pozycji"));
     acnPozUsun =
         newAction(this, "acnPozUsun", QStringLiteral("&Usuń"), QStringLiteral("Usunięcie wskazanej pozycji"));
     connect(acnPozEdycja, &QAction::triggered, this, [this] { EdytujPoz(); });
@@ -122,16 +123,16 @@ TfrmBrowseWzorceKS::TfrmBrowseWzorceKS(QWidget* parent) : TfrmBrowseKartoteka(De
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
-    sbnPozSelect =
-        speedButton(pnlPozycje, "sbnPozSelect",
-                    QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"),
-                    QStyle::SP_DialogApplyButton);
+    sbnPozSelect = speedButton(pnlPozycje, "sbnPozSelect",
+                               QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"),
+                               QStyle::SP_DialogApplyButton);
     sbnPozSelectAll = speedButton(pnlPozycje, "sbnPozSelectAll", QStringLiteral("Zaznacz wszystko (+)"),
                                   QStyle::SP_DialogYesButton);
     sbnPozUnselectAll = speedButton(pnlPozycje, "sbnPozUnselectAll", QStringLiteral("Odznacz wszystko (-)"),
                                     QStyle::SP_DialogNoButton);
-    sbnPozEksport = speedButton(pnlPozycje, "sbnPozEksport", QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"),
-                                QStyle::SP_DialogSaveButton);
+    sbnPozEksport =
+        speedButton(pnlPozycje, "sbnPozEksport", QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"),
+                    QStyle::SP_DialogSaveButton);
     gsPozSzukaj = new TGridSearch(pnlPozycje);
     gsPozSzukaj->setObjectName(QStringLiteral("gsPozSzukaj"));
     gsPozSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
@@ -157,12 +158,14 @@ TfrmBrowseWzorceKS::TfrmBrowseWzorceKS(QWidget* parent) : TfrmBrowseKartoteka(De
 
     connect(sbnPozSelect, &QToolButton::clicked, this, [this] { dbgPozycje->Selecting().ToggleCurrent(); });
     connect(sbnPozSelectAll, &QToolButton::clicked, this, [this] { dbgPozycje->Selecting().SelectAll(); });
-    connect(sbnPozUnselectAll, &QToolButton::clicked, this, [this] { dbgPozycje->Selecting().UnselectAll(); });
+    connect(sbnPozUnselectAll, &QToolButton::clicked, this,
+            [this] { dbgPozycje->Selecting().UnselectAll(); });
     connect(sbnPozEksport, &QToolButton::clicked, this, [this] {
         db::Dataset* ds = dbgPozycje->dataset();
         if (!ds) return;
         try {
-            ExportGridColumnsToText(*ds, dbgPozycje->columns(), QStringLiteral("PozycjeKartotekiWzorce.txt"), this);
+            ExportGridColumnsToText(*ds, dbgPozycje->columns(), QStringLiteral("PozycjeKartotekiWzorce.txt"),
+                                    this);
         } catch (const std::runtime_error& e) {
             ShowError(QString::fromStdString(e.what()));
         }
@@ -177,8 +180,8 @@ TfrmBrowseWzorceKS::TfrmBrowseWzorceKS(QWidget* parent) : TfrmBrowseKartoteka(De
             [this](const QPoint& at) { pumPozycje->popup(dbgPozycje->viewport()->mapToGlobal(at)); });
 
     auto* tools = new QHBoxLayout;
-    for (QToolButton* b :
-         std::initializer_list<QToolButton*>{sbnPozSelect, sbnPozSelectAll, sbnPozUnselectAll, sbnPozEksport, gsPozSzukaj})
+    for (QToolButton* b : std::initializer_list<QToolButton*>{sbnPozSelect, sbnPozSelectAll,
+                                                              sbnPozUnselectAll, sbnPozEksport, gsPozSzukaj})
         tools->addWidget(b);
     tools->addStretch();
     auto* buttons = new QHBoxLayout;
@@ -295,8 +298,9 @@ int TfrmBrowseWzorceKS::EditEntry(int mode)
     db::Table* wzorce = Table();
     if (!wzorce) return mrCancel;
     auto* editor = new TfrmEdWzKS();
-    const QVariant id = mode == 0 && hasRows(wzorce) ? QVariant(wzorce->fieldByName(QStringLiteral("ID")).asInt())
-                                                     : QVariant(-1);
+    const QVariant id = mode == 0 && hasRows(wzorce)
+                            ? QVariant(wzorce->fieldByName(QStringLiteral("ID")).asInt())
+                            : QVariant(-1);
     if (mode == 0 && id.toInt() == -1) {
         editor->deleteLater();
         return mrCancel;
@@ -310,8 +314,9 @@ void TfrmBrowseWzorceKS::DeleteEntry()
 {
     db::Table* wzorce = Table();
     if (!hasRows(wzorce) || !pozycje_ || !hasRight(3)) return;
-    if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane o podświetlonym wzorcu i jego pozycjach?"),
-                        2) != mrYes)
+    if (AskConfirmation(
+            QStringLiteral("Czy na pewno chcesz skasować dane o podświetlonym wzorcu i jego pozycjach?"),
+            2) != mrYes)
         return;
     DeleteWzorzec(*wzorce, *pozycje_);
     RefiltrujPozycje();
@@ -336,8 +341,8 @@ void TfrmBrowseWzorceKS::NowaPoz()
 void TfrmBrowseWzorceKS::UsunPoz()
 {
     if (!hasRows(pozycje_) || !hasRight(3)) return;
-    if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane o podświetlonej pozycji wzorca?"), 2) !=
-        mrYes)
+    if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane o podświetlonej pozycji wzorca?"),
+                        2) != mrYes)
         return;
     try {
         pozycje_->remove();
@@ -369,9 +374,9 @@ int ChooseWzorzecKS()
     if (!DM->tblDLGWzorceKS.isActive()) DM->tblDLGWzorceKS.open();
     if (!DM->tblDLGWzorceKSPoz.isActive()) DM->tblDLGWzorceKSPoz.open();
     frmBrowseDLGWzorceKS->RefiltrujPozycje();
-    const int result = ShowModalWithDataSets(frmBrowseDLGWzorceKS,
-                                             {frmBrowseDLGWzorceKS->dseMain, frmBrowseDLGWzorceKS->dsePozycje},
-                                             {&DM->tblDLGWzorceKS, &DM->tblDLGWzorceKSPoz}, {&DM->tblWzorceKS});
+    const int result = ShowModalWithDataSets(
+        frmBrowseDLGWzorceKS, {frmBrowseDLGWzorceKS->dseMain, frmBrowseDLGWzorceKS->dsePozycje},
+        {&DM->tblDLGWzorceKS, &DM->tblDLGWzorceKSPoz}, {&DM->tblWzorceKS});
     // The chosen template's lines, whatever the window showed last.
     if (result == mrOk && DM->tblDLGWzorceKS.isActive() && !DM->tblDLGWzorceKS.isEmpty()) {
         DM->tblDLGWzorceKSPoz.setFilter(

@@ -10,8 +10,8 @@
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
-#include "ui/ZoEditPanel.h"
 #include "services/Services.h"
+#include "ui/ZoEditPanel.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -27,8 +27,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
     return l;
 }
 
-widgets::DBEdit* edit(QWidget* parent, widgets::DataSourceComponent* source, const char* name, const char* field,
-                      int x, int y, int width)
+widgets::DBEdit* edit(QWidget* parent, widgets::DataSourceComponent* source, const char* name,
+                      const char* field, int x, int y, int width)
 {
     auto* e = new widgets::DBEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -95,7 +95,8 @@ bool TfrmEdWzKS::ValidateData()
 
 // ---- a line ------------------------------------------------------------------------------------
 
-TfrmEdWzorzecKSPoz::TfrmEdWzorzecKSPoz(int IdWzorca, QWidget* parent) : TfrmEditMain(parent), idWzorca_(IdWzorca)
+TfrmEdWzorzecKSPoz::TfrmEdWzorzecKSPoz(int IdWzorca, QWidget* parent)
+    : TfrmEditMain(parent), idWzorca_(IdWzorca)
 {
     setObjectName(QStringLiteral("frmEdWzorzecKSPoz"));
     setWindowTitle(QStringLiteral("Pozycja wzorca"));

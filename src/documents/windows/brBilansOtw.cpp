@@ -119,8 +119,8 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
     connect(acnZamknij, &QAction::triggered, this, [this] { close(); });
 
     sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnDrukTxt =
-        speedButton(this, "sbnDrukTxt", QStringLiteral("Wydruk tekstowy (Ctrl+T)"), QStyle::SP_FileDialogInfoView);
+    sbnDrukTxt = speedButton(this, "sbnDrukTxt", QStringLiteral("Wydruk tekstowy (Ctrl+T)"),
+                             QStyle::SP_FileDialogInfoView);
     sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
                              QStyle::SP_DialogSaveButton);
     gsSzukaj = new TGridSearch(this);
@@ -197,9 +197,10 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
     pumFunkcje->addAction(acnPrzelicz);
     QAction* miSzukaj =
         newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* miPomoc = newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
-    QAction* miEksport =
-        newAction(this, "miEksport", QStringLiteral("Eksport"), QString(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction* miPomoc =
+        newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
+    QAction* miEksport = newAction(this, "miEksport", QStringLiteral("Eksport"), QString(),
+                                   QKeySequence(Qt::CTRL | Qt::Key_E));
     QAction* miDruk =
         newAction(this, "miDruk", QStringLiteral("Druk"), QString(), QKeySequence(Qt::CTRL | Qt::Key_D));
     QAction* miDrukTxt = newAction(this, "miDrukTxt", QStringLiteral("Wydruk tekstowy"), QString(),
@@ -221,7 +222,8 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
 
     // ---- layout -------------------------------------------------------------------------------
     auto* tools = new QHBoxLayout;
-    for (QToolButton* b : std::initializer_list<QToolButton*>{sbnDruk, sbnDrukTxt, sbnEksport, gsSzukaj, sbnPomoc})
+    for (QToolButton* b :
+         std::initializer_list<QToolButton*>{sbnDruk, sbnDrukTxt, sbnEksport, gsSzukaj, sbnPomoc})
         tools->addWidget(b);
     tools->addStretch();
     auto* totals = new QHBoxLayout;
@@ -354,8 +356,8 @@ void TfrmBilansOtw::Edytuj()
         return;
     }
     if (field(konta, "RODZAJ").toUpper() == QLatin1String("W") &&
-        AskYesNo(QStringLiteral("To jest konto wynikowe.\r\nCzy na pewno chcesz wprowadzić saldo otwarcia?")) !=
-            mrYes)
+        AskYesNo(QStringLiteral(
+            "To jest konto wynikowe.\r\nCzy na pewno chcesz wprowadzić saldo otwarcia?")) != mrYes)
         return;
     SetBilansZatw(false);
     UpdateCaption();
@@ -381,8 +383,8 @@ void TfrmBilansOtw::Wyczysc()
 void TfrmBilansOtw::ImportFromPreviousYear()
 {
     if (!services::ledger().computeZestSald) return;
-    if (AskYesNo(QStringLiteral("Czy przepisać do Bilansu Otwarcia salda Bilansu Zamknięcia poprzedniego roku?")) !=
-        mrYes)
+    if (AskYesNo(QStringLiteral(
+            "Czy przepisać do Bilansu Otwarcia salda Bilansu Zamknięcia poprzedniego roku?")) != mrYes)
         return;
     TProgressBox box;
     TBilansOtwImportHooks hooks;

@@ -52,8 +52,8 @@ TfrmWprowadzWzorzec::TfrmWprowadzWzorzec(const QList<TWzorzecPoz>& Rows, QWidget
     grdWzorzec->setEditTriggers(QAbstractItemView::AllEditTriggers);
     for (int r = 0; r < rows_.size(); ++r) {
         const TWzorzecPoz& p = rows_[r];
-        const QStringList texts = {p.KontoWn, p.KontoMa, amountText(p.Kwota), amountText(p.KwotaWal), p.KodWal,
-                                   p.Opis};
+        const QStringList texts = {p.KontoWn, p.KontoMa, amountText(p.Kwota), amountText(p.KwotaWal),
+                                   p.KodWal,  p.Opis};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;

@@ -75,7 +75,8 @@ protected:
     qint64 rows(const char* table, const QString& where = QString())
     {
         return count(rok(), QStringLiteral("select count(*) from %1%2")
-                                .arg(QLatin1String(table), where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
+                                .arg(QLatin1String(table),
+                                     where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
     }
 
     std::unique_ptr<QMdiArea> area;
@@ -167,7 +168,8 @@ TEST_F(WzorceKSWindowTest, ANewLineNeedsAnAccountAndBelongsToTheTemplate)
         click(e.btnOK);
     });
     w.NowaPoz();
-    EXPECT_EQ(dialogs.messages().front().request.text, QStringLiteral("Musi być podane chociaż jedno z kont (WN,MA)."));
+    EXPECT_EQ(dialogs.messages().front().request.text,
+              QStringLiteral("Musi być podane chociaż jedno z kont (WN,MA)."));
     EXPECT_EQ(rows("R00024QZ", QStringLiteral("ID_WZORCA = 101 and KONTOMA = '202' and DELROZRACH = 'N' and "
                                               "coalesce(KONTOWN, '') = ''")),
               1);

@@ -60,10 +60,16 @@ protected:
     }
     void bo(int id, double wn, double ma)
     {
-        exec(rok(), QStringLiteral("insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) values (?, ?, ?, 0, 0)"),
-             {id, wn, ma});
+        exec(
+            rok(),
+            QStringLiteral(
+                "insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) values (?, ?, ?, 0, 0)"),
+            {id, wn, ma});
     }
-    void moveTo(TfrmBilansOtw& w, int id) { ASSERT_TRUE(w.Data().tblKontaBO.locate(QStringLiteral("ID"), id)); }
+    void moveTo(TfrmBilansOtw& w, int id)
+    {
+        ASSERT_TRUE(w.Data().tblKontaBO.locate(QStringLiteral("ID"), id));
+    }
     static void retype(QLineEdit* e, const QString& text)
     {
         e->setFocus(Qt::OtherFocusReason);
@@ -72,11 +78,13 @@ protected:
     }
     QVariant stored(int id, const char* f)
     {
-        return value(rok(), QStringLiteral("select %1 from R00004QZ where ID = ?").arg(QLatin1String(f)), {id});
+        return value(rok(), QStringLiteral("select %1 from R00004QZ where ID = ?").arg(QLatin1String(f)),
+                     {id});
     }
     QString zatw()
     {
-        return value(rok(), QStringLiteral("select PARVALUE from R00017QZ where PARNAME = 'BILANS_ZATW'")).toString();
+        return value(rok(), QStringLiteral("select PARVALUE from R00017QZ where PARNAME = 'BILANS_ZATW'"))
+            .toString();
     }
 
     std::unique_ptr<QMdiArea> area;
@@ -150,7 +158,8 @@ TEST_F(BilansOtwWindowTest, EditingNetsAOneBalanceAccountAndAZeroRowGoes)
     EXPECT_EQ(zatw(), QStringLiteral("N")) << "editing takes the approval back";
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bilans Otwarcia - NIEZATWIERDZONY."));
     EXPECT_EQ(w.lblSumaWn->text(), QStringLiteral("60,00"));
-    EXPECT_EQ(w.Data().tblKontaBO.fieldByName(QStringLiteral("ID")).asInt(), k100) << "the list stays on the account";
+    EXPECT_EQ(w.Data().tblKontaBO.fieldByName(QStringLiteral("ID")).asInt(), k100)
+        << "the list stays on the account";
 
     // Zeros for an account that had a balance delete its row.
     dialogs.answerDialog([](QDialog& d) {
@@ -167,8 +176,8 @@ TEST_F(BilansOtwWindowTest, EditingNetsAOneBalanceAccountAndAZeroRowGoes)
 TEST_F(BilansOtwWindowTest, RefusedAccountsAndTheResultAccountQuestion)
 {
     TfrmBilansOtw& w = open();
-    const QString refused = QStringLiteral(
-        "Konto jest zablokowane, dwusaldowe lub posiada konta analityczne.\r\nNie można edytować tej pozycji.");
+    const QString refused = QStringLiteral("Konto jest zablokowane, dwusaldowe lub posiada konta "
+                                           "analityczne.\r\nNie można edytować tej pozycji.");
     for (const QString& numer : {QStringLiteral("201"), QStringLiteral("240")}) {
         ASSERT_TRUE(w.Data().tblKontaBO.locate(QStringLiteral("NUMER"), numer));
         dialogs.answer(mrOk);
@@ -197,11 +206,13 @@ TEST_F(BilansOtwWindowTest, ImportAsksFirstAndShowsTheRefusals)
     dialogs.answer(mrOk);
     w.ImportFromPreviousYear(); // the first year: nothing to carry over
     ASSERT_EQ(dialogs.messages().size(), 3u);
-    EXPECT_EQ(dialogs.messages()[0].request.text,
-              QStringLiteral("Czy przepisać do Bilansu Otwarcia salda Bilansu Zamknięcia poprzedniego roku?"));
-    EXPECT_EQ(dialogs.messages()[2].request.text,
-              QStringLiteral("Nie można importować z poprzedniego roku.\r\nTen rok obrachunkowy jest pierwszym ze "
-                             "zdefiniowanych."));
+    EXPECT_EQ(
+        dialogs.messages()[0].request.text,
+        QStringLiteral("Czy przepisać do Bilansu Otwarcia salda Bilansu Zamknięcia poprzedniego roku?"));
+    EXPECT_EQ(
+        dialogs.messages()[2].request.text,
+        QStringLiteral("Nie można importować z poprzedniego roku.\r\nTen rok obrachunkowy jest pierwszym ze "
+                       "zdefiniowanych."));
 }
 
 } // namespace
