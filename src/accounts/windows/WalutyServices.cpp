@@ -1,3 +1,10 @@
 #include "accounts/windows/AccountsWindowServices.h"
+#include "accounts/windows/brWzorceKS.h"
+#include "services/Services.h"
 
-void registerWalutyWindows() {}
+void registerWalutyWindows()
+{
+    auto& w = services::windows();
+    w.showWzorceKS = [] { ShowWzorceKS(); };
+    w.chooseWzorzecKS = [] { return static_cast<ModalResult>(ChooseWzorzecKS()); };
+}

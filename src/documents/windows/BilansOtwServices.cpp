@@ -1,3 +1,20 @@
+#include "accounts/windows/edWzorceKS.h"
+#include "app/DMServer.h"
+#include "documents/DocumentHooks.h"
 #include "documents/windows/DocumentsWindowServices.h"
+#include "documents/windows/brBilansOtw.h"
+#include "documents/windows/dlgWzorzecKS.h"
+#include "services/Services.h"
 
-void registerBilansOtwWindows() {}
+void registerBilansOtwWindows()
+{
+    services::windows().showBilansOtw = [] { ShowBilansOtw(); };
+    DocumentHooks().wprowadzWzorzec = [] {
+        if (DM) WprowadzWzorzec(DM->awcZapis, DM->awcRozrach);
+    };
+    // The template line editor offers the standard descriptions of the document windows.
+    WzorceChooseOpis() = [](QString& opis) {
+        const auto& choose = DocumentHooks().chooseOpis;
+        return choose && choose(opis);
+    };
+}
