@@ -105,10 +105,13 @@ TfrmBrowseKontrahent::TfrmBrowseKontrahent(QWidget* parent) : TfrmBrowseKartotek
     btnUaktualnij->setAutoDefault(false);
     connect(btnUaktualnij, &QPushButton::clicked, acnUaktualnij, &QAction::trigger);
     connect(acnUaktualnij, &QAction::changed, btnUaktualnij, [this] { btnUaktualnij->setEnabled(acnUaktualnij->isEnabled()); });
-    if (auto* buttons = btnKonta->parentWidget() ? btnKonta->parentWidget()->layout() : nullptr) {
-        if (auto* box = qobject_cast<QBoxLayout*>(buttons)) {
-            const int at = box->indexOf(btnKonta);
-            box->insertWidget(at >= 0 ? at + 1 : box->count(), btnUaktualnij);
+    // Next to "Konta" in the bottom row of buttons.
+    if (QLayout* main = layout()) {
+        for (int i = 0; i < main->count(); ++i) {
+            auto* row = qobject_cast<QBoxLayout*>(main->itemAt(i)->layout());
+            if (!row || row->indexOf(btnKonta) < 0) continue;
+            row->insertWidget(row->indexOf(btnKonta) + 1, btnUaktualnij);
+            break;
         }
     }
 
