@@ -123,7 +123,10 @@ TfrmBrOpisy::TfrmBrOpisy(QWidget* parent) : widgets::Form(parent)
     setKeyPreview(true);
     onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { KeyDown(key, shift); };
     onShow = [this] { EnableActions(); };
-    onClose = [this](widgets::CloseAction& action) { CloseMdiChild(action, frmBrOpisy); };
+    // Only the list window is an MDI child; the chooser is released by its opener.
+    onClose = [this](widgets::CloseAction& action) {
+        if (windowhelpers::closeMdiChild(action, this) && frmBrOpisy == this) frmBrOpisy = nullptr;
+    };
 
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;

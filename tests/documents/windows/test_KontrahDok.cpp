@@ -11,9 +11,13 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DBControls.h"
+#include "services/Services.h"
 #include "support/gui/DialogHandler.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
 #include <QPushButton>
 
 using namespace zotest;
@@ -149,6 +153,34 @@ TEST_F(KontrahDokTest, TheChooserHookGivesTheChosenDescription)
     EXPECT_FALSE(DocumentHooks().chooseOpis(opis));
     EXPECT_EQ(value(rok(), QStringLiteral("select ID from R00014QZ where OPIS = 'Sprzedaż'")).toInt(),
               value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 24")).toInt());
+}
+
+TEST_F(KontrahDokTest, DeletingInTheChooserRefreshesTheListWindow)
+{
+    exec(rok(), QStringLiteral("insert into R00014QZ (ID, OPIS) values (1, 'Alfa'), (2, 'Beta')"));
+    QMdiArea area;
+    SetMdiArea(&area);
+    area.show();
+    services::documents().showOpisy();
+    ASSERT_TRUE(frmBrOpisy);
+    EXPECT_FALSE(frmBrOpisy->acnWybor->isEnabled()) << "a list window chooses nothing";
+    EXPECT_TRUE(frmBrOpisy->acnUsun->isEnabled());
+    EXPECT_EQ(DM->qryFirmRokOpisy.recordCount(), 2);
+
+    dialogs.answerDialog([this](QDialog& d) {
+        auto& f = static_cast<TfrmBrOpisy&>(d);
+        dialogs.answer(mrYes);
+        f.acnUsun->trigger();
+        EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Czy na pewno chcesz skasować wskazany opis?"));
+        EXPECT_EQ(f.Query()->recordCount(), 1);
+        f.btnAnuluj->click();
+    });
+    QString opis;
+    EXPECT_EQ(ChooseOpis(opis), mrCancel);
+    EXPECT_EQ(DM->qryFirmRokOpisy.recordCount(), 1);
+    frmBrOpisy->close();
+    QApplication::processEvents();
+    SetMdiArea(nullptr);
 }
 
 } // namespace
