@@ -41,7 +41,7 @@ QString WalutaUzywana(db::Database& Rok, const QString& Kod)
     QStringList used;
     for (const Place& p : places)
         if (KartotekaValue(Rok, QLatin1String(p.sql), {Kod.trimmed()}).toInt() > 0)
-            used << QLatin1String(p.name);
+            used << QString::fromUtf8(p.name);
     if (used.isEmpty()) return {};
     return QStringLiteral("Waluty o kodzie \"%1\" nie można usunąć, gdyż jest używana: %2.")
         .arg(Kod, used.join(QStringLiteral(", ")));
@@ -57,6 +57,25 @@ int InnyDomyslnyRodzajKursu(db::Database& Global, int Id)
 int DomyslnyRodzajKursu(db::Database& Global)
 {
     return KartotekaValue(Global, QStringLiteral("select min(ID) from D00007QZ where AKT = 'T'")).toInt();
+}
+
+int PierwszyRodzajKursu(db::Database& Global)
+{
+    return KartotekaValue(Global, QStringLiteral("select min(ID) from D00007QZ")).toInt();
+}
+
+QString NazwaRodzajuKursu(db::Database& Global, int Id)
+{
+    const QVariant name =
+        KartotekaValue(Global, QStringLiteral("select NAZWA from D00007QZ where ID = :P1"), {Id});
+    if (name.isNull()) {
+        // A kind without a name still exists.
+        return KartotekaValue(Global, QStringLiteral("select count(*) from D00007QZ where ID = :P1"), {Id})
+                           .toInt() > 0
+                   ? QStringLiteral("")
+                   : QString();
+    }
+    return name.toString();
 }
 
 bool RodzajKursuUzywany(db::Database& Global, int Id)

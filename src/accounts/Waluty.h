@@ -22,6 +22,10 @@ QString WalutaUzywana(db::Database& Rok, const QString& Kod);
 int InnyDomyslnyRodzajKursu(db::Database& Global, int Id);
 // The default rate kind, 0 when none.
 int DomyslnyRodzajKursu(db::Database& Global);
+// The rate kind with the lowest ID, 0 when there is none.
+int PierwszyRodzajKursu(db::Database& Global);
+// The kind's name; a null text when the kind is gone.
+QString NazwaRodzajuKursu(db::Database& Global, int Id);
 // Rates of the kind exist.
 bool RodzajKursuUzywany(db::Database& Global, int Id);
 

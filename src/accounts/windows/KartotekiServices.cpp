@@ -2,7 +2,10 @@
 // account groups and the currencies with their rate kinds and rate tables.
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/WyborKart.h"
+#include "accounts/windows/brGrupyKont.h"
 #include "accounts/windows/brPrzedmiot.h"
+#include "accounts/windows/brWaluty.h"
+#include "platform/sys/Dates.h"
 #include "services/Services.h"
 
 void registerKartotekiWindows()
@@ -10,5 +13,17 @@ void registerKartotekiWindows()
     services::Windows& w = services::windows();
     w.showPrzedmioty = [](QChar side) { ShowPrzedmioty(side); };
     w.choosePrzedmiot = [](QChar side, int value) { return ModalResult(ChoosePrzedmiot(side, value)); };
+    w.showGrupyKont = [] { ShowGrupyKont(); };
+    w.chooseGrupaKont = [] { return ModalResult(ChooseGrupaKont()); };
+    w.showWaluty = [] { ShowWaluty(); };
+    w.showRodzajeKursow = [] { ShowRodzajeKursow(); };
+    w.showTabeleKursow = [] { ShowTabeleKursow(); };
+    w.chooseWaluta = [] { return ModalResult(ChooseWaluta()); };
+    w.chooseRodzajKursu = [] { return ModalResult(ChooseRodzajKursu()); };
+    // The day comes as a day number; 0 means today.
+    w.chooseTabelaKursow = [](const QString& kodWal, double date) {
+        return ModalResult(
+            ChooseTabelaKursow(kodWal, date == 0 ? QDate() : sys::dateFromDayNumber(int(date))));
+    };
     services::accounts().chooseKartoteka = [](int& kind, int& id) { return ChooseKartotekaKind(kind, id); };
 }

@@ -544,8 +544,7 @@ bool KartotekaEditCloseQuery(widgets::Form& editor, db::Dataset& table, int coun
     if (!table.isActive()) return true;
     StoreTypedValues(editor);
     if (!confirmed) {
-        const bool modified =
-            table.isModified() || table.updatesPending() || table.state() == db::Dataset::State::Insert;
+        const bool modified = table.isModified() || table.updatesPending();
         return SaveCachedUpdates({&table}, false, modified);
     }
     if (checks && !checks()) return false;

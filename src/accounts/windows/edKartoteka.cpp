@@ -50,7 +50,7 @@ TfrmEditKartoteka::TfrmEditKartoteka(const QString& caption, const QString& tabl
     onCloseQuery = [this] {
         if (Mode() == 2) return true; // a view saves nothing
         const auto checks = [this] { return ValidateData(); };
-        return GlobalKey ? GlobalEditCloseQuery(*this, tblEdit, checks)
+        return GlobalKey ? GlobalEditCloseQuery(*this, tblEdit, checks, [this] { return Recheck(); })
                          : KartotekaEditCloseQuery(*this, tblEdit, CounterKey, Kind, NameField, checks);
     };
 }
@@ -108,7 +108,8 @@ void StoreTypedValues(QWidget& editor)
     storeTyped(editor);
 }
 
-bool GlobalEditCloseQuery(widgets::Form& editor, db::Dataset& table, const std::function<bool()>& checks)
+bool GlobalEditCloseQuery(widgets::Form& editor, db::Dataset& table, const std::function<bool()>& checks,
+                          const std::function<QString()>& recheck)
 {
     if (!table.isActive()) return true;
     storeTyped(editor);
@@ -119,18 +120,25 @@ bool GlobalEditCloseQuery(widgets::Form& editor, db::Dataset& table, const std::
     if (!database) throw db::Error(QStringLiteral("Zbiór bez bazy danych"));
     db::Field& id = table.fieldByName(QStringLiteral("ID"));
     const bool newKey = id.isNull() || id.asInt() == 0;
+    QString refused;
+    bool saved = false;
     try {
         db::Transaction tx(*database);
-        if (newKey) {
-            if (table.state() == db::Dataset::State::Browse) table.edit();
-            id.setAsInt(int(database->maxPlusOne(sql->tableName(), QStringLiteral("ID"))));
+        if (recheck) refused = recheck();
+        if (refused.isEmpty()) {
+            if (newKey) {
+                if (table.state() == db::Dataset::State::Browse) table.edit();
+                id.setAsInt(int(database->maxPlusOne(sql->tableName(), QStringLiteral("ID"))));
+            }
+            saved = SaveCachedUpdates({&table}, true, false);
+            if (saved) tx.commit();
         }
-        if (!SaveCachedUpdates({&table}, true, false)) return false;
-        tx.commit();
     } catch (const db::Error& error) {
         ShowErrorInfo(error, QStringLiteral("Danych nie można zapisać. Inny użytkownik zmienił dane.\n\r"
                                             "Proszę spróbować ponownie."));
         return false;
     }
-    return true;
+    // Shown once the transaction is over: no lock is held across a message.
+    if (!refused.isEmpty()) ShowInformation(refused);
+    return saved;
 }

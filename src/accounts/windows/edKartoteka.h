@@ -49,6 +49,9 @@ public:
     widgets::DBEdit* AddEdit(const QString& caption, const QString& field, const QString& name);
     // The checks of "&Zapisz", in their order; false keeps the window open.
     virtual bool ValidateData() { return true; }
+    // For GlobalKey: the rules asked again inside the write transaction (another
+    // workstation may have written since the checks); the refusal, or "".
+    virtual QString Recheck() { return {}; }
     // Shows text, focuses control (when it can take the focus); false.
     bool Refuse(const QString& text, QWidget* control);
 
@@ -63,4 +66,6 @@ void StoreTypedValues(QWidget& editor);
 // The global dictionaries' close query: as KartotekaEditCloseQuery, but a new row
 // takes the highest ID of its table plus one inside the write transaction that
 // stores it, so that two workstations never take the same key.
-bool GlobalEditCloseQuery(widgets::Form& editor, db::Dataset& table, const std::function<bool()>& checks);
+// Recheck runs inside that transaction: a refusal rolls back and is shown.
+bool GlobalEditCloseQuery(widgets::Form& editor, db::Dataset& table, const std::function<bool()>& checks,
+                          const std::function<QString()>& recheck = {});

@@ -5,7 +5,7 @@
 // which accounts use, and Enter in the list window and in the chooser.
 #include "accounts/windows/brKartoteka.h"
 
-#include "AccountsFixture.h"
+#include "KartotekaWindowFixture.h"
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/brPrzedmiot.h"
 #include "app/GlobalRoutines.h"
@@ -73,31 +73,9 @@ public:
 QPointer<TTestKartoteka> frmList;
 QPointer<TTestKartoteka> frmChooser;
 
-class KartotekaWindowTest : public AccountsTest
+class DictionaryWindowTest : public KartotekaWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        AccountsTest::SetUp();
-        area = std::make_unique<QMdiArea>();
-        area->resize(1000, 700);
-        SetMdiArea(area.get());
-        windows = std::make_unique<TDMWindows>(*dm);
-        registerAccountsWindowServices();
-        area->show();
-    }
-    void TearDown() override
-    {
-        for (TfrmBrowseKartoteka* w :
-             std::initializer_list<TfrmBrowseKartoteka*>{frmList, frmBrowsePrzedmiot})
-            if (w) w->close();
-        QApplication::processEvents();
-        area.reset();
-        SetMdiArea(nullptr);
-        windows.reset();
-        AccountsTest::TearDown();
-    }
-
     int addKontrah(int id, int numer, const QString& nazwa)
     {
         exec(
@@ -129,12 +107,9 @@ protected:
     {
         return w.dbgMain->model()->index(row, 0).data().toString();
     }
-
-    std::unique_ptr<QMdiArea> area;
-    std::unique_ptr<TDMWindows> windows;
 };
 
-TEST_F(KartotekaWindowTest, AnEmptyChooserOffersOnlyNew)
+TEST_F(DictionaryWindowTest, AnEmptyChooserOffersOnlyNew)
 {
     const int result = choose([](TTestKartoteka& w) {
         EXPECT_TRUE(w.IsChooser());
@@ -149,7 +124,7 @@ TEST_F(KartotekaWindowTest, AnEmptyChooserOffersOnlyNew)
     EXPECT_FALSE(frmChooser) << "the chooser is released";
 }
 
-TEST_F(KartotekaWindowTest, ListAndChooserKeepTheirOwnMarksAndLayouts)
+TEST_F(DictionaryWindowTest, ListAndChooserKeepTheirOwnMarksAndLayouts)
 {
     addKontrah(10, 1, QStringLiteral("Alfa"));
     addKontrah(20, 2, QStringLiteral("Beta"));
@@ -191,7 +166,27 @@ TEST_F(KartotekaWindowTest, ListAndChooserKeepTheirOwnMarksAndLayouts)
     EXPECT_EQ(area->subWindowList().size(), 1) << "an open list window comes to the front instead";
 }
 
-TEST_F(KartotekaWindowTest, EntryNumbersAreAsWideAsTheYearsMask)
+TEST_F(DictionaryWindowTest, TheSortOrderComesBackWithTheLayout)
+{
+    addKontrah(10, 1, QStringLiteral("Zeta"));
+    addKontrah(20, 2, QStringLiteral("Alfa"));
+    TTestKartoteka& w = openList();
+    w.miSortuj->aboutToShow();
+    EXPECT_TRUE(w.miSortuj->actions()[0]->isChecked()) << "the table's order";
+    w.miSortuj->actions()[1]->trigger();
+    EXPECT_EQ(w.dbgMain->model()->index(0, 1).data().toString(), QStringLiteral("Alfa"));
+    w.close();
+    QApplication::processEvents();
+    DM->tblFirmRokKontrah.setIndexFieldNames(QStringLiteral("NUMER"));
+
+    TTestKartoteka& again = openList();
+    EXPECT_EQ(again.dbgMain->Sorting().current(), QStringLiteral("NAZWAPELNA"));
+    EXPECT_EQ(again.dbgMain->model()->index(0, 1).data().toString(), QStringLiteral("Alfa"));
+    again.miSortuj->aboutToShow();
+    EXPECT_TRUE(again.miSortuj->actions()[1]->isChecked());
+}
+
+TEST_F(DictionaryWindowTest, EntryNumbersAreAsWideAsTheYearsMask)
 {
     addKontrah(1, 7, QStringLiteral("Alfa"));
     struct Case
@@ -209,7 +204,7 @@ TEST_F(KartotekaWindowTest, EntryNumbersAreAsWideAsTheYearsMask)
     }
 }
 
-TEST_F(KartotekaWindowTest, DeletingMarkedEntriesKeepsAndListsThoseAccountsUse)
+TEST_F(DictionaryWindowTest, DeletingMarkedEntriesKeepsAndListsThoseAccountsUse)
 {
     addKontrah(10, 1, QStringLiteral("Alfa"));
     addKontrah(20, 2, QStringLiteral("Beta"));
@@ -237,7 +232,7 @@ TEST_F(KartotekaWindowTest, DeletingMarkedEntriesKeepsAndListsThoseAccountsUse)
     EXPECT_EQ(windows->bstKontrah.SelectedCount(), 0) << "the marks are cleared";
 }
 
-TEST_F(KartotekaWindowTest, EnterOpensTheMenuOfAListWindowAndChoosesInAChooser)
+TEST_F(DictionaryWindowTest, EnterOpensTheMenuOfAListWindowAndChoosesInAChooser)
 {
     addKontrah(10, 1, QStringLiteral("Alfa"));
     TTestKartoteka& w = openList();
@@ -259,7 +254,7 @@ TEST_F(KartotekaWindowTest, EnterOpensTheMenuOfAListWindowAndChoosesInAChooser)
 
 // The VAT register names on the base: one side at a time, names unique over
 // both sides, a name used by an entry stays.
-TEST_F(KartotekaWindowTest, VatRegisterNamesShowOneSideAndStayUniqueOverBoth)
+TEST_F(DictionaryWindowTest, VatRegisterNamesShowOneSideAndStayUniqueOverBoth)
 {
     exec(rok(), QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (101, 'Zakupy', 'Z'), "
                                "(102, 'Sprzedaż', 'S'), (103, 'Import', 'Z')"));
@@ -304,7 +299,7 @@ TEST_F(KartotekaWindowTest, VatRegisterNamesShowOneSideAndStayUniqueOverBoth)
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00019QZ where ID = 102")), 1);
 }
 
-TEST_F(KartotekaWindowTest, TheVatRegisterChooserStandsOnTheEntrysRegister)
+TEST_F(DictionaryWindowTest, TheVatRegisterChooserStandsOnTheEntrysRegister)
 {
     exec(rok(), QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (1, 'A', 'Z'), (2, 'B', 'Z'), "
                                "(3, 'C', 'S')"));
