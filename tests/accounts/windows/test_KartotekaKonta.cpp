@@ -155,4 +155,42 @@ TEST_F(KartotekaKontaTest, ShowKontrahUpdNeedsAnAccountForItsThirdOption)
     EXPECT_EQ(stored(QStringLiteral("201-0001"), QStringLiteral("NAZWA")), QStringLiteral("Alfa"));
 }
 
+TEST_F(KartotekaKontaTest, InteractiveAddTakesTheMarkedEntriesOfTheChooser)
+{
+    addKonto(QStringLiteral("201"), QStringLiteral("R"));
+    const int a = addKontrah(1, QStringLiteral("Alfa"));
+    addKontrah(2, QStringLiteral("Beta"));
+    const int c = addKontrah(3, QStringLiteral("Gamma"));
+    db::Table& plan = DM->tblFirmRokPlanKont;
+    plan.open();
+    plan.refresh(); // the year's opening may have read it already
+    ASSERT_TRUE(plan.locate(QStringLiteral("NUMER"), QStringLiteral("201")));
+
+    int kind = -1, inna = -1;
+    EXPECT_TRUE(CanAddKartoteka(plan, kind, inna));
+    EXPECT_EQ(kind, 0) << "no sub-accounts: any dictionary";
+
+    windows->bstDLGKontrah.SetSelected(a, true);
+    windows->bstDLGKontrah.SetSelected(c, true);
+    dialogs.answerDialog([](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("btnOK"))->click(); });
+    QStringList messages;
+    AddKartotekaKonta(messages, plan, nullptr, true, 0, 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("201-0001"), QStringLiteral("NAZWA")), QStringLiteral("Alfa"));
+    EXPECT_TRUE(stored(QStringLiteral("201-0002"), QStringLiteral("ID")).isEmpty()) << "not marked";
+    EXPECT_EQ(stored(QStringLiteral("201-0003"), QStringLiteral("NAZWA")), QStringLiteral("Gamma"));
+    EXPECT_EQ(plan.fieldByName(QStringLiteral("NUMER")).asString(), QStringLiteral("201")) << "the chart stays";
+
+    // Now its sub-accounts say contractors; an account with a hand-made sub-account refuses.
+    EXPECT_TRUE(CanAddKartoteka(plan, kind, inna));
+    EXPECT_EQ(kind, 1);
+    addKonto(QStringLiteral("300"));
+    addKonto(QStringLiteral("300-1"));
+    plan.refresh();
+    ASSERT_TRUE(plan.locate(QStringLiteral("NUMER"), QStringLiteral("300")));
+    dialogs.answer(mrOk);
+    EXPECT_FALSE(CanAddKartoteka(plan, kind, inna));
+    EXPECT_EQ(lastMessage(), QStringLiteral("Do tego konta nie można dodawać pozycji z kartoteki."));
+}
+
 } // namespace
