@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace db {
@@ -52,9 +53,9 @@ struct TDocumentHooks
     // name); "" when none was taken. Single: one linked account is returned unasked.
     std::function<QString(int Kind, int Id, const QString& Numer, const QString& Nazwa, bool Single)>
         selectKontoKartoteki;
-    // Asks for a contractor among the accounts (quoted, comma-separated) and copies it
-    // into the header DM->awcDok.
-    std::function<void(const QString& Konta)> chooseKontrahDok;
+    // Asks for a contractor among the accounts (the postings' account numbers) and
+    // copies it into the header DM->awcDok.
+    std::function<void(const QStringList& Konta)> chooseKontrahDok;
     // Postings of the posting template chosen in the template chooser.
     std::function<void()> wprowadzWzorzec;
     // The posting record printout of a saved document.

@@ -13,6 +13,7 @@ class Dataset;
 // The dialog of the dictionary browsers: the parent accounts that use the
 // dictionary (kind; innaKartId for user dictionaries, else 0) are offered and
 // the current entry of entries becomes an analytic account under the chosen ones.
+// Refusals are listed afterwards in the data module's error window.
 void AddKartotekaToPlanKont(db::Dataset& planKont, db::Dataset& entries, int kind, int innaKartId);
 
 // Adds analytic accounts under the current account of planKont (which keeps its
@@ -22,7 +23,8 @@ void AddKartotekaKonta(QStringList& messages, db::Dataset& planKont, db::Dataset
                        int innaKartId, int kind);
 
 // Whether entries may be added under the current account of planKont; kind and
-// innaKartId come back as its sub-accounts decide (kind 0: ask).
+// innaKartId come back as its sub-accounts decide (kind 0: ask). A refusal is
+// shown here ("Do tego konta nie można dodawać pozycji z kartoteki.").
 bool CanAddKartoteka(db::Dataset& planKont, int& kind, int& innaKartId);
 
 // The contractor browser's "Uaktualnij konta" dialog.

@@ -1,3 +1,22 @@
+// The operation descriptions and the dictionary-entry accounts as the document
+// editor and the main window reach them.
+#include "accounts/windows/KartotekaKonta.h"
+#include "app/DMServer.h"
+#include "documents/DocumentHooks.h"
 #include "documents/windows/DocumentsWindowServices.h"
+#include "documents/windows/KontrahDok.h"
+#include "documents/windows/brOpisy.h"
+#include "services/Services.h"
 
-void registerOpisyWindows() {}
+void registerOpisyWindows()
+{
+    services::documents().showOpisy = [] { ShowOpisy(); };
+    TDocumentHooks& hooks = DocumentHooks();
+    hooks.chooseOpis = [](QString& Opis) { return ChooseOpis(Opis) == mrOk; };
+    hooks.selectKontoKartoteki = [](int Kind, int Id, const QString& Numer, const QString& Nazwa, bool Single) {
+        return SelectKontoKartoteki(Kind, Id, Numer, Single, Nazwa);
+    };
+    hooks.chooseKontrahDok = [](const QStringList& Konta) {
+        if (DM) ChooseKontrahDok(DM->awcDok, Konta);
+    };
+}

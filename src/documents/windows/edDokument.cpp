@@ -789,10 +789,10 @@ void TfrmEditDokument::FillKontrahentFromDekrety()
     if (!choose || !DM->mdVAT.isActive() || DM->mdVAT.isEmpty() || DM->aZapisy.isEmpty()) return;
     QStringList konta;
     for (const TZapisCache& z : DM->aZapisy) {
-        if (!z.KontoWn.isEmpty()) konta << QLatin1Char('\'') + z.KontoWn + QLatin1Char('\'');
-        if (!z.KontoMa.isEmpty()) konta << QLatin1Char('\'') + z.KontoMa + QLatin1Char('\'');
+        if (!z.KontoWn.isEmpty()) konta << z.KontoWn;
+        if (!z.KontoMa.isEmpty()) konta << z.KontoMa;
     }
-    choose(konta.join(QLatin1Char(',')));
+    choose(konta);
 }
 
 // ---- enabled state and totals ---------------------------------------------------------------

@@ -302,6 +302,7 @@ TEST_F(EdDekretTest, ChoosersAndKeysFillTheAccountFields)
 
 TEST_F(EdDekretTest, ChoosersWithoutTheirWindowsAreOff)
 {
+    DocumentHooks().chooseOpis = nullptr; // the descriptions' chooser is registered with the windows
     edit(1, -1, [](TfrmEdDekret& f) {
         for (QToolButton* b : {f.btnKontoWn, f.btnKontoMa, f.btnKartWn, f.btnKartMa, f.btnOpis, f.btnKurs})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
