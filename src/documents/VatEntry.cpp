@@ -10,6 +10,8 @@
 #include "app/VatDates.h"
 #include "app/ZoUser.h"
 #include "documents/RecordScan.h"
+#include "documents/StawkiVat.h"
+#include "documents/VatRodzaje.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
@@ -33,25 +35,19 @@ bool wspolna(int id)
 // The offering order of the zero rows.
 const int kKolejnosc[] = {109, 110, 112, 113, 101, 102, 103, 104, 105, 107, 111, 106, 108, 3, 4, 5};
 
-bool wZestawie(int id, int lista)
+// The rate set of an entry's VAT date (list kinds 1, 3, 4).
+int zestawWpisu(int lista)
 {
     switch (lista) {
     case 1:
-        return id <= 100;
+        return kStawkiDo2004;
     case 3:
-        return id > 100 && id <= 108;
+        return kStawkiOd2004;
     case 4:
-        return wspolna(id) || id >= 109;
+        return kStawkiOd2011;
     default:
-        return false;
+        return 0;
     }
-}
-
-// Until the register kinds land: the sales that may stand at rate NP.
-bool IsSprzedazNiepodlegajaca(int rodzaj)
-{
-    return rodzaj == 8 || rodzaj == 9 || rodzaj == 10 || rodzaj == 11 || rodzaj == 14 || rodzaj == 21 ||
-           rodzaj == 22;
 }
 
 const QString kPowtorz = QStringLiteral("\r\nProszę wybrać inny typ rejestru.");
@@ -70,11 +66,13 @@ QList<int> StawkiZeroweWpisu(QChar Typ, const QDate& DataVat)
 {
     const int lista = VatListaRodzaj(DataVat);
     QList<int> taken;
+    const int zestaw = zestawWpisu(lista);
+    if (zestaw == 0) return {};
     db::Statement st(DM->dbFirmRok.connection(),
-                     QStringLiteral("select ID from R00026QZ where CZYPOKAZ = 'T' order by ID"));
+                     QStringLiteral("select ID, DATAWPROWADZENIA from R00026QZ where CZYPOKAZ = 'T' order by ID"));
     while (st.step()) {
         const int id = int(st.int64(0));
-        if (!wZestawie(id, lista)) continue;
+        if (!StawkaWZestawie(id, db::dateTimeFromStorage(st.text(1)).date(), zestaw)) continue;
         if (Typ == u'S' && (id == 106 || id == 108)) continue;
         taken << id;
     }
@@ -229,21 +227,8 @@ bool VatPozaTolerancja(double Netto, double Stawka, double Vat)
 
 QList<TStawkaVat> StawkiListy(int ListaRodzaj, const QSet<int>& Uzyte)
 {
-    QList<QDate> daty;
-    switch (ListaRodzaj) {
-    case 1:
-        daty = {VatDate1994()};
-        break;
-    case 2:
-    case 3:
-        daty = {VatDate1994(), VatDate2004(), VatDate2008()};
-        break;
-    case 4:
-        daty = {VatDate2004(), VatDate2008(), VatDate2011()};
-        break;
-    default:
-        return {};
-    }
+    const int zestaw = ZestawStawekListy(ListaRodzaj);
+    if (zestaw == 0) return {};
     QList<TStawkaVat> out;
     db::Statement st(DM->dbFirmRok.connection(),
                      QStringLiteral("select ID, NAZWA, WARTOSC, DATAWPROWADZENIA from R00026QZ "
@@ -254,7 +239,7 @@ QList<TStawkaVat> StawkiListy(int ListaRodzaj, const QSet<int>& Uzyte)
         s.Nazwa = st.text(1);
         s.Wartosc = st.real(2);
         s.DataWprowadzenia = db::dateTimeFromStorage(st.text(3)).date();
-        if (Uzyte.contains(s.Id) || !daty.contains(s.DataWprowadzenia)) continue;
+        if (Uzyte.contains(s.Id) || !StawkaWZestawie(s.Id, s.DataWprowadzenia, zestaw)) continue;
         out << s;
     }
     return out;
@@ -264,12 +249,12 @@ int ZestawStawekListy(int ListaRodzaj)
 {
     switch (ListaRodzaj) {
     case 1:
-        return 2;
+        return kStawkiDo2004;
     case 2:
     case 3:
-        return 2 + 4 + 8;
+        return kStawkiWybor2008;
     case 4:
-        return 4 + 8 + 16;
+        return kStawkiWybor2011;
     default:
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "documents/VatEntry.h"
 #include "documents/windows/DocumentsWindowServices.h"
 #include "documents/windows/VatEntryWindows.h"
+#include "documents/windows/brVat.h"
 #include "documents/windows/dlgKontoVat.h"
 #include "documents/windows/edDekret.h"
 #include "documents/windows/edDokument.h"
@@ -67,6 +68,7 @@ TVatEntryWindows& VatEntryWindows()
 void registerVatEntryWindows()
 {
     KontoVatDialog() = ShowKontoVatDialog;
+    VatEntryWindows().chooseStawkaVat = [](int RateSets, int& Id) { return ChooseStawkaVat(RateSets, Id) == mrOk; };
     TDocumentHooks& h = DocumentHooks();
     h.editVatRej = [](int Mode, QChar Side, double PropZakup, double PropSprzedaz, bool SamVat, QString&, int&,
                       QString&) {

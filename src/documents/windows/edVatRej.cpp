@@ -9,6 +9,9 @@
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "documents/RecordScan.h"
+#include "documents/RejestrVatJpk.h"
+#include "documents/VatRodzaje.h"
+#include "documents/windows/RejestrVatListy.h"
 #include "documents/windows/VatEntryWindows.h"
 #include "documents/windows/edVatPoz.h"
 #include "platform/db/Sqlite.h"
@@ -23,13 +26,13 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -62,9 +65,6 @@ void editRecord(db::Dataset& ds)
 
 const QString kAmount = QStringLiteral("### ### ### ### ##0.00");
 
-// The sale kinds as the entry offers them: the corrections follow kind 1.
-const int kSprzedazKolejnosc[] = {1, 23, 24, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
-
 // The user settings that seed a new entry of a side.
 QString rodzajKey(QChar typ)
 {
@@ -73,12 +73,6 @@ QString rodzajKey(QChar typ)
 QString rejestrKey(QChar typ)
 {
     return typ == u'S' ? S("VAT_SP_TYP") : S("VAT_ZAK_TYP");
-}
-
-bool hasMarza(const QString& procedury)
-{
-    const QStringList codes = procedury.split(QRegularExpression(S("[, ]")), Qt::SkipEmptyParts);
-    return codes.contains(S("MR_T")) || codes.contains(S("MR_UZ"));
 }
 
 } // namespace
@@ -194,6 +188,36 @@ TfrmEdVatRej::TfrmEdVatRej(QWidget* Parent) : widgets::Form(Parent)
     edtNazwaUslugi->setObjectName(S("edtNazwaUslugi"));
     edtNazwaUslugi->setDataSource(&dsWpis);
     edtNazwaUslugi->setDataField(S("NAZWA_USLUGI"));
+    cbxTypDowodu = new QComboBox(this);
+    cbxTypDowodu->setObjectName(S("cbxTypDowodu"));
+    lstProcedury = new QListWidget(this);
+    lstProcedury->setObjectName(S("lstProcedury"));
+    lstGTU = new QListWidget(this);
+    lstGTU->setObjectName(S("lstGTU"));
+    for (QListWidget* l : {lstProcedury, lstGTU})
+        l->setMaximumHeight(90);
+    typyDowodow_ = std::make_unique<TZoTypyDowodow>(&mdWpis, cbxTypDowodu);
+    procedury_ = std::make_unique<TZoProcedury>(&mdWpis, lstProcedury);
+    gtu_ = std::make_unique<TZoGrupyTowarowIUslug>(&mdWpis, lstGTU);
+    connect(cbxTypDowodu, &QComboBox::currentIndexChanged, this, [this] {
+        if (fillingJpk_ || !mdWpis.isActive()) return;
+        editRecord(mdWpis);
+        typyDowodow_->Store();
+    });
+    connect(lstProcedury, &QListWidget::itemChanged, this, [this] {
+        if (fillingJpk_ || !mdWpis.isActive()) return;
+        editRecord(mdWpis);
+        {
+            QScopedValueRollback<bool> quiet(reacting_, true);
+            procedury_->Store();
+        }
+        BindMarza(true);
+    });
+    connect(lstGTU, &QListWidget::itemChanged, this, [this] {
+        if (fillingJpk_ || !mdWpis.isActive()) return;
+        editRecord(mdWpis);
+        gtu_->Store();
+    });
     lblMarza = label("lblMarza", QStringLiteral("Zakupy brutto (marża):"));
     edtMarza = new TCustomDBParserEdit(this);
     edtMarza->setObjectName(S("edtMarza"));
@@ -249,8 +273,14 @@ TfrmEdVatRej::TfrmEdVatRej(QWidget* Parent) : widgets::Form(Parent)
     grid->addWidget(cbxPowod, row++, 1);
     grid->addWidget(lblNazwaUslugi, row, 0);
     grid->addWidget(edtNazwaUslugi, row++, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Typ dowodu:"), this), row, 0);
+    grid->addWidget(cbxTypDowodu, row++, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Procedury:"), this), row, 0);
+    grid->addWidget(lstProcedury, row++, 1, 1, 2);
     grid->addWidget(lblMarza, row, 0);
     grid->addWidget(edtMarza, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Grupy towarów i usług:"), this), row, 0);
+    grid->addWidget(lstGTU, row++, 1, 1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(grdPozycje, 1);
@@ -361,13 +391,18 @@ void TfrmEdVatRej::StronaChanged(QChar Typ)
             sprzedazy.setValue(otrzymania.value());
             otrzymania.clear();
         }
-        // The JPK markings belong to a side.
-        F(mdWpis, "TYP_DOWODU").setAsInt(-1);
-        F(mdWpis, "LISTA_PROCEDUR").clear();
-        F(mdWpis, "LISTA_GTU").clear();
     }
     TypDataVatChanged();
     BindData();
+    {
+        // The JPK markings belong to a side.
+        QScopedValueRollback<bool> quiet(reacting_, true);
+        QScopedValueRollback<bool> busy(fillingJpk_, true);
+        typyDowodow_->Clear();
+        procedury_->Clear();
+        gtu_->Clear();
+    }
+    FillJpk();
     BindMarza(true);
 }
 
@@ -405,12 +440,12 @@ void TfrmEdVatRej::TypDataVatChanged()
         QScopedValueRollback<bool> busy(filling_, true);
         cbxRodzaj->clear();
         if (!sprzedaz) {
-            const int n = od2004 ? 9 : 5;
-            for (int k = 1; k <= n; ++k)
-                cbxRodzaj->addItem(TDM::RodzajZakupuText(S("Z"), k, od2004 ? VatDate2004() : VatDate1994()), k);
+            const QStringList& nazwy = od2004 ? RodzajeZakupu() : RodzajeZakupuOld();
+            for (int k = 1; k <= nazwy.size(); ++k)
+                cbxRodzaj->addItem(nazwy.at(k - 1), k);
         } else if (od2004) {
-            for (int k : kSprzedazKolejnosc)
-                cbxRodzaj->addItem(TDM::RodzajZakupuText(S("S"), k, VatDate2004()), k);
+            for (int k : KolejnoscRodzajowSprzedazy())
+                cbxRodzaj->addItem(RodzajeSprzedazy().value(k - 1), k);
         }
         cbxRodzaj->setMaxVisibleItems(qMax(1, cbxRodzaj->count()));
     }
@@ -446,6 +481,21 @@ void TfrmEdVatRej::RodzajChanged()
     lblNazwaUslugi->setText(sprzedaz && rodzaj == 12 ? QStringLiteral("Nazwa usługi:") : QStringLiteral("Uwagi:"));
 }
 
+void TfrmEdVatRej::FillJpk()
+{
+    QScopedValueRollback<bool> busy(fillingJpk_, true);
+    const QChar typ = Typ();
+    if (typ == u'S') {
+        typyDowodow_->FillSprzedaz();
+        procedury_->FillSprzedaz();
+    } else {
+        typyDowodow_->FillZakup();
+        procedury_->FillZakup();
+    }
+    typyDowodow_->Show(Mode);
+    gtu_->Fill(typ);
+}
+
 void TfrmEdVatRej::BindData()
 {
     const bool sprzedaz = Typ() == u'S';
@@ -468,7 +518,7 @@ void TfrmEdVatRej::BindMarza(bool Empty)
                                   "119 ustawy \noraz towarów używanych, dzieł sztuki, przedmiotów kolekcjonerskich "
                                   "i antyków związanych ze sprzedażą opodatkowaną na zasadzie marży zgodnie z art. "
                                   "120 ustawy"));
-    const bool enabled = !sprzedaz || hasMarza(F(mdWpis, "LISTA_PROCEDUR").asString());
+    const bool enabled = !sprzedaz || ProceduryMajaMarze(F(mdWpis, "LISTA_PROCEDUR").asString());
     edtMarza->setEnabled(enabled);
     if (!Empty || mdWpis.state() == db::Dataset::State::Browse) return;
     if (enabled) {
@@ -572,6 +622,7 @@ void TfrmEdVatRej::formShow()
     }
     RodzajChanged();
     BindData();
+    FillJpk();
     BindMarza(false);
 }
 

@@ -12,10 +12,15 @@
 
 #include <QHash>
 #include <QPointer>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QListWidget;
+class IZoGrupyTowarowIUslug;
+class IZoProcedury;
+class IZoTypyDowodow;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -47,6 +52,7 @@ public:
     void RodzajChanged();            // the kind list
     void BindData();                 // date of sale / receipt with its label
     void BindMarza(bool Empty);      // the margin field and its enabling
+    void FillJpk();                  // the document types, procedures and groups of the side
     void WybierzRejestr(QChar Typ);  // the register-name chooser
     // ---- rate rows ---------------------------------------------------------------------
     double Propozycja();
@@ -80,6 +86,9 @@ public:
     QComboBox* cbxPowod;
     QLabel* lblNazwaUslugi;
     widgets::DBEdit* edtNazwaUslugi;
+    QComboBox* cbxTypDowodu;
+    QListWidget* lstProcedury;
+    QListWidget* lstGTU;
     QLabel* lblMarza;
     TCustomDBParserEdit* edtMarza;
     widgets::DBGrid* grdPozycje;
@@ -118,6 +127,10 @@ private:
     void formShow();
 
     TExtParser* parser_;
+    std::unique_ptr<IZoTypyDowodow> typyDowodow_;
+    std::unique_ptr<IZoProcedury> procedury_;
+    std::unique_ptr<IZoGrupyTowarowIUslug> gtu_;
+    bool fillingJpk_ = false;
     QList<Rejestr> rejestry_;
     QHash<int, TStawkaVat> stawki_;
     QPointer<QWidget> leftControl_;
