@@ -3,6 +3,8 @@
 // proposed net, its rate row computes the VAT, the automatic VAT posting is
 // offered, and the saved document is posted to the journal.
 #include "DokumentFixture.h"
+#include "VatFixture.h"
+#include "app/ZoRegistry.h"
 #include "documents/PostDokumenty.h"
 #include "documents/windows/edDokument.h"
 #include "documents/windows/edVatPoz.h"
@@ -14,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -160,6 +163,152 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
               QStringLiteral("T"));
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ? and IDKS is null"), {id}),
               0);
+}
+
+} // namespace
+
+// ---- the editors on a document's working set ------------------------------------------------
+
+namespace {
+
+class VatEditorsTest : public VatTest
+{
+protected:
+    static db::Field& wpis(TfrmEdVatRej& d, const char* name) { return d.mdWpis.fieldByName(QLatin1String(name)); }
+    static void tick(QListWidget* list, const QString& code)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == code) list->item(i)->setCheckState(Qt::Checked);
+    }
+    bool editNew(QChar side, const std::function<void(TfrmEdVatRej&)>& work)
+    {
+        dialogs.answerDialog([work](QDialog& d) { work(dynamic_cast<TfrmEdVatRej&>(d)); });
+        return EditVatRej(0, dokId(), dm().awcDok, dm().mdVAT, dm().awcVATPoz, 1, side, 0, 0, false);
+    }
+};
+
+TEST_F(VatEditorsTest, SwitchingTheSideMovesTheDateClearsTheJpkMarksAndTakesTheRememberedSale)
+{
+    WriteUserData(QStringLiteral("VAT_SP_RODZ"), QStringLiteral("10"));
+    WriteUserData(QStringLiteral("VAT_SP_TYP"), QStringLiteral("2"));
+    EXPECT_TRUE(editNew(u'Z', [&](TfrmEdVatRej& d) {
+        EXPECT_TRUE(d.rbZakup->isChecked());
+        EXPECT_EQ(d.lblData->text(), QStringLiteral("Data otrzymania dok.:"));
+        EXPECT_EQ(d.cbxRodzaj->count(), 9);
+        EXPECT_TRUE(d.edtMarza->isEnabled()) << "every purchase may have a margin";
+        EXPECT_FALSE(d.lstGTU->isEnabled());
+        d.cbxRodzaj->setCurrentIndex(d.cbxRodzaj->findData(5));
+        EXPECT_TRUE(d.cbxPowod->isEnabled());
+        EXPECT_EQ(wpis(d, "POWOD").asInt(), 0) << "inny";
+        tick(d.lstProcedury, QStringLiteral("MPP"));
+        EXPECT_EQ(wpis(d, "LISTA_PROCEDUR").asString(), QStringLiteral("MPP"));
+
+        d.rbSprzedaz->click();
+        EXPECT_EQ(wpis(d, "TYP").asString(), QStringLiteral("S"));
+        EXPECT_EQ(wpis(d, "DATA_SPRZEDAZY").asDate(), QDate(2024, 3, 15));
+        EXPECT_TRUE(wpis(d, "DATA_OTRZYMANIA").isNull());
+        EXPECT_EQ(d.lblData->text(), QStringLiteral("Data sprzedaży:"));
+        EXPECT_EQ(wpis(d, "LISTA_PROCEDUR").asString(), QString());
+        EXPECT_EQ(wpis(d, "TYP_DOWODU").asInt(), -1);
+        EXPECT_EQ(wpis(d, "RODZAJ").asInt(), 10);
+        EXPECT_EQ(wpis(d, "IDRODZ").asInt(), 2);
+        EXPECT_EQ(d.cbxRejestr->currentText(), QStringLiteral("Sprzedaż krajowa"));
+        EXPECT_TRUE(wpis(d, "POWOD").isNull());
+        EXPECT_FALSE(d.cbxPowod->isEnabled());
+        ASSERT_EQ(d.cbxRodzaj->count(), 24);
+        EXPECT_EQ(d.cbxRodzaj->itemData(1).toInt(), 23) << "the corrections follow kind 1";
+        EXPECT_TRUE(d.lstGTU->isEnabled());
+        EXPECT_FALSE(d.edtMarza->isEnabled());
+        tick(d.lstProcedury, QStringLiteral("MR_UZ"));
+        EXPECT_TRUE(d.edtMarza->isEnabled());
+
+        // A sale before 1 May 2004 has no kind.
+        wpis(d, "DATAVAT").setAsDate(QDate(2004, 4, 30));
+        EXPECT_FALSE(d.cbxRodzaj->isVisibleTo(&d));
+        EXPECT_EQ(wpis(d, "RODZAJ").asInt(), 0);
+        wpis(d, "DATAVAT").setAsDate(QDate(2024, 3, 20));
+        EXPECT_TRUE(d.cbxRodzaj->isVisibleTo(&d));
+
+        dialogs.answerMessage([](const widgets::MessageRequest& r) {
+            EXPECT_EQ(r.text, QStringLiteral("Data powstania obowiązku VAT różna od daty ujęcia w księgach.\r\n"
+                                             "Czy akceptujesz tę datę?"));
+            return int(mrYes);
+        });
+        click(d.btnOK);
+    }));
+    // Saved without amounts: the entry without rate rows, the kind remembered.
+    EXPECT_EQ(dm().mdVAT.recordCount(), 1);
+    EXPECT_EQ(dm().mdVAT.fieldByName(QStringLiteral("LISTA_PROCEDUR")).asString(), QStringLiteral("MR_UZ"));
+    EXPECT_EQ(dm().awcVATPoz.recordCount(), 0);
+    QString rodzaj;
+    ReadUserData(QStringLiteral("VAT_SP_RODZ"), rodzaj);
+    EXPECT_EQ(rodzaj, QStringLiteral("10"));
+}
+
+TEST_F(VatEditorsTest, ARefusedSaveKeepsTheEditorOpenAndCancelLeavesTheDocumentAlone)
+{
+    EXPECT_FALSE(editNew(u'Z', [&](TfrmEdVatRej& d) {
+        dialogs.answer(mrOk);
+        click(d.btnOK);
+        EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Musi być podany typ rejestru."));
+        EXPECT_TRUE(d.cbxRejestr->hasFocus() || !d.isActiveWindow());
+        EXPECT_TRUE(d.isVisible());
+        click(d.btnAnuluj);
+    }));
+    EXPECT_EQ(dm().mdVAT.recordCount(), 0);
+    EXPECT_EQ(dm().awcVATPoz.recordCount(), 0);
+}
+
+TEST_F(VatEditorsTest, TheRateRowComputesItsVatAndAsksAboutATypedOne)
+{
+    const int idVat = vatEntry("Z", QDate(2024, 3, 15), 2, {{104, 100, 0}, {114, 0, 7}});
+    db::Dataset& poz = dm().awcVATPoz;
+    poz.first();
+    const int row104 = poz.fieldByName(QStringLiteral("ID")).asInt();
+    poz.next();
+    const int row114 = poz.fieldByName(QStringLiteral("ID")).asInt();
+
+    dialogs.answerDialog([&](QDialog& dlg) {
+        auto& d = dynamic_cast<TfrmEdVatPoz&>(dlg);
+        EXPECT_TRUE(d.chkTaxFree->isEnabled());
+        EXPECT_FALSE(d.edtVat->isEnabled()) << "a rate of 0 % leaves the VAT at 0";
+        d.mdPoz.edit();
+        d.mdPoz.fieldByName(QStringLiteral("TAX_FREE")).setAsBool(true);
+        d.cbxStawka->setCurrentIndex(d.cbxStawka->findData(109));
+        EXPECT_DOUBLE_EQ(d.mdPoz.fieldByName(QStringLiteral("KWOTAVAT")).asDouble(), 23);
+        EXPECT_FALSE(d.mdPoz.fieldByName(QStringLiteral("TAX_FREE")).asBool());
+        EXPECT_FALSE(d.chkTaxFree->isEnabled());
+        EXPECT_TRUE(d.edtVat->isEnabled());
+        EXPECT_EQ(d.cbxStawka->findData(114), -1) << "the other row's rate";
+        d.mdPoz.fieldByName(QStringLiteral("KWOTAVAT")).setAsDouble(23.04);
+        dialogs.answerMessage([](const widgets::MessageRequest& r) {
+            EXPECT_EQ(r.text, QStringLiteral("Kwota VAT różni się od obliczonej.\r\nCzy akceptujesz wpisaną kwotę?"));
+            return int(mrNo);
+        });
+        click(d.btnOK);
+        EXPECT_TRUE(d.isVisible());
+        d.mdPoz.edit();
+        d.mdPoz.fieldByName(QStringLiteral("KWOTAVAT")).setAsDouble(23.03);
+        click(d.btnOK);
+    });
+    EditVatPoz(idVat, row104, poz, 4, 0, 0);
+    ASSERT_TRUE(poz.locate(QStringLiteral("ID"), row104));
+    EXPECT_EQ(poz.fieldByName(QStringLiteral("IDSTAWKI")).asInt(), 109);
+    EXPECT_DOUBLE_EQ(poz.fieldByName(QStringLiteral("KWOTAVAT")).asDouble(), 23.03);
+
+    // A VAT-only row: only its VAT can be typed, and it saves without a net.
+    dialogs.answerDialog([&](QDialog& dlg) {
+        auto& d = dynamic_cast<TfrmEdVatPoz&>(dlg);
+        EXPECT_FALSE(d.cbxStawka->isEnabled());
+        EXPECT_FALSE(d.edtNetto->isEnabled());
+        EXPECT_TRUE(d.edtVat->isEnabled());
+        EXPECT_DOUBLE_EQ(d.mdPoz.fieldByName(QStringLiteral("KWOTAVAT")).asDouble(), 9.5);
+        click(d.btnOK);
+    });
+    EditVatPoz(idVat, row114, poz, 4, 9.5, 0);
+    ASSERT_TRUE(poz.locate(QStringLiteral("ID"), row114));
+    EXPECT_DOUBLE_EQ(poz.fieldByName(QStringLiteral("KWOTAVAT")).asDouble(), 9.5);
+    EXPECT_DOUBLE_EQ(poz.fieldByName(QStringLiteral("KWOTANETTO")).asDouble(), 0);
 }
 
 } // namespace
