@@ -676,6 +676,16 @@ QList<QPair<int, QString>> UserDictionaries()
 
 bool RenumberAllDocuments(bool uniform, const std::function<void(int, int)>& onProgress)
 {
+    return RenumberDocumentsLocked(QString(), !uniform,
+                                   QStringLiteral("Nie można przenumerować dokumentów gdyż inny użytkownik "
+                                                  "zapisuje dokument.\r\nSpróbuj ponownie za chwilę."),
+                                   onProgress);
+}
+
+bool RenumberDocumentsLocked(const QString& Symbol, bool AllSymbols, const QString& LockRefusal,
+                             const std::function<void(int, int)>& onProgress,
+                             const std::function<bool()>& BeforeRenumber)
+{
     if (!DM || !ZoUser || !ZoUser->HasRight(Right::ChangeOthersDocuments, true)) return false;
     bool locked = false;
     try {
@@ -687,8 +697,7 @@ bool RenumberAllDocuments(bool uniform, const std::function<void(int, int)>& onP
         return false;
     }
     if (!locked) {
-        ShowInformation(QStringLiteral("Nie można przenumerować dokumentów gdyż inny użytkownik zapisuje "
-                                       "dokument.\r\nSpróbuj ponownie za chwilę."));
+        ShowInformation(LockRefusal);
         return false;
     }
     struct Release
@@ -701,10 +710,11 @@ bool RenumberAllDocuments(bool uniform, const std::function<void(int, int)>& onP
             }
         }
     } release;
+    if (BeforeRenumber && !BeforeRenumber()) return false;
     try {
-        RenumberDocuments(DM->tblFirmRokSymbole, DM->dbFirmRok, QStringLiteral("R00006QZ"), QString(),
+        RenumberDocuments(DM->tblFirmRokSymbole, DM->dbFirmRok, QStringLiteral("R00006QZ"), Symbol,
                           QStringLiteral("SYMBOL"), QStringLiteral("DATAKS"), QStringLiteral("NUMERLICZBA"),
-                          QStringLiteral("NUMER"), QStringLiteral("ZAKS"), !uniform, onProgress);
+                          QStringLiteral("NUMER"), QStringLiteral("ZAKS"), AllSymbols, onProgress);
     } catch (const db::Error& e) {
         ShowError(e.message());
         return false;

@@ -141,6 +141,14 @@ QList<QPair<int, QString>> UserDictionaries();
 // its own mask when not. The lock is released on every path; an error is shown.
 // True when renumbered.
 bool RenumberAllDocuments(bool uniform, const std::function<void(int max, int done)>& onProgress = {});
+// The same for the documents of Symbol ("" every document under the all-documents
+// record's rules, or each symbol by its own with AllSymbols); LockRefusal is told
+// when another workstation holds the numbering lock. BeforeRenumber, when given,
+// runs once the lock is held (a symbol editor saves its record there, so that the
+// documents follow saved rules); false stops without renumbering.
+bool RenumberDocumentsLocked(const QString& Symbol, bool AllSymbols, const QString& LockRefusal,
+                             const std::function<void(int max, int done)>& onProgress = {},
+                             const std::function<bool()>& BeforeRenumber = {});
 
 // Applies (Apply) or drops the cached changes of the year parameters, then of
 // the global and firm parameters when their datasets are open, each in its own

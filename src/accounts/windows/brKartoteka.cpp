@@ -1,38 +1,572 @@
+// The shared dictionary window; see brKartoteka.h.
 #include "accounts/windows/brKartoteka.h"
 
+#include "accounts/windows/KartotekaKonta.h"
+#include "accounts/windows/edKartoteka.h"
+#include "app/DMServer.h"
+#include "app/DataSetUtils.h"
+#include "app/GlobalRoutines.h"
+#include "app/IdCounters.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/ZoFirm.h"
+#include "app/ZoUser.h"
+#include "app/windows/ButtonGlyphs.h"
+#include "app/windows/GridExport.h"
+#include "app/windows/WindowRoutines.h"
+#include "app/windows/frmMainQZ.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/DBControls.h"
+#include "platform/widgets/DataSourceComponent.h"
+#include "services/MessageBoxes.h"
 #include "ui/BitSelect.h"
+#include "ui/DBGridSel.h"
+#include "ui/DialogKeys.h"
+#include "ui/GridColumns.h"
+#include "ui/GridSearch.h"
+#include "ui/WindowHelpers.h"
+#include "ui/aprstore.h"
 
-// Placeholder until the window is built: the members exist, nothing is laid out.
+#include <QAction>
+#include <QActionGroup>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* toolButton(QWidget* owner, QToolButton* b, const char* name, const QString& hint)
+{
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (!b->parent()) b->setParent(owner);
+    return b;
+}
+
+QAction* newAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+                   const QKeySequence& shortcut = QKeySequence())
+{
+    auto* a = new QAction(caption, owner);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        // Only while the focus is in this window: every list window uses the same keys.
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        owner->addAction(a);
+    }
+    return a;
+}
+
+// A bottom button that shows its action's caption and state and fires it.
+QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
+{
+    auto* b = new QPushButton(action->text(), owner);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(action->toolTip());
+    b->setAutoDefault(false);
+    b->setEnabled(action->isEnabled());
+    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, b, [b, action] {
+        b->setText(action->text());
+        b->setEnabled(action->isEnabled());
+        b->setVisible(action->isVisible());
+    });
+    return b;
+}
+
+void showHelp()
+{
+    if (frmMainQZ)
+        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
+}
+
+bool granted(Right right)
+{
+    return ZoUser && ZoUser->HasRight(right, true);
+}
+
+db::Database& yearDatabase()
+{
+    db::Database* year = db::Database::find(QStringLiteral("dbFirmRok"));
+    if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
+    return *year;
+}
+
+// The grid's sort order is kept with its columns.
+void registerSortingProperty()
+{
+    static const bool registered = [] {
+        RegisterStoredProperty<TDBGridSel>(
+            QStringLiteral("Sorting"),
+            [](QObject* o, std::vector<TStoredProperty>& out) {
+                out.push_back(TextProperty(QStringLiteral("Sorting.Current"),
+                                           dynamic_cast<TDBGridSel*>(o)->Sorting().current()));
+                return true;
+            },
+            [](QObject* o, const std::vector<TStoredProperty>& values) {
+                for (const TStoredProperty& v : values) {
+                    if (v.path != QLatin1String("Sorting.Current")) continue;
+                    bool ok = false;
+                    const QString field = ParseFormTextString(v.value.lines, &ok);
+                    if (ok) dynamic_cast<TDBGridSel*>(o)->Sorting().setCurrent(field);
+                }
+            });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
 TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* parent)
     : widgets::Form(parent), def_(def)
 {
+    registerSortingProperty();
+    setWindowTitle(def_.Caption);
+    setKeyPreview(true);
+    dseMain = new widgets::DataSourceComponent(this, QStringLiteral("dseMain"));
+
+    // ---- actions -------------------------------------------------------------------
+    acnWybor = newAction(this, "acnWybor", QStringLiteral("Wy&bierz"),
+                         QStringLiteral("Wybór wskazanej pozycji (lub zaznaczonych)"));
+    acnEdycja = newAction(this, "acnEdycja", QStringLiteral("&Edytuj"),
+                          QStringLiteral("Edycja wskazywanej pozycji"), QKeySequence(Qt::Key_F2));
+    acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QStringLiteral("Dodanie nowej pozycji"),
+                        QKeySequence(Qt::Key_Insert));
+    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"),
+                        QStringLiteral("Usunięcie wskazanej pozycji"), QKeySequence(Qt::Key_Delete));
+    acnZamknij = newAction(this, "acnZamknij", QStringLiteral("&Zamknij"), QStringLiteral("Zamknięcie okna"));
+    acnPrzypisz = newAction(this, "acnPrzypisz", QStringLiteral("Przypisz"),
+                            QStringLiteral("Przypisanie pozycji do planu kont"));
+    acnKonta = newAction(this, "acnKonta", QStringLiteral("Konta"),
+                         QStringLiteral("Pokazuje konta powiązane ze wskazaną pozycją kartoteki."));
+    connect(acnWybor, &QAction::triggered, this, [this] { Wybierz(); });
+    connect(acnEdycja, &QAction::triggered, this, [this] { Edytuj(); });
+    connect(acnNowy, &QAction::triggered, this, [this] { Nowy(); });
+    connect(acnUsun, &QAction::triggered, this, [this] { Usun(); });
+    connect(acnZamknij, &QAction::triggered, this, [this] {
+        if (IsChooser())
+            setModalResult(mrCancel);
+        else
+            close();
+    });
+    connect(acnPrzypisz, &QAction::triggered, this, [this] { Przypisz(); });
+    connect(acnKonta, &QAction::triggered, this, [this] { Konta(); });
+    // Entries that carry no accounts have no accounts actions.
+    acnPrzypisz->setVisible(def_.Kind > 0);
+    acnKonta->setVisible(def_.Kind > 0);
+
+    // ---- tool panel ----------------------------------------------------------------
+    sbnSelect = toolButton(this, new QToolButton(this), "sbnSelect",
+                           QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"));
+    sbnSelectAll =
+        toolButton(this, new QToolButton(this), "sbnSelectAll", QStringLiteral("Zaznacz wszystko (+)"));
+    sbnUnselectAll =
+        toolButton(this, new QToolButton(this), "sbnUnselectAll", QStringLiteral("Odznacz wszystko (-)"));
+    sbnEksport = toolButton(this, new QToolButton(this), "sbnEksport",
+                            QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"));
+    sbnDruk = toolButton(this, new QToolButton(this), "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"));
+    sbnPomoc = toolButton(this, new QToolButton(this), "sbnPomoc", QStringLiteral("Pomoc (F1)"));
+    sbnFiltr =
+        toolButton(this, new QToolButton(this), "sbnFiltr", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"));
+    grcKolumny = new TGridColumns(this);
+    toolButton(this, grcKolumny, "grcKolumny", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"));
+    gsSzukaj = new TGridSearch(this);
+    toolButton(this, gsSzukaj, "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
+    sbnDruk->setEnabled(def_.Printable);
+    sbnFiltr->setEnabled(false);
+    SetSmallButtonGlyphs({sbnSelect, sbnSelectAll, sbnUnselectAll, sbnEksport, sbnDruk, sbnPomoc, sbnFiltr},
+                         {bgSelect, bgSelectAll, bgUnselectAll, bgExport, bgPrint, bgHelp, bgFilter});
+    grcKolumny->setHelpContext(def_.HelpContext);
+    gsSzukaj->setHelpContext(def_.HelpContext);
+
+    // ---- grid ------------------------------------------------------------------------
+    dbgMain = new TDBGridSel(this);
+    dbgMain->setObjectName(QStringLiteral("dbgMain"));
+    dbgMain->setDataSource(dseMain);
+    dbgMain->Selecting().setField(QStringLiteral("ID"));
+    dbgMain->Selecting().setActive(true);
+    QStringList sortFields;
+    for (const auto& s : def_.SortFields)
+        sortFields << s.first;
+    dbgMain->Sorting().setValidFields(sortFields.join(u';'));
+    dbgMain->Sorting().setActive(!sortFields.isEmpty());
+
+    // ---- bottom buttons ------------------------------------------------------------
+    btnEdit = actionButton(this, "btnEdit", acnEdycja);
+    btnAdd = actionButton(this, "btnAdd", acnNowy);
+    btnDelete = actionButton(this, "btnDelete", acnUsun);
+    btnAnuluj = actionButton(this, "btnAnuluj", acnZamknij);
+    btnOK = actionButton(this, "btnOK", acnWybor);
+    btnDoPlanu = actionButton(this, "btnDoPlanu", acnPrzypisz);
+    btnKonta = actionButton(this, "btnKonta", acnKonta);
+    btnDoPlanu->setVisible(def_.Kind > 0);
+    btnKonta->setVisible(def_.Kind > 0);
+    SetButtonGlyphs({btnEdit, btnAdd, btnDelete, btnAnuluj, btnOK, btnDoPlanu, btnKonta},
+                    {bgEdit, bgNew, bgDelete, bgClose, bgOK, bgAssign, bgAccounts});
+    dbgMain->ButtonMDI = btnEdit;
+    dbgMain->ButtonModal = btnOK;
+
+    connect(sbnSelect, &QToolButton::clicked, this, [this] { dbgMain->Selecting().ToggleCurrent(); });
+    connect(sbnSelectAll, &QToolButton::clicked, this, [this] { dbgMain->Selecting().SelectAll(); });
+    connect(sbnUnselectAll, &QToolButton::clicked, this, [this] { dbgMain->Selecting().UnselectAll(); });
+    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
+    connect(sbnDruk, &QToolButton::clicked, this, [this] { PrintEntries(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+
+    // ---- popup menu -------------------------------------------------------------------
+    pumFunkcje = new QMenu(this);
+    pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
+    for (QAction* a : {acnWybor, acnEdycja, acnNowy, acnUsun, acnPrzypisz, acnKonta})
+        pumFunkcje->addAction(a);
+    pumFunkcje->addSeparator();
+    miSortuj = pumFunkcje->addMenu(QStringLiteral("Sortuj"));
+    miSortuj->setObjectName(QStringLiteral("miSortuj"));
+    miSortuj->menuAction()->setVisible(!def_.SortFields.isEmpty());
+    auto* sortGroup = new QActionGroup(miSortuj);
+    for (const auto& s : def_.SortFields) {
+        QAction* a = miSortuj->addAction(s.second);
+        a->setObjectName(QStringLiteral("miSort") + s.first);
+        a->setCheckable(true);
+        sortGroup->addAction(a);
+        const QString field = s.first;
+        connect(a, &QAction::triggered, this, [this, field] { Sortuj(field); });
+        sortItems_ << a;
+    }
+    connect(miSortuj, &QMenu::aboutToShow, this, [this] {
+        QString current = TDBGridSel::FirstIndexField(dbgMain->Sorting().current()).remove(u';');
+        if (current.isEmpty() && table_)
+            current = TDBGridSel::FirstIndexField(table_->indexFieldNames()).remove(u';');
+        for (int i = 0; i < sortItems_.size(); ++i)
+            sortItems_[i]->setChecked(def_.SortFields[i].first.toUpper() == current);
+    });
+    miSzukaj =
+        newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    miPomoc = newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
+    pumFunkcje->addAction(miSzukaj);
+    pumFunkcje->addAction(miPomoc);
+    miKolumny = newAction(this, "miKolumny", QStringLiteral("Kolumny"), QString(),
+                          QKeySequence(Qt::CTRL | Qt::Key_W));
+    miEksport = newAction(this, "miEksport", QStringLiteral("Eksport"), QString(),
+                          QKeySequence(Qt::CTRL | Qt::Key_E));
+    miFiltr =
+        newAction(this, "miFiltr", QStringLiteral("Filtr"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    miDruk = newAction(this, "miDruk", QStringLiteral("Druk"), QString(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    for (QAction* hidden : {miKolumny, miEksport, miFiltr, miDruk}) {
+        pumFunkcje->addAction(hidden);
+        hidden->setVisible(false);
+    }
+    connect(miSzukaj, &QAction::triggered, gsSzukaj, [this] { gsSzukaj->Click(); });
+    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miKolumny, &QAction::triggered, grcKolumny, [this] { grcKolumny->Click(); });
+    connect(miEksport, &QAction::triggered, sbnEksport, &QToolButton::click);
+    connect(miFiltr, &QAction::triggered, sbnFiltr, &QToolButton::click);
+    connect(miDruk, &QAction::triggered, sbnDruk, &QToolButton::click);
+    dbgMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbgMain, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pumFunkcje->popup(dbgMain->viewport()->mapToGlobal(at)); });
+
+    // ---- layout -------------------------------------------------------------------------
+    auto* tools = new QHBoxLayout;
+    for (QToolButton* b :
+         std::initializer_list<QToolButton*>{sbnSelect, sbnSelectAll, sbnUnselectAll, sbnEksport, sbnDruk,
+                                             sbnFiltr, grcKolumny, gsSzukaj, sbnPomoc})
+        tools->addWidget(b);
+    pnlTools = new QVBoxLayout;
+    pnlTools->setContentsMargins(0, 0, 0, 0);
+    tools->addLayout(pnlTools);
+    tools->addStretch();
+
+    pnlDane = new QWidget(this);
+    pnlDane->setObjectName(QStringLiteral("pnlDane"));
+    pnlDane->setVisible(!def_.DetailCaption.isEmpty());
+    splMain = new QSplitter(Qt::Horizontal, this);
+    splMain->setObjectName(QStringLiteral("splMain"));
+    splMain->addWidget(dbgMain);
+    splMain->addWidget(pnlDane);
+    splMain->setStretchFactor(0, 3);
+    splMain->setStretchFactor(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {btnOK, btnEdit, btnAdd, btnDelete, btnDoPlanu, btnKonta})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(btnAnuluj);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(splMain, 1);
+    layout->addLayout(buttons);
+
+    apsMain = new TAutoPropertiesStore(this);
+    apsMain->setObjectName(QStringLiteral("apsMain"));
+    apsMain->items().Add(dbgMain, {QStringLiteral("Columns"), QStringLiteral("Sorting")});
+
+    dseMain->onDataChange = [this](db::DataSource&, db::Field*) { EnableActions(); };
+    onShow = [this] { FormShow(); };
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) { KeyDown(key, modifiers); };
+    onClose = [this](widgets::CloseAction& action) { windowhelpers::closeMdiChild(action, this); };
+    resize(DefaultMdiChildWidth, DefaultMdiChildHeight);
 }
 
 TfrmBrowseKartoteka::~TfrmBrowseKartoteka() = default;
 
+// ---- binding ---------------------------------------------------------------------------
+
 void TfrmBrowseKartoteka::Bind(db::Table& table, TBitSelect& marks)
 {
+    const bool first = table_ == nullptr;
     table_ = &table;
     marks_ = &marks;
+    if (!first) return;
+    SetupColumns();
+    // The designed layout is the one just set.
+    grcKolumny->setGrid(dbgMain);
+    gsSzukaj->setGrid(dbgMain);
+    buildDetailPanel();
 }
 
-bool TfrmBrowseKartoteka::IsChooser() const { return false; }
-int TfrmBrowseKartoteka::CurrentId() const { return 0; }
-void TfrmBrowseKartoteka::EnableActions() {}
-void TfrmBrowseKartoteka::SetupColumns() {}
-void TfrmBrowseKartoteka::DeleteEntry() {}
-QString TfrmBrowseKartoteka::KontaOpis() const { return {}; }
-void TfrmBrowseKartoteka::Wybierz() {}
-void TfrmBrowseKartoteka::Edytuj() {}
-void TfrmBrowseKartoteka::Nowy() {}
-void TfrmBrowseKartoteka::Usun() {}
-void TfrmBrowseKartoteka::Przypisz() {}
-void TfrmBrowseKartoteka::Konta() {}
-void TfrmBrowseKartoteka::Eksport() {}
-void TfrmBrowseKartoteka::FormShow() {}
-
-bool KartotekaEditCloseQuery(widgets::Form&, db::Dataset&, int, int, const QString&, const std::function<bool()>&)
+bool TfrmBrowseKartoteka::IsChooser() const
 {
-    return false;
+    return !IsMdiChild(this);
+}
+
+int TfrmBrowseKartoteka::CurrentId() const
+{
+    if (!table_ || !table_->isActive() || table_->isEmpty()) return 0;
+    return table_->fieldByName(QStringLiteral("ID")).asInt();
+}
+
+void TfrmBrowseKartoteka::SetupColumns() {}
+
+void TfrmBrowseKartoteka::buildDetailPanel()
+{
+    if (detailBuilt_ || def_.DetailCaption.isEmpty()) return;
+    detailBuilt_ = true;
+    auto* v = new QVBoxLayout(pnlDane);
+    v->setContentsMargins(4, 0, 0, 0);
+    auto* title = new QLabel(def_.DetailCaption, pnlDane);
+    title->setObjectName(QStringLiteral("lblDane"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    v->addWidget(title);
+    auto* form = new QFormLayout;
+    for (const auto& [caption, field] : DetailFields()) {
+        auto* edit = new widgets::DBEdit(pnlDane);
+        edit->setObjectName(QStringLiteral("dbe") + field);
+        edit->setDataSource(dseMain);
+        edit->setDataField(field);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        form->addRow(caption, edit);
+    }
+    v->addLayout(form);
+    v->addStretch();
+}
+
+// ---- showing -----------------------------------------------------------------------------
+
+void TfrmBrowseKartoteka::FormShow()
+{
+    // Once: restoring a minimised window shows it again.
+    if (shown_) return;
+    shown_ = true;
+    try {
+        // 1. The entry numbers as wide as the year's mask.
+        if (table_ && !def_.NumberParam.isEmpty()) {
+            QString mask;
+            GetRokParam(def_.NumberParam, mask);
+            if (db::Field* numer = table_->findField(QStringLiteral("NUMER")); numer && !mask.isEmpty()) {
+                numer->setDisplayFormat(QString(mask.size(), QLatin1Char('0')));
+                dbgMain->viewport()->update();
+            }
+        }
+        // 2. The control the dialog keys return to.
+        dbgMain->setFocus();
+        leftControl_ = dbgMain;
+        // 3. The marks of this mode.
+        dbgMain->Selecting().setBitSelect(marks_);
+        // 4. The layout of this mode.
+        apsMain->setIniSection(IsChooser() ? def_.IniModal : def_.IniMdi);
+        if (ZoUser && ZoFirm &&
+            SetupPropertiesStore(*apsMain, def_.StoreSuffix, false, ZoUser->Identifier(), ZoFirm->Numer,
+                                 CurrentRok.Rok.toInt()))
+            apsMain->HookOwnerEvents();
+        // 5. What the dictionary adds.
+        StartSteps();
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+    EnableActions();
+}
+
+void TfrmBrowseKartoteka::EnableActions()
+{
+    const bool any = table_ && table_->isActive() && !table_->isEmpty();
+    acnWybor->setEnabled(any && IsChooser());
+    acnEdycja->setEnabled(any);
+    acnUsun->setEnabled(any);
+    acnPrzypisz->setEnabled(any);
+    acnKonta->setEnabled(any);
+    acnNowy->setEnabled(true);
+}
+
+// ---- keys --------------------------------------------------------------------------------------
+
+void TfrmBrowseKartoteka::KeyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dbgMain->hasFocus() && !IsChooser()) {
+        if (!(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            pumFunkcje->popup(screen ? screen->geometry().center() : QPoint());
+        }
+        key = 0;
+        return;
+    }
+    HandleDialogKeys(this, key, shift, leftControl_);
+}
+
+// ---- actions -------------------------------------------------------------------------------------
+
+void TfrmBrowseKartoteka::Wybierz()
+{
+    if (IsChooser() && CurrentId() != 0) setModalResult(mrOk);
+}
+
+void TfrmBrowseKartoteka::Edytuj()
+{
+    if (CurrentId() == 0 || (def_.AskRights && !granted(Right::EditDictionaryEntry))) return;
+    try {
+        EditEntry(0);
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+    }
+    EnableActions();
+}
+
+void TfrmBrowseKartoteka::Nowy()
+{
+    if (!table_ || (def_.AskRights && !granted(Right::AddDictionaryEntry))) return;
+    try {
+        const int result = EditEntry(1);
+        if (def_.Kind > 0 && DM && (def_.NewAssignsAlways || (def_.NewAssigns && result == mrOk)))
+            AddKartotekaToPlanKont(DM->tblFirmRokPlanKont, *table_, def_.Kind, InnaKartId());
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+    }
+    EnableActions();
+}
+
+void TfrmBrowseKartoteka::DeleteEntry()
+{
+    DeleteKartotekaPozycje(dbgMain->viewport(), *table_, *marks_, def_.NameField, def_.Kind);
+}
+
+void TfrmBrowseKartoteka::Usun()
+{
+    if (!table_ || !marks_ || !table_->isActive()) return;
+    try {
+        DeleteEntry();
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+    }
+    dbgMain->viewport()->update();
+    EnableActions();
+}
+
+void TfrmBrowseKartoteka::Przypisz()
+{
+    if (CurrentId() == 0 || def_.Kind <= 0 || !DM || !granted(Right::AddAccount)) return;
+    try {
+        AddKartotekaToPlanKont(DM->tblFirmRokPlanKont, *table_, def_.Kind, InnaKartId());
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+    }
+}
+
+QString TfrmBrowseKartoteka::KontaOpis() const
+{
+    if (!table_ || def_.NameField.isEmpty()) return {};
+    const db::Field* name = table_->findField(def_.NameField);
+    return name ? name->asString() : QString();
+}
+
+void TfrmBrowseKartoteka::Konta()
+{
+    const int id = CurrentId();
+    if (id == 0 || def_.Kind <= 0) return;
+    const db::Field* numer = table_->findField(QStringLiteral("NUMER"));
+    SelectKontoKartoteki(def_.Kind, id, numer ? numer->asString() : QString(), false, KontaOpis());
+}
+
+void TfrmBrowseKartoteka::Eksport()
+{
+    if (!table_ || !table_->isActive()) return;
+    try {
+        if (def_.ExportAllColumns)
+            ExportGridToText(*table_, dbgMain->columns(), def_.ExportFile, {}, {}, this);
+        else
+            ExportGridColumnsToText(*table_, dbgMain->columns(), def_.ExportFile, this);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+}
+
+void TfrmBrowseKartoteka::Sortuj(const QString& field)
+{
+    try {
+        dbgMain->Sorting().setCurrent(field);
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+    }
+}
+
+// ---- editors ---------------------------------------------------------------------------------------
+
+bool KartotekaEditCloseQuery(widgets::Form& editor, db::Dataset& table, int counterKey, int kind,
+                             const QString& nameField, const std::function<bool()>& checks)
+{
+    const bool confirmed = editor.modalResult() == mrOk;
+    if (!table.isActive()) return true;
+    StoreTypedValues(editor);
+    if (!confirmed) {
+        const bool modified =
+            table.isModified() || table.updatesPending() || table.state() == db::Dataset::State::Insert;
+        return SaveCachedUpdates({&table}, false, modified);
+    }
+    if (checks && !checks()) return false;
+    db::Field& id = table.fieldByName(QStringLiteral("ID"));
+    try {
+        if (id.isNull() || id.asInt() == 0) {
+            if (table.state() == db::Dataset::State::Browse) table.edit();
+            id.setAsInt(int(NextStoredNumber(yearDatabase(), counterKey)));
+        }
+    } catch (const IdCounterFailure&) {
+        return false; // shown, and the program is ending
+    }
+    const int entryId = id.asInt();
+    const QString name = nameField.isEmpty() ? QString() : table.fieldByName(nameField).asString();
+    if (!SaveCachedUpdates({&table}, true, false)) return false;
+    if (kind > 0) {
+        try {
+            UpdateKontoNazwy(yearDatabase(), name, kind, entryId);
+        } catch (const std::exception& error) {
+            widgets::reportDataError(error);
+        }
+    }
+    return true;
 }

@@ -41,19 +41,23 @@ class DataSourceComponent;
 // What one dictionary's browse window differs in.
 struct TKartotekaDef
 {
-    int Kind = 0;            // dictionary kind 1..7 linked to accounts; 0: not linked
-    QString Caption;         // "Kartoteki - [ Urzędy ]"
+    int Kind = 0;    // dictionary kind 1..7 linked to accounts; 0: not linked
+    QString Caption; // "Kartoteki - [ Urzędy ]"
     int HelpContext = 0;
-    QString IniMdi;          // layout sections of the two modes
+    QString IniMdi; // layout sections of the two modes
     QString IniModal;
-    QString StoreSuffix;     // the user's layout file suffix ("1"); empty: none
-    QString NumberParam;     // year parameter holding the NUMER mask ("DLUGKART1"); empty: keep the table's format
+    QString StoreSuffix; // the user's layout file suffix ("1"); empty: none
+    QString
+        NumberParam; // year parameter holding the NUMER mask ("DLUGKART1"); empty: keep the table's format
     QList<QPair<QString, QString>> SortFields; // field, menu caption ("NUMER", "Numer")
-    QString ExportFile;      // proposed text-export name ("Urzedy.txt")
-    QString NameField;       // the entry's name in messages
-    QString DetailCaption;   // "DANE URZĘDU"; empty: no detail panel
-    bool Printable = false;  // sbnDruk enabled
-    bool NewAssigns = true;  // after a New that returned mrOk, offer the analytic accounts
+    QString ExportFile;                        // proposed text-export name ("Urzedy.txt")
+    QString NameField;                         // the entry's name in messages
+    QString DetailCaption;                     // "DANE URZĘDU"; empty: no detail panel
+    bool Printable = false;                    // sbnDruk enabled
+    bool NewAssigns = true;                    // after a New that returned mrOk, offer the analytic accounts
+    bool NewAssignsAlways = false; // offer them after every return of the editor (employees, banks)
+    bool ExportAllColumns = false; // the text export writes every column, visible or not
+    bool AskRights = true;         // New, Edit and Delete ask the user's rights 1, 2, 3
 };
 
 class TfrmBrowseKartoteka : public widgets::Form
@@ -78,7 +82,7 @@ public:
     QSplitter* splMain;
     widgets::DataSourceComponent* dseMain;
     TDBGridSel* dbgMain;
-    QWidget* pnlDane;      // the detail panel at the right (hidden without DetailCaption)
+    QWidget* pnlDane; // the detail panel at the right (hidden without DetailCaption)
     QPushButton* btnEdit;
     QPushButton* btnAdd;
     QPushButton* btnDelete;
@@ -95,6 +99,12 @@ public:
     QAction* acnKonta;
     QMenu* pumFunkcje;
     QMenu* miSortuj;
+    QAction* miSzukaj;
+    QAction* miPomoc;
+    QAction* miKolumny; // hidden items carrying Ctrl+W, Ctrl+E, Ctrl+F and Ctrl+D
+    QAction* miEksport;
+    QAction* miFiltr;
+    QAction* miDruk;
     TAutoPropertiesStore* apsMain;
 
     // ---- binding ---------------------------------------------------------------------
@@ -127,6 +137,8 @@ public:
     virtual QString KartotekaNumer() const { return {}; }
     // The accounts description of the member table for "Konta".
     virtual QString KontaOpis() const;
+    // The user dictionary whose items the window shows (AddKartotekaToPlanKont); 0 for the others.
+    virtual int InnaKartId() const { return 0; }
 
     // The actions' handlers (public so that tests and descendants can run them).
     void Wybierz();
@@ -136,12 +148,23 @@ public:
     void Przypisz();
     void Konta();
     void Eksport();
+    void Sortuj(const QString& field);
+
+protected:
+    // Keys of the form (key preview): Enter in the grid of a list window opens the
+    // popup menu; the rest goes to HandleDialogKeys.
+    virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);
+    QPointer<QWidget> leftControl_;
 
 private:
     void FormShow();
+    void buildDetailPanel();
     TKartotekaDef def_;
     db::Table* table_ = nullptr;
     TBitSelect* marks_ = nullptr;
+    QList<QAction*> sortItems_;
+    bool shown_ = false;
+    bool detailBuilt_ = false;
 };
 
 // Opens a dictionary window as an MDI child over its list table (or brings the

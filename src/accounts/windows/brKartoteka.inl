@@ -1,8 +1,9 @@
 // The openers of brKartoteka.h.
 #pragma once
 
-#include "ui/WindowHelpers.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/DataSourceComponent.h"
+#include "ui/WindowHelpers.h"
 
 template <class T> void ShowKartoteka(QPointer<T>& reference, db::Table& listTable, TBitSelect& listMarks)
 {

@@ -149,10 +149,11 @@ void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& sel
         progress.Show();
         {
             db::ControlsDisabled quiet(dataSet);
-            // Record numbers shift as rows go: walk from the end.
+            // Record numbers shift as rows go: walk from the end. The marks are
+            // keyed by the entry's ID, not by its place in the list.
             for (int recNo = dataSet.recordCount(); recNo >= 1; --recNo) {
-                if (selection.GetSelected(recNo)) {
-                    dataSet.setRecNo(recNo);
+                dataSet.setRecNo(recNo);
+                if (selection.GetSelected(entryId())) {
                     if (CanDeleteKartotekaPoz(*year, entryId(), kind, false))
                         dataSet.remove();
                     else

@@ -1,0 +1,136 @@
+// The dictionary entry editor; see edKartoteka.h.
+#include "accounts/windows/edKartoteka.h"
+
+#include "accounts/windows/brKartoteka.h"
+#include "app/DataSetUtils.h"
+#include "app/ErrorInfo.h"
+#include "app/windows/ButtonGlyphs.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/widgets/DBControls.h"
+#include "platform/widgets/DataSourceComponent.h"
+#include "services/MessageBoxes.h"
+#include "ui/DialogKeys.h"
+
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmEditKartoteka::TfrmEditKartoteka(const QString& caption, const QString& tableName,
+                                     const QString& database, const QString& session, QWidget* parent)
+    : widgets::Form(parent)
+{
+    setWindowTitle(caption);
+    setKeyPreview(true);
+    tblEdit.setName(QStringLiteral("tblEdit"));
+    tblEdit.setDatabaseName(database);
+    tblEdit.setSessionName(session);
+    tblEdit.setTableName(tableName);
+    dseEdit = new widgets::DataSourceComponent(this, QStringLiteral("dseEdit"), &tblEdit);
+
+    pnlPola = new QFormLayout;
+    btnOK = addButton(QStringLiteral("&Zapisz"), QStringLiteral("btnOK"));
+    btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
+    SetButtonGlyphs({btnOK, btnAnuluj}, {bgOK, bgCancel});
+    // The button takes the focus first, so that the field being typed in stores its text.
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        btnOK->setFocus();
+        setModalResult(mrOk);
+    });
+    setButtonModalResult(btnAnuluj, mrCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(pnlPola);
+    layout->addStretch();
+    layout->addLayout(buttonRow({btnOK, btnAnuluj}));
+
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
+        HandleDialogKeys(this, key, shift, leftControl_);
+    };
+    onCloseQuery = [this] {
+        if (Mode() == 2) return true; // a view saves nothing
+        const auto checks = [this] { return ValidateData(); };
+        return GlobalKey ? GlobalEditCloseQuery(*this, tblEdit, checks)
+                         : KartotekaEditCloseQuery(*this, tblEdit, CounterKey, Kind, NameField, checks);
+    };
+}
+
+TfrmEditKartoteka::~TfrmEditKartoteka() = default;
+
+int TfrmEditKartoteka::Mode() const
+{
+    return property("tag").toInt();
+}
+
+widgets::DBEdit* TfrmEditKartoteka::AddEdit(const QString& caption, const QString& field, const QString& name)
+{
+    auto* edit = new widgets::DBEdit(this);
+    edit->setObjectName(name);
+    edit->setDataSource(dseEdit);
+    edit->setDataField(field);
+    pnlPola->addRow(caption, edit);
+    return edit;
+}
+
+bool TfrmEditKartoteka::Refuse(const QString& text, QWidget* control)
+{
+    ShowInformation(text);
+    if (control && control->isEnabled() && control->focusPolicy() != Qt::NoFocus) control->setFocus();
+    return false;
+}
+
+namespace {
+
+// What the bound controls hold but have not written yet goes into the row.
+void storeTyped(QWidget& editor)
+{
+    for (auto* c : editor.findChildren<widgets::BoundControl<QLineEdit>*>())
+        c->dataLink().updateRecord();
+    for (auto* c : editor.findChildren<widgets::BoundControl<QCheckBox>*>())
+        c->dataLink().updateRecord();
+    for (auto* c : editor.findChildren<widgets::BoundControl<QComboBox>*>())
+        c->dataLink().updateRecord();
+    for (auto* c : editor.findChildren<widgets::BoundControl<QDateEdit>*>())
+        c->dataLink().updateRecord();
+    for (auto* c : editor.findChildren<widgets::BoundControl<QPlainTextEdit>*>())
+        c->dataLink().updateRecord();
+}
+
+bool isChanged(db::Dataset& table)
+{
+    return table.isModified() || table.updatesPending();
+}
+
+} // namespace
+
+void StoreTypedValues(QWidget& editor)
+{
+    storeTyped(editor);
+}
+
+bool GlobalEditCloseQuery(widgets::Form& editor, db::Dataset& table, const std::function<bool()>& checks)
+{
+    if (!table.isActive()) return true;
+    storeTyped(editor);
+    if (editor.modalResult() != mrOk) return SaveCachedUpdates({&table}, false, isChanged(table));
+    if (checks && !checks()) return false;
+    auto* sql = dynamic_cast<db::Table*>(&table);
+    db::Database* database = sql ? sql->database() : nullptr;
+    if (!database) throw db::Error(QStringLiteral("Zbiór bez bazy danych"));
+    db::Field& id = table.fieldByName(QStringLiteral("ID"));
+    const bool newKey = id.isNull() || id.asInt() == 0;
+    try {
+        db::Transaction tx(*database);
+        if (newKey) {
+            if (table.state() == db::Dataset::State::Browse) table.edit();
+            id.setAsInt(int(database->maxPlusOne(sql->tableName(), QStringLiteral("ID"))));
+        }
+        if (!SaveCachedUpdates({&table}, true, false)) return false;
+        tx.commit();
+    } catch (const db::Error& error) {
+        ShowErrorInfo(error, QStringLiteral("Danych nie można zapisać. Inny użytkownik zmienił dane.\n\r"
+                                            "Proszę spróbować ponownie."));
+        return false;
+    }
+    return true;
+}

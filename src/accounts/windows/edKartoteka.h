@@ -1,0 +1,66 @@
+// The table editor of a dictionary entry: a modal dialog over a table object of
+// its own on the dictionary's table, opened by the browse window through
+// ShowEditForm (mode 0 edit, 1 insert, 2 view) and closed through
+// KartotekaEditCloseQuery: "&Zapisz" runs the dictionary's checks, gives a new
+// entry its ID and writes the row; "&Anuluj" asks before dropping a change.
+// A dictionary derives from it, adds its fields and its checks.
+#pragma once
+
+#include "platform/db/Table.h"
+#include "platform/widgets/Form.h"
+
+#include <QPointer>
+#include <functional>
+
+class QFormLayout;
+class QPushButton;
+
+namespace widgets {
+class DataSourceComponent;
+class DBEdit;
+} // namespace widgets
+
+class TfrmEditKartoteka : public widgets::Form
+{
+public:
+    // database/session: "dbFirmRok"/"ssnFirmRok" for the year's dictionaries,
+    // "dbGlobal"/"ssnGlobal" for the global ones.
+    TfrmEditKartoteka(const QString& caption, const QString& tableName, const QString& database,
+                      const QString& session, QWidget* parent = nullptr);
+    ~TfrmEditKartoteka() override;
+
+    db::Table tblEdit; // the edited row, positioned by ShowEditForm
+    widgets::DataSourceComponent* dseEdit;
+    QFormLayout* pnlPola; // the fields, caption and edit per row
+    QPushButton* btnOK;
+    QPushButton* btnAnuluj;
+
+    // How the row is saved: the year's id counter key and the dictionary kind
+    // whose accounts are renamed after NameField (0: none).
+    int CounterKey = 0;
+    int Kind = 0;
+    QString NameField;
+    // Global tables take the highest ID plus one instead of a counter.
+    bool GlobalKey = false;
+
+    // 0 edit, 1 insert, 2 view (ShowEditForm's mode).
+    int Mode() const;
+    // An edit of a field of the row, added as a row of pnlPola.
+    widgets::DBEdit* AddEdit(const QString& caption, const QString& field, const QString& name);
+    // The checks of "&Zapisz", in their order; false keeps the window open.
+    virtual bool ValidateData() { return true; }
+    // Shows text, focuses control (when it can take the focus); false.
+    bool Refuse(const QString& text, QWidget* control);
+
+protected:
+    QPointer<QWidget> leftControl_;
+};
+
+// Writes into the row what the editor's bound controls hold but have not stored
+// yet (the checks of "&Zapisz" read the row).
+void StoreTypedValues(QWidget& editor);
+
+// The global dictionaries' close query: as KartotekaEditCloseQuery, but a new row
+// takes the highest ID of its table plus one inside the write transaction that
+// stores it, so that two workstations never take the same key.
+bool GlobalEditCloseQuery(widgets::Form& editor, db::Dataset& table, const std::function<bool()>& checks);
