@@ -613,6 +613,12 @@ void TfrmEdVatRej::keyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TfrmEdVatRej::formShow()
 {
+    // Over the document editor: bottom edges together, centred across it.
+    if (QWidget* editor = parentWidget()) {
+        const QRect e = editor->frameGeometry();
+        const QSize own = frameGeometry().size();
+        move(e.left() + (e.width() - own.width()) / 2, e.bottom() - own.height() + 1);
+    }
     RefreshButtons();
     if (Mode == 1) {
         detDataVat->setFocus(Qt::OtherFocusReason);

@@ -6,6 +6,7 @@
 #include "VatFixture.h"
 #include "app/ZoRegistry.h"
 #include "documents/PostDokumenty.h"
+#include "documents/windows/VatEntryWindows.h"
 #include "documents/windows/edDokument.h"
 #include "documents/windows/edVatPoz.h"
 #include "documents/windows/edVatRej.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 using namespace zotest;
 
@@ -309,6 +311,34 @@ TEST_F(VatEditorsTest, TheRateRowComputesItsVatAndAsksAboutATypedOne)
     ASSERT_TRUE(poz.locate(QStringLiteral("ID"), row114));
     EXPECT_DOUBLE_EQ(poz.fieldByName(QStringLiteral("KWOTAVAT")).asDouble(), 9.5);
     EXPECT_DOUBLE_EQ(poz.fieldByName(QStringLiteral("KWOTANETTO")).asDouble(), 0);
+}
+
+// The rates chooser: a rate that another row of the entry uses is no rate for this one.
+TEST_F(VatEditorsTest, ARateChosenThatAnotherRowUsesIsEmptied)
+{
+    const int idVat = vatEntry("Z", QDate(2024, 3, 15), 2, {{109, 100, 23}, {110, 50, 4}});
+    db::Dataset& poz = dm().awcVATPoz;
+    poz.last();
+    const int row110 = poz.fieldByName(QStringLiteral("ID")).asInt();
+    int asked = 0;
+    VatEntryWindows().chooseStawkaVat = [&asked](int sets, int& id) {
+        EXPECT_EQ(sets, 4 + 8 + 16);
+        id = ++asked == 1 ? 109 : 112;
+        return true;
+    };
+    dialogs.answerDialog([&](QDialog& dlg) {
+        auto& d = dynamic_cast<TfrmEdVatPoz&>(dlg);
+        click(d.btnStawka);
+        EXPECT_TRUE(d.mdPoz.fieldByName(QStringLiteral("IDSTAWKI")).isNull());
+        click(d.btnStawka);
+        EXPECT_EQ(d.mdPoz.fieldByName(QStringLiteral("IDSTAWKI")).asInt(), 112);
+        EXPECT_DOUBLE_EQ(d.mdPoz.fieldByName(QStringLiteral("KWOTAVAT")).asDouble(), 2.5);
+        click(d.btnOK);
+    });
+    EditVatPoz(idVat, row110, poz, 4, 0, 0);
+    VatEntryWindows().chooseStawkaVat = nullptr;
+    ASSERT_TRUE(poz.locate(QStringLiteral("ID"), row110));
+    EXPECT_EQ(poz.fieldByName(QStringLiteral("IDSTAWKI")).asInt(), 112);
 }
 
 } // namespace
