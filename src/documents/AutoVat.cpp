@@ -110,7 +110,8 @@ TSumyRejestruVat SumRejestrVat(db::Dataset& Vat, db::Dataset& VatPoz, const QDat
 
 TSumyRejestruVat SumRejestrVat(const QDate& DataKs, QChar Rodzaj)
 {
-    return SumRejestrVat(DM->mdVAT, DM->awcVATPoz, DataKs, Rodzaj, rokParam("VATBEZODLICZEN") != QLatin1String("N"));
+    return SumRejestrVat(DM->mdVAT, DM->awcVATPoz, DataKs, Rodzaj,
+                         rokParam("VATBEZODLICZEN") != QLatin1String("N"));
 }
 
 bool KontoPodParametrem(const QString& Param, const QString& Konto)
@@ -233,7 +234,7 @@ public:
 
     QString message;
     bool result = false;
-    bool posted = false;       // a posting was made in this run
+    bool posted = false;        // a posting was made in this run
     bool alreadyPosted = false; // some comparison found nothing to post
 
     // Register against posted; Param empty: Brak (when not silent). Debit true:
@@ -298,8 +299,8 @@ private:
                 const int day = last.trimmed().toInt(&ok);
                 if (ok && day != 0) platnosc = sys::dateFromDayNumber(day);
             }
-            UpdateRozrachFromDekret(idDok, z, dm.mdRozrach, &dm.awcRozrPoz, dm.awcDok, wn, QStringLiteral("W"),
-                                    true, platnosc);
+            UpdateRozrachFromDekret(idDok, z, dm.mdRozrach, &dm.awcRozrPoz, dm.awcDok, wn,
+                                    QStringLiteral("W"), true, platnosc);
             if (z.locate(QStringLiteral("ID"), id))
                 UpdateRozrachFromDekret(idDok, z, dm.mdRozrach, &dm.awcRozrPoz, dm.awcDok, ma,
                                         QStringLiteral("M"), true, platnosc);
@@ -400,8 +401,8 @@ QString VatAmountCheck()
     if (nalez != nalezNast) {
         if (differ(rej.SprzedazBiez, dekr.Nalez))
             message = sprzedaz +
-                      QStringLiteral(" nie jest równa kwocie zadekretowanej na koncie VAT Należny (") + nalez +
-                      podrzedne;
+                      QStringLiteral(" nie jest równa kwocie zadekretowanej na koncie VAT Należny (") +
+                      nalez + podrzedne;
         if (differ(rej.SprzedazNast, dekr.NalezNast))
             message = sprzedaz +
                       QStringLiteral(" nie jest równa kwocie zadekretowanej na koncie VAT Należny do "
@@ -437,11 +438,12 @@ QString NetAmountCheck()
     const TSumyKontVat konta = SumDekretyKontVat();
     QString message;
     if (differ(netto.Sprzedaz(), konta.Ma))
-        message = QStringLiteral(
-            "Kwota netto wprowadzona do Ewidencji Sprzedaży nie jest równa kwocie zadekretowanej na kontach VAT.");
+        message = QStringLiteral("Kwota netto wprowadzona do Ewidencji Sprzedaży nie jest równa kwocie "
+                                 "zadekretowanej na kontach VAT.");
     if (differ(round2(netto.Zakup() + brutto.Nieodliczone()), konta.Wn))
-        message = QStringLiteral("Suma kwot netto i VAT nie podlegających odliczeniu wprowadzona do Ewidencji "
-                                 "Zakupu nie jest równa kwocie zadekretowanej na kontach VAT.");
+        message =
+            QStringLiteral("Suma kwot netto i VAT nie podlegających odliczeniu wprowadzona do Ewidencji "
+                           "Zakupu nie jest równa kwocie zadekretowanej na kontach VAT.");
     return message;
 }
 

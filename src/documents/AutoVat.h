@@ -76,8 +76,7 @@ struct TKontoVat
 QList<TKontoVat> KontaVatDoWyboru(const QString& Param);
 // The dialog among several candidates ("" when cancelled), filled by the windows;
 // empty: nothing is chosen.
-using TKontoVatDialog =
-    std::function<QString(const QList<TKontoVat>& Konta, const QString& Sugerowane)>;
+using TKontoVatDialog = std::function<QString(const QList<TKontoVat>& Konta, const QString& Sugerowane)>;
 TKontoVatDialog& KontoVatDialog();
 // "" (with the message shown) when Param has no usable account; the one
 // candidate unasked; otherwise the dialog's choice.

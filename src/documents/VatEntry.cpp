@@ -68,8 +68,9 @@ QList<int> StawkiZeroweWpisu(QChar Typ, const QDate& DataVat)
     QList<int> taken;
     const int zestaw = zestawWpisu(lista);
     if (zestaw == 0) return {};
-    db::Statement st(DM->dbFirmRok.connection(),
-                     QStringLiteral("select ID, DATAWPROWADZENIA from R00026QZ where CZYPOKAZ = 'T' order by ID"));
+    db::Statement st(
+        DM->dbFirmRok.connection(),
+        QStringLiteral("select ID, DATAWPROWADZENIA from R00026QZ where CZYPOKAZ = 'T' order by ID"));
     while (st.step()) {
         const int id = int(st.int64(0));
         if (!StawkaWZestawie(id, db::dateTimeFromStorage(st.text(1)).date(), zestaw)) continue;
@@ -89,14 +90,17 @@ QList<int> StawkiZeroweWpisu(QChar Typ, const QDate& DataVat)
 TVatRejBlad CheckVatRej(TVatRejDane& Wpis, const QList<TVatPozDane>& Pozycje)
 {
     using P = TVatRejPole;
-    if (!Wpis.DataVat.isValid()) return {QStringLiteral("Data powstania obowiązku VAT musi być podana."), P::DataVat};
+    if (!Wpis.DataVat.isValid())
+        return {QStringLiteral("Data powstania obowiązku VAT musi być podana."), P::DataVat};
     if (Wpis.DataVat < CurrentRok.PoczRoku.date())
-        return {QStringLiteral("Data powstania obowiązku VAT nie może być z poprzedniego roku obrachunkowego."),
-                P::DataVat};
+        return {
+            QStringLiteral("Data powstania obowiązku VAT nie może być z poprzedniego roku obrachunkowego."),
+            P::DataVat};
     QString zamkniecie;
     GetRokParam(QStringLiteral("DATAZAMKNIECIA"), zamkniecie);
     if (sys::dayNumber(Wpis.DataVat) <= zamkniecie.trimmed().toInt())
-        return {QStringLiteral("Data powstania obowiązku VAT nie może być z zamkniętego miesiąca."), P::DataVat};
+        return {QStringLiteral("Data powstania obowiązku VAT nie może być z zamkniętego miesiąca."),
+                P::DataVat};
     if (Wpis.IdRodz == 0) return {QStringLiteral("Musi być podany typ rejestru."), P::Rejestr};
     db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("select TYP from R00019QZ where ID = ?"));
     st.bind(1, Wpis.IdRodz);
@@ -105,8 +109,9 @@ TVatRejBlad CheckVatRej(TVatRejDane& Wpis, const QList<TVatPozDane>& Pozycje)
                 P::Rejestr};
     const bool sprzedaz = Wpis.Typ == u'S';
     if (st.text(0) != QString(Wpis.Typ)) {
-        return {sprzedaz ? QStringLiteral("Wybrano rejestr zakupu przy wpisie do rejestru sprzedaży.") + kPowtorz
-                         : QStringLiteral("Wybrano rejestr sprzedaży przy wpisie do rejestru zakupu.") + kPowtorz,
+        return {sprzedaz
+                    ? QStringLiteral("Wybrano rejestr zakupu przy wpisie do rejestru sprzedaży.") + kPowtorz
+                    : QStringLiteral("Wybrano rejestr sprzedaży przy wpisie do rejestru zakupu.") + kPowtorz,
                 P::Rejestr};
     }
     const bool od2004 = Wpis.DataVat >= VatDate2004();
@@ -139,21 +144,26 @@ TVatRejBlad CheckVatRej(TVatRejDane& Wpis, const QList<TVatPozDane>& Pozycje)
     const bool odrzucona = (lista == 1 && (grupa == Wspolna || grupa == Tylko2004 || grupa == Od2011)) ||
                            (lista == 4 && grupa == Stara);
     if (odrzucona)
-        return {QStringLiteral("Została zmieniona data dotycząca podatku VAT.\r\nProszę ponownie wyedytować i "
-                               "zatwierdzić pozycje dla poszczególnych stawek podatku."),
-                P::Brak};
+        return {
+            QStringLiteral("Została zmieniona data dotycząca podatku VAT.\r\nProszę ponownie wyedytować i "
+                           "zatwierdzić pozycje dla poszczególnych stawek podatku."),
+            P::Brak};
     if (!sprzedaz) return {};
     if (id == 107 && !IsSprzedazNiepodlegajaca(Wpis.Rodzaj))
         return {QStringLiteral("Kwotę w stawce NP można wprowadzić wyłącznie dla sprzedaży, lub świadczenia "
                                "usług nie podlegającego VAT."),
                 P::Brak};
     if (id != 107 && (Wpis.Rodzaj == 8 || Wpis.Rodzaj == 9 || Wpis.Rodzaj == 11 || Wpis.Rodzaj == 14))
-        return {QStringLiteral("Sprzedaż, lub świadczenie usług nie podlegające VAT może zostać zarejestrowane "
-                               "wyłącznie w stawce NP."),
-                P::Brak};
-    if (id == 106) return {QStringLiteral("W rejestrze sprzedaży nie może występować stawka 5% ryczałt."), P::Brak};
-    if (id == 108) return {QStringLiteral("W rejestrze sprzedaży nie może występować stawka 6% ryczałt."), P::Brak};
-    if (id == 111) return {QStringLiteral("W rejestrze sprzedaży nie może występować stawka 7% ryczałt."), P::Brak};
+        return {
+            QStringLiteral("Sprzedaż, lub świadczenie usług nie podlegające VAT może zostać zarejestrowane "
+                           "wyłącznie w stawce NP."),
+            P::Brak};
+    if (id == 106)
+        return {QStringLiteral("W rejestrze sprzedaży nie może występować stawka 5% ryczałt."), P::Brak};
+    if (id == 108)
+        return {QStringLiteral("W rejestrze sprzedaży nie może występować stawka 6% ryczałt."), P::Brak};
+    if (id == 111)
+        return {QStringLiteral("W rejestrze sprzedaży nie może występować stawka 7% ryczałt."), P::Brak};
     return {};
 }
 

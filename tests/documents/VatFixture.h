@@ -56,8 +56,9 @@ protected:
     void addStawka(int id, const char* nazwa, double wartosc, const QDate& data, bool pokaz = true)
     {
         exec(rok(),
-             QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC, PTU, CZYPOKAZ, POZDEKL, DATAWPROWADZENIA) "
-                            "values (?, ?, ?, 'A', ?, '', ?)"),
+             QStringLiteral(
+                 "insert into R00026QZ (ID, NAZWA, WARTOSC, PTU, CZYPOKAZ, POZDEKL, DATAWPROWADZENIA) "
+                 "values (?, ?, ?, 'A', ?, '', ?)"),
              {id, QString::fromUtf8(nazwa), wartosc, pokaz ? QStringLiteral("T") : QStringLiteral("N"),
               db::dateToStorage(data)});
     }

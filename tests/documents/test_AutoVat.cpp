@@ -21,14 +21,14 @@ protected:
 
 TEST_F(AutoVatTest, RegisterSumsFallIntoTheirCategories)
 {
-    vatEntry("S", QDate(2024, 3, 31), 1, {{109, 100, 23}});      // this period
-    vatEntry("S", QDate(2024, 4, 1), 1, {{109, 200, 46}});       // a later month
-    vatEntry("S", QDate(2024, 2, 10), 1, {{109, 10, 2.3}});      // earlier: this period
+    vatEntry("S", QDate(2024, 3, 31), 1, {{109, 100, 23}});              // this period
+    vatEntry("S", QDate(2024, 4, 1), 1, {{109, 200, 46}});               // a later month
+    vatEntry("S", QDate(2024, 2, 10), 1, {{109, 10, 2.3}});              // earlier: this period
     vatEntry("Z", QDate(2024, 5, 2), 2, {{109, 300, 69}, {110, 50, 4}}); // later purchase, two rows
     vatEntry("Z", QDate(2024, 3, 1), 2, {{109, 1000, 230}});
-    vatEntry("Z", QDate(2024, 3, 1), 5, {{109, 40, 9.2}}, 1);     // fuel
-    vatEntry("Z", QDate(2024, 3, 1), 5, {{109, 20, 4.6}}, 2);     // car
-    vatEntry("Z", QDate(2024, 3, 1), 5, {{109, 8, 1.84}}, 7);     // an unknown reason counts nowhere
+    vatEntry("Z", QDate(2024, 3, 1), 5, {{109, 40, 9.2}}, 1); // fuel
+    vatEntry("Z", QDate(2024, 3, 1), 5, {{109, 20, 4.6}}, 2); // car
+    vatEntry("Z", QDate(2024, 3, 1), 5, {{109, 8, 1.84}}, 7); // an unknown reason counts nowhere
 
     const TSumyRejestruVat n = SumRejestrVat(dataKs, u'N');
     EXPECT_DOUBLE_EQ(n.SprzedazBiez, 110);
@@ -70,10 +70,11 @@ TEST_F(AutoVatTest, TheVatAccountIsTheParametersOnlyUsableLeaf)
     for (const char* none : {"225", "226"}) {
         expectBox();
         EXPECT_EQ(ChooseKontoVat(QLatin1String(none)), QString()) << none;
-        EXPECT_EQ(lastMessage(),
-                  QStringLiteral("Nie można automatycznie zaksięgować podatku VAT.\r\nKonto wybrane w parametrach "
-                                 "musi być:\r\n - jednosaldowe\r\n - niezablokowane\r\n - nie "
-                                 "rozrachunkowe\r\nlub posiadać konta analityczne spełniające te warunki."));
+        EXPECT_EQ(
+            lastMessage(),
+            QStringLiteral("Nie można automatycznie zaksięgować podatku VAT.\r\nKonto wybrane w parametrach "
+                           "musi być:\r\n - jednosaldowe\r\n - niezablokowane\r\n - nie "
+                           "rozrachunkowe\r\nlub posiadać konta analityczne spełniające te warunki."));
     }
 }
 
@@ -86,7 +87,8 @@ TEST_F(AutoVatTest, PostsTheMissingOutputVatOnceAndThenSaysItIsPosted)
     vatEntry("S", QDate(2024, 4, 15), 1, {{109, 200, 46}});
 
     dialogs.answerMessage([](const widgets::MessageRequest& r) {
-        EXPECT_EQ(r.text, QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: 201, Ma: 222-1 ?"));
+        EXPECT_EQ(r.text,
+                  QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: 201, Ma: 222-1 ?"));
         return int(mrYes);
     });
     QString message;
@@ -96,7 +98,8 @@ TEST_F(AutoVatTest, PostsTheMissingOutputVatOnceAndThenSaysItIsPosted)
     ASSERT_TRUE(z.locate(QStringLiteral("KWOTA"), 30.0));
     EXPECT_EQ(z.fieldByName(QStringLiteral("KONTOWN")).asString(), QStringLiteral("201"));
     EXPECT_EQ(z.fieldByName(QStringLiteral("KONTOMA")).asString(), QStringLiteral("222-1"));
-    EXPECT_EQ(z.fieldByName(QStringLiteral("OPIS")).asString(), QStringLiteral("Automatyczne księgowanie VAT."));
+    EXPECT_EQ(z.fieldByName(QStringLiteral("OPIS")).asString(),
+              QStringLiteral("Automatyczne księgowanie VAT."));
     EXPECT_EQ(VatAmountCheck(), QString());
 
     EXPECT_FALSE(AutoVat(message, QString(), 0, QString()));
@@ -111,19 +114,21 @@ TEST_F(AutoVatTest, SeparateAccountsAndMissingParametersEachHaveTheirOwnText)
     zapis(QStringLiteral("201"), QStringLiteral("731"), 100);
     zapis(QStringLiteral("202"), QStringLiteral("731"), 100);
     zapis(QStringLiteral("402"), QStringLiteral("202"), 100);
-    vatEntry("S", QDate(2024, 4, 1), 1, {{109, 200, 46}});  // later: VATNALEZNAST, not set
-    vatEntry("Z", QDate(2024, 3, 1), 2, {{109, 100, 23}});  // this period: VATNALICZ, not set
+    vatEntry("S", QDate(2024, 4, 1), 1, {{109, 200, 46}});    // later: VATNALEZNAST, not set
+    vatEntry("Z", QDate(2024, 3, 1), 2, {{109, 100, 23}});    // this period: VATNALICZ, not set
     vatEntry("Z", QDate(2024, 3, 1), 5, {{109, 10, 2.3}}, 1); // VAT_PALIWO not set: passed over
-    vatEntry("S", QDate(2024, 3, 1), 1, {{109, 10, 2.3}});   // this period on 222
+    vatEntry("S", QDate(2024, 3, 1), 1, {{109, 10, 2.3}});    // this period on 222
     dialogs.answerMessage([](const widgets::MessageRequest& r) {
-        EXPECT_EQ(r.text, QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: , Ma: 222-1 ?"));
+        EXPECT_EQ(r.text,
+                  QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: , Ma: 222-1 ?"));
         return int(mrNo);
     });
     QString message;
     EXPECT_FALSE(AutoVat(message, QString(), 0, QString()));
-    EXPECT_EQ(message, QStringLiteral("Konto Vat Należny do odliczenia w następnych miesiącach nie zostało "
-                                      "zdefiniowane w parametrach.\r\nKonto Vat Naliczony nie zostało zdefiniowane "
-                                      "w parametrach."));
+    EXPECT_EQ(message,
+              QStringLiteral("Konto Vat Należny do odliczenia w następnych miesiącach nie zostało "
+                             "zdefiniowane w parametrach.\r\nKonto Vat Naliczony nie zostało zdefiniowane "
+                             "w parametrach."));
 }
 
 // The save's checks, each with its exact text; a later mismatch replaces an earlier one.
@@ -137,23 +142,28 @@ TEST_F(AutoVatTest, VatNetAndCostCircleChecksNameWhatDiffers)
     EXPECT_FALSE(KragBalanceMismatch());
 
     vatEntry("S", QDate(2024, 4, 2), 1, {{109, 100, 23}});
-    EXPECT_EQ(VatAmountCheck(),
-              QStringLiteral("Kwota VAT wprowadzona do Ewidencji Sprzedaży nie jest równa kwocie zadekretowanej na "
-                             "kontach określonych w parametrach jako służące do dekretowania kwot VAT (222 lub "
-                             "podrzędne)."));
+    EXPECT_EQ(
+        VatAmountCheck(),
+        QStringLiteral("Kwota VAT wprowadzona do Ewidencji Sprzedaży nie jest równa kwocie zadekretowanej na "
+                       "kontach określonych w parametrach jako służące do dekretowania kwot VAT (222 lub "
+                       "podrzędne)."));
     param("VATNALEZNAST", "224");
-    EXPECT_EQ(VatAmountCheck(),
-              QStringLiteral("Kwota VAT wprowadzona do Ewidencji Sprzedaży nie jest równa kwocie zadekretowanej na "
-                             "koncie VAT Należny do odliczenia w następnych miesiącach (224 lub podrzędne)."));
-    EXPECT_EQ(NetAmountCheck(), QStringLiteral("Kwota netto wprowadzona do Ewidencji Sprzedaży nie jest równa "
-                                               "kwocie zadekretowanej na kontach VAT."));
+    EXPECT_EQ(
+        VatAmountCheck(),
+        QStringLiteral("Kwota VAT wprowadzona do Ewidencji Sprzedaży nie jest równa kwocie zadekretowanej na "
+                       "koncie VAT Należny do odliczenia w następnych miesiącach (224 lub podrzędne)."));
+    EXPECT_EQ(NetAmountCheck(),
+              QStringLiteral("Kwota netto wprowadzona do Ewidencji Sprzedaży nie jest równa "
+                             "kwocie zadekretowanej na kontach VAT."));
     vatEntry("Z", QDate(2024, 3, 15), 2, {{109, 50, 11.5}});
-    EXPECT_EQ(VatAmountCheck(), QStringLiteral("Kwota VAT wprowadzona do Ewidencji Zakupu nie jest równa kwocie "
-                                               "zadekretowanej na kontach określonych w parametrach jako służące "
-                                               "do dekretowania kwot VAT (223 lub podrzędne)."));
-    EXPECT_EQ(NetAmountCheck(), QStringLiteral("Suma kwot netto i VAT nie podlegających odliczeniu wprowadzona do "
-                                               "Ewidencji Zakupu nie jest równa kwocie zadekretowanej na kontach "
-                                               "VAT."));
+    EXPECT_EQ(VatAmountCheck(),
+              QStringLiteral("Kwota VAT wprowadzona do Ewidencji Zakupu nie jest równa kwocie "
+                             "zadekretowanej na kontach określonych w parametrach jako służące "
+                             "do dekretowania kwot VAT (223 lub podrzędne)."));
+    EXPECT_EQ(NetAmountCheck(),
+              QStringLiteral("Suma kwot netto i VAT nie podlegających odliczeniu wprowadzona do "
+                             "Ewidencji Zakupu nie jest równa kwocie zadekretowanej na kontach "
+                             "VAT."));
     double zakup = 0, sprzedaz = 0;
     VatProposals(dataKs, false, zakup, sprzedaz);
     EXPECT_DOUBLE_EQ(zakup, -50);

@@ -16,7 +16,8 @@ class VatEntryTest : public VatTest
 
 TEST_F(VatEntryTest, ANewEntryOffersTheShownRatesOfItsDateInTheFixedOrder)
 {
-    EXPECT_EQ(StawkiZeroweWpisu(u'S', QDate(2011, 1, 15)), (QList<int>{109, 110, 112, 113, 104, 105, 107, 111}));
+    EXPECT_EQ(StawkiZeroweWpisu(u'S', QDate(2011, 1, 15)),
+              (QList<int>{109, 110, 112, 113, 104, 105, 107, 111}));
     EXPECT_EQ(StawkiZeroweWpisu(u'Z', QDate(2011, 1, 15)),
               (QList<int>{109, 110, 112, 113, 104, 105, 107, 111}));
     EXPECT_EQ(StawkiZeroweWpisu(u'Z', QDate(2005, 6, 1)),
@@ -31,9 +32,9 @@ TEST_F(VatEntryTest, ANewEntryOffersTheShownRatesOfItsDateInTheFixedOrder)
 TEST_F(VatEntryTest, SaveChecksRunInOrderWithTheirTexts)
 {
     param("DATAZAMKNIECIA", QString::number(sys::dayNumber(QDate(2024, 2, 29))).toLatin1().constData());
-    const QString zmieniona =
-        QStringLiteral("Została zmieniona data dotycząca podatku VAT.\r\nProszę ponownie wyedytować i zatwierdzić "
-                       "pozycje dla poszczególnych stawek podatku.");
+    const QString zmieniona = QStringLiteral(
+        "Została zmieniona data dotycząca podatku VAT.\r\nProszę ponownie wyedytować i zatwierdzić "
+        "pozycje dla poszczególnych stawek podatku.");
     const QString np = QStringLiteral("Sprzedaż, lub świadczenie usług nie podlegające VAT może zostać "
                                       "zarejestrowane wyłącznie w stawce NP.");
     const QDate ok(2024, 3, 1);
@@ -46,47 +47,97 @@ TEST_F(VatEntryTest, SaveChecksRunInOrderWithTheirTexts)
         TVatRejPole pole;
     };
     const QList<Case> cases = {
-        {"no date", {u'Z', QDate(), 1, 2}, {}, QStringLiteral("Data powstania obowiązku VAT musi być podana."),
+        {"no date",
+         {u'Z', QDate(), 1, 2},
+         {},
+         QStringLiteral("Data powstania obowiązku VAT musi być podana."),
          TVatRejPole::DataVat},
-        {"last year", {u'Z', QDate(2023, 12, 31), 1, 2}, {},
+        {"last year",
+         {u'Z', QDate(2023, 12, 31), 1, 2},
+         {},
          QStringLiteral("Data powstania obowiązku VAT nie może być z poprzedniego roku obrachunkowego."),
          TVatRejPole::DataVat},
-        {"closed day", {u'Z', QDate(2024, 2, 29), 1, 2}, {},
-         QStringLiteral("Data powstania obowiązku VAT nie może być z zamkniętego miesiąca."), TVatRejPole::DataVat},
-        {"no register", {u'Z', ok, 0, 2}, {}, QStringLiteral("Musi być podany typ rejestru."), TVatRejPole::Rejestr},
-        {"gone register", {u'Z', ok, 9, 2}, {},
+        {"closed day",
+         {u'Z', QDate(2024, 2, 29), 1, 2},
+         {},
+         QStringLiteral("Data powstania obowiązku VAT nie może być z zamkniętego miesiąca."),
+         TVatRejPole::DataVat},
+        {"no register",
+         {u'Z', ok, 0, 2},
+         {},
+         QStringLiteral("Musi być podany typ rejestru."),
+         TVatRejPole::Rejestr},
+        {"gone register",
+         {u'Z', ok, 9, 2},
+         {},
          QStringLiteral("Wybrany typ rejestru nie istnieje.\r\nProszę wybrać inny lub utworzyć nowy."),
          TVatRejPole::Rejestr},
-        {"sale register in a purchase", {u'Z', ok, 2, 2}, {},
+        {"sale register in a purchase",
+         {u'Z', ok, 2, 2},
+         {},
          QStringLiteral("Wybrano rejestr sprzedaży przy wpisie do rejestru zakupu.\r\nProszę wybrać inny typ "
                         "rejestru."),
          TVatRejPole::Rejestr},
-        {"purchase register in a sale", {u'S', ok, 1, 1}, {},
+        {"purchase register in a sale",
+         {u'S', ok, 1, 1},
+         {},
          QStringLiteral("Wybrano rejestr zakupu przy wpisie do rejestru sprzedaży.\r\nProszę wybrać inny typ "
                         "rejestru."),
          TVatRejPole::Rejestr},
-        {"no kind", {u'Z', ok, 1, 0}, {}, QStringLiteral("Musi być podany rodzaj operacji VAT."),
+        {"no kind",
+         {u'Z', ok, 1, 0},
+         {},
+         QStringLiteral("Musi być podany rodzaj operacji VAT."),
          TVatRejPole::Rodzaj},
-        {"old rate in 2024", {u'Z', ok, 1, 2}, {{101, 0, 0}, {1, 100, 22}, {109, 5, 1}}, zmieniona,
+        {"old rate in 2024",
+         {u'Z', ok, 1, 2},
+         {{101, 0, 0}, {1, 100, 22}, {109, 5, 1}},
+         zmieniona,
          TVatRejPole::Brak},
-        {"2004 rate in 2024 passes", {u'Z', ok, 1, 2}, {{101, 100, 22}, {1, 100, 22}}, QString(), TVatRejPole::Brak},
-        {"a VAT-only row without VAT does not decide", {u'Z', ok, 1, 2}, {{114, 0, 0}, {1, 5, 1}}, zmieniona,
+        {"2004 rate in 2024 passes",
+         {u'Z', ok, 1, 2},
+         {{101, 100, 22}, {1, 100, 22}},
+         QString(),
+         TVatRejPole::Brak},
+        {"a VAT-only row without VAT does not decide",
+         {u'Z', ok, 1, 2},
+         {{114, 0, 0}, {1, 5, 1}},
+         zmieniona,
          TVatRejPole::Brak},
         {"23 % in a sale outside VAT", {u'S', ok, 2, 8}, {{109, 100, 23}}, np, TVatRejPole::Brak},
         {"23 % in kind 10 passes", {u'S', ok, 2, 10}, {{109, 100, 23}}, QString(), TVatRejPole::Brak},
-        {"NP in a domestic sale", {u'S', ok, 2, 1}, {{107, 100, 0}},
-         QStringLiteral("Kwotę w stawce NP można wprowadzić wyłącznie dla sprzedaży, lub świadczenia usług nie "
-                        "podlegającego VAT."),
+        {"NP in a domestic sale",
+         {u'S', ok, 2, 1},
+         {{107, 100, 0}},
+         QStringLiteral(
+             "Kwotę w stawce NP można wprowadzić wyłącznie dla sprzedaży, lub świadczenia usług nie "
+             "podlegającego VAT."),
          TVatRejPole::Brak},
         {"NP in kind 9 passes", {u'S', ok, 2, 9}, {{107, 100, 0}}, QString(), TVatRejPole::Brak},
-        {"5 % flat rate in a sale", {u'S', ok, 2, 1}, {{106, 100, 5}},
-         QStringLiteral("W rejestrze sprzedaży nie może występować stawka 5% ryczałt."), TVatRejPole::Brak},
-        {"6 % flat rate in a sale", {u'S', ok, 2, 1}, {{108, 100, 6}},
-         QStringLiteral("W rejestrze sprzedaży nie może występować stawka 6% ryczałt."), TVatRejPole::Brak},
-        {"7 % flat rate in a sale", {u'S', ok, 2, 1}, {{111, 100, 7}},
-         QStringLiteral("W rejestrze sprzedaży nie może występować stawka 7% ryczałt."), TVatRejPole::Brak},
-        {"7 % flat rate in a purchase passes", {u'Z', ok, 1, 2}, {{111, 100, 7}}, QString(), TVatRejPole::Brak},
-        {"the day after the closed one passes", {u'Z', QDate(2024, 3, 1), 1, 2}, {}, QString(),
+        {"5 % flat rate in a sale",
+         {u'S', ok, 2, 1},
+         {{106, 100, 5}},
+         QStringLiteral("W rejestrze sprzedaży nie może występować stawka 5% ryczałt."),
+         TVatRejPole::Brak},
+        {"6 % flat rate in a sale",
+         {u'S', ok, 2, 1},
+         {{108, 100, 6}},
+         QStringLiteral("W rejestrze sprzedaży nie może występować stawka 6% ryczałt."),
+         TVatRejPole::Brak},
+        {"7 % flat rate in a sale",
+         {u'S', ok, 2, 1},
+         {{111, 100, 7}},
+         QStringLiteral("W rejestrze sprzedaży nie może występować stawka 7% ryczałt."),
+         TVatRejPole::Brak},
+        {"7 % flat rate in a purchase passes",
+         {u'Z', ok, 1, 2},
+         {{111, 100, 7}},
+         QString(),
+         TVatRejPole::Brak},
+        {"the day after the closed one passes",
+         {u'Z', QDate(2024, 3, 1), 1, 2},
+         {},
+         QString(),
          TVatRejPole::Brak},
     };
     for (Case c : cases) {

@@ -128,9 +128,10 @@ DemoVat fillDemoVat(db::Database& location)
         const char* pokaz;
         int rok;
         int miesiac;
-    } stawki[] = {{104, "0%", 0, "T", 2004, 5},  {105, "zw", 0, "T", 2004, 5},   {107, "np", 0, "T", 2004, 5},
-                  {109, "23%", 23, "T", 2011, 1}, {110, "8%", 8, "T", 2011, 1},   {111, "7%R", 7, "N", 2011, 1},
-                  {112, "5%", 5, "T", 2011, 1},   {113, "4%", 4, "T", 2011, 1},   {114, "VAT", 0, "N", 2011, 1}};
+    } stawki[] = {
+        {104, "0%", 0, "T", 2004, 5},   {105, "zw", 0, "T", 2004, 5}, {107, "np", 0, "T", 2004, 5},
+        {109, "23%", 23, "T", 2011, 1}, {110, "8%", 8, "T", 2011, 1}, {111, "7%R", 7, "N", 2011, 1},
+        {112, "5%", 5, "T", 2011, 1},   {113, "4%", 4, "T", 2011, 1}, {114, "VAT", 0, "N", 2011, 1}};
     for (const auto& s : stawki)
         exec(location,
              QStringLiteral("INSERT OR IGNORE INTO R00026QZ (ID, NAZWA, WARTOSC, PTU, CZYPOKAZ, POZDEKL, "
@@ -141,7 +142,8 @@ DemoVat fillDemoVat(db::Database& location)
     vat.zakupy = int(NextStoredNumber(location, 19));
     exec(location, QStringLiteral("INSERT INTO R00019QZ (ID, NAZWA, TYP) VALUES (?, 'Zakupy krajowe', 'Z')"),
          {vat.zakupy});
-    exec(location, QStringLiteral("INSERT INTO R00019QZ (ID, NAZWA, TYP) VALUES (?, 'Sprzedaż krajowa', 'S')"),
+    exec(location,
+         QStringLiteral("INSERT INTO R00019QZ (ID, NAZWA, TYP) VALUES (?, 'Sprzedaż krajowa', 'S')"),
          {NextStoredNumber(location, 19)});
     exec(location,
          QStringLiteral("INSERT INTO R00015QZ (NUMER, ID, NAZWAPELNA, NAZWASKROCONA, NIP, ULICA, DOM, KOD, "
@@ -152,7 +154,8 @@ DemoVat fillDemoVat(db::Database& location)
     exec(location, QStringLiteral("UPDATE R00013QZ SET VAT = 'T' WHERE NUMER IN ('330', '401', '402')"));
     for (const auto& p : {std::pair{"VATNALEZ", "222"}, std::pair{"VATNALEZNAST", "222"},
                           std::pair{"VATNALICZ", "223"}, std::pair{"VATNALICZNAST", "223"}}) {
-        exec(location, QStringLiteral("DELETE FROM R00017QZ WHERE upper(PARNAME) = ?"), {QString::fromLatin1(p.first)});
+        exec(location, QStringLiteral("DELETE FROM R00017QZ WHERE upper(PARNAME) = ?"),
+             {QString::fromLatin1(p.first)});
         exec(location, QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES (?, ?)"),
              {QString::fromLatin1(p.first), QString::fromLatin1(p.second)});
     }
@@ -239,17 +242,20 @@ void fillDemoDocuments(db::Database& location, int rok, const QString& login)
         }
         if (d.vatNetto != 0) {
             exec(location,
-                 QStringLiteral("UPDATE R00006QZ SET NAZWASKROCONA = ?, NIP = '5260001246', MIEJSCOWOSC = 'Radom', "
-                                "KOD = '26-600', ULICA = 'Kolejowa', DOM = '12', KODKRAJU = 'PL' WHERE ID = ?"),
+                 QStringLiteral(
+                     "UPDATE R00006QZ SET NAZWASKROCONA = ?, NIP = '5260001246', MIEJSCOWOSC = 'Radom', "
+                     "KOD = '26-600', ULICA = 'Kolejowa', DOM = '12', KODKRAJU = 'PL' WHERE ID = ?"),
                  {vat.dostawca, idDok});
             const qint64 idVat = NextStoredNumber(location, 6);
             exec(location,
-                 QStringLiteral("INSERT INTO R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, CZYKOR, TYP_DOWODU, IDRODZ, "
-                                "DATA_OTRZYMANIA) VALUES (?, 'Z', ?, ?, 2, 'N', -1, ?, ?)"),
+                 QStringLiteral(
+                     "INSERT INTO R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, CZYKOR, TYP_DOWODU, IDRODZ, "
+                     "DATA_OTRZYMANIA) VALUES (?, 'Z', ?, ?, 2, 'N', -1, ?, ?)"),
                  {idVat, idDok, when, vat.zakupy, when});
             exec(location,
-                 QStringLiteral("INSERT INTO R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT, TAX_FREE) "
-                                "VALUES (?, ?, ?, 109, ?, 0)"),
+                 QStringLiteral(
+                     "INSERT INTO R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT, TAX_FREE) "
+                     "VALUES (?, ?, ?, 109, ?, 0)"),
                  {NextStoredNumber(location, 9), idVat, d.vatNetto, d.vatKwota});
         }
     }

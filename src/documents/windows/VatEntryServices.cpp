@@ -34,9 +34,10 @@ void postKragKosztow(const QString& Opis, double Kwota)
 {
     const QString zam = rokParam("KRAGZAM");
     if (rokParam("KRAGWYW").isEmpty() || zam.isEmpty()) {
-        ShowInformation(QStringLiteral("Automatyczne księgowanie kręgu kosztów wymaga podania w parametrach firmy "
-                                       "maski kont wywołujących to księgowanie oraz numeru konta zamykającego "
-                                       "krąg."));
+        ShowInformation(
+            QStringLiteral("Automatyczne księgowanie kręgu kosztów wymaga podania w parametrach firmy "
+                           "maski kont wywołujących to księgowanie oraz numeru konta zamykającego "
+                           "krąg."));
         return;
     }
     EditDekret(idDok(), -1, DM->awcDok, DM->awcZapis, DM->mdRozrach, DM->awcRozrPoz, 1, QString(), zam,
@@ -68,13 +69,15 @@ TVatEntryWindows& VatEntryWindows()
 void registerVatEntryWindows()
 {
     KontoVatDialog() = ShowKontoVatDialog;
-    VatEntryWindows().chooseStawkaVat = [](int RateSets, int& Id) { return ChooseStawkaVat(RateSets, Id) == mrOk; };
+    VatEntryWindows().chooseStawkaVat = [](int RateSets, int& Id) {
+        return ChooseStawkaVat(RateSets, Id) == mrOk;
+    };
     TDocumentHooks& h = DocumentHooks();
-    h.editVatRej = [](int Mode, QChar Side, double PropZakup, double PropSprzedaz, bool SamVat, QString&, int&,
-                      QString&) {
+    h.editVatRej = [](int Mode, QChar Side, double PropZakup, double PropSprzedaz, bool SamVat, QString&,
+                      int&, QString&) {
         const int id = Mode == 0 && !DM->mdVAT.isEmpty() ? IdFieldValue(DM->mdVAT, QStringLiteral("ID")) : 0;
-        return EditVatRej(id, idDok(), DM->awcDok, DM->mdVAT, DM->awcVATPoz, Mode, Side, PropZakup, PropSprzedaz,
-                          SamVat, frmEditDokument);
+        return EditVatRej(id, idDok(), DM->awcDok, DM->mdVAT, DM->awcVATPoz, Mode, Side, PropZakup,
+                          PropSprzedaz, SamVat, frmEditDokument);
     };
     h.deleteVatRej = [] {
         if (DM->mdVAT.isEmpty()) return;

@@ -29,7 +29,9 @@ TdlgKontoVat::TdlgKontoVat(QWidget* Parent) : widgets::Form(Parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lstKonta, 1);
     layout->addLayout(buttonRow({btnOK, btnAnuluj}));
-    onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { HandleDialogKeys(this, key, shift, leftControl_); };
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
+        HandleDialogKeys(this, key, shift, leftControl_);
+    };
 }
 
 void TdlgKontoVat::Fill(const QList<TKontoVat>& Konta, const QString& Sugerowane)

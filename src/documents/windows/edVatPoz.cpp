@@ -141,9 +141,8 @@ void TfrmEdVatPoz::FillStawki()
     stawki_ = StawkiListy(ListaRodzaj, Uzyte);
     cbxStawka->clear();
     for (const TStawkaVat& s : stawki_)
-        cbxStawka->addItem(s.Nazwa + QStringLiteral("  (") + s.DataWprowadzenia.toString(S("dd-MM-yyyy")) +
-                               u')',
-                           s.Id);
+        cbxStawka->addItem(
+            s.Nazwa + QStringLiteral("  (") + s.DataWprowadzenia.toString(S("dd-MM-yyyy")) + u')', s.Id);
     showRate();
 }
 
@@ -240,7 +239,8 @@ bool TfrmEdVatPoz::Zapisz()
         return false;
     }
     if (VatPozaTolerancja(netto, WartoscStawki(), F(mdPoz, "KWOTAVAT").asDouble()) &&
-        AskConfirmation(QStringLiteral("Kwota VAT różni się od obliczonej.\r\nCzy akceptujesz wpisaną kwotę?"), 2) !=
+        AskConfirmation(
+            QStringLiteral("Kwota VAT różni się od obliczonej.\r\nCzy akceptujesz wpisaną kwotę?"), 2) !=
             mrYes) {
         edtVat->setFocus(Qt::OtherFocusReason);
         return false;

@@ -57,7 +57,7 @@ public:
     QPushButton* btnAnuluj;
 
     int ListaRodzaj = 0;
-    QSet<int> Uzyte;      // rates of the entry's other rows
+    QSet<int> Uzyte;       // rates of the entry's other rows
     bool Liczenie = false; // the computation runs
 
 private:

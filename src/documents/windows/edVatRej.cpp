@@ -26,8 +26,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QSignalBlocker>
-#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,9 +34,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -181,7 +181,8 @@ TfrmEdVatRej::TfrmEdVatRej(QWidget* Parent) : widgets::Form(Parent)
     lblPowod = label("lblPowod", QStringLiteral("Powód niepodlegania:"));
     cbxPowod = new QComboBox(this);
     cbxPowod->setObjectName(S("cbxPowod"));
-    cbxPowod->addItems({QStringLiteral("inny"), QStringLiteral("zakup paliwa "), QStringLiteral("zakup samochodu ")});
+    cbxPowod->addItems(
+        {QStringLiteral("inny"), QStringLiteral("zakup paliwa "), QStringLiteral("zakup samochodu ")});
     connect(cbxPowod, &QComboBox::currentIndexChanged, this, [this] { powodWybrany(); });
     lblNazwaUslugi = label("lblNazwaUslugi", QStringLiteral("Uwagi:"));
     edtNazwaUslugi = new widgets::DBEdit(this);
@@ -478,7 +479,8 @@ void TfrmEdVatRej::RodzajChanged()
         const db::Field& f = F(mdWpis, "POWOD");
         cbxPowod->setCurrentIndex(powod && !f.isNull() ? int(f.asInt()) : (powod ? 0 : -1));
     }
-    lblNazwaUslugi->setText(sprzedaz && rodzaj == 12 ? QStringLiteral("Nazwa usługi:") : QStringLiteral("Uwagi:"));
+    lblNazwaUslugi->setText(sprzedaz && rodzaj == 12 ? QStringLiteral("Nazwa usługi:")
+                                                     : QStringLiteral("Uwagi:"));
 }
 
 void TfrmEdVatRej::FillJpk()
@@ -509,15 +511,18 @@ void TfrmEdVatRej::BindMarza(bool Empty)
     const bool sprzedaz = Typ() == u'S';
     marzaField_ = sprzedaz ? S("SPRZEDAZ_BRUTTO_MARZA") : S("ZAKUP_BRUTTO_MARZA");
     edtMarza->setDataField(marzaField_);
-    lblMarza->setText(sprzedaz ? QStringLiteral("Sprzedaż brutto (marża):") : QStringLiteral("Zakupy brutto (marża):"));
+    lblMarza->setText(sprzedaz ? QStringLiteral("Sprzedaż brutto (marża):")
+                               : QStringLiteral("Zakupy brutto (marża):"));
     edtMarza->setToolTip(
-        sprzedaz ? QStringLiteral("Wartość sprzedaży brutto dostawy towarów i świadczenia usług opodatkowanych na "
-                                  "zasadach marży zgodnie z art. 119 i art. 120 ustawy")
-                 : QStringLiteral("Wartość brutto nabyć towarów i usług od innych podatników dla bezpośredniej "
-                                  "korzyści turysty w przypadku świadczenia usług opodatkowanych zgodnie z art. "
-                                  "119 ustawy \noraz towarów używanych, dzieł sztuki, przedmiotów kolekcjonerskich "
-                                  "i antyków związanych ze sprzedażą opodatkowaną na zasadzie marży zgodnie z art. "
-                                  "120 ustawy"));
+        sprzedaz
+            ? QStringLiteral("Wartość sprzedaży brutto dostawy towarów i świadczenia usług opodatkowanych na "
+                             "zasadach marży zgodnie z art. 119 i art. 120 ustawy")
+            : QStringLiteral(
+                  "Wartość brutto nabyć towarów i usług od innych podatników dla bezpośredniej "
+                  "korzyści turysty w przypadku świadczenia usług opodatkowanych zgodnie z art. "
+                  "119 ustawy \noraz towarów używanych, dzieł sztuki, przedmiotów kolekcjonerskich "
+                  "i antyków związanych ze sprzedażą opodatkowaną na zasadzie marży zgodnie z art. "
+                  "120 ustawy"));
     const bool enabled = !sprzedaz || ProceduryMajaMarze(F(mdWpis, "LISTA_PROCEDUR").asString());
     edtMarza->setEnabled(enabled);
     if (!Empty || mdWpis.state() == db::Dataset::State::Browse) return;
@@ -566,7 +571,8 @@ void TfrmEdVatRej::PozycjaEdytuj()
     if (mdPoz.isEmpty()) return;
     double prop = Propozycja();
     if (IdFieldValue(mdPoz, S("IDSTAWKI")) == 114) prop = SamVat ? 0 : F(mdPoz, "KWOTAVAT").asDouble();
-    EditVatPoz(IdFieldValue(mdWpis, S("ID")), IdFieldValue(mdPoz, S("ID")), mdPoz, ListaRodzaj(), prop, 0, this);
+    EditVatPoz(IdFieldValue(mdWpis, S("ID")), IdFieldValue(mdPoz, S("ID")), mdPoz, ListaRodzaj(), prop, 0,
+               this);
     mdPoz.refresh();
     RefreshButtons();
 }
@@ -671,8 +677,9 @@ bool TfrmEdVatRej::Zapisz()
         return false;
     }
     if (wpis.DataVat != DataKs &&
-        AskYesNo(QStringLiteral("Data powstania obowiązku VAT różna od daty ujęcia w księgach.\r\nCzy akceptujesz "
-                                "tę datę?")) != mrYes) {
+        AskYesNo(
+            QStringLiteral("Data powstania obowiązku VAT różna od daty ujęcia w księgach.\r\nCzy akceptujesz "
+                           "tę datę?")) != mrYes) {
         detDataVat->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -682,7 +689,8 @@ bool TfrmEdVatRej::Zapisz()
     // Rows left without amounts are not kept.
     db::ControlsDisabled quiet(mdPoz);
     for (mdPoz.first(); !mdPoz.eof();) {
-        if (round2(F(mdPoz, "KWOTANETTO").asDouble()) == 0.0 && round2(F(mdPoz, "KWOTAVAT").asDouble()) == 0.0)
+        if (round2(F(mdPoz, "KWOTANETTO").asDouble()) == 0.0 &&
+            round2(F(mdPoz, "KWOTAVAT").asDouble()) == 0.0)
             mdPoz.remove();
         else
             mdPoz.next();
@@ -693,7 +701,8 @@ bool TfrmEdVatRej::Zapisz()
 bool EditVatRej(int IdVatRej, int IdDok, db::Dataset& Dok, db::Dataset& Wpisy, db::Dataset& Pozycje, int Mode,
                 QChar Side, double PropZakup, double PropSprzedaz, bool SamVat, QWidget* Parent)
 {
-    if (!ZoUser || !ZoUser->HasRight(Mode == 1 ? Right::AddVatEntry : Right::EditVatEntry, true)) return false;
+    if (!ZoUser || !ZoUser->HasRight(Mode == 1 ? Right::AddVatEntry : Right::EditVatEntry, true))
+        return false;
     auto form = std::make_unique<TfrmEdVatRej>(Parent);
     form->Mode = Mode;
     form->SamVat = SamVat;

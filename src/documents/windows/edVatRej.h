@@ -47,13 +47,13 @@ public:
     ~TfrmEdVatRej() override;
 
     // ---- reactions ---------------------------------------------------------------------
-    void StronaChanged(QChar Typ);   // the radio group
-    void TypDataVatChanged();        // TYP or DATAVAT
-    void RodzajChanged();            // the kind list
-    void BindData();                 // date of sale / receipt with its label
-    void BindMarza(bool Empty);      // the margin field and its enabling
-    void FillJpk();                  // the document types, procedures and groups of the side
-    void WybierzRejestr(QChar Typ);  // the register-name chooser
+    void StronaChanged(QChar Typ);  // the radio group
+    void TypDataVatChanged();       // TYP or DATAVAT
+    void RodzajChanged();           // the kind list
+    void BindData();                // date of sale / receipt with its label
+    void BindMarza(bool Empty);     // the margin field and its enabling
+    void FillJpk();                 // the document types, procedures and groups of the side
+    void WybierzRejestr(QChar Typ); // the register-name chooser
     // ---- rate rows ---------------------------------------------------------------------
     double Propozycja();
     void PozycjaEdytuj();

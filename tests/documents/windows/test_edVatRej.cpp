@@ -36,7 +36,8 @@ protected:
         addKonto(QStringLiteral("731"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("PLN"),
                  QStringLiteral("T"));
         addKonto(QStringLiteral("222"));
-        addSymbol(QStringLiteral("FS"), QStringLiteral("FS/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+        addSymbol(QStringLiteral("FS"), QStringLiteral("FS/###"), QStringLiteral("A"), QStringLiteral("N"),
+                  1);
         for (const char* p : {"VATNALEZ", "VATNALEZNAST", "VATNALICZ", "VATNALICZNAST"})
             setParam(QLatin1String(p), QStringLiteral("222"));
         setParam(QStringLiteral("AUTOVAT"), QStringLiteral("T"));
@@ -48,8 +49,8 @@ protected:
             const char* nazwa;
             double wartosc;
             QDate data;
-        } stawki[] = {{104, "0", 0, d04}, {105, "zw", 0, d04}, {107, "NP", 0, d04}, {109, "23", 23, d11},
-                      {110, "8", 8, d11}, {112, "5", 5, d11}};
+        } stawki[] = {{104, "0", 0, d04},   {105, "zw", 0, d04}, {107, "NP", 0, d04},
+                      {109, "23", 23, d11}, {110, "8", 8, d11},  {112, "5", 5, d11}};
         for (const auto& s : stawki)
             exec(rok(),
                  QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC, PTU, CZYPOKAZ, POZDEKL, "
@@ -110,8 +111,9 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
             auto& vat = dynamic_cast<TfrmEdVatRej&>(e);
             EXPECT_TRUE(vat.rbSprzedaz->isChecked());
             EXPECT_EQ(vat.lblDataVat->text(), QStringLiteral("Data powstania obowiązku podatkowego:"));
-            EXPECT_EQ(rowRates(vat), (QStringList{QStringLiteral("109"), QStringLiteral("110"), QStringLiteral("112"),
-                                                  QStringLiteral("104"), QStringLiteral("105"), QStringLiteral("107")}));
+            EXPECT_EQ(rowRates(vat),
+                      (QStringList{QStringLiteral("109"), QStringLiteral("110"), QStringLiteral("112"),
+                                   QStringLiteral("104"), QStringLiteral("105"), QStringLiteral("107")}));
             EXPECT_DOUBLE_EQ(vat.Propozycja(), 1000);
             vat.cbxRejestr->setCurrentIndex(vat.cbxRejestr->findText(QStringLiteral("Sprzedaż krajowa")));
             vat.cbxRodzaj->setCurrentIndex(vat.cbxRodzaj->findData(1));
@@ -131,8 +133,8 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
             EXPECT_DOUBLE_EQ(vat.Propozycja(), 0);
             // Saving: the automatic posting of the VAT follows at once.
             dialogs.answerMessage([](const widgets::MessageRequest& r) {
-                EXPECT_EQ(r.text,
-                          QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: 201, Ma: 222 ?"));
+                EXPECT_EQ(r.text, QStringLiteral(
+                                      "Czy zaksięgować automatycznie VAT na kontach\r\nWn: 201, Ma: 222 ?"));
                 return int(mrYes);
             });
             click(vat.btnOK);
@@ -144,18 +146,21 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
     });
     ASSERT_EQ(EditDokument(id, 1, u'N', u'Z'), mrOk);
 
-    EXPECT_EQ(value(rok(), QStringLiteral("select TYP || IDRODZ || ':' || RODZAJ || DATAVAT from R00030QZ "
-                                          "where IDDOK = ?"),
+    EXPECT_EQ(value(rok(),
+                    QStringLiteral("select TYP || IDRODZ || ':' || RODZAJ || DATAVAT from R00030QZ "
+                                   "where IDDOK = ?"),
                     {id})
                   .toString(),
               QStringLiteral("S2:12024-03-15 00:00:00"));
-    EXPECT_EQ(value(rok(), QStringLiteral("select group_concat(IDSTAWKI || ':' || KWOTANETTO || ':' || KWOTAVAT) "
-                                          "from R00031QZ"))
-                  .toString(),
-              QStringLiteral("109:1000.0:230.0"))
+    EXPECT_EQ(
+        value(rok(), QStringLiteral("select group_concat(IDSTAWKI || ':' || KWOTANETTO || ':' || KWOTAVAT) "
+                                    "from R00031QZ"))
+            .toString(),
+        QStringLiteral("109:1000.0:230.0"))
         << "the rows left at zero are not kept";
-    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ? and KONTOMA = '222' "
-                                          "and KWOTA = 230"),
+    EXPECT_EQ(count(rok(),
+                    QStringLiteral("select count(*) from R00032QZ where IDDOK = ? and KONTOMA = '222' "
+                                   "and KWOTA = 230"),
                     {id}),
               1);
     EXPECT_EQ(unbalancedDocuments(), 0);
@@ -163,8 +168,9 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
     PostDokumenty(QString::number(id), u'T');
     EXPECT_EQ(value(rok(), QStringLiteral("select ZAKS from R00006QZ where ID = ?"), {id}).toString(),
               QStringLiteral("T"));
-    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ? and IDKS is null"), {id}),
-              0);
+    EXPECT_EQ(
+        count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ? and IDKS is null"), {id}),
+        0);
 }
 
 } // namespace
@@ -176,11 +182,15 @@ namespace {
 class VatEditorsTest : public VatTest
 {
 protected:
-    static db::Field& wpis(TfrmEdVatRej& d, const char* name) { return d.mdWpis.fieldByName(QLatin1String(name)); }
+    static db::Field& wpis(TfrmEdVatRej& d, const char* name)
+    {
+        return d.mdWpis.fieldByName(QLatin1String(name));
+    }
     static void tick(QListWidget* list, const QString& code)
     {
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->data(Qt::UserRole).toString() == code) list->item(i)->setCheckState(Qt::Checked);
+            if (list->item(i)->data(Qt::UserRole).toString() == code)
+                list->item(i)->setCheckState(Qt::Checked);
     }
     bool editNew(QChar side, const std::function<void(TfrmEdVatRej&)>& work)
     {
@@ -232,8 +242,9 @@ TEST_F(VatEditorsTest, SwitchingTheSideMovesTheDateClearsTheJpkMarksAndTakesTheR
         EXPECT_TRUE(d.cbxRodzaj->isVisibleTo(&d));
 
         dialogs.answerMessage([](const widgets::MessageRequest& r) {
-            EXPECT_EQ(r.text, QStringLiteral("Data powstania obowiązku VAT różna od daty ujęcia w księgach.\r\n"
-                                             "Czy akceptujesz tę datę?"));
+            EXPECT_EQ(r.text,
+                      QStringLiteral("Data powstania obowiązku VAT różna od daty ujęcia w księgach.\r\n"
+                                     "Czy akceptujesz tę datę?"));
             return int(mrYes);
         });
         click(d.btnOK);
@@ -284,7 +295,8 @@ TEST_F(VatEditorsTest, TheRateRowComputesItsVatAndAsksAboutATypedOne)
         EXPECT_EQ(d.cbxStawka->findData(114), -1) << "the other row's rate";
         d.mdPoz.fieldByName(QStringLiteral("KWOTAVAT")).setAsDouble(23.04);
         dialogs.answerMessage([](const widgets::MessageRequest& r) {
-            EXPECT_EQ(r.text, QStringLiteral("Kwota VAT różni się od obliczonej.\r\nCzy akceptujesz wpisaną kwotę?"));
+            EXPECT_EQ(r.text,
+                      QStringLiteral("Kwota VAT różni się od obliczonej.\r\nCzy akceptujesz wpisaną kwotę?"));
             return int(mrNo);
         });
         click(d.btnOK);
