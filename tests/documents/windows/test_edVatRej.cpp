@@ -7,6 +7,7 @@
 #include "app/ZoRegistry.h"
 #include "documents/PostDokumenty.h"
 #include "documents/windows/VatEntryWindows.h"
+#include "documents/windows/dlgKontoVat.h"
 #include "documents/windows/edDokument.h"
 #include "documents/windows/edVatPoz.h"
 #include "documents/windows/edVatRej.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace zotest;
 
@@ -351,6 +353,20 @@ TEST_F(VatEditorsTest, ARateChosenThatAnotherRowUsesIsEmptied)
     VatEntryWindows().chooseStawkaVat = nullptr;
     ASSERT_TRUE(poz.locate(QStringLiteral("ID"), row110));
     EXPECT_EQ(poz.fieldByName(QStringLiteral("IDSTAWKI")).asInt(), 112);
+}
+
+TEST_F(VatEditorsTest, SeveralVatAccountsAreChosenInTheDialogOnTheSuggestedOne)
+{
+    dialogs.answerDialog([](QDialog& dlg) {
+        auto& d = dynamic_cast<TdlgKontoVat&>(dlg);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybierz konto do zaksięgowania kwoty VAT"));
+        ASSERT_EQ(d.lstKonta->topLevelItemCount(), 2);
+        EXPECT_EQ(d.Wybrane(), QStringLiteral("224-2"));
+        click(d.btnOK);
+    });
+    EXPECT_EQ(ChooseKontoVat(QStringLiteral("224"), QStringLiteral("224-2")), QStringLiteral("224-2"));
+    dialogs.answerDialog([](QDialog& dlg) { click(dynamic_cast<TdlgKontoVat&>(dlg).btnAnuluj); });
+    EXPECT_EQ(ChooseKontoVat(QStringLiteral("224")), QString());
 }
 
 } // namespace
