@@ -25,6 +25,7 @@
 #include "ui/ExtParser.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -237,6 +238,22 @@ TfrmEdVatRej::TfrmEdVatRej(QWidget* Parent) : widgets::Form(Parent)
                             {S("KWOTAVAT"), QStringLiteral("VAT:")},
                             {S("STAWKADATA"), QStringLiteral("DATA WPROWADZENIA STAWKI")}});
     grdPozycje->onDblClick = [this] { PozycjaEdytuj(); };
+    // The buttons again in the grid's pop-up menu.
+    grdPozycje->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        void (TfrmEdVatRej::*run)();
+    } akcje[] = {{"acnEdytuj", "&Edytuj", &TfrmEdVatRej::PozycjaEdytuj},
+                 {"acnNowy", "&Nowy", &TfrmEdVatRej::PozycjaNowa},
+                 {"acnUsun", "&Usuń", &TfrmEdVatRej::PozycjaUsun}};
+    for (const auto& a : akcje) {
+        auto* action = new QAction(QString::fromUtf8(a.caption), grdPozycje);
+        action->setObjectName(S(a.name));
+        connect(action, &QAction::triggered, this, [this, run = a.run] { (this->*run)(); });
+        grdPozycje->addAction(action);
+    }
 
     btnEdytuj = addButton(QStringLiteral("&Edytuj"), S("btnEdytuj"));
     btnNowy = addButton(QStringLiteral("&Nowy"), S("btnNowy"));
