@@ -97,12 +97,69 @@ struct DemoDocument
     const char* numerDow;
     bool posted;
     QList<DemoPosting> postings;
+    // A purchase invoice's VAT entry at 23 %: its net (0: none).
+    double vatNetto = 0;
+    double vatKwota = 0;
 };
 
 DemoDocument doc(const char* symbol, int month, int day, const char* numerDow, bool posted,
-                 const QList<DemoPosting>& postings)
+                 const QList<DemoPosting>& postings, double vatNetto = 0, double vatKwota = 0)
 {
-    return {symbol, month, day, numerDow, posted, postings};
+    return {symbol, month, day, numerDow, posted, postings, vatNetto, vatKwota};
+}
+
+// The demo's VAT: the rates of the 2011 list with the common ones, two register
+// names, the supplier of the purchase invoices, the accounts that call for a
+// VAT entry and the VAT accounts of the year parameters. Rates already in the
+// year stay as they are.
+struct DemoVat
+{
+    int zakupy = 0; // register name of purchases
+    QString dostawca = QStringLiteral("Transbud");
+};
+
+DemoVat fillDemoVat(db::Database& location)
+{
+    const struct
+    {
+        int id;
+        const char* nazwa;
+        double wartosc;
+        const char* pokaz;
+        int rok;
+        int miesiac;
+    } stawki[] = {
+        {104, "0%", 0, "T", 2004, 5},   {105, "zw", 0, "T", 2004, 5}, {107, "np", 0, "T", 2004, 5},
+        {109, "23%", 23, "T", 2011, 1}, {110, "8%", 8, "T", 2011, 1}, {111, "7%R", 7, "N", 2011, 1},
+        {112, "5%", 5, "T", 2011, 1},   {113, "4%", 4, "T", 2011, 1}, {114, "VAT", 0, "N", 2011, 1}};
+    for (const auto& s : stawki)
+        exec(location,
+             QStringLiteral("INSERT OR IGNORE INTO R00026QZ (ID, NAZWA, WARTOSC, PTU, CZYPOKAZ, POZDEKL, "
+                            "DATAWPROWADZENIA) VALUES (?, ?, ?, '', ?, '', ?)"),
+             {s.id, QString::fromUtf8(s.nazwa), s.wartosc, QString::fromLatin1(s.pokaz),
+              QDateTime(QDate(s.rok, s.miesiac, 1), QTime(0, 0))});
+    DemoVat vat;
+    vat.zakupy = int(NextStoredNumber(location, 19));
+    exec(location, QStringLiteral("INSERT INTO R00019QZ (ID, NAZWA, TYP) VALUES (?, 'Zakupy krajowe', 'Z')"),
+         {vat.zakupy});
+    exec(location,
+         QStringLiteral("INSERT INTO R00019QZ (ID, NAZWA, TYP) VALUES (?, 'Sprzedaż krajowa', 'S')"),
+         {NextStoredNumber(location, 19)});
+    exec(location,
+         QStringLiteral("INSERT INTO R00015QZ (NUMER, ID, NAZWAPELNA, NAZWASKROCONA, NIP, ULICA, DOM, KOD, "
+                        "MIEJSCOWOSC, KODKRAJU, CZYODBIORCA, CZYDOSTAWCA, CZYINNY) VALUES (1, ?, "
+                        "'Transbud Sp. z o.o.', ?, '5260001246', 'Kolejowa', '12', '26-600', 'Radom', 'PL', "
+                        "'N', 'T', 'N')"),
+         {NextStoredNumber(location, 17), vat.dostawca});
+    exec(location, QStringLiteral("UPDATE R00013QZ SET VAT = 'T' WHERE NUMER IN ('330', '401', '402')"));
+    for (const auto& p : {std::pair{"VATNALEZ", "222"}, std::pair{"VATNALEZNAST", "222"},
+                          std::pair{"VATNALICZ", "223"}, std::pair{"VATNALICZNAST", "223"}}) {
+        exec(location, QStringLiteral("DELETE FROM R00017QZ WHERE upper(PARNAME) = ?"),
+             {QString::fromLatin1(p.first)});
+        exec(location, QStringLiteral("INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES (?, ?)"),
+             {QString::fromLatin1(p.first), QString::fromLatin1(p.second)});
+    }
+    return vat;
 }
 
 // Two journals with yearly automatic numbering, and a quarter's worth of
@@ -125,26 +182,31 @@ void fillDemoDocuments(db::Database& location, int rok, const QString& login)
               maska});
     }
 
+    const DemoVat vat = fillDemoVat(location);
     const QList<DemoDocument> documents = {
         doc("FZ", 1, 10, "FV 12/01", true,
             {{"402", "", 1000.00, "Usługi transportowe"},
              {"223", "", 230.00, "VAT naliczony"},
-             {"", "202", 1230.00, "Zobowiązanie wobec dostawcy"}}),
+             {"", "202", 1230.00, "Zobowiązanie wobec dostawcy"}},
+            1000.00, 230.00),
         doc("FZ", 1, 20, "FV 245/A", true,
             {{"330", "", 2000.00, "Zakup towarów"},
              {"223", "", 460.00, "VAT naliczony"},
-             {"", "202", 2460.00, "Zobowiązanie wobec dostawcy"}}),
+             {"", "202", 2460.00, "Zobowiązanie wobec dostawcy"}},
+            2000.00, 460.00),
         doc("WB", 1, 31, "WB 1", true,
             {{"202", "130", 1230.00, "Zapłata za FV 12/01"}, {"130", "201", 500.00, "Wpłata od odbiorcy"}}),
         doc("FZ", 2, 5, "F/0017", false,
             {{"401", "", 300.00, "Materiały biurowe"},
              {"223", "", 69.00, "VAT naliczony"},
-             {"", "202", 369.00, "Zobowiązanie wobec dostawcy"}}),
+             {"", "202", 369.00, "Zobowiązanie wobec dostawcy"}},
+            300.00, 69.00),
         doc("WB", 2, 28, "WB 2", false, {{"202", "130", 2460.00, "Zapłata za FV 245/A"}}),
         doc("FZ", 3, 10, "FV 88/03", false,
             {{"402", "", 150.00, "Usługi telekomunikacyjne"},
              {"223", "", 34.50, "VAT naliczony"},
-             {"", "202", 184.50, "Zobowiązanie wobec dostawcy"}}),
+             {"", "202", 184.50, "Zobowiązanie wobec dostawcy"}},
+            150.00, 34.50),
     };
     QHash<QString, int> lastNumber;
     int idks = 0;
@@ -177,6 +239,24 @@ void fillDemoDocuments(db::Database& location, int rok, const QString& login)
                      "OPIS, IDROZR, TYPROZR) VALUES (?, ?, ?, ?, ?, ?, 0, 'PLN', ?, 0, 0)"),
                  {NextStoredNumber(location, 4), d.posted ? QVariant(++idks) : QVariant(), idDok,
                   account(p.wn), account(p.ma), p.kwota, QString::fromUtf8(p.opis)});
+        }
+        if (d.vatNetto != 0) {
+            exec(location,
+                 QStringLiteral(
+                     "UPDATE R00006QZ SET NAZWASKROCONA = ?, NIP = '5260001246', MIEJSCOWOSC = 'Radom', "
+                     "KOD = '26-600', ULICA = 'Kolejowa', DOM = '12', KODKRAJU = 'PL' WHERE ID = ?"),
+                 {vat.dostawca, idDok});
+            const qint64 idVat = NextStoredNumber(location, 6);
+            exec(location,
+                 QStringLiteral(
+                     "INSERT INTO R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, CZYKOR, TYP_DOWODU, IDRODZ, "
+                     "DATA_OTRZYMANIA) VALUES (?, 'Z', ?, ?, 2, 'N', -1, ?, ?)"),
+                 {idVat, idDok, when, vat.zakupy, when});
+            exec(location,
+                 QStringLiteral(
+                     "INSERT INTO R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT, TAX_FREE) "
+                     "VALUES (?, ?, ?, 109, ?, 0)"),
+                 {NextStoredNumber(location, 9), idVat, d.vatNetto, d.vatKwota});
         }
     }
 }

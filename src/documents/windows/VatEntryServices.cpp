@@ -1,3 +1,96 @@
+// The VAT entry editor, the automatic VAT posting, the cost circle and the VAT
+// checks, as the document editor runs them through its hooks.
+#include "app/DMServer.h"
+#include "app/GlobalRoutines.h"
+#include "app/Rounding.h"
+#include "documents/AutoVat.h"
+#include "documents/DocumentHooks.h"
+#include "documents/RecordScan.h"
+#include "documents/VatEntry.h"
 #include "documents/windows/DocumentsWindowServices.h"
+#include "documents/windows/VatEntryWindows.h"
+#include "documents/windows/brVat.h"
+#include "documents/windows/dlgKontoVat.h"
+#include "documents/windows/edDekret.h"
+#include "documents/windows/edDokument.h"
+#include "documents/windows/edVatRej.h"
+#include "services/MessageBoxes.h"
 
-void registerVatEntryWindows() {}
+namespace {
+
+QString rokParam(const char* name)
+{
+    QString value;
+    GetRokParam(QLatin1String(name), value);
+    return value.trimmed();
+}
+
+int idDok()
+{
+    return IdFieldValue(DM->awcDok, QStringLiteral("ID"));
+}
+
+void postKragKosztow(const QString& Opis, double Kwota)
+{
+    const QString zam = rokParam("KRAGZAM");
+    if (rokParam("KRAGWYW").isEmpty() || zam.isEmpty()) {
+        ShowInformation(
+            QStringLiteral("Automatyczne księgowanie kręgu kosztów wymaga podania w parametrach firmy "
+                           "maski kont wywołujących to księgowanie oraz numeru konta zamykającego "
+                           "krąg."));
+        return;
+    }
+    EditDekret(idDok(), -1, DM->awcDok, DM->awcZapis, DM->mdRozrach, DM->awcRozrPoz, 1, QString(), zam,
+               Opis.isEmpty() ? QStringLiteral("Automatyczne zamykanie kręgu kosztów") : Opis, Kwota, 0,
+               frmEditDokument);
+}
+
+bool kragKosztow(QString& Message)
+{
+    Message.clear();
+    double wn = 0, ma = 0;
+    if (!KragSumy(wn, ma)) {
+        Message = QStringLiteral("Brak parametrów dotyczących kont kręgu kosztów.");
+        return false;
+    }
+    if (RoundToDecimals(2, wn - ma) == 0) return false;
+    postKragKosztow(QString(), double(RoundToDecimals(2, wn - ma)));
+    return true;
+}
+
+} // namespace
+
+TVatEntryWindows& VatEntryWindows()
+{
+    static TVatEntryWindows slots;
+    return slots;
+}
+
+void registerVatEntryWindows()
+{
+    KontoVatDialog() = ShowKontoVatDialog;
+    VatEntryWindows().chooseStawkaVat = [](int RateSets, int& Id) {
+        return ChooseStawkaVat(RateSets, Id) == mrOk;
+    };
+    TDocumentHooks& h = DocumentHooks();
+    h.editVatRej = [](int Mode, QChar Side, double PropZakup, double PropSprzedaz, bool SamVat, QString&,
+                      int&, QString&) {
+        const int id = Mode == 0 && !DM->mdVAT.isEmpty() ? IdFieldValue(DM->mdVAT, QStringLiteral("ID")) : 0;
+        return EditVatRej(id, idDok(), DM->awcDok, DM->mdVAT, DM->awcVATPoz, Mode, Side, PropZakup,
+                          PropSprzedaz, SamVat, frmEditDokument);
+    };
+    h.deleteVatRej = [] {
+        if (DM->mdVAT.isEmpty()) return;
+        DeleteVatRej(IdFieldValue(DM->mdVAT, QStringLiteral("ID")), DM->awcDok, DM->mdVAT, DM->awcVATPoz);
+    };
+    h.autoVat = [](const QString& Opis, int TypRozr, const QString& KontoWn, QString& Message) {
+        return AutoVat(Message, Opis, TypRozr, KontoWn);
+    };
+    h.kragKosztow = kragKosztow;
+    h.postKragKosztow = postKragKosztow;
+    h.vatAmountCheck = VatAmountCheck;
+    h.netAmountCheck = NetAmountCheck;
+    h.kragBalanceMismatch = KragBalanceMismatch;
+    h.vatNetsDiffer = VatNetsDiffer;
+    h.vatProposals = VatProposals;
+}

@@ -615,7 +615,7 @@ TEST_F(EdDokumentTest, AVatOnlyDocumentShowsTheHeaderContractorAndVatPages)
                       EXPECT_FALSE(form.pgcDane->isTabVisible(form.pgcDane->indexOf(form.tshDekrety)));
                       EXPECT_FALSE(form.pgcDane->isTabVisible(form.pgcDane->indexOf(form.tshRozrachunki)));
                       EXPECT_FALSE(form.btnDekretNowy->isEnabled());
-                      EXPECT_FALSE(form.btnVatNowy->isEnabled()) << "no VAT entry editor yet";
+                      EXPECT_TRUE(form.btnVatNowy->isEnabled()) << "the VAT entry editor is registered";
                       fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
                       click(form.btnOK);
                   },
@@ -710,6 +710,9 @@ TEST_F(EdDokumentTest, VatAccountsAskForAnEntryAndAnEntryForTheContractor)
     addKonto(QStringLiteral("221"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("PLN"),
              QStringLiteral("T"));
     QString sides;
+    // Only the editor's own steps: no proposed nets, no net check.
+    DocumentHooks().vatProposals = nullptr;
+    DocumentHooks().netAmountCheck = nullptr;
     DocumentHooks().editVatRej = [&](int mode, QChar side, double, double, bool samVat, QString&, int&,
                                      QString&) {
         EXPECT_EQ(mode, 1);
