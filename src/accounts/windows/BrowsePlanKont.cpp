@@ -872,10 +872,7 @@ void TfrmBrowsePlanKont::ZKartoteki()
     if (!busy.entered() || !t || CurrentId() == 0) return;
     if (!hasRight(Right::AddAccount)) return;
     int kind = 0, innaKartId = 0;
-    if (!CanAddKartoteka(*t, kind, innaKartId)) {
-        ShowInformation(QStringLiteral("Do tego konta nie można dodawać pozycji z kartoteki."));
-        return;
-    }
+    if (!CanAddKartoteka(*t, kind, innaKartId)) return; // it has said why
     QStringList messages;
     AddKartotekaKonta(messages, *t, nullptr, true, innaKartId, kind);
     if (!messages.isEmpty()) {
