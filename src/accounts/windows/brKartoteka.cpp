@@ -32,6 +32,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFormLayout>
+#include <QFrame>
+#include <QScrollArea>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -364,9 +366,16 @@ void TfrmBrowseKartoteka::buildDetailPanel()
     bold.setBold(true);
     title->setFont(bold);
     v->addWidget(title);
-    auto* form = new QFormLayout;
+    // The fields keep their height and scroll when the window is short.
+    auto* scroll = new QScrollArea(pnlDane);
+    scroll->setObjectName(QStringLiteral("sbxDane"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* fields = new QWidget(scroll);
+    auto* form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
     for (const auto& [caption, field] : DetailFields()) {
-        auto* edit = new widgets::DBEdit(pnlDane);
+        auto* edit = new widgets::DBEdit(fields);
         edit->setObjectName(QStringLiteral("dbe") + field);
         edit->setDataSource(dseMain);
         edit->setDataField(field);
@@ -374,8 +383,8 @@ void TfrmBrowseKartoteka::buildDetailPanel()
         edit->setFocusPolicy(Qt::NoFocus);
         form->addRow(caption, edit);
     }
-    v->addLayout(form);
-    v->addStretch();
+    scroll->setWidget(fields);
+    v->addWidget(scroll, 1);
 }
 
 // ---- showing -----------------------------------------------------------------------------

@@ -75,7 +75,6 @@ TfrmBrowseKontrahent::TfrmBrowseKontrahent(QWidget* parent) : TfrmBrowseKartotek
     rbWszyscy = radio(gbFiltr, "Wszyscy", "rbWszyscy");
     auto* row = new QHBoxLayout(gbFiltr);
     for (QRadioButton* r : {rbDostawcy, rbOdbiorcy, rbInni, rbWszyscy}) row->addWidget(r);
-    pnlTools->addWidget(gbFiltr);
     connect(rbDostawcy, &QRadioButton::clicked, this, [this] { SetFiltr(QStringLiteral("CZYDOSTAWCA='T'")); });
     connect(rbOdbiorcy, &QRadioButton::clicked, this, [this] { SetFiltr(QStringLiteral("CZYODBIORCA='T'")); });
     connect(rbInni, &QRadioButton::clicked, this, [this] { SetFiltr(QStringLiteral("CZYINNY='T'")); });
@@ -90,7 +89,11 @@ TfrmBrowseKontrahent::TfrmBrowseKontrahent(QWidget* parent) : TfrmBrowseKartotek
     // Without the data exchange the export stays off.
     sbnEksportXML->setEnabled(bool(services::exchange().exportKontrahenci));
     connect(sbnEksportXML, &QToolButton::clicked, this, [this] { EksportXML(); });
-    pnlTools->addWidget(sbnEksportXML);
+    // The export button sits with the other tool buttons, the filter after it.
+    auto* toolRow = new QHBoxLayout;
+    toolRow->addWidget(sbnEksportXML);
+    toolRow->addWidget(gbFiltr);
+    pnlTools->addLayout(toolRow);
 
     acnUaktualnij = new QAction(S("Uaktualnij konta"), this);
     acnUaktualnij->setObjectName(QStringLiteral("acnUaktualnij"));
@@ -177,7 +180,7 @@ void TfrmBrowseKontrahent::StartSteps()
             c->setFocusPolicy(Qt::NoFocus);
             row->addWidget(c);
         }
-        if (box) box->insertLayout(box->count() - 1, row);
+        if (box) box->addLayout(row);
     }
     // Every show starts with all contractors.
     rbWszyscy->setChecked(true);
