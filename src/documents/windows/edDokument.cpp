@@ -1523,6 +1523,8 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             {
                 ~Unhook() { DokumentProgress() = TDokumentProgress(); }
             } unhook;
+            // The VAT entries show their register's name through the names table.
+            if (!DM->tblFirmRokPrzedmiot.isActive()) DM->tblFirmRokPrzedmiot.open();
             LoadDokument(ID, Mode == 1, true);
         }
 

@@ -142,6 +142,8 @@ void DBEdit::read()
     const db::Field* f = field();
     // The edit text while the user is in the control, the display text otherwise.
     setText(!f ? QString() : hasFocus() && link_.canModify() ? f->editText() : f->displayText());
+    // A value shown outside editing starts at its beginning, not scrolled to its end.
+    if (!hasFocus()) setCursorPosition(0);
     setMaxLength(f && f->type() == db::FieldType::String && f->size() > 0 ? f->size() : 32767);
 }
 

@@ -167,6 +167,14 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
               1);
     EXPECT_EQ(unbalancedDocuments(), 0);
 
+    // Opened again in a fresh session, the entry shows its register's name.
+    DM->tblFirmRokPrzedmiot.close();
+    dialogs.answerDialog([&](QDialog& d) {
+        EXPECT_EQ(DM->mdVAT.fieldByName(QStringLiteral("NAZWAREJ")).asString(), QStringLiteral("Sprzedaż krajowa"));
+        click(dynamic_cast<TfrmEditDokument&>(d).btnAnuluj);
+    });
+    EXPECT_EQ(EditDokument(id, 0, u'N', u'Z'), mrCancel);
+
     PostDokumenty(QString::number(id), u'T');
     EXPECT_EQ(value(rok(), QStringLiteral("select ZAKS from R00006QZ where ID = ?"), {id}).toString(),
               QStringLiteral("T"));
