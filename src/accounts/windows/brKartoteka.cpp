@@ -287,7 +287,7 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
          std::initializer_list<QToolButton*>{sbnSelect, sbnSelectAll, sbnUnselectAll, sbnEksport, sbnDruk,
                                              sbnFiltr, grcKolumny, gsSzukaj, sbnPomoc})
         tools->addWidget(b);
-    pnlTools = new QVBoxLayout;
+    pnlTools = new QHBoxLayout;
     pnlTools->setContentsMargins(0, 0, 0, 0);
     tools->addLayout(pnlTools);
     tools->addStretch();

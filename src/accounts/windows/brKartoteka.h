@@ -23,7 +23,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QToolButton;
-class QVBoxLayout;
+class QHBoxLayout;
 class TAutoPropertiesStore;
 class TBitSelect;
 class TDBGridSel;
@@ -78,7 +78,7 @@ public:
     QToolButton* sbnFiltr; // stays disabled
     TGridColumns* grcKolumny;
     TGridSearch* gsSzukaj;
-    QVBoxLayout* pnlTools; // a descendant's extra tool buttons go here
+    QHBoxLayout* pnlTools; // a descendant's extra tool buttons go here
     QSplitter* splMain;
     widgets::DataSourceComponent* dseMain;
     TDBGridSel* dbgMain;

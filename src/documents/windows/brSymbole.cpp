@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,6 +73,9 @@ TfrmBrowseSymbole::TfrmBrowseSymbole(QWidget* parent) : TfrmBrowseKartoteka(symb
     sbnEksportXML = new QToolButton(this);
     sbnEksportXML->setObjectName(QStringLiteral("sbnEksportXML"));
     sbnEksportXML->setToolTip(QStringLiteral("Eksport do pliku XML - ZOMU VANTA"));
+    sbnEksportXML->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    sbnEksportXML->setAutoRaise(true);
+    sbnEksportXML->setFocusPolicy(Qt::NoFocus);
     QObject::connect(sbnEksportXML, &QToolButton::clicked, this, [this] { EksportXML(); });
     if (pnlTools) {
         pnlTools->addWidget(sbnEksportXML);
