@@ -12,35 +12,19 @@
 //
 //   build/bench/chart_bench [google benchmark flags]
 //   ZO_BENCH_KONTA=5000 build/bench/chart_bench   (a smaller chart)
+#include "BenchSuite.h"
 #include "MedianReporter.h"
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/BrowsePlanKont.h"
-#include "app/DMFirm.h"
-#include "app/DMGServer.h"
 #include "app/DMServer.h"
-#include "app/DataPaths.h"
-#include "app/FiscalYear.h"
-#include "app/Passwords.h"
-#include "app/SessionState.h"
-#include "app/TableCatalogue.h"
-#include "app/UMConnect.h"
-#include "app/ZoFirm.h"
-#include "app/ZoLogin.h"
-#include "app/ZoRegistry.h"
-#include "app/ZoUser.h"
 #include "app/windows/DMWindows.h"
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "ui/WindowHelpers.h"
-#include "zoadmin/AdminSuite.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QMdiArea>
 #include <QRandomGenerator>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -48,7 +32,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,158 +39,33 @@
 
 namespace {
 
-constexpr int kRok = 2024;
+using bench::envInt;
+using bench::rawExec;
+using bench::RawStatement;
+using bench::seconds;
+
 int g_synthetic = 200; // each with 9 sub-accounts of 10 analytic accounts: 100 accounts apiece
 
-int envInt(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    const int n = v ? std::atoi(v) : 0;
-    return n > 0 ? n : fallback;
-}
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-void rawExec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string text = std::string(sql) + ": " + (error ? error : "?");
-        sqlite3_free(error);
-        throw std::runtime_error(text);
-    }
-}
-
-class RawStatement
+// The year on an empty chart, with the window components the browser uses.
+class Session : public bench::Session
 {
 public:
-    RawStatement(sqlite3* h, const char* sql)
+    Session() : bench::Session(NewRokSpec::Import::None)
     {
-        if (sqlite3_prepare_v2(h, sql, -1, &st_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(h));
-    }
-    ~RawStatement() { sqlite3_finalize(st_); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-    sqlite3_stmt* get() const { return st_; }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-};
-
-// A suite with firm 1 and its fiscal year, logged in and opened through the
-// program's own routines, with the window components the browser uses.
-class Session
-{
-public:
-    Session()
-    {
-        if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
-        qputenv("ZOMUQZ_CONFIG_DIR", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
-        SetPasswordHashCost(PasswordHashCost::Minimal);
-        const QString root = dir_.path() + QStringLiteral("/suite");
-        CreateSuite({root, QString(), dir_.path() + QStringLiteral("/temp")});
-        suite_ = std::make_unique<AdminSuite>(root);
-        AdminSuite::Firm firm;
-        firm.fullName = QStringLiteral("Firma pomiarowa");
-        firm.number = 1;
-        suite_->addFirm(firm);
-        AdminSuite::User user;
-        user.login = QStringLiteral("BENCH");
-        user.name = QStringLiteral("Pomiar");
-        user.password = QStringLiteral("pomiar1");
-        const int userId = suite_->addUser(user);
-        suite_->grantUser(user.login, mQZ, 1, QStringLiteral("all"));
-        {
-            db::Database firmDb(QStringLiteral("dbBenchFirm"));
-            firmDb.setFolder(TZoLogin::FirmFolder(root, 1, mQZ));
-            firmDb.open(false);
-            BringToCatalogue(firmDb, LocationKind::Firm);
-            NewRokSpec spec;
-            spec.rootFolder = root;
-            spec.firmNumber = 1;
-            spec.rok = QString::number(kRok);
-            spec.poczRoku = QDateTime(QDate(kRok, 1, 1), QTime(0, 0));
-            spec.koniecRoku = QDateTime(QDate(kRok, 12, 31), QTime(0, 0));
-            spec.import = NewRokSpec::Import::None;
-            spec.userId = userId;
-            QString error;
-            if (!BuildFiscalYear(firmDb, spec, error)) throw std::runtime_error(error.toStdString());
-            firmDb.close();
-        }
-        {
-            db::Query q;
-            q.setDatabaseName(suite_->database().name());
-            q.setSql(QStringLiteral("insert into D00012UM (MODULID, UZYTKOWNIKID, LASTFIRMAID, LASTROK) "
-                                    "values (:M, :U, :F, :R)"));
-            q.paramByName(QStringLiteral("M")).setValue(int(mQZ));
-            q.paramByName(QStringLiteral("U")).setValue(userId);
-            q.paramByName(QStringLiteral("F")).setValue(suite_->firmId(1));
-            q.paramByName(QStringLiteral("R")).setValue(kRok);
-            q.execSql();
-        }
-        registry_.SetOptions(evNone, mQZ);
-        registry_.ReadAndCheck();
-        connection_ = std::make_unique<TUMConnect>(&registry_);
-        if (!connection_->Connect(QStringLiteral("ssnUMQZ"), QStringLiteral("dbUMQZ"), true,
-                                  QStringLiteral("\\QZ\\UMLOG")))
-            throw std::runtime_error("no administration connection");
-        user_ = std::make_unique<TZoUser>(&registry_, connection_.get());
-        firm_ = std::make_unique<TZoFirm>(&registry_, connection_.get());
-        login_ = std::make_unique<TZoLogin>(&registry_, connection_.get());
-        if (user_->LoadUser(userId) != 1 || firm_->LoadFirm(suite_->firmId(1)) != 1 ||
-            user_->LoadRights(mQZ, suite_->firmId(1)) != 1)
-            throw std::runtime_error("no user or firm");
-        ZoRegistry = &registry_;
-        UMConnect = connection_.get();
-        ZoUser = user_.get();
-        ZoFirm = firm_.get();
-        ZoLogin = login_.get();
-        dmg_ = std::make_unique<TDMG>();
-        dmf_ = std::make_unique<TDMF>();
-        dm_ = std::make_unique<TDM>();
-        CommandLine = {QStringLiteral("zomuqz")};
-        if (!ReadDataPaths() || !OpenGlobalData() || !OpenFirmData() || !ChooseRok(true))
-            throw std::runtime_error("the year does not open");
-        dmw_ = std::make_unique<TDMWindows>(*dm_);
+        dmw_ = std::make_unique<TDMWindows>(dm());
         area_.resize(1200, 800);
         SetMdiArea(&area_);
         area_.show();
         registerAccountsWindowServices();
     }
-    ~Session()
+    ~Session() override
     {
         if (frmBrowsePlanKont) delete frmBrowsePlanKont.data();
         SetMdiArea(nullptr);
         dmw_.reset();
-        ClearCurrentRok();
-        CommandLine.clear();
-        dm_.reset();
-        dmf_.reset();
-        dmg_.reset();
-        ZoLogin = nullptr;
-        ZoFirm = nullptr;
-        ZoUser = nullptr;
-        UMConnect = nullptr;
-        ZoRegistry = nullptr;
     }
 
-    sqlite3* ours() const { return DM->dbFirmRok.connection().handle(); }
-
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<AdminSuite> suite_;
-    TZoRegistry registry_;
-    std::unique_ptr<TUMConnect> connection_;
-    std::unique_ptr<TZoUser> user_;
-    std::unique_ptr<TZoFirm> firm_;
-    std::unique_ptr<TZoLogin> login_;
-    std::unique_ptr<TDMG> dmg_;
-    std::unique_ptr<TDMF> dmf_;
-    std::unique_ptr<TDM> dm_;
     std::unique_ptr<TDMWindows> dmw_;
     QMdiArea area_;
 };

@@ -2,13 +2,11 @@
 #include "accounts/repKartoteki.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/SessionState.h"
-#include "app/ZoFirm.h"
+#include "app/ReportFrame.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -47,22 +45,10 @@ public:
         report::Band* h = band(report::BandType::PageHeader);
         double y = 0;
         if (FirmHeader) {
-            QString adres;
-            if (ZoFirm) FormatFirmAdres(*ZoFirm, adres);
-            const QStringList lines = adres.split(QRegularExpression(QStringLiteral("\r\n|\n\r|\n")));
-            styled(h->addLabel(QStringLiteral("qrlFirma"), QRectF(0, 0, 150, 5), ZoFirm ? ZoFirm->NazwaPelna : QString()),
-                   true)
-                ->font.pointSize = 10;
-            for (int i = 0; i < 2; ++i)
-                styled(h->addLabel(QStringLiteral("qrlAdres%1").arg(i + 1), QRectF(0, 5 + 4.5 * i, 150, 4.5),
-                                   lines.value(i)));
-            styled(h->addLabel(QStringLiteral("qrlRok"), QRectF(width - 70, 0, 70, 5),
-                               QStringLiteral("Rok obrachunkowy : ") + CurrentRok.Rok),
-                   false, report::HAlign::Right);
+            AddReportFirmHeader(*h, 150, width - 70, width);
             y = 16;
         }
-        styled(h->addLabel(QStringLiteral("qrlTytul"), QRectF(0, y, width, 7), Title), true, report::HAlign::Center)
-            ->font.pointSize = 12;
+        AddReportTitle(*h, Title, y, width);
         y += 8;
         for (int i = 0; i < Labels.size(); ++i, y += kLine)
             styled(h->addLabel(QStringLiteral("qrlOpis%1").arg(i + 1), QRectF(0, y, width, kLine), Labels[i]));
@@ -81,35 +67,9 @@ public:
             styled(d->addField(QStringLiteral("qrd") + QLatin1String(c.field), QRectF(c.x, 0.25, c.width, kLine - 0.5),
                                QLatin1String(c.field)));
 
-        report::Band* f = band(report::BandType::PageFooter);
-        f->height = 8;
-        f->addShape(QStringLiteral("qrsStopka"), QRectF(0, 0, width, 1), report::Shape::Kind::HorizontalLine);
-        styled(f->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 1.5, 50, 4), report::SysData::Kind::DateTime,
-                             QStringLiteral("DRUK : ")));
-        styled(f->addLabel(QStringLiteral("qrlWersja"), QRectF(50, 1.5, 70, 4)));
-        styled(f->addExpression(QStringLiteral("qrlStrona"), QRectF(120, 1.5, width - 160, 4),
-                                [this] { return pageCaption_; }),
-               false, report::HAlign::Center);
-        styled(f->addSysData(QStringLiteral("qrsStrona"), QRectF(width - 40, 1.5, 40, 4),
-                             report::SysData::Kind::PageNumber, QStringLiteral("STRONA : ")),
-               false, report::HAlign::Right);
-        f->beforePrint = [this](bool&) {
-            pageCaption_.clear();
-            GetPageCaption(first_, last_, pageCaption_);
-        };
-        // The last page is known once the rows are done: its footer prints after this.
-        report::Band* summary = band(report::BandType::Summary);
-        summary->height = 0;
-        summary->beforePrint = [this](bool& print) {
-            last_ = true;
-            print = false;
-        };
-        beforePrint = [this] {
-            first_ = true;
-            last_ = false;
-        };
+        footer_.Build(*this, width, 120, width - 40);
+        beforePrint = [this] { footer_.Restart(); };
         SetReportDataSet(*this, &data_);
-        SetReportFooter(*this);
     }
 
     report::Band* detail() { return band(report::BandType::Detail); }
@@ -123,9 +83,7 @@ private:
     }
 
     db::Dataset& data_;
-    bool first_ = true;
-    bool last_ = false;
-    QString pageCaption_;
+    TReportPageFooter footer_;
 };
 
 } // namespace

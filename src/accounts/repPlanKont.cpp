@@ -2,13 +2,10 @@
 #include "accounts/repPlanKont.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/SessionState.h"
-#include "app/ZoFirm.h"
+#include "app/ReportFrame.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -49,18 +46,10 @@ public:
         buildDetail();
         buildPageFooter();
         SetReportDataSet(*this, &accounts_);
-        SetReportFooter(*this);
         beforePrint = [this] {
-            first_ = true;
-            last_ = false;
+            footer_.Restart();
             rows_ = 0;
             page_ = 0;
-        };
-        report::Band* summary = band(report::BandType::Summary);
-        summary->height = 0;
-        summary->beforePrint = [this](bool& print) {
-            last_ = true;
-            print = false;
         };
     }
 
@@ -68,20 +57,8 @@ private:
     void buildPageHeader()
     {
         report::Band* h = band(report::BandType::PageHeader);
-        QString adres;
-        if (ZoFirm) FormatFirmAdres(*ZoFirm, adres);
-        const QStringList lines = adres.split(QRegularExpression(QStringLiteral("\r\n|\n\r|\n")));
-        styled(h->addLabel(QStringLiteral("qrlFirma"), QRectF(0, 0, 120, 5),
-                           ZoFirm ? ZoFirm->NazwaPelna : QString()),
-               true, 10);
-        for (int i = 0; i < 2; ++i)
-            styled(h->addLabel(QStringLiteral("qrlAdres%1").arg(i + 1), QRectF(0, 5 + 4.5 * i, 120, 4.5),
-                               lines.value(i)));
-        styled(h->addLabel(QStringLiteral("qrlRok"), QRectF(130, 0, 60, 5),
-                           QStringLiteral("Rok obrachunkowy : ") + CurrentRok.Rok))
-            ->alignment = report::HAlign::Right;
-        styled(h->addLabel(QStringLiteral("qrlTytul"), QRectF(0, 16, 190, 7), title), true, 12)->alignment =
-            report::HAlign::Center;
+        AddReportFirmHeader(*h, 120, 130, 190);
+        AddReportTitle(*h, title, 16, 190);
         for (const Column& c : kColumns)
             styled(h->addLabel(QStringLiteral("qrh") + QLatin1String(c.name), QRectF(c.x, 25, c.width, 4.5),
                                QString::fromUtf8(c.caption)),
@@ -126,25 +103,7 @@ private:
         };
     }
 
-    void buildPageFooter()
-    {
-        report::Band* f = band(report::BandType::PageFooter);
-        f->height = 8;
-        f->addShape(QStringLiteral("qrsStopka"), QRectF(0, 0, 190, 1), report::Shape::Kind::HorizontalLine);
-        styled(f->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 1.5, 50, 4),
-                             report::SysData::Kind::DateTime, QStringLiteral("DRUK : ")));
-        styled(f->addLabel(QStringLiteral("qrlWersja"), QRectF(50, 1.5, 60, 4)));
-        styled(f->addExpression(QStringLiteral("qrlStrona"), QRectF(110, 1.5, 45, 4), [this] {
-            return pageCaption_;
-        }))->alignment = report::HAlign::Center;
-        styled(f->addSysData(QStringLiteral("qrsStrona"), QRectF(155, 1.5, 35, 4),
-                             report::SysData::Kind::PageNumber, QStringLiteral("STRONA : ")))
-            ->alignment = report::HAlign::Right;
-        f->beforePrint = [this](bool&) {
-            pageCaption_.clear();
-            GetPageCaption(first_, last_, pageCaption_);
-        };
-    }
+    void buildPageFooter() { footer_.Build(*this, 190, 110, 155); }
 
     // The row at a list position (0-based) is a synthetic account.
     bool isSynthetic(int row)
@@ -163,9 +122,7 @@ private:
     QList<report::DBText*> texts_;
     int rows_ = 0; // printed on page_
     int page_ = 0;
-    bool first_ = true;
-    bool last_ = false;
-    QString pageCaption_;
+    TReportPageFooter footer_;
 };
 
 } // namespace

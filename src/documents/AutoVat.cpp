@@ -226,6 +226,48 @@ QString ChooseKontoVat(const QString& Param, const QString& Sugerowane)
 
 namespace {
 
+// One side of the register and the VAT accounts of the year's parameters it is
+// posted to: the current and the later months apart when the parameters name
+// two accounts, together otherwise.
+struct TStronaVat
+{
+    QString ewidencja;                 // caption of the register side
+    QString konto;                     // "Należny", "Naliczony"
+    QString param, paramNast;          // the accounts the parameters name
+    double rejBiez, rejNast, rejRazem; // the register's amounts
+    double dekr, dekrNast;             // posted to the two accounts
+    bool naWn;                         // the accounts' side: debit for purchase
+    bool dwaKonta() const { return param != paramNast; }
+};
+
+TStronaVat sprzedaz(const TSumyRejestruVat& rej, const TSumyDekretowVat& dekr)
+{
+    return {QStringLiteral("Kwota VAT wprowadzona do Ewidencji Sprzedaży"),
+            QStringLiteral("Należny"),
+            rokParam("VATNALEZ"),
+            rokParam("VATNALEZNAST"),
+            rej.SprzedazBiez,
+            rej.SprzedazNast,
+            rej.Sprzedaz(),
+            dekr.Nalez,
+            dekr.NalezNast,
+            false};
+}
+
+TStronaVat zakup(const TSumyRejestruVat& rej, const TSumyDekretowVat& dekr)
+{
+    return {QStringLiteral("Kwota VAT wprowadzona do Ewidencji Zakupu"),
+            QStringLiteral("Naliczony"),
+            rokParam("VATNALICZ"),
+            rokParam("VATNALICZNAST"),
+            rej.ZakupBiez,
+            rej.ZakupNast,
+            rej.Zakup(),
+            dekr.Nalicz,
+            dekr.NaliczNast,
+            true};
+}
+
 // One run of AutoVat: the comparisons and the postings they offer.
 class TAutoVatRun
 {
@@ -329,26 +371,17 @@ bool AutoVat(QString& Message, const QString& Opis, int TypRozr, const QString& 
     const TSumyRejestruVat rej = SumRejestrVat(dataKs, u'V');
     TAutoVatRun run(Opis, TypRozr);
 
-    const QString nalez = rokParam("VATNALEZ"), nalezNast = rokParam("VATNALEZNAST");
-    const QString brakNalez = QStringLiteral("Konto Vat Należny") + kNiezdef;
-    const QString brakNalezNast =
-        QStringLiteral("Konto Vat Należny do odliczenia w następnych miesiącach") + kNiezdef;
-    if (nalez != nalezNast) {
-        run.compare(rej.SprzedazBiez, dekr.Nalez, nalez, brakNalez, false, dekr.KontoWnPrzeciw);
-        run.compare(rej.SprzedazNast, dekr.NalezNast, nalezNast, brakNalezNast, false, dekr.KontoWnPrzeciw);
-    } else {
-        run.compare(rej.Sprzedaz(), dekr.Nalez, nalez, brakNalez, false, dekr.KontoWnPrzeciw);
-    }
-
-    const QString nalicz = rokParam("VATNALICZ"), naliczNast = rokParam("VATNALICZNAST");
-    const QString brakNalicz = QStringLiteral("Konto Vat Naliczony") + kNiezdef;
-    const QString brakNaliczNast =
-        QStringLiteral("Konto Vat Naliczony do odliczenia w następnych miesiącach") + kNiezdef;
-    if (nalicz != naliczNast) {
-        run.compare(rej.ZakupBiez, dekr.Nalicz, nalicz, brakNalicz, true, dekr.KontoMaPrzeciw);
-        run.compare(rej.ZakupNast, dekr.NaliczNast, naliczNast, brakNaliczNast, true, dekr.KontoMaPrzeciw);
-    } else {
-        run.compare(rej.Zakup(), dekr.Nalicz, nalicz, brakNalicz, true, dekr.KontoMaPrzeciw);
+    for (const TStronaVat& strona : {sprzedaz(rej, dekr), zakup(rej, dekr)}) {
+        const QString konto = QStringLiteral("Konto Vat ") + strona.konto;
+        const QString przeciw = strona.naWn ? dekr.KontoMaPrzeciw : dekr.KontoWnPrzeciw;
+        if (strona.dwaKonta()) {
+            run.compare(strona.rejBiez, strona.dekr, strona.param, konto + kNiezdef, strona.naWn, przeciw);
+            run.compare(strona.rejNast, strona.dekrNast, strona.paramNast,
+                        konto + QStringLiteral(" do odliczenia w następnych miesiącach") + kNiezdef,
+                        strona.naWn, przeciw);
+        } else {
+            run.compare(strona.rejRazem, strona.dekr, strona.param, konto + kNiezdef, strona.naWn, przeciw);
+        }
     }
 
     if (rokParam("VATBEZODLICZEN") != QLatin1String("N")) {
@@ -385,49 +418,43 @@ bool KragSumy(double& Wn, double& Ma)
     return true;
 }
 
+namespace {
+
+// The message of the last difference between a side of the register and its VAT
+// accounts, empty when the amounts agree.
+QString vatSideMessage(const TStronaVat& Strona)
+{
+    const QString podrzedne = QStringLiteral(" lub podrzędne).");
+    const QString naKoncie = Strona.ewidencja +
+                             QStringLiteral(" nie jest równa kwocie zadekretowanej na koncie VAT ") +
+                             Strona.konto;
+    QString message;
+    if (Strona.dwaKonta()) {
+        if (differ(Strona.rejBiez, Strona.dekr))
+            message = naKoncie + QStringLiteral(" (") + Strona.param + podrzedne;
+        if (differ(Strona.rejNast, Strona.dekrNast))
+            message = naKoncie + QStringLiteral(" do odliczenia w następnych miesiącach (") +
+                      Strona.paramNast + podrzedne;
+    } else if (differ(Strona.rejRazem, Strona.dekr)) {
+        message = Strona.ewidencja +
+                  QStringLiteral(" nie jest równa kwocie zadekretowanej na kontach określonych w parametrach "
+                                 "jako służące do dekretowania kwot VAT (") +
+                  Strona.paramNast + podrzedne;
+    }
+    return message;
+}
+
+} // namespace
+
 QString VatAmountCheck()
 {
     const QDate dataKs = DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate();
     const TSumyDekretowVat dekr = SumDekretyVat();
     const TSumyRejestruVat rej = SumRejestrVat(dataKs, u'V');
-    const QString podrzedne = QStringLiteral(" lub podrzędne).");
-    const QString naKontach =
-        QStringLiteral(" nie jest równa kwocie zadekretowanej na kontach określonych w parametrach jako "
-                       "służące do dekretowania kwot VAT (");
-    QString message;
-
-    const QString sprzedaz = QStringLiteral("Kwota VAT wprowadzona do Ewidencji Sprzedaży");
-    const QString nalez = rokParam("VATNALEZ"), nalezNast = rokParam("VATNALEZNAST");
-    if (nalez != nalezNast) {
-        if (differ(rej.SprzedazBiez, dekr.Nalez))
-            message = sprzedaz +
-                      QStringLiteral(" nie jest równa kwocie zadekretowanej na koncie VAT Należny (") +
-                      nalez + podrzedne;
-        if (differ(rej.SprzedazNast, dekr.NalezNast))
-            message = sprzedaz +
-                      QStringLiteral(" nie jest równa kwocie zadekretowanej na koncie VAT Należny do "
-                                     "odliczenia w następnych miesiącach (") +
-                      nalezNast + podrzedne;
-    } else if (differ(rej.Sprzedaz(), dekr.Nalez)) {
-        message = sprzedaz + naKontach + nalezNast + podrzedne;
-    }
-
-    const QString zakup = QStringLiteral("Kwota VAT wprowadzona do Ewidencji Zakupu");
-    const QString nalicz = rokParam("VATNALICZ"), naliczNast = rokParam("VATNALICZNAST");
-    if (nalicz != naliczNast) {
-        if (differ(rej.ZakupBiez, dekr.Nalicz))
-            message = zakup +
-                      QStringLiteral(" nie jest równa kwocie zadekretowanej na koncie VAT Naliczony (") +
-                      nalicz + podrzedne;
-        if (differ(rej.ZakupNast, dekr.NaliczNast))
-            message = zakup +
-                      QStringLiteral(" nie jest równa kwocie zadekretowanej na koncie VAT Naliczony do "
-                                     "odliczenia w następnych miesiącach (") +
-                      naliczNast + podrzedne;
-    } else if (differ(rej.Zakup(), dekr.Nalicz)) {
-        message = zakup + naKontach + naliczNast + podrzedne;
-    }
-    return message;
+    const QString sprzedazMessage = vatSideMessage(sprzedaz(rej, dekr));
+    const QString zakupMessage = vatSideMessage(zakup(rej, dekr));
+    // The purchase side's message, when there is one, stands in place of the sale's.
+    return zakupMessage.isEmpty() ? sprzedazMessage : zakupMessage;
 }
 
 QString NetAmountCheck()

@@ -340,24 +340,30 @@ void TRozrachEdycja::dropAllocations(QString& Message, bool& Ok)
     Ok = CanDeleteRozrach(idRozr_, hasZapisy_ ? &Zapisy : nullptr, Rozrach, RozrPoz, idDok_, Message);
 }
 
+bool TRozrachEdycja::dropAllocationsAsked(const QString& Question)
+{
+    if (!MaRozliczenia()) return true;
+    if (AskYesNo(Question) != mrYes) {
+        GoToItem();
+        return false;
+    }
+    QString message;
+    bool ok = false;
+    dropAllocations(message, ok);
+    if (!ok) {
+        ShowInformation(message);
+        GoToItem();
+        return false;
+    }
+    return true;
+}
+
 bool TRozrachEdycja::ChangeStrona(const QString& NowaStrona)
 {
     if (NowaStrona == Strona()) return true;
-    if (MaRozliczenia()) {
-        if (AskYesNo(QStringLiteral(
-                "Zmiana rodzaju rozrachunku spowoduje skasowanie rozliczeń. Kontynuować?")) != mrYes) {
-            GoToItem();
-            return false;
-        }
-        QString message;
-        bool ok = false;
-        dropAllocations(message, ok);
-        if (!ok) {
-            ShowInformation(message);
-            GoToItem();
-            return false;
-        }
-    }
+    if (!dropAllocationsAsked(
+            QStringLiteral("Zmiana rodzaju rozrachunku spowoduje skasowanie rozliczeń. Kontynuować?")))
+        return false;
     GoToItem();
     Rozrach.fieldByName(QStringLiteral("STRONA")).setAsString(NowaStrona);
     strona_ = NowaStrona;
@@ -366,20 +372,8 @@ bool TRozrachEdycja::ChangeStrona(const QString& NowaStrona)
 
 bool TRozrachEdycja::ChangeKonto(const QString& Konto)
 {
-    if (MaRozliczenia()) {
-        if (AskYesNo(QStringLiteral("Zmiana konta spowoduje skasowanie rozliczeń. Kontynuować?")) != mrYes) {
-            GoToItem();
-            return false;
-        }
-        QString message;
-        bool ok = false;
-        dropAllocations(message, ok);
-        if (!ok) {
-            ShowInformation(message);
-            GoToItem();
-            return false;
-        }
-    }
+    if (!dropAllocationsAsked(QStringLiteral("Zmiana konta spowoduje skasowanie rozliczeń. Kontynuować?")))
+        return false;
     GoToItem();
     Rozrach.fieldByName(QStringLiteral("KONTO")).setAsString(Konto);
     ReadKonto();

@@ -87,6 +87,9 @@ private:
     bool fetchItem(int Id);
     void changeOpen(int Id, double Kwota, double KwotaWal);
     void dropAllocations(QString& Message, bool& Ok);
+    // With allocations: asks the question and drops them; false (on the item
+    // again) when the user declines or they cannot be dropped.
+    bool dropAllocationsAsked(const QString& Question);
 
     TDBSync syncZapisy_, syncRozrach_, syncRozrPoz_;
     int idRozr_ = -1;

@@ -2,9 +2,8 @@
 #include "documents/repDokumenty.h"
 
 #include "app/GlobalRoutines.h"
+#include "app/ReportFrame.h"
 #include "app/Rounding.h"
-#include "app/SessionState.h"
-#include "app/ZoFirm.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -12,7 +11,6 @@
 #include "platform/sys/Format.h"
 
 #include <QColor>
-#include <QRegularExpression>
 
 namespace {
 
@@ -90,22 +88,13 @@ public:
         buildPostings();
         buildPageFooter();
         SetReportDataSet(*this, &documents_);
-        SetReportFooter(*this);
 
         beforePrint = [this] {
-            first_ = true;
-            last_ = false;
+            footer_.Restart();
             if (progress_.start) progress_.start(documents_.recordCount());
         };
         afterPrint = [this] {
             if (progress_.finish) progress_.finish();
-        };
-        // The last page is known once the rows are done: its footer prints after this.
-        report::Band* summary = band(report::BandType::Summary);
-        summary->height = 0;
-        summary->beforePrint = [this](bool& print) {
-            last_ = true;
-            print = false;
         };
     }
 
@@ -113,23 +102,8 @@ private:
     void buildPageHeader()
     {
         report::Band* h = band(report::BandType::PageHeader);
-        QString adres;
-        if (ZoFirm) FormatFirmAdres(*ZoFirm, adres);
-        const QStringList adresLines = adres.split(QRegularExpression(QStringLiteral("\r\n|\n\r|\n")));
-        styled(h->addLabel(QStringLiteral("qrlFirma"), QRectF(0, 0, 120, 5),
-                           ZoFirm ? ZoFirm->NazwaPelna : QString()),
-               report::HAlign::Left, true)
-            ->font.pointSize = 10;
-        for (int i = 0; i < 2; ++i)
-            styled(h->addLabel(QStringLiteral("qrlAdres%1").arg(i + 1), QRectF(0, 5 + 4.5 * i, 120, 4.5),
-                               adresLines.value(i)));
-        styled(h->addLabel(QStringLiteral("qrlTytul"), QRectF(0, 16, 190, 7),
-                           QStringLiteral("Dekretacja wybranych dokumentów")),
-               report::HAlign::Center, true)
-            ->font.pointSize = 12;
-        styled(h->addLabel(QStringLiteral("qrlRok"), QRectF(130, 0, 60, 5),
-                           QStringLiteral("Rok obrachunkowy : ") + CurrentRok.Rok),
-               report::HAlign::Right);
+        AddReportFirmHeader(*h, 120, 130, 190);
+        AddReportTitle(*h, title, 16, 190);
         double y = 25;
         for (const Column& c : kDocColumns)
             styled(h->addLabel(QStringLiteral("qrh") + QLatin1String(c.name), QRectF(c.x, y, c.width, 4.5),
@@ -214,25 +188,7 @@ private:
         f->beforePrint = [this](bool& print) { print = printing_; };
     }
 
-    void buildPageFooter()
-    {
-        report::Band* f = band(report::BandType::PageFooter);
-        f->height = 8;
-        f->addShape(QStringLiteral("qrsStopka"), QRectF(0, 0, 190, 1), report::Shape::Kind::HorizontalLine);
-        styled(f->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 1.5, 50, 4),
-                             report::SysData::Kind::DateTime, QStringLiteral("DRUK : ")));
-        styled(f->addLabel(QStringLiteral("qrlWersja"), QRectF(50, 1.5, 60, 4)));
-        styled(f->addExpression(QStringLiteral("qrlStrona"), QRectF(110, 1.5, 45, 4),
-                                [this] { return pageCaption_; }),
-               report::HAlign::Center);
-        styled(f->addSysData(QStringLiteral("qrsStrona"), QRectF(155, 1.5, 35, 4),
-                             report::SysData::Kind::PageNumber, QStringLiteral("STRONA : ")),
-               report::HAlign::Right);
-        f->beforePrint = [this](bool&) {
-            pageCaption_.clear();
-            GetPageCaption(first_, last_, pageCaption_);
-        };
-    }
+    void buildPageFooter() { footer_.Build(*this, 190, 110, 155); }
 
     void documentBeforePrint(bool& print)
     {
@@ -281,9 +237,7 @@ private:
     bool printing_ = false; // the current document is printed
     long double sumKwota_ = 0;
     long double sumKwotaWal_ = 0;
-    bool first_ = true;
-    bool last_ = false;
-    QString pageCaption_;
+    TReportPageFooter footer_;
 };
 
 } // namespace

@@ -16,6 +16,15 @@ protected:
         KontoVatDialog() = nullptr;
         VatTest::TearDown();
     }
+    // AutoVat's offer to post names these accounts and gets Answer.
+    void answerOffer(const QString& Wn, const QString& Ma, int Answer)
+    {
+        dialogs.answerMessage([=](const widgets::MessageRequest& r) {
+            EXPECT_EQ(r.text, QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: ") + Wn +
+                                  QStringLiteral(", Ma: ") + Ma + QStringLiteral(" ?"));
+            return Answer;
+        });
+    }
     const QDate dataKs{2024, 3, 15};
 };
 
@@ -86,11 +95,7 @@ TEST_F(AutoVatTest, PostsTheMissingOutputVatOnceAndThenSaysItIsPosted)
     vatEntry("S", QDate(2024, 3, 15), 1, {{109, 800, 184}});
     vatEntry("S", QDate(2024, 4, 15), 1, {{109, 200, 46}});
 
-    dialogs.answerMessage([](const widgets::MessageRequest& r) {
-        EXPECT_EQ(r.text,
-                  QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: 201, Ma: 222-1 ?"));
-        return int(mrYes);
-    });
+    answerOffer(QStringLiteral("201"), QStringLiteral("222-1"), mrYes);
     QString message;
     EXPECT_TRUE(AutoVat(message, QString(), 0, QString()));
     EXPECT_EQ(message, QString());
@@ -118,11 +123,7 @@ TEST_F(AutoVatTest, SeparateAccountsAndMissingParametersEachHaveTheirOwnText)
     vatEntry("Z", QDate(2024, 3, 1), 2, {{109, 100, 23}});    // this period: VATNALICZ, not set
     vatEntry("Z", QDate(2024, 3, 1), 5, {{109, 10, 2.3}}, 1); // VAT_PALIWO not set: passed over
     vatEntry("S", QDate(2024, 3, 1), 1, {{109, 10, 2.3}});    // this period on 222
-    dialogs.answerMessage([](const widgets::MessageRequest& r) {
-        EXPECT_EQ(r.text,
-                  QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: , Ma: 222-1 ?"));
-        return int(mrNo);
-    });
+    answerOffer(QString(), QStringLiteral("222-1"), mrNo);
     QString message;
     EXPECT_FALSE(AutoVat(message, QString(), 0, QString()));
     EXPECT_EQ(message,

@@ -4,7 +4,7 @@
 // of the marked contractors saved as PDF from the preview.
 #include "accounts/windows/brKontrahent.h"
 
-#include "AccountsFixture.h"
+#include "KartotekaWindowFixture.h"
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/edKontrah.h"
 #include "app/windows/DMWindows.h"
@@ -32,28 +32,13 @@ using namespace zotest;
 
 namespace {
 
-class KontrahentWindowTest : public AccountsTest
+class KontrahentWindowTest : public KartotekaWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        AccountsTest::SetUp();
-        area = std::make_unique<QMdiArea>();
-        area->resize(1000, 700);
-        SetMdiArea(area.get());
-        windows = std::make_unique<TDMWindows>(*dm);
-        registerAccountsWindowServices();
-        area->show();
-    }
     void TearDown() override
     {
         EXPECT_EQ(dialogs.pendingAnswers(), 0);
-        if (frmBrowseKontrahent) frmBrowseKontrahent->close();
-        QApplication::processEvents();
-        area.reset();
-        SetMdiArea(nullptr);
-        windows.reset();
-        AccountsTest::TearDown();
+        KartotekaWindowTest::TearDown();
     }
     void addKontrah(int id, int numer, const QString& nazwa, const char* dostawca, const char* odbiorca)
     {
@@ -72,8 +57,6 @@ protected:
     int rows(TfrmBrowseKontrahent& w) { return w.dbgMain->model()->rowCount(); }
 
     DialogHandler dialogs;
-    std::unique_ptr<QMdiArea> area;
-    std::unique_ptr<TDMWindows> windows;
 };
 
 TEST_F(KontrahentWindowTest, TheKindFilterStartsWithAll)

@@ -3,7 +3,7 @@
 // editors' checks, and deleting a template with its lines.
 #include "accounts/windows/brWzorceKS.h"
 
-#include "AccountsFixture.h"
+#include "KartotekaWindowFixture.h"
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/edWzorceKS.h"
 #include "app/windows/DMWindows.h"
@@ -24,31 +24,20 @@ using namespace zotest;
 
 namespace {
 
-class WzorceKSWindowTest : public AccountsTest
+class WzorceKSWindowTest : public KartotekaWindowTest
 {
 protected:
     void SetUp() override
     {
-        AccountsTest::SetUp();
-        area = std::make_unique<QMdiArea>();
-        area->resize(1000, 700);
-        SetMdiArea(area.get());
-        windows = std::make_unique<TDMWindows>(*dm);
-        registerAccountsWindowServices();
-        area->show();
+        KartotekaWindowTest::SetUp();
         exec(rok(), QStringLiteral("insert into R00008QZ (ID, NAZWA) values (101, 'Pusty'), (102, 'Zakup')"));
         line(111, 102, QStringLiteral("100"), QStringLiteral("202"));
         line(112, 102, QString(), QStringLiteral("201"));
     }
     void TearDown() override
     {
-        if (frmBrowseWzorceKS) frmBrowseWzorceKS->close();
-        QApplication::processEvents();
-        area.reset();
-        SetMdiArea(nullptr);
-        windows.reset();
+        KartotekaWindowTest::TearDown();
         services::windows() = {};
-        AccountsTest::TearDown();
     }
     void line(int id, int wzorzec, const QString& wn, const QString& ma)
     {
@@ -78,9 +67,6 @@ protected:
                                 .arg(QLatin1String(table),
                                      where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
     }
-
-    std::unique_ptr<QMdiArea> area;
-    std::unique_ptr<TDMWindows> windows;
 };
 
 TEST_F(WzorceKSWindowTest, TheLinesFollowTheTemplateAndOnlyATemplateWithLinesIsChosen)

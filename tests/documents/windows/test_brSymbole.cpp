@@ -4,7 +4,7 @@
 // and renumbering.
 #include "documents/windows/brSymbole.h"
 
-#include "DocumentsFixture.h"
+#include "DocumentWindowFixture.h"
 #include "app/RecordLocks.h"
 #include "app/ZoUser.h"
 #include "app/windows/DMWindows.h"
@@ -31,27 +31,9 @@ using namespace zotest;
 
 namespace {
 
-class SymboleWindowTest : public DocumentsTest
+class SymboleWindowTest : public DocumentWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        DocumentsTest::SetUp();
-        area = std::make_unique<QMdiArea>();
-        area->resize(1000, 700);
-        SetMdiArea(area.get());
-        windows = std::make_unique<TDMWindows>(*dm);
-        area->show();
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* w : area->subWindowList()) w->widget()->close();
-        QApplication::processEvents();
-        area.reset();
-        SetMdiArea(nullptr);
-        windows.reset();
-        DocumentsTest::TearDown();
-    }
     void addDoc(int id, const QString& symbol, const QDate& date, int number, bool posted = false)
     {
         exec(rok(),
@@ -101,9 +83,6 @@ protected:
     {
         e.Table().fieldByName(QLatin1String(field)).setValue(v);
     }
-
-    std::unique_ptr<QMdiArea> area;
-    std::unique_ptr<TDMWindows> windows;
 };
 
 TEST_F(SymboleWindowTest, NewSymbolIsCheckedThenSaved)

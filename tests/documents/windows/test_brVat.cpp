@@ -4,7 +4,7 @@
 // 100, and choosing a rate.
 #include "documents/windows/brVat.h"
 
-#include "DocumentsFixture.h"
+#include "DocumentWindowFixture.h"
 #include "app/windows/DMWindows.h"
 #include "documents/StawkiVat.h"
 #include "platform/db/Field.h"
@@ -25,30 +25,16 @@ using namespace zotest;
 
 namespace {
 
-class StawkiVatWindowTest : public DocumentsTest
+class StawkiVatWindowTest : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        DocumentsTest::SetUp();
-        area = std::make_unique<QMdiArea>();
-        area->resize(1000, 700);
-        SetMdiArea(area.get());
-        windows = std::make_unique<TDMWindows>(*dm);
-        area->show();
+        DocumentWindowTest::SetUp();
         exec(rok(), QStringLiteral("delete from R00026QZ"));
         for (int id = 1; id <= 6; ++id) addStawka(id, QDate(1994, 1, 1));
         for (int id = 101; id <= 108; ++id) addStawka(id, QDate(2004, 5, 1));
         for (int id = 109; id <= 113; ++id) addStawka(id, QDate(2011, 1, 1));
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* w : area->subWindowList()) w->widget()->close();
-        QApplication::processEvents();
-        area.reset();
-        SetMdiArea(nullptr);
-        windows.reset();
-        DocumentsTest::TearDown();
     }
     void addStawka(int id, const QDate& od)
     {
@@ -71,9 +57,6 @@ protected:
         return out;
     }
     static bool locate(db::Table& t, int id) { return t.locate(QStringLiteral("ID"), id); }
-
-    std::unique_ptr<QMdiArea> area;
-    std::unique_ptr<TDMWindows> windows;
 };
 
 TEST_F(StawkiVatWindowTest, ActionsOpenTheirListsAndASecondOpeningOnlyRaisesTheWindow)
