@@ -26,6 +26,7 @@
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "ui/ActionKit.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/FilterButtonZo.h"
@@ -57,6 +58,13 @@
 
 QPointer<TfrmBrowsePlanKont> frmBrowsePlanKont;
 QPointer<TfrmBrowsePlanKont> frmDLGPlanKont;
+
+using actionkit::actionButton;
+using actionkit::BusyScope;
+using actionkit::newAction;
+using actionkit::speedButton;
+using actionkit::toolButton;
+using actionkit::valueLabel;
 
 namespace {
 
@@ -143,79 +151,6 @@ private:
     TfrmBrowsePlanKont& owner_;
 };
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-template <class T> T* named(T* widget, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setToolTip(hint);
-    widget->setIcon(widget->style()->standardIcon(icon));
-    widget->setAutoRaise(true);
-    widget->setFocusPolicy(Qt::NoFocus);
-    return widget;
-}
-
-QAction* newAction(QWidget* owner, const char* name, const QString& caption,
-                   const QKeySequence& shortcut = QKeySequence())
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        // Only while the focus is in this window: other list windows use the same keys.
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        owner->addAction(a);
-    }
-    return a;
-}
-
-QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
-{
-    auto* b = new QPushButton(action->text(), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, b, [b, action] {
-        b->setText(action->text());
-        b->setEnabled(action->isEnabled());
-        b->setVisible(action->isVisible());
-    });
-    return b;
-}
-
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    return l;
-}
-
-// Runs an action once: while one runs, the others return at once.
-class BusyScope
-{
-public:
-    explicit BusyScope(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
-    ~BusyScope()
-    {
-        if (entered_) busy_ = false;
-    }
-    bool entered() const { return entered_; }
-
-private:
-    bool& busy_;
-    bool entered_;
-};
-
 // The progress box of an engine operation.
 TPlanKontProgress boxProgress(TProgressBox& box, const QString& caption)
 {
@@ -251,18 +186,18 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
 
     // ---- actions -------------------------------------------------------------------------
     acnWybierz = newAction(this, "acnWybierz", QStringLiteral("Wy&bierz"));
-    acnEdytuj = newAction(this, "acnEdytuj", QStringLiteral("&Edytuj"), QKeySequence(Qt::Key_F2));
-    acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QKeySequence(Qt::Key_Insert));
-    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"), QKeySequence(Qt::Key_Delete));
+    acnEdytuj = newAction(this, "acnEdytuj", QStringLiteral("&Edytuj"), QString(), QKeySequence(Qt::Key_F2));
+    acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QString(), QKeySequence(Qt::Key_Insert));
+    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"), QString(), QKeySequence(Qt::Key_Delete));
     acnZamknij = newAction(this, "acnZamknij", QStringLiteral("&Zamknij"));
     acnZKartoteki = newAction(this, "acnZKartoteki", QStringLiteral("Z ka&rtoteki"));
     acnPrzenies = newAction(this, "acnPrzenies", QStringLiteral("&Przenieś"));
     acnDoKart = newAction(this, "acnDoKart", QStringLiteral("&Do kart."));
     acnEksportXml = newAction(this, "acnEksportXml", QStringLiteral("Eksport do pliku XML - ZOMU VANTA"));
-    miOdlacz =
-        newAction(this, "miOdlacz", QStringLiteral("Odłącz kartotekę"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    miWylaczVat =
-        newAction(this, "miWylaczVat", QStringLiteral("Wyłącz \"VAT\""), QKeySequence(Qt::CTRL | Qt::Key_V));
+    miOdlacz = newAction(this, "miOdlacz", QStringLiteral("Odłącz kartotekę"), QString(),
+                         QKeySequence(Qt::CTRL | Qt::Key_O));
+    miWylaczVat = newAction(this, "miWylaczVat", QStringLiteral("Wyłącz \"VAT\""), QString(),
+                            QKeySequence(Qt::CTRL | Qt::Key_V));
     connect(acnWybierz, &QAction::triggered, this, [this] { Wybierz(); });
     connect(acnEdytuj, &QAction::triggered, this, [this] { Edytuj(false); });
     connect(acnNowy, &QAction::triggered, this, [this] { Edytuj(true); });
@@ -290,12 +225,14 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
     sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
                              QStyle::SP_DialogSaveButton);
     sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnFiltr = named(new TZoFilterButton(this), "sbnFiltr", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"),
-                     QStyle::SP_FileDialogDetailedView);
-    gsSzukaj = named(new TGridSearch(this), "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
-                     QStyle::SP_FileDialogContentsView);
-    gcKolumny = named(new TGridColumns(this), "gcKolumny",
-                      QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
+    sbnFiltr = toolButton(new TZoFilterButton(this), "sbnFiltr",
+                          QStringLiteral("Filtrowanie tabeli [Ctrl+F]"), QStyle::SP_FileDialogDetailedView);
+    gsSzukaj =
+        toolButton(new TGridSearch(this), "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
+                   QStyle::SP_FileDialogContentsView);
+    gcKolumny =
+        toolButton(new TGridColumns(this), "gcKolumny",
+                   QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
     sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
     sbnEksportXml = speedButton(this, "sbnEksportXml", acnEksportXml->text(), QStyle::SP_ArrowRight);
     connect(sbnEksportXml, &QToolButton::clicked, acnEksportXml, &QAction::trigger);
@@ -457,10 +394,7 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
             ShowError(QString::fromStdString(e.what()));
         }
     });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] {
-        if (frmMainQZ)
-            if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
-    });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     gsSzukaj->setGrid(dbgPlanKont);
     gsSzukaj->setHelpContext(HelpContext);
     gcKolumny->setGrid(dbgPlanKont);
@@ -473,8 +407,9 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
         pumFunkcje->addAction(a);
     pumFunkcje->addSeparator();
     QAction* miSzukaj =
-        newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* miPomoc = newAction(this, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
+        newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* miPomoc =
+        newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
     pumFunkcje->addAction(miSzukaj);
     pumFunkcje->addAction(miPomoc);
     connect(miSzukaj, &QAction::triggered, this, [this] {
@@ -495,7 +430,8 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
     for (const Hidden& h :
          {Hidden{"miKolumny", Qt::Key_W, nullptr}, Hidden{"miEksport", Qt::Key_E, sbnEksport},
           Hidden{"miFiltr", Qt::Key_F, sbnFiltr}, Hidden{"miDruk", Qt::Key_D, sbnDruk}}) {
-        QAction* a = newAction(this, h.name, QString::fromLatin1(h.name + 2), QKeySequence(Qt::CTRL | h.key));
+        QAction* a = newAction(this, h.name, QString::fromLatin1(h.name + 2), QString(),
+                               QKeySequence(Qt::CTRL | h.key));
         if (h.target)
             connect(a, &QAction::triggered, h.target, &QToolButton::click);
         else

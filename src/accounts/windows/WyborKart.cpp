@@ -3,6 +3,7 @@
 
 #include "app/DMServer.h"
 #include "app/windows/ButtonGlyphs.h"
+#include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
@@ -61,10 +62,7 @@ TfrmWyborKart::TfrmWyborKart(QWidget* parent) : widgets::Form(parent)
     SetSmallButtonGlyphs({sbnPomoc}, {bgHelp});
     setButtonModalResult(btnOK, mrOk);
     setButtonModalResult(btnZamknij, mrCancel);
-    connect(sbnPomoc, &QToolButton::clicked, this, [] {
-        if (frmMainQZ)
-            if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
-    });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     connect(sgKartoteki, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { take(row); });
     connect(sgKartoteki, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {

@@ -15,6 +15,7 @@
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "ui/ActionKit.h"
 #include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/GridSearch.h"
@@ -35,6 +36,10 @@
 QPointer<TfrmBrowseGrupyKont> frmBrowseGrupyKont;
 QPointer<TfrmBrowseGrupyKont> frmBrowseGrupyKontDLG;
 
+using actionkit::actionButton;
+using actionkit::newAction;
+using actionkit::toolButton;
+
 namespace {
 
 TKartotekaDef grupyDef()
@@ -52,23 +57,6 @@ TKartotekaDef grupyDef()
     d.NewAssigns = false;
     d.AskRights = false; // the groups ask no rights
     return d;
-}
-
-QAction* memberAction(QWidget* owner, const char* name, const QString& caption)
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
-
-QPushButton* memberButton(QWidget* owner, const char* name, QAction* action)
-{
-    auto* b = new QPushButton(action->text(), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
-    return b;
 }
 
 void popupCentred(QMenu* menu)
@@ -96,8 +84,8 @@ TfrmBrowseGrupyKont::TfrmBrowseGrupyKont(QWidget* parent) : TfrmBrowseKartoteka(
     setObjectName(QStringLiteral("frmBrowseGrupyKont"));
     dsePoz = new widgets::DataSourceComponent(this, QStringLiteral("dsePoz"));
 
-    acnNowyPoz = memberAction(this, "acnNowyPoz", QStringLiteral("&Nowy"));
-    acnUsunPoz = memberAction(this, "acnUsunPoz", QStringLiteral("&Usuń"));
+    acnNowyPoz = newAction(this, "acnNowyPoz", QStringLiteral("&Nowy"));
+    acnUsunPoz = newAction(this, "acnUsunPoz", QStringLiteral("&Usuń"));
     connect(acnNowyPoz, &QAction::triggered, this, [this] { DodajKonta(); });
     connect(acnUsunPoz, &QAction::triggered, this, [this] { UsunKonta(); });
 
@@ -110,16 +98,10 @@ TfrmBrowseGrupyKont::TfrmBrowseGrupyKont(QWidget* parent) : TfrmBrowseKartoteka(
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    sbnEksportPoz = new QToolButton(pnlDane);
-    sbnEksportPoz->setObjectName(QStringLiteral("sbnEksportPoz"));
-    sbnEksportPoz->setToolTip(QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"));
-    sbnEksportPoz->setAutoRaise(true);
-    sbnEksportPoz->setFocusPolicy(Qt::NoFocus);
-    gsSzukajPoz = new TGridSearch(pnlDane);
-    gsSzukajPoz->setObjectName(QStringLiteral("gsSzukajPoz"));
-    gsSzukajPoz->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    gsSzukajPoz->setAutoRaise(true);
-    gsSzukajPoz->setFocusPolicy(Qt::NoFocus);
+    sbnEksportPoz = toolButton(new QToolButton(pnlDane), "sbnEksportPoz",
+                               QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"));
+    gsSzukajPoz = toolButton(new TGridSearch(pnlDane), "gsSzukajPoz",
+                             QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
     SetSmallButtonGlyphs({sbnEksportPoz}, {bgExport});
     auto* tools = new QHBoxLayout;
     tools->addWidget(sbnEksportPoz);
@@ -135,8 +117,8 @@ TfrmBrowseGrupyKont::TfrmBrowseGrupyKont(QWidget* parent) : TfrmBrowseKartoteka(
     gsSzukajPoz->setGrid(dbgPoz);
     gsSzukajPoz->setHelpContext(Def().HelpContext);
 
-    btnNowyPoz = memberButton(pnlDane, "btnNowyPoz", acnNowyPoz);
-    btnUsunPoz = memberButton(pnlDane, "btnUsunPoz", acnUsunPoz);
+    btnNowyPoz = actionButton(pnlDane, "btnNowyPoz", acnNowyPoz);
+    btnUsunPoz = actionButton(pnlDane, "btnUsunPoz", acnUsunPoz);
     SetButtonGlyphs({btnNowyPoz, btnUsunPoz}, {bgNew, bgDelete});
     // A double click on a member adds members; in the chooser it chooses the group.
     dbgPoz->ButtonMDI = btnNowyPoz;

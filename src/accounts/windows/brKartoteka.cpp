@@ -21,6 +21,7 @@
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/ActionKit.h"
 #include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
@@ -44,56 +45,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using actionkit::actionButton;
+using actionkit::newAction;
+using actionkit::toolButton;
+
 namespace {
-
-QToolButton* toolButton(QWidget* owner, QToolButton* b, const char* name, const QString& hint)
-{
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    if (!b->parent()) b->setParent(owner);
-    return b;
-}
-
-QAction* newAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
-                   const QKeySequence& shortcut = QKeySequence())
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(hint);
-    a->setStatusTip(hint);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        // Only while the focus is in this window: every list window uses the same keys.
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        owner->addAction(a);
-    }
-    return a;
-}
-
-// A bottom button that shows its action's caption and state and fires it.
-QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
-{
-    auto* b = new QPushButton(action->text(), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(action->toolTip());
-    b->setAutoDefault(false);
-    b->setEnabled(action->isEnabled());
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, b, [b, action] {
-        b->setText(action->text());
-        b->setEnabled(action->isEnabled());
-        b->setVisible(action->isVisible());
-    });
-    return b;
-}
-
-void showHelp()
-{
-    if (frmMainQZ)
-        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
-}
 
 bool granted(Right right)
 {
@@ -172,22 +128,20 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
     acnKonta->setVisible(def_.Kind > 0);
 
     // ---- tool panel ----------------------------------------------------------------
-    sbnSelect = toolButton(this, new QToolButton(this), "sbnSelect",
+    sbnSelect = toolButton(new QToolButton(this), "sbnSelect",
                            QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"));
-    sbnSelectAll =
-        toolButton(this, new QToolButton(this), "sbnSelectAll", QStringLiteral("Zaznacz wszystko (+)"));
+    sbnSelectAll = toolButton(new QToolButton(this), "sbnSelectAll", QStringLiteral("Zaznacz wszystko (+)"));
     sbnUnselectAll =
-        toolButton(this, new QToolButton(this), "sbnUnselectAll", QStringLiteral("Odznacz wszystko (-)"));
-    sbnEksport = toolButton(this, new QToolButton(this), "sbnEksport",
+        toolButton(new QToolButton(this), "sbnUnselectAll", QStringLiteral("Odznacz wszystko (-)"));
+    sbnEksport = toolButton(new QToolButton(this), "sbnEksport",
                             QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"));
-    sbnDruk = toolButton(this, new QToolButton(this), "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"));
-    sbnPomoc = toolButton(this, new QToolButton(this), "sbnPomoc", QStringLiteral("Pomoc (F1)"));
-    sbnFiltr =
-        toolButton(this, new QToolButton(this), "sbnFiltr", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"));
+    sbnDruk = toolButton(new QToolButton(this), "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"));
+    sbnPomoc = toolButton(new QToolButton(this), "sbnPomoc", QStringLiteral("Pomoc (F1)"));
+    sbnFiltr = toolButton(new QToolButton(this), "sbnFiltr", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"));
     grcKolumny = new TGridColumns(this);
-    toolButton(this, grcKolumny, "grcKolumny", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"));
+    toolButton(grcKolumny, "grcKolumny", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"));
     gsSzukaj = new TGridSearch(this);
-    toolButton(this, gsSzukaj, "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
+    toolButton(gsSzukaj, "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
     sbnDruk->setEnabled(def_.Printable);
     sbnFiltr->setEnabled(false);
     SetSmallButtonGlyphs({sbnSelect, sbnSelectAll, sbnUnselectAll, sbnEksport, sbnDruk, sbnPomoc, sbnFiltr},
@@ -215,8 +169,6 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
     btnOK = actionButton(this, "btnOK", acnWybor);
     btnDoPlanu = actionButton(this, "btnDoPlanu", acnPrzypisz);
     btnKonta = actionButton(this, "btnKonta", acnKonta);
-    btnDoPlanu->setVisible(def_.Kind > 0);
-    btnKonta->setVisible(def_.Kind > 0);
     SetButtonGlyphs({btnEdit, btnAdd, btnDelete, btnAnuluj, btnOK, btnDoPlanu, btnKonta},
                     {bgEdit, bgNew, bgDelete, bgClose, bgOK, bgAssign, bgAccounts});
     dbgMain->ButtonMDI = btnEdit;
@@ -227,7 +179,7 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
     connect(sbnUnselectAll, &QToolButton::clicked, this, [this] { dbgMain->Selecting().UnselectAll(); });
     connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
     connect(sbnDruk, &QToolButton::clicked, this, [this] { PrintEntries(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
 
     // ---- popup menu -------------------------------------------------------------------
     pumFunkcje = new QMenu(this);
@@ -272,7 +224,7 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
         hidden->setVisible(false);
     }
     connect(miSzukaj, &QAction::triggered, gsSzukaj, [this] { gsSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miKolumny, &QAction::triggered, grcKolumny, [this] { grcKolumny->Click(); });
     connect(miEksport, &QAction::triggered, sbnEksport, &QToolButton::click);
     connect(miFiltr, &QAction::triggered, sbnFiltr, &QToolButton::click);

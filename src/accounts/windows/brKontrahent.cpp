@@ -13,6 +13,7 @@
 #include "platform/widgets/DBControls.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "ui/ActionKit.h"
 #include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/WindowHelpers.h"
@@ -80,12 +81,9 @@ TfrmBrowseKontrahent::TfrmBrowseKontrahent(QWidget* parent) : TfrmBrowseKartotek
     connect(rbInni, &QRadioButton::clicked, this, [this] { SetFiltr(QStringLiteral("CZYINNY='T'")); });
     connect(rbWszyscy, &QRadioButton::clicked, this, [this] { SetFiltr(QString()); });
 
-    sbnEksportXML = new QToolButton(this);
-    sbnEksportXML->setObjectName(QStringLiteral("sbnEksportXML"));
-    sbnEksportXML->setToolTip(S("Eksport do pliku XML - ZOMU VANTA"));
-    sbnEksportXML->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    sbnEksportXML->setAutoRaise(true);
-    sbnEksportXML->setFocusPolicy(Qt::NoFocus);
+    sbnEksportXML =
+        actionkit::toolButton(new QToolButton(this), "sbnEksportXML", S("Eksport do pliku XML - ZOMU VANTA"),
+                              QStyle::SP_DialogSaveButton);
     // Without the data exchange the export stays off.
     sbnEksportXML->setEnabled(bool(services::exchange().exportKontrahenci));
     connect(sbnEksportXML, &QToolButton::clicked, this, [this] { EksportXML(); });
@@ -95,19 +93,13 @@ TfrmBrowseKontrahent::TfrmBrowseKontrahent(QWidget* parent) : TfrmBrowseKartotek
     toolRow->addWidget(gbFiltr);
     pnlTools->addLayout(toolRow);
 
-    acnUaktualnij = new QAction(S("Uaktualnij konta"), this);
-    acnUaktualnij->setObjectName(QStringLiteral("acnUaktualnij"));
-    acnUaktualnij->setToolTip(S("Poprawienie nazw kont powiązanych z kontrahentami"));
+    acnUaktualnij = actionkit::newAction(this, "acnUaktualnij", S("Uaktualnij konta"),
+                                         S("Poprawienie nazw kont powiązanych z kontrahentami"));
     connect(acnUaktualnij, &QAction::triggered, this, [this] {
         if (CurrentId() != 0) ShowKontrahUpd(CurrentId());
     });
     pumFunkcje->addAction(acnUaktualnij);
-    btnUaktualnij = new QPushButton(acnUaktualnij->text(), this);
-    btnUaktualnij->setObjectName(QStringLiteral("btnUaktualnij"));
-    btnUaktualnij->setToolTip(acnUaktualnij->toolTip());
-    btnUaktualnij->setAutoDefault(false);
-    connect(btnUaktualnij, &QPushButton::clicked, acnUaktualnij, &QAction::trigger);
-    connect(acnUaktualnij, &QAction::changed, btnUaktualnij, [this] { btnUaktualnij->setEnabled(acnUaktualnij->isEnabled()); });
+    btnUaktualnij = actionkit::actionButton(this, "btnUaktualnij", acnUaktualnij);
     // Next to "Konta" in the bottom row of buttons.
     if (QLayout* main = layout()) {
         for (int i = 0; i < main->count(); ++i) {

@@ -14,6 +14,7 @@
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
+#include "ui/ActionKit.h"
 #include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/GridSearch.h"
@@ -34,42 +35,12 @@
 QPointer<TfrmBrowseWzorceKS> frmBrowseWzorceKS;
 QPointer<TfrmBrowseWzorceKS> frmBrowseDLGWzorceKS;
 
+using actionkit::actionButton;
+using actionkit::newAction;
+using actionkit::speedButton;
+using actionkit::toolButton;
+
 namespace {
-
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setIconSize(QSize(20, 20));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QAction* newAction(QWidget* owner, const char* name, const QString& caption, const QString& hint)
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(hint);
-    a->setStatusTip(hint);
-    return a;
-}
-
-QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
-{
-    auto* b = new QPushButton(action->text(), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(action->toolTip());
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, b, [b, action] {
-        b->setText(action->text());
-        b->setEnabled(action->isEnabled());
-    });
-    return b;
-}
 
 bool hasRight(int right)
 {
@@ -133,12 +104,9 @@ TfrmBrowseWzorceKS::TfrmBrowseWzorceKS(QWidget* parent) : TfrmBrowseKartoteka(De
     sbnPozEksport =
         speedButton(pnlPozycje, "sbnPozEksport", QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"),
                     QStyle::SP_DialogSaveButton);
-    gsPozSzukaj = new TGridSearch(pnlPozycje);
-    gsPozSzukaj->setObjectName(QStringLiteral("gsPozSzukaj"));
-    gsPozSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    gsPozSzukaj->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    gsPozSzukaj->setAutoRaise(true);
-    gsPozSzukaj->setFocusPolicy(Qt::NoFocus);
+    gsPozSzukaj =
+        toolButton(new TGridSearch(pnlPozycje), "gsPozSzukaj",
+                   QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"), QStyle::SP_FileDialogContentsView);
     gsPozSzukaj->setHelpContext(3660);
 
     dbgPozycje = new TDBGridSel(pnlPozycje);

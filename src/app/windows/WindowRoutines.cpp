@@ -6,6 +6,7 @@
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "app/ZomuUtils.h"
+#include "app/windows/frmMainQZ.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
@@ -19,6 +20,7 @@
 #include "ui/aprstore.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -224,4 +226,10 @@ void ShowDealerLogo(QWidget* resellerPanel, QWidget* productPanel, QWidget* addr
     if (resellerPanel) resellerPanel->setVisible(true);
     if (productPanel) productPanel->setVisible(true);
     if (addressPanel) addressPanel->setVisible(false);
+}
+
+void ShowProgramHelp()
+{
+    if (frmMainQZ)
+        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
 }

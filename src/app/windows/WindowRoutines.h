@@ -37,6 +37,10 @@ bool IsStatementWindowOpen();
 void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& selection,
                             const QString& nameField, int kind);
 
+// Opens the program's help, as the main window's "acnZawartosc" does; nothing
+// without a main window.
+void ShowProgramHelp();
+
 // Sets the three panels' visibility and loads the reseller's picture from the
 // file named in "Dealer.Ini" (administration RootPath, section "DEALER_LOGO").
 void ShowDealerLogo(QWidget* resellerPanel, QWidget* productPanel, QWidget* addressPanel, bool show,

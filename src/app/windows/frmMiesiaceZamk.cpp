@@ -7,6 +7,7 @@
 #include "app/SessionState.h"
 #include "app/ZoUser.h"
 #include "app/windows/GridExport.h"
+#include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
 #include "app/windows/frmUzytkownicy.h"
 #include "platform/db/Database.h"
@@ -17,6 +18,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/ActionKit.h"
 #include "ui/DialogKeys.h"
 #include "ui/WindowHelpers.h"
 
@@ -32,6 +34,8 @@
 #include <stdexcept>
 
 QPointer<TfrmMiesiaceZamk> frmMiesiaceZamk;
+
+using actionkit::speedButton;
 
 namespace {
 
@@ -64,25 +68,6 @@ protected:
 private:
     widgets::DBGrid* grid_;
 };
-
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(20, 20));
-    return b;
-}
-
-// The program's help, through the main window's help command.
-void showHelp()
-{
-    if (frmMainQZ)
-        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
-}
 
 TMiesiacZamk currentMonth(db::Dataset& months)
 {
@@ -163,8 +148,8 @@ TfrmMiesiaceZamk::TfrmMiesiaceZamk(QWidget* parent) : widgets::Form(parent)
     connect(sbnUzytkownicy, &QToolButton::clicked, this, [this] { ShowUsers(); });
     connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
     connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
-    connect(help, &QAction::triggered, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
+    connect(help, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(sbnOpen, &QToolButton::clicked, this, [this] { OtworzOstatni(); });
     dbgMiesiace->onDblClick = [this] {
         if (btnWybierz->isEnabled()) Wybierz();

@@ -6,6 +6,7 @@
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "app/repParametry.h"
+#include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -209,10 +210,7 @@ TfrmParametry::TfrmParametry(QWidget* parent) : widgets::Form(parent)
     connect(sbtDrukuj, &QToolButton::clicked, this, [] {
         if (DM) PrintParametry(DM->tblParams);
     });
-    connect(sbtPomoc, &QToolButton::clicked, this, [] {
-        if (frmMainQZ)
-            if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
-    });
+    connect(sbtPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     onShow = [this] {
         if (!loaded_) LoadAll();
     };

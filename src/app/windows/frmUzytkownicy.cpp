@@ -1,10 +1,12 @@
 // The users window; see frmUzytkownicy.h.
 #include "app/windows/frmUzytkownicy.h"
 
+#include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
 #include "platform/db/Dataset.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "ui/ActionKit.h"
 #include "ui/DialogKeys.h"
 #include "ui/WindowHelpers.h"
 
@@ -17,16 +19,6 @@
 #include <QVBoxLayout>
 
 QPointer<TfrmUzytkownicy> frmUzytkownicy;
-
-namespace {
-
-void showHelp()
-{
-    if (frmMainQZ)
-        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
-}
-
-} // namespace
 
 TfrmUzytkownicy::TfrmUzytkownicy(QWidget* parent) : widgets::Form(parent)
 {
@@ -47,19 +39,15 @@ TfrmUzytkownicy::TfrmUzytkownicy(QWidget* parent) : widgets::Form(parent)
     setDefaultButton(btnZamknij);
     setCancelButton(btnZamknij);
 
-    sbnPomoc = new QToolButton(this);
-    sbnPomoc->setObjectName(QStringLiteral("sbnPomoc"));
-    sbnPomoc->setToolTip(QStringLiteral("Pomoc (F1)"));
-    sbnPomoc->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
-    sbnPomoc->setIconSize(QSize(20, 20));
-    sbnPomoc->setAutoRaise(true);
+    sbnPomoc =
+        actionkit::speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
     auto* help = new QAction(this);
     help->setObjectName(QStringLiteral("acnPomoc"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     help->setShortcutContext(Qt::WindowShortcut);
     addAction(help);
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
-    connect(help, &QAction::triggered, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
+    connect(help, &QAction::triggered, this, [] { ShowProgramHelp(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(sbnPomoc);

@@ -18,6 +18,7 @@
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "ui/ActionKit.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/GridSearch.h"
@@ -37,56 +38,14 @@
 
 QPointer<TfrmBilansOtw> frmBilansOtw;
 
+using actionkit::actionButton;
+using actionkit::newAction;
+using actionkit::speedButton;
+using actionkit::toolButton;
+
 namespace {
 
 const QString kTotalFormat = QStringLiteral("### ### ### ##0.00");
-
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setIconSize(QSize(20, 20));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QAction* newAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
-                   const QKeySequence& shortcut = QKeySequence())
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(hint);
-    a->setStatusTip(hint);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        owner->addAction(a);
-    }
-    return a;
-}
-
-QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
-{
-    auto* b = new QPushButton(action->text(), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(action->toolTip());
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, b, [b, action] {
-        b->setText(action->text());
-        b->setEnabled(action->isEnabled());
-    });
-    return b;
-}
-
-void showHelp()
-{
-    if (frmMainQZ)
-        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
-}
 
 QString field(db::Dataset& ds, const char* name)
 {
@@ -123,12 +82,9 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
                              QStyle::SP_FileDialogInfoView);
     sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
                              QStyle::SP_DialogSaveButton);
-    gsSzukaj = new TGridSearch(this);
-    gsSzukaj->setObjectName(QStringLiteral("gsSzukaj"));
-    gsSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    gsSzukaj->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    gsSzukaj->setAutoRaise(true);
-    gsSzukaj->setFocusPolicy(Qt::NoFocus);
+    gsSzukaj =
+        toolButton(new TGridSearch(this), "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
+                   QStyle::SP_FileDialogContentsView);
     gsSzukaj->setHelpContext(HelpContext);
     sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
     // The printouts are not part of this window yet.
@@ -187,7 +143,7 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
             ShowError(QString::fromStdString(e.what()));
         }
     });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
 
     // ---- the popup menu ----------------------------------------------------------------------
     pumFunkcje = new QMenu(this);
@@ -212,7 +168,7 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
         hidden->setVisible(false);
     }
     connect(miSzukaj, &QAction::triggered, this, [this] { gsSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miEksport, &QAction::triggered, sbnEksport, &QToolButton::click);
     connect(miDruk, &QAction::triggered, sbnDruk, &QToolButton::click);
     connect(miDrukTxt, &QAction::triggered, sbnDrukTxt, &QToolButton::click);

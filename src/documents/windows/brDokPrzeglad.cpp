@@ -29,6 +29,7 @@
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "ui/ActionKit.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/FilterButtonZo.h"
@@ -57,6 +58,12 @@
 
 QPointer<TfrmBrowseDokPrzeglad> frmBrowseDokPrzeglad;
 
+using actionkit::actionButton;
+using actionkit::BusyScope;
+using actionkit::newAction;
+using actionkit::speedButton;
+using actionkit::toolButton;
+
 namespace {
 
 const QColor kPosted(0x00, 0x00, 0xFF);
@@ -64,60 +71,6 @@ const QColor kNegative(0xFF, 0x00, 0x00);
 const QString kAmountMask = QStringLiteral("### ### ### ### ##0.00");
 const QString kKsieguj = QStringLiteral("&Księguj");
 const QString kOdksieguj = QStringLiteral("Od&księguj");
-
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setIconSize(QSize(20, 20));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-template <class T> T* named(T* widget, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setToolTip(hint);
-    widget->setIcon(widget->style()->standardIcon(icon));
-    widget->setIconSize(QSize(20, 20));
-    widget->setAutoRaise(true);
-    widget->setFocusPolicy(Qt::NoFocus);
-    return widget;
-}
-
-QAction* newAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
-                   const QKeySequence& shortcut = QKeySequence())
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(hint);
-    a->setStatusTip(hint);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        // Only while the focus is in this window: other list windows use the same keys.
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        owner->addAction(a);
-    }
-    return a;
-}
-
-// A button that shows the action's caption and state and fires it.
-QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
-{
-    auto* b = new QPushButton(action->text(), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(action->toolTip());
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, b, [b, action] {
-        b->setText(action->text());
-        b->setEnabled(action->isEnabled());
-    });
-    return b;
-}
 
 // The character a key adds to the typed buffer: letters their capital, digits
 // their digit; any other key its own mark, which breaks a code being typed.
@@ -136,22 +89,6 @@ QChar keyChar(int key)
     }
 }
 
-// Runs an action once: while one runs, the others return at once.
-class BusyScope
-{
-public:
-    explicit BusyScope(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
-    ~BusyScope()
-    {
-        if (entered_) busy_ = false;
-    }
-    bool entered() const { return entered_; }
-
-private:
-    bool& busy_;
-    bool entered_;
-};
-
 // The global refresh timer stays paused for a scope.
 class RefreshSuspended
 {
@@ -166,12 +103,6 @@ QList<int> markedIds(TBitSelect& Marks)
     for (const QString& n : Marks.SelectedList())
         ids << n.toInt();
     return ids;
-}
-
-void showHelp()
-{
-    if (frmMainQZ)
-        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
 }
 
 } // namespace
@@ -224,8 +155,9 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
                                 QStyle::SP_DialogYesButton);
     sbnOdznaczAll =
         speedButton(this, "sbnOdznaczAll", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
-    sbnFiltrDok = named(new TZoFilterButton(this), "sbnFiltrDok",
-                        QStringLiteral("Filtrowanie tabeli [Ctrl+F]"), QStyle::SP_FileDialogDetailedView);
+    sbnFiltrDok =
+        toolButton(new TZoFilterButton(this), "sbnFiltrDok", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"),
+                   QStyle::SP_FileDialogDetailedView);
     sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
     sbnEksportDok =
         speedButton(this, "sbnEksportDok", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
@@ -236,17 +168,17 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     sbnEksportXml = speedButton(this, "sbnEksportXml", QStringLiteral("Eksport do pliku XML - ZOMU VANTA"),
                                 QStyle::SP_ArrowRight);
     gcKolumnyDok =
-        named(new TGridColumns(this), "gcKolumnyDok", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
-              QStyle::SP_FileDialogListView);
+        toolButton(new TGridColumns(this), "gcKolumnyDok",
+                   QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
     gcKolumnyPoz =
-        named(new TGridColumns(this), "gcKolumnyPoz", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"),
-              QStyle::SP_FileDialogListView);
+        toolButton(new TGridColumns(this), "gcKolumnyPoz",
+                   QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
     gsSzukajDok =
-        named(new TGridSearch(this), "gsSzukajDok", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
-              QStyle::SP_FileDialogContentsView);
+        toolButton(new TGridSearch(this), "gsSzukajDok",
+                   QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"), QStyle::SP_FileDialogContentsView);
     gsSzukajPoz =
-        named(new TGridSearch(this), "gsSzukajPoz", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
-              QStyle::SP_FileDialogContentsView);
+        toolButton(new TGridSearch(this), "gsSzukajPoz",
+                   QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"), QStyle::SP_FileDialogContentsView);
     sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
 
     // ---- the grids ---------------------------------------------------------------------
@@ -345,7 +277,7 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     connect(sbnExportZapis, &QToolButton::clicked, this,
             [this, exportGrid] { exportGrid(dbgZapisy, QStringLiteral("Zapisy.txt")); });
     connect(sbnEksportXml, &QToolButton::clicked, this, [this] { EksportSQL(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
 
     // ---- the popup menu ------------------------------------------------------------------
     pumFunkcje = new QMenu(this);
@@ -411,7 +343,7 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
             [this] { (FocusedGrid() == dbgZapisy ? sbnExportZapis : sbnEksportDok)->click(); });
     connect(miFiltr, &QAction::triggered, sbnFiltrDok, &QToolButton::click);
     connect(miDruk, &QAction::triggered, sbnDruk, &QToolButton::click);
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     dbgDokumenty->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgZapisy->setContextMenuPolicy(Qt::CustomContextMenu);
     for (TDBGridSel* g : {dbgDokumenty, dbgZapisy})

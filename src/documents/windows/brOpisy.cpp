@@ -11,6 +11,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/ActionKit.h"
 #include "ui/DialogKeys.h"
 #include "ui/GridSearch.h"
 #include "ui/WindowHelpers.h"
@@ -28,34 +29,12 @@
 QPointer<TfrmBrOpisy> frmBrOpisy;
 QPointer<TfrmBrOpisy> frmBrOpisyDLG;
 
+using actionkit::actionButton;
+using actionkit::newAction;
+
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
-
-QAction* newAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
-                   const QKeySequence& shortcut = QKeySequence())
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(hint);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        owner->addAction(a);
-    }
-    return a;
-}
-
-QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
-{
-    auto* b = new QPushButton(action->text(), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(action->toolTip());
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
-    return b;
-}
 
 bool hasRight(int right) { return !ZoUser || ZoUser->HasRight(right, true); }
 

@@ -27,6 +27,7 @@
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "ui/ActionKit.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/FilterButtonZo.h"
@@ -54,6 +55,13 @@
 QPointer<TfrmVatRej> frmVatRejZ;
 QPointer<TfrmVatRej> frmVatRejS;
 
+using actionkit::actionButton;
+using actionkit::BusyScope;
+using actionkit::newAction;
+using actionkit::speedButton;
+using actionkit::toolButton;
+using actionkit::valueLabel;
+
 namespace {
 
 const QString kAmountMask = QStringLiteral("### ### ### ### ##0.00");
@@ -61,73 +69,6 @@ const QString kAmountMask = QStringLiteral("### ### ### ### ##0.00");
 QPointer<TfrmVatRej>& reference(QChar side)
 {
     return side == QLatin1Char('S') ? frmVatRejS : frmVatRejZ;
-}
-
-QToolButton* speedButton(QWidget* parent, QToolButton* b, const char* name, const QString& hint,
-                         QStyle::StandardPixmap icon)
-{
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setIconSize(QSize(20, 20));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QAction* newAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
-                   const QKeySequence& shortcut = QKeySequence())
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(hint);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        owner->addAction(a);
-    }
-    return a;
-}
-
-QPushButton* actionButton(QWidget* owner, const char* name, QAction* action)
-{
-    auto* b = new QPushButton(action->text(), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(action->toolTip());
-    b->setAutoDefault(false);
-    b->setEnabled(action->isEnabled());
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
-    return b;
-}
-
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-// One action at a time: while one runs the others return at once.
-class BusyScope
-{
-public:
-    explicit BusyScope(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
-    ~BusyScope()
-    {
-        if (entered_) busy_ = false;
-    }
-    bool entered() const { return entered_; }
-
-private:
-    bool& busy_;
-    bool entered_;
-};
-
-void showHelp()
-{
-    if (frmMainQZ)
-        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
 }
 
 } // namespace
@@ -161,22 +102,18 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
     acnSumuj->setEnabled(false);
 
     // ---- tool buttons ------------------------------------------------------------------
-    sbnFiltr = static_cast<TZoFilterButton*>(speedButton(this, new TZoFilterButton(this), "sbnFiltr",
-                                                         QStringLiteral("Filtrowanie tabeli [Ctrl+F]"),
-                                                         QStyle::SP_FileDialogDetailedView));
-    sbnDruk = speedButton(this, new QToolButton(this), "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"),
-                          QStyle::SP_FileIcon);
-    sbnEksport =
-        speedButton(this, new QToolButton(this), "sbnEksport",
-                    QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"), QStyle::SP_DialogSaveButton);
-    gcKolumny = static_cast<TGridColumns*>(
-        speedButton(this, new TGridColumns(this), "gcKolumny",
-                    QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView));
-    gsSzukaj = static_cast<TGridSearch*>(speedButton(this, new TGridSearch(this), "gsSzukaj",
-                                                     QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
-                                                     QStyle::SP_FileDialogContentsView));
-    sbnPomoc = speedButton(this, new QToolButton(this), "sbnPomoc", QStringLiteral("Pomoc (F1)"),
-                           QStyle::SP_MessageBoxQuestion);
+    sbnFiltr = toolButton(new TZoFilterButton(this), "sbnFiltr",
+                          QStringLiteral("Filtrowanie tabeli [Ctrl+F]"), QStyle::SP_FileDialogDetailedView);
+    sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
+    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
+                             QStyle::SP_DialogSaveButton);
+    gcKolumny =
+        toolButton(new TGridColumns(this), "gcKolumny",
+                   QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
+    gsSzukaj =
+        toolButton(new TGridSearch(this), "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
+                   QStyle::SP_FileDialogContentsView);
+    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
 
     pumDruk = new QMenu(this);
     pumDruk->setObjectName(QStringLiteral("pumDruk"));
@@ -311,7 +248,7 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
             ShowError(QString::fromStdString(e.what()));
         }
     });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     for (auto [key, button] : {std::pair{Qt::Key_F, static_cast<QAbstractButton*>(sbnFiltr)},
                                std::pair{Qt::Key_E, static_cast<QAbstractButton*>(sbnEksport)},
                                std::pair{Qt::Key_D, static_cast<QAbstractButton*>(sbnDruk)}}) {

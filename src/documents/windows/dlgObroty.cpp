@@ -3,6 +3,7 @@
 
 #include "app/Rounding.h"
 #include "platform/sys/Format.h"
+#include "ui/ActionKit.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -12,19 +13,11 @@
 #include <algorithm>
 #include <memory>
 
+using actionkit::amountLabel;
+
 namespace {
 
 const QString kAmountMask = QStringLiteral("### ### ### ##0.00");
-
-QLabel* amountLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(130);
-    return l;
-}
 
 QLabel* caption(QWidget* parent, const QString& text, Qt::Alignment align = Qt::AlignLeft)
 {

@@ -35,19 +35,6 @@
 
 namespace ledgerkit {
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(20, 20));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
                     const QKeySequence& shortcut, bool visible)
 {
@@ -129,12 +116,6 @@ bool chooseGrupaKont(int& id, QString& nazwa)
     id = DM->tblFirmRokDLGGrupyKont.fieldByName(QStringLiteral("ID")).asInt();
     nazwa = DM->tblFirmRokDLGGrupyKont.fieldByName(QStringLiteral("NAZWA")).asString();
     return true;
-}
-
-void showHelp()
-{
-    if (frmMainQZ)
-        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
 }
 
 QString kwota(double value)

@@ -7,6 +7,7 @@
 
 #include "ledger/ObrotyMies.h"
 #include "platform/report/Report.h"
+#include "ui/ActionKit.h"
 
 #include <QDate>
 #include <QKeySequence>
@@ -31,7 +32,7 @@ class TDBGridSel;
 
 namespace ledgerkit {
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon);
+using actionkit::speedButton;
 // An action of the window's pop-up menu; a hidden one carries only its shortcut.
 QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
                     const QKeySequence& shortcut = {}, bool visible = true);
@@ -48,8 +49,6 @@ QString chooseSymbol();
 QString chooseWaluta();
 // The chosen group's id and name; false when none was chosen.
 bool chooseGrupaKont(int& id, QString& nazwa);
-// Opens the help of the main window.
-void showHelp();
 
 // Totals and printout amounts: "### ### ### ##0.00" without leading blanks.
 QString kwota(double value);

@@ -349,13 +349,13 @@ TfrmDziennik::TfrmDziennik(QWidget* parent) : widgets::Form(parent)
     connect(sbnFiltr, &QToolButton::clicked, this, [this] { FiltrClick(); });
     connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
     connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     connect(btnSumuj, &QPushButton::clicked, this, [this] { Sumuj(); });
     connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
     connect(miZamknij, &QAction::triggered, this, [this] { close(); });
     connect(miSumuj, &QAction::triggered, this, [this] { Sumuj(); });
     connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
     connect(miFiltr, &QAction::triggered, this, [this] { FiltrClick(); });
     connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });

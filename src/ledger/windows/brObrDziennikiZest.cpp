@@ -5,6 +5,7 @@
 #include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/windows/GridExport.h"
+#include "app/windows/WindowRoutines.h"
 #include "ledger/Dziennik.h"
 #include "ledger/LedgerFormats.h"
 #include "platform/db/DatasetGuards.h"
@@ -127,11 +128,11 @@ TfrmObrDziennikiZest::TfrmObrDziennikiZest(QWidget* parent) : widgets::Form(pare
     enterOpensMenu(dbgObroty, pmnObroty);
     connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
     connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
     connect(miZamknij, &QAction::triggered, this, [this] { close(); });
     connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
     connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
     dbgObroty->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };

@@ -338,7 +338,7 @@ TfrmBrowseZapisyKonta::TfrmBrowseZapisyKonta(QWidget* parent) : widgets::Form(pa
     connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
     connect(sbnFiltr, &QToolButton::clicked, this, [this] { FiltrClick(); });
     connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     for (auto [button, action] : {std::pair{btnEdytuj, miEdytuj}, std::pair{btnObroty, miObroty},
                                   std::pair{btnSumuj, miSumuj}, std::pair{btnZamknij, miZamknij}})
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
@@ -347,7 +347,7 @@ TfrmBrowseZapisyKonta::TfrmBrowseZapisyKonta(QWidget* parent) : widgets::Form(pa
     connect(miSumuj, &QAction::triggered, this, [this] { Sumuj(); });
     connect(miZamknij, &QAction::triggered, this, [this] { close(); });
     connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miKolumny, &QAction::triggered, sbnKolumny, &QToolButton::click);
     connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
     connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });

@@ -281,7 +281,7 @@ TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : widgets::Form(pa
     connect(sbnOdznaczWszystko, &QToolButton::clicked, this,
             [this] { dbgZapisy->Selecting().UnselectAll(); });
     connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
     for (auto [button, action] : {std::pair{btnEdytuj, miEdytuj}, std::pair{btnObroty, miObroty},
                                   std::pair{btnSumuj, miSumuj}, std::pair{btnZamknij, miZamknij}})
@@ -291,7 +291,7 @@ TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : widgets::Form(pa
     connect(miSumuj, &QAction::triggered, this, [this] { Sumuj(); });
     connect(miZamknij, &QAction::triggered, this, [this] { close(); });
     connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miKolumny, &QAction::triggered, sbnKolumny, &QToolButton::click);
     connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
     connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });

@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/windows/GridExport.h"
+#include "app/windows/WindowRoutines.h"
 #include "ledger/LedgerFormats.h"
 #include "ledger/windows/frmTxtRep.h"
 #include "platform/db/DatasetGuards.h"
@@ -173,11 +174,11 @@ TfrmZestDziennik::TfrmZestDziennik(QWidget* parent) : widgets::Form(parent)
     connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
     connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
     connect(sbnDrukTekst, &QToolButton::clicked, this, [this] { DrukTekstowy(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { showHelp(); });
+    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
     connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
     connect(miZamknij, &QAction::triggered, this, [this] { close(); });
     connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
     connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
     connect(miDrukTekst, &QAction::triggered, this, [this] { DrukTekstowy(); });

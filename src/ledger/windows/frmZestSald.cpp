@@ -4,7 +4,9 @@
 #include "app/GlobalRoutines.h"
 #include "app/ZoFirm.h"
 #include "app/windows/GridExport.h"
+#include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
+#include "ledger/windows/LedgerWindowKit.h"
 #include "ledger/windows/frmDialogObrotow.h"
 #include "ledger/windows/frmObrotyMies.h"
 #include "ledger/windows/repObrotySalda.h"
@@ -14,6 +16,7 @@
 #include "platform/sys/Format.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/ActionKit.h"
 #include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
@@ -37,6 +40,10 @@
 #include <QVBoxLayout>
 
 QPointer<TfrmZestSald> frmZestSald;
+
+using actionkit::amountLabel;
+using actionkit::speedButton;
+using ledgerkit::menuAction;
 
 namespace {
 
@@ -79,50 +86,6 @@ private:
     TDBGridSel* grid_;
     QAbstractItemDelegate* inner_;
 };
-
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(20, 20));
-    return b;
-}
-
-QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
-                    const QKeySequence& shortcut, bool visible = true)
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    a->setVisible(visible);
-    menu->addAction(a);
-    // Hidden entries carry only their shortcuts: the window holds them as well.
-    owner->addAction(a);
-    return a;
-}
-
-QLabel* amountLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(130);
-    return l;
-}
-
-void showHelp()
-{
-    if (frmMainQZ)
-        if (QAction* help = frmMainQZ->Action(QStringLiteral("acnZawartosc"))) help->trigger();
-}
 
 QString formatTotal(double value)
 {
@@ -253,7 +216,7 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
 
     connect(miZamknij, &QAction::triggered, this, [this] { close(); });
     connect(miSzukaj, &QAction::triggered, this, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { showHelp(); });
+    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miZapisy, &QAction::triggered, this, [this] { ShowZapisyKontaBiezacego(false); });
     connect(miZapisyZaks, &QAction::triggered, this, [this] { ShowZapisyKontaBiezacego(true); });
     connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
