@@ -62,9 +62,11 @@ protected:
              {id, QString::fromUtf8(nazwa), wartosc, pokaz ? QStringLiteral("T") : QStringLiteral("N"),
               db::dateToStorage(data)});
     }
-    // The predefined rates; 114 is not shown in new entries.
+    // The predefined rates as these tests name them (in place of the year's own);
+    // 114 is not shown in new entries.
     void addStawki()
     {
+        exec(rok(), QStringLiteral("delete from R00026QZ"));
         const QDate d94(1994, 1, 1), d04(2004, 5, 1), d11(2011, 1, 1);
         addStawka(1, "22", 22, d94);
         addStawka(2, "7", 7, d94);

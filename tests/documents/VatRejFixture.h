@@ -36,6 +36,7 @@ protected:
             exec(*d,
                  QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (1, 'Sprzedaż krajowa', 'S')"));
             exec(*d, QStringLiteral("insert into R00019QZ (ID, NAZWA, TYP) values (2, 'Zakupy', 'Z')"));
+            exec(*d, QStringLiteral("delete from R00026QZ")); // the one rate alone, in place of the year's own
             exec(*d, QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC) values (109, '23%', 23)"));
         }
         exec(*poprzedni,

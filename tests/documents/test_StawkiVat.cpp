@@ -3,6 +3,9 @@
 // added to the old list.
 #include "DocumentsFixture.h"
 #include "documents/StawkiVat.h"
+#include "documents/VatEntry.h"
+#include "platform/db/Types.h"
+#include "zoadmin/VatRates.h"
 #include "platform/db/Table.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +126,50 @@ TEST_F(StawkiVatDbTest, OldListIdsStopAtOneHundred)
     EXPECT_FALSE(message.isEmpty());
     // Refusing draws nothing: the counter stays at the last id given.
     EXPECT_EQ(value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 7")).toInt(), 100);
+}
+
+// A year made by the year routine from the templates holds the predefined rates,
+// each in its list, and the VAT entry editor offers them.
+TEST_F(StawkiVatDbTest, ANewYearHasThePredefinedRatesInTheirLists)
+{
+    QList<int> ids;
+    for (const PredefinedVatRate& r : PredefinedVatRates()) {
+        ids << r.id;
+        EXPECT_EQ(value(rok(), QStringLiteral("select NAZWA || '|' || WARTOSC || '|' || CZYPOKAZ || '|' || "
+                                              "DATAWPROWADZENIA from R00026QZ where ID = ?"),
+                        {r.id})
+                      .toString(),
+                  QStringLiteral("%1|%2|%3|%4")
+                      .arg(r.nazwa, QString::number(r.wartosc, 'f', 1), r.czyPokaz,
+                           db::dateToStorage(r.dataWprowadzenia)))
+            << r.id;
+    }
+    QList<int> expected{1, 2, 3, 4, 5, 6};
+    for (int id = 101; id <= 114; ++id) expected << id;
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00026QZ")), expected.size());
+
+    EXPECT_EQ(filtered(kStawkiDo2004), (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(filtered(kStawkiOd2004), (QList<int>{101, 102, 103, 104, 105, 106, 107, 108}));
+    EXPECT_EQ(filtered(kStawkiOd2011), (QList<int>{104, 105, 107, 109, 110, 111, 112, 113, 114}));
+
+    // A new entry's zero rows: 114 is not shown, the flat rates 106 and 108 belong to the old lists.
+    const QList<int> zerowe{109, 110, 112, 113, 104, 105, 107, 111};
+    EXPECT_EQ(StawkiZeroweWpisu(u'S', QDate(2024, 1, 15)), zerowe);
+    EXPECT_EQ(StawkiZeroweWpisu(u'Z', QDate(2024, 1, 15)), zerowe);
+    EXPECT_EQ(StawkiZeroweWpisu(u'Z', QDate(2005, 1, 15)),
+              (QList<int>{101, 102, 103, 104, 105, 107, 106, 108}));
+    // The rate row editor's list from 2011: the lists of 2011, 2008 and 2004, latest first, without
+    // the rate another row uses.
+    QList<int> lista;
+    for (const TStawkaVat& s : StawkiListy(4, {110})) lista << s.Id;
+    EXPECT_EQ(lista, (QList<int>{109, 111, 112, 113, 114, 108, 101, 102, 103, 104, 105, 106, 107}));
+
+    // A rate added to the old list takes none of the predefined ids.
+    QString message;
+    const int nowa = NextStawkaStaraId(rok(), message);
+    EXPECT_GT(nowa, 6);
+    EXPECT_LE(nowa, kStawkiStareMaxId);
 }
 
 } // namespace

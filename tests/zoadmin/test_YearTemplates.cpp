@@ -20,6 +20,7 @@
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 #include "zoadmin/ChartsOfAccounts.h"
+#include "zoadmin/VatRates.h"
 #include "zoadmin/YearTemplates.h"
 #include "zoadmin/ZoAdmin.h"
 
@@ -75,6 +76,11 @@ TEST_F(DemoSuiteTest, TemplatesHoldTheBaseTablesAndTheCharts)
     const QString rok = RokTemplateFolder(root, QStringLiteral("ROK"));
     EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00016QZ")), IdCounterKinds().size());
     EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00013QZ")), 0);
+    // The predefined VAT rates, with the counters of added rates past them.
+    EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00026QZ")), PredefinedVatRates().size());
+    EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00016QZ where (ID = 7 and NUMER between 6 and "
+                                        "7) or (ID = 25 and NUMER = 114)")),
+              2);
     {
         db::Database d(QStringLiteral("dbTemplateTables"));
         d.setFolder(rok);

@@ -14,6 +14,7 @@
 #include "platform/db/Sqlite.h"
 #include "zoadmin/AdminSuite.h"
 #include "zoadmin/ChartsOfAccounts.h"
+#include "zoadmin/VatRates.h"
 
 #include <QDate>
 #include <QDir>
@@ -79,6 +80,19 @@ void fillChart(db::Database& location, int templateNumber)
     }
 }
 
+// The predefined rates, with the two rate counters past their ids as the
+// program's own counter repair sets them.
+void fillVatRates(db::Database& location)
+{
+    for (const PredefinedVatRate& r : PredefinedVatRates())
+        exec(location,
+             QStringLiteral("INSERT INTO R00026QZ (ID, NAZWA, WARTOSC, PTU, CZYPOKAZ, POZDEKL, DATAWPROWADZENIA) "
+                            "VALUES (?, ?, ?, '', ?, '', ?)"),
+             {r.id, r.nazwa, r.wartosc, r.czyPokaz, db::dateToStorage(r.dataWprowadzenia)});
+    SyncIdCounter(location, 7, 26);
+    SyncIdCounter(location, 25, 26);
+}
+
 // ---- the demo year's documents ------------------------------------------------------
 
 struct DemoPosting
@@ -108,10 +122,9 @@ DemoDocument doc(const char* symbol, int month, int day, const char* numerDow, b
     return {symbol, month, day, numerDow, posted, postings, vatNetto, vatKwota};
 }
 
-// The demo's VAT: the rates of the 2011 list with the common ones, two register
-// names, the supplier of the purchase invoices, the accounts that call for a
-// VAT entry and the VAT accounts of the year parameters. Rates already in the
-// year stay as they are.
+// The demo's VAT: two register names, the supplier of the purchase invoices,
+// the accounts that call for a VAT entry and the VAT accounts of the year
+// parameters. The rates are the year's predefined ones.
 struct DemoVat
 {
     int zakupy = 0; // register name of purchases
@@ -120,24 +133,6 @@ struct DemoVat
 
 DemoVat fillDemoVat(db::Database& location)
 {
-    const struct
-    {
-        int id;
-        const char* nazwa;
-        double wartosc;
-        const char* pokaz;
-        int rok;
-        int miesiac;
-    } stawki[] = {
-        {104, "0%", 0, "T", 2004, 5},   {105, "zw", 0, "T", 2004, 5}, {107, "np", 0, "T", 2004, 5},
-        {109, "23%", 23, "T", 2011, 1}, {110, "8%", 8, "T", 2011, 1}, {111, "7%R", 7, "N", 2011, 1},
-        {112, "5%", 5, "T", 2011, 1},   {113, "4%", 4, "T", 2011, 1}, {114, "VAT", 0, "N", 2011, 1}};
-    for (const auto& s : stawki)
-        exec(location,
-             QStringLiteral("INSERT OR IGNORE INTO R00026QZ (ID, NAZWA, WARTOSC, PTU, CZYPOKAZ, POZDEKL, "
-                            "DATAWPROWADZENIA) VALUES (?, ?, ?, '', ?, '', ?)"),
-             {s.id, QString::fromUtf8(s.nazwa), s.wartosc, QString::fromLatin1(s.pokaz),
-              QDateTime(QDate(s.rok, s.miesiac, 1), QTime(0, 0))});
     DemoVat vat;
     vat.zakupy = int(NextStoredNumber(location, 19));
     exec(location, QStringLiteral("INSERT INTO R00019QZ (ID, NAZWA, TYP) VALUES (?, 'Zakupy krajowe', 'Z')"),
@@ -280,10 +275,10 @@ void CreateYearTemplates(const QString& root, MadeFolders& made)
             [](db::Database& location) {
                 for (const db::TableDef& t : YearCatalogue().tables())
                     exec(location, QStringLiteral("DELETE FROM ") + db::quoteIdentifier(t.name));
-                // Kind 25 numbers the rates added after the 110 built-in ids.
                 for (const IdCounterKind& k : IdCounterKinds())
                     exec(location, QStringLiteral("INSERT INTO R00016QZ (ID, NUMER) VALUES (?, ?)"),
-                         {k.kind, k.kind == 25 ? 110 : 0});
+                         {k.kind, 0});
+                fillVatRates(location);
             },
             made);
         for (int n : {0, 1}) {

@@ -13,6 +13,7 @@
 #include "app/ZoFirm.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
+#include "documents/AutoVat.h"
 #include "documents/DocumentHooks.h"
 #include "documents/DokumentNumeracja.h"
 #include "documents/DokumentWorkingSet.h"
@@ -845,16 +846,12 @@ void TfrmEditDokument::RefreshEditorState()
     palette.setColor(QPalette::WindowText, colour);
     lblRoznica->setPalette(palette);
 
-    RejNetto = RejVat = 0;
-    if (DM->awcVATPoz.isActive()) {
-        db::Dataset& poz = DM->awcVATPoz;
-        db::ControlsDisabled quiet(poz);
-        db::KeepPosition keep(poz);
-        for (poz.first(); !poz.eof(); poz.next()) {
-            RejNetto = round2(RejNetto + round2(poz.fieldByName(QStringLiteral("KWOTANETTO")).asDouble()));
-            RejVat = round2(RejVat + round2(poz.fieldByName(QStringLiteral("KWOTAVAT")).asDouble()));
-        }
-    }
+    // The register sums the VAT checks compare, so the page shows what saving weighs.
+    const QDate dataKs = DM->awcDok.isActive() && !DM->awcDok.isEmpty()
+                             ? DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate()
+                             : QDate();
+    RejNetto = SumRejestrVat(dataKs, u'N').Razem();
+    RejVat = SumRejestrVat(dataKs, u'V').Razem();
     lblNetto->setText(amountText(RejNetto));
     lblVat->setText(amountText(RejVat));
     lblBrutto->setText(amountText(std::fabs(round2(RejNetto + RejVat))));

@@ -850,3 +850,65 @@ TEST_F(EdDokumentTest, ANewDocumentFromTheFilteredBrowserTakesItsJournal)
 }
 
 } // namespace
+
+// The VAT page's totals are the register sums the save checks: a rate row of no
+// entry counts nowhere, nor does a non-deductible purchase without its reason
+// unless the year books such VAT as ordinary purchases.
+TEST_F(EdDokumentTest, VatTotalsAreTheRegisterCategories)
+{
+    const struct
+    {
+        const char* bezOdliczen;
+        const char* netto;
+        const char* vat;
+        const char* brutto;
+    } cases[] = {{"T", "150,00", "28,50", "178,50"}, {"N", "1 150,00", "258,50", "1 408,50"}};
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    for (const auto& c : cases) {
+        setParam(QStringLiteral("VATBEZODLICZEN"), QLatin1String(c.bezOdliczen));
+        int id = -1;
+        EXPECT_EQ(editor(id, 1,
+                         [&](TfrmEditDokument& form) {
+                             fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
+                             const int dok = DM->awcDok.fieldByName(QStringLiteral("ID")).asInt();
+                             const auto entry = [&](const char* typ, const QDate& dataVat, int rodzaj,
+                                                    QVariant powod, double netto, double vat) {
+                                 const int wpis = int(NextStoredNumber(DM->dbFirmRok, 6));
+                                 db::Dataset& v = DM->mdVAT;
+                                 v.append();
+                                 v.fieldByName(QStringLiteral("ID")).setAsInt(wpis);
+                                 v.fieldByName(QStringLiteral("IDDOK")).setAsInt(dok);
+                                 v.fieldByName(QStringLiteral("TYP")).setAsString(QLatin1String(typ));
+                                 v.fieldByName(QStringLiteral("DATAVAT")).setAsDate(dataVat);
+                                 v.fieldByName(QStringLiteral("RODZAJ")).setAsInt(rodzaj);
+                                 if (!powod.isNull())
+                                     v.fieldByName(QStringLiteral("POWOD")).setAsInt(powod.toInt());
+                                 v.post();
+                                 return std::pair{wpis, std::pair{netto, vat}};
+                             };
+                             const auto row = [](int wpis, double netto, double vat) {
+                                 db::Dataset& p = DM->awcVATPoz;
+                                 p.append();
+                                 p.fieldByName(QStringLiteral("ID")).setAsInt(NextStoredNumber(DM->dbFirmRok, 9));
+                                 p.fieldByName(QStringLiteral("IDVATREJ")).setAsInt(wpis);
+                                 p.fieldByName(QStringLiteral("IDSTAWKI")).setAsInt(109);
+                                 p.fieldByName(QStringLiteral("KWOTANETTO")).setAsDouble(netto);
+                                 p.fieldByName(QStringLiteral("KWOTAVAT")).setAsDouble(vat);
+                                 p.post();
+                             };
+                             for (const auto& [wpis, kwoty] :
+                                  {entry("S", QDate(2024, 5, 6), 1, {}, 100, 23),
+                                   entry("Z", QDate(2024, 6, 3), 2, {}, 40, 3.2), // a later period
+                                   entry("Z", QDate(2024, 5, 6), 5, 1, 10, 2.3),  // fuel
+                                   entry("Z", QDate(2024, 5, 6), 5, {}, 1000, 230)})
+                                 row(wpis, kwoty.first, kwoty.second);
+                             row(999999, 500, 115); // of no entry
+                             form.RefreshEditorState();
+                             EXPECT_EQ(form.lblNetto->text(), QLatin1String(c.netto)) << c.bezOdliczen;
+                             EXPECT_EQ(form.lblVat->text(), QLatin1String(c.vat)) << c.bezOdliczen;
+                             EXPECT_EQ(form.lblBrutto->text(), QLatin1String(c.brutto)) << c.bezOdliczen;
+                             click(form.btnAnuluj);
+                         }),
+                  mrCancel);
+    }
+}

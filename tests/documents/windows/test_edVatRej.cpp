@@ -53,6 +53,7 @@ protected:
             QDate data;
         } stawki[] = {{104, "0", 0, d04},   {105, "zw", 0, d04}, {107, "NP", 0, d04},
                       {109, "23", 23, d11}, {110, "8", 8, d11},  {112, "5", 5, d11}};
+        exec(rok(), QStringLiteral("delete from R00026QZ")); // these alone, in place of the year's own
         for (const auto& s : stawki)
             exec(rok(),
                  QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC, PTU, CZYPOKAZ, POZDEKL, "
