@@ -8,6 +8,7 @@
 #include "app/ZoUser.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
+#include "documents/windows/DateRangeBox.h"
 #include "platform/db/Field.h"
 #include "platform/widgets/DBControls.h"
 #include "services/Services.h"
@@ -90,14 +91,6 @@ TZoSelEdit* upperEdit(QWidget* parent, const char* name, int size)
     return e;
 }
 
-QPushButton* rangeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TfrmFiltrDok::TfrmFiltrDok(QWidget* parent) : widgets::Form(parent)
@@ -132,27 +125,22 @@ TfrmFiltrDok::TfrmFiltrDok(QWidget* parent) : widgets::Form(parent)
     form->addRow(lblOperator, edtOperator);
     form->addRow(lblNumerDow, edtNumerDow);
 
-    gbxDaty = new QGroupBox(QStringLiteral("Data ujęcia w księgach:"), this);
-    gbxDaty->setObjectName(QStringLiteral("gbxDaty"));
-    dtpOd = dateEdit(gbxDaty, "dtpOd");
-    dtpDo = dateEdit(gbxDaty, "dtpDo");
-    cbxWszystkie = new QCheckBox(QStringLiteral("Wszystkie"), gbxDaty);
-    cbxWszystkie->setObjectName(QStringLiteral("cbxWszystkie"));
-    btnDzien = rangeButton(gbxDaty, "btnDzien", QStringLiteral("Dzień"));
-    btnTydzien = rangeButton(gbxDaty, "btnTydzien", QStringLiteral("Tydzień"));
-    btnMiesiac = rangeButton(gbxDaty, "btnMiesiac", QStringLiteral("Miesiąc"));
-    btnRokKal = rangeButton(gbxDaty, "btnRokKal", QStringLiteral("Rok kalendarzowy"));
-    btnRokObr = rangeButton(gbxDaty, "btnRokObr", QStringLiteral("Rok obrachunkowy"));
-    auto* dates = new QGridLayout(gbxDaty);
-    dates->addWidget(new QLabel(QStringLiteral("Od:"), gbxDaty), 0, 0);
-    dates->addWidget(dtpOd, 0, 1);
-    dates->addWidget(new QLabel(QStringLiteral("Do:"), gbxDaty), 1, 0);
-    dates->addWidget(dtpDo, 1, 1);
-    dates->addWidget(cbxWszystkie, 2, 1);
-    auto* ranges = new QVBoxLayout;
-    for (QPushButton* b : {btnDzien, btnTydzien, btnMiesiac, btnRokKal, btnRokObr})
-        ranges->addWidget(b);
-    dates->addLayout(ranges, 0, 2, 3, 1);
+    // Made one after the other: the tab order follows.
+    QDateEdit* od = dateEdit(this, "dtpOd");
+    QDateEdit* doDaty = dateEdit(this, "dtpDo");
+    const TDateRangeBox daty = NewDateRangeBox(
+        this, QStringLiteral("Data ujęcia w księgach:"), od, doDaty, false,
+        [this](const QDate& From, const QDate& To) { SetDates(From, To); },
+        [] { return std::pair{CurrentRok.PoczRoku.date(), CurrentRok.KoniecRoku.date()}; });
+    gbxDaty = daty.gbxDaty;
+    dtpOd = daty.dtpOd;
+    dtpDo = daty.dtpDo;
+    cbxWszystkie = daty.cbxWszystkie;
+    btnDzien = daty.btnDzien;
+    btnTydzien = daty.btnTydzien;
+    btnMiesiac = daty.btnMiesiac;
+    btnRokKal = daty.btnRokKal;
+    btnRokObr = daty.btnRokObr;
 
     connect(cbxWszystkie, &QCheckBox::toggled, this, [this](bool all) {
         dtpOd->setEnabled(!all);
@@ -160,25 +148,6 @@ TfrmFiltrDok::TfrmFiltrDok(QWidget* parent) : widgets::Form(parent)
     });
     cbxWszystkie->setChecked(true);
     // The buttons fill the dates and leave "Wszystkie" as it is.
-    connect(btnDzien, &QPushButton::clicked, this,
-            [this] { SetDates(QDate::currentDate(), QDate::currentDate()); });
-    connect(btnTydzien, &QPushButton::clicked, this, [this] {
-        QDate first, last;
-        WeekRange(QDate::currentDate(), first, last);
-        SetDates(first, last);
-    });
-    connect(btnMiesiac, &QPushButton::clicked, this, [this] {
-        QDate first, last;
-        MonthRange(QDate::currentDate(), first, last);
-        SetDates(first, last);
-    });
-    connect(btnRokKal, &QPushButton::clicked, this, [this] {
-        QDate first, last;
-        YearRange(QDate::currentDate(), first, last);
-        SetDates(first, last);
-    });
-    connect(btnRokObr, &QPushButton::clicked, this,
-            [this] { SetDates(CurrentRok.PoczRoku.date(), CurrentRok.KoniecRoku.date()); });
 
     rgZaksiegowanie = new QGroupBox(QStringLiteral("Znacznik zaksięgowania"), this);
     rgZaksiegowanie->setObjectName(QStringLiteral("rgZaksiegowanie"));

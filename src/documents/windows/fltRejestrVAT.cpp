@@ -7,6 +7,7 @@
 #include "app/ZoUser.h"
 #include "app/windows/WindowRoutines.h"
 #include "documents/VatRodzaje.h"
+#include "documents/windows/DateRangeBox.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "services/MessageBoxes.h"
@@ -69,14 +70,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name)
     return e;
 }
 
-QPushButton* rangeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption)
 {
     auto* r = new QRadioButton(caption, parent);
@@ -112,45 +105,22 @@ TfrmRejestrVatFiltr::TfrmRejestrVatFiltr(QWidget* parent) : widgets::Form(parent
     for (QRadioButton* r : {rbWpisyWszystkie, rbKorygujace, rbBezKorygujacych})
         wpisy->addWidget(r);
 
-    gbxDaty = new QGroupBox(QStringLiteral("Data VAT:"), this);
-    gbxDaty->setObjectName(QStringLiteral("gbxDaty"));
-    dtpOd = dateEdit(gbxDaty, "dtpOd");
-    dtpDo = dateEdit(gbxDaty, "dtpDo");
-    cbxWszystkie = new QCheckBox(QStringLiteral("Wszystkie"), gbxDaty);
-    cbxWszystkie->setObjectName(QStringLiteral("cbxWszystkie"));
-    btnRokObr = rangeButton(gbxDaty, "btnRokObr", QStringLiteral("Rok obrachunkowy"));
-    btnRokKal = rangeButton(gbxDaty, "btnRokKal", QStringLiteral("Rok kalendarzowy"));
-    btnMiesiac = rangeButton(gbxDaty, "btnMiesiac", QStringLiteral("Miesiąc"));
-    btnTydzien = rangeButton(gbxDaty, "btnTydzien", QStringLiteral("Tydzień"));
-    btnDzien = rangeButton(gbxDaty, "btnDzien", QStringLiteral("Dzień"));
-    auto* dates = new QGridLayout(gbxDaty);
-    dates->addWidget(new QLabel(QStringLiteral("Od:"), gbxDaty), 0, 0);
-    dates->addWidget(dtpOd, 0, 1);
-    dates->addWidget(new QLabel(QStringLiteral("Do:"), gbxDaty), 1, 0);
-    dates->addWidget(dtpDo, 1, 1);
-    dates->addWidget(cbxWszystkie, 2, 1);
-    auto* ranges = new QVBoxLayout;
-    for (QPushButton* b : {btnRokObr, btnRokKal, btnMiesiac, btnTydzien, btnDzien})
-        ranges->addWidget(b);
-    dates->addLayout(ranges, 0, 2, 3, 1);
-    connect(btnRokObr, &QPushButton::clicked, this, [this] { SetDates(rokOd(), rokDo()); });
-    connect(btnRokKal, &QPushButton::clicked, this, [this] {
-        QDate first, last;
-        YearRange(QDate::currentDate(), first, last);
-        SetDates(first, last);
-    });
-    connect(btnMiesiac, &QPushButton::clicked, this, [this] {
-        QDate first, last;
-        MonthRange(QDate::currentDate(), first, last);
-        SetDates(first, last);
-    });
-    connect(btnTydzien, &QPushButton::clicked, this, [this] {
-        QDate first, last;
-        WeekRange(QDate::currentDate(), first, last);
-        SetDates(first, last);
-    });
-    connect(btnDzien, &QPushButton::clicked, this,
-            [this] { SetDates(QDate::currentDate(), QDate::currentDate()); });
+    // Made one after the other: the tab order follows.
+    QDateEdit* od = dateEdit(this, "dtpOd");
+    QDateEdit* doDaty = dateEdit(this, "dtpDo");
+    const TDateRangeBox daty = NewDateRangeBox(
+        this, QStringLiteral("Data VAT:"), od, doDaty, true,
+        [this](const QDate& From, const QDate& To) { SetDates(From, To); },
+        [] { return std::pair{rokOd(), rokDo()}; });
+    gbxDaty = daty.gbxDaty;
+    dtpOd = daty.dtpOd;
+    dtpDo = daty.dtpDo;
+    cbxWszystkie = daty.cbxWszystkie;
+    btnRokObr = daty.btnRokObr;
+    btnRokKal = daty.btnRokKal;
+    btnMiesiac = daty.btnMiesiac;
+    btnTydzien = daty.btnTydzien;
+    btnDzien = daty.btnDzien;
 
     gbxEwidencja = new QGroupBox(QStringLiteral("Ewidencja :"), this);
     gbxEwidencja->setObjectName(QStringLiteral("gbxEwidencja"));
