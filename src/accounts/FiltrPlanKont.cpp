@@ -4,7 +4,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "ui/BitSelect.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ QChar letter(int position, const char* letters)
 } // namespace
 
 TFltPlanKont BuildFltPlanKont(const TFiltrPlanKontValues& Values, bool Wybor, db::Database* Db,
-                              TBitSelect* Grupa)
+                              QList<int>* Grupa)
 {
     TFltPlanKont f;
     f.Wybor = Wybor;
@@ -34,7 +33,7 @@ TFltPlanKont BuildFltPlanKont(const TFiltrPlanKontValues& Values, bool Wybor, db
     f.Maska = Values.Maska;
     if (!f.Maska.isEmpty()) f.Aktywny = true;
 
-    if (Grupa) Grupa->SetAll(false);
+    if (Grupa) Grupa->clear();
     f.FiltrGrupy = Values.IdGrupy != 0;
     if (f.FiltrGrupy) {
         f.Aktywny = true;
@@ -47,7 +46,7 @@ TFltPlanKont BuildFltPlanKont(const TFiltrPlanKontValues& Values, bool Wybor, db
             q.paramByName(QStringLiteral("IDGW")).setAsInt(Values.IdGrupy);
             q.open();
             for (q.first(); !q.eof(); q.next())
-                Grupa->SetSelected(int(q.fieldByName(QStringLiteral("ID")).asInt()), true);
+                Grupa->append(int(q.fieldByName(QStringLiteral("ID")).asInt()));
         }
     }
     if (Values.RodzajKart != 0 && Values.PozycjaKart != 0) {

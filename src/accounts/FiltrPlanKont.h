@@ -4,7 +4,6 @@
 
 #include "app/DMServer.h"
 
-class TBitSelect;
 
 namespace db {
 class Database;
@@ -28,8 +27,8 @@ struct TFiltrPlanKontValues
 };
 
 // The record for the browser's (Wybor false) or the chooser's table; its active
-// flag is set by any criterion. With a group, Grupa is cleared and the chart
-// accounts whose NUMER is a member NUMER of the group are marked by their ID
-// (read on Db); without one it is only cleared.
+// flag is set by any criterion. With a group, Grupa is cleared and gets the IDs
+// of the chart accounts whose NUMER is a member NUMER of the group (read on Db);
+// without one it is only cleared.
 TFltPlanKont BuildFltPlanKont(const TFiltrPlanKontValues& Values, bool Wybor, db::Database* Db,
-                              TBitSelect* Grupa);
+                              QList<int>* Grupa);

@@ -456,7 +456,11 @@ TEST_F(PlanKontTest, FilterRecordRowTest)
     TBitSelect grupa;
     DM->inAccountGroup = [&grupa](int id) { return grupa.GetSelected(id); };
     const auto view = [&](const TFiltrPlanKontValues& v, bool* active = nullptr) {
-        DM->fltPlanKont = BuildFltPlanKont(v, false, &rok(), &grupa);
+        QList<int> members;
+        DM->fltPlanKont = BuildFltPlanKont(v, false, &rok(), &members);
+        grupa.SetAll(false);
+        for (int id : members)
+            grupa.SetSelected(id, true);
         if (active) *active = DM->fltPlanKont.Aktywny;
         db::Table& t = plan();
         t.setFiltered(true);

@@ -15,6 +15,7 @@
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
 #include "ui/aprstore.h"
+#include "ui/BitSelect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -396,7 +397,13 @@ bool ShowFiltrPlanKont(TFltPlanKont& Filter, bool ShowDialog, bool Wybor, TBitSe
     form.apsFiltr->setActive(false);
     if (ShowDialog && form.showModal() != mrOk) return false;
     try {
-        Filter = BuildFltPlanKont(form.Values(), Wybor, DM ? &DM->dbFirmRok : nullptr, Grupa);
+        QList<int> members;
+        Filter = BuildFltPlanKont(form.Values(), Wybor, DM ? &DM->dbFirmRok : nullptr, Grupa ? &members : nullptr);
+        if (Grupa) {
+            Grupa->SetAll(false);
+            for (int id : members)
+                Grupa->SetSelected(id, true);
+        }
     } catch (const db::Error& e) {
         ShowInformation(e.message());
         return false;
