@@ -305,6 +305,30 @@ int TfrmBrowseKartoteka::CurrentId() const
 
 void TfrmBrowseKartoteka::SetupColumns() {}
 
+void TfrmBrowseKartoteka::SetTableFilter(const QString& filter)
+{
+    if (!table_ || !table_->isActive()) return;
+    // Off and on again, so that the rows are read anew.
+    table_->setFiltered(false);
+    table_->setFilter(filter);
+    table_->setFiltered(true);
+    EnableActions();
+}
+
+void TfrmBrowseKartoteka::ClearTableFilterOnClose()
+{
+    onClose = [this, base = onClose](widgets::CloseAction& action) {
+        if (table_ && table_->isActive()) {
+            const int id = CurrentId();
+            table_->setFiltered(false);
+            table_->setFilter(QString());
+            table_->setFiltered(true);
+            if (id != 0) table_->locate(QStringLiteral("ID"), id);
+        }
+        if (base) base(action);
+    };
+}
+
 void TfrmBrowseKartoteka::buildDetailPanel()
 {
     if (detailBuilt_ || def_.DetailCaption.isEmpty()) return;

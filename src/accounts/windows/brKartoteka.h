@@ -151,6 +151,12 @@ public:
     void Sortuj(const QString& field);
 
 protected:
+    // Puts filter on the window's shared table, read anew; the actions follow.
+    void SetTableFilter(const QString& filter);
+    // For a window that filters its shared table: on close the table goes back
+    // unfiltered and on the same row, for the other users of the table (a
+    // chooser's caller reads the chosen row).
+    void ClearTableFilterOnClose();
     // Keys of the form (key preview): Enter in the grid of a list window opens the
     // popup menu; the rest goes to HandleDialogKeys.
     virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);

@@ -110,17 +110,8 @@ TfrmBrowseKontrahent::TfrmBrowseKontrahent(QWidget* parent) : TfrmBrowseKartotek
         }
     }
 
-    onClose = [this, base = onClose](widgets::CloseAction& action) {
-        // The shared table goes back without this window's kind filter, on the same row.
-        if (Table() && Table()->isActive()) {
-            const int id = CurrentId();
-            Table()->setFiltered(false);
-            Table()->setFilter(QString());
-            Table()->setFiltered(true);
-            if (id != 0) Table()->locate(QStringLiteral("ID"), id);
-        }
-        if (base) base(action);
-    };
+    // The shared table goes back without this window's kind filter.
+    ClearTableFilterOnClose();
 }
 
 void TfrmBrowseKontrahent::SetupColumns()
@@ -181,11 +172,7 @@ void TfrmBrowseKontrahent::StartSteps()
 
 void TfrmBrowseKontrahent::SetFiltr(const QString& filter)
 {
-    if (!Table() || !Table()->isActive()) return;
-    Table()->setFiltered(false);
-    Table()->setFilter(filter);
-    Table()->setFiltered(true);
-    EnableActions();
+    SetTableFilter(filter);
 }
 
 void TfrmBrowseKontrahent::EnableActions()

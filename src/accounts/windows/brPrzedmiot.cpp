@@ -60,19 +60,9 @@ TfrmBrowsePrzedmiot::TfrmBrowsePrzedmiot(QWidget* parent) : TfrmBrowseKartoteka(
     pnlTools->addWidget(gbFiltr);
     connect(rbZakupu, &QRadioButton::clicked, this, [this] { SetTyp(QLatin1Char('Z')); });
     connect(rbSprzedazy, &QRadioButton::clicked, this, [this] { SetTyp(QLatin1Char('S')); });
-    onClose = [this, base = onClose](widgets::CloseAction& action) {
-        // The shared table goes back without this window's side (the VAT
-        // entries look their register names up in it), on the same row: the
-        // chooser's caller reads the chosen one.
-        if (Table() && Table()->isActive()) {
-            const int id = CurrentId();
-            Table()->setFiltered(false);
-            Table()->setFilter(QString());
-            Table()->setFiltered(true);
-            if (id != 0) Table()->locate(QStringLiteral("ID"), id);
-        }
-        if (base) base(action);
-    };
+    // The VAT entries look their register names up in the shared table: it goes
+    // back without this window's side.
+    ClearTableFilterOnClose();
 }
 
 void TfrmBrowsePrzedmiot::SetupColumns()
@@ -90,12 +80,7 @@ void TfrmBrowsePrzedmiot::applySide()
 {
     rbZakupu->setChecked(typ_ == QLatin1Char('Z'));
     rbSprzedazy->setChecked(typ_ == QLatin1Char('S'));
-    if (!Table() || !Table()->isActive()) return;
-    // Off and on again, so that the rows are read anew.
-    Table()->setFiltered(false);
-    Table()->setFilter(QStringLiteral("TYP = '%1'").arg(typ_));
-    Table()->setFiltered(true);
-    EnableActions();
+    SetTableFilter(QStringLiteral("TYP = '%1'").arg(typ_));
 }
 
 void TfrmBrowsePrzedmiot::StartSteps()
