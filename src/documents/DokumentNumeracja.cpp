@@ -217,12 +217,27 @@ TNumberedSaveResult SaveNumberedDokument(const TNumberedSave& Save)
     if (!LockNumeracja(Db, Save.Ident, Save.Name, Save.Wait)) return TNumberedSaveResult::GaveUp;
     NumberingLock lock(Db, Save.Ident);
 
+    using services::Answer;
+    using services::Finding;
+    using services::FindingKind;
+    const auto tell = [&Save](FindingKind kind, const QString& key, const QString& field,
+                              const QString& text) {
+        Finding f;
+        f.kind = kind;
+        f.key = key;
+        f.field = field;
+        f.text = text;
+        if (kind == FindingKind::Question) f.defaultAnswer = Answer::Yes;
+        return Save.Ask ? Save.Ask(f) : ShowFinding(f);
+    };
+
     const QString before = field(Dok, "NUMER");
     if (Save.Renumber) Save.Renumber();
     const QString numer = field(Dok, "NUMER");
     if (numer != before)
-        ShowInformation(QStringLiteral(
-            "Numer dokumentu został zmieniony, gdyż inny użytkownik dodał dokument do tego dziennika."));
+        tell(FindingKind::Info, QStringLiteral("numer-zmieniony"), QStringLiteral("NUMERLICZBA"),
+             QStringLiteral("Numer dokumentu został zmieniony, gdyż inny użytkownik dodał dokument do tego "
+                            "dziennika."));
 
     const QString symbol = field(Dok, "SYMBOL");
     if (numer != Save.NumerAtOpening || symbol != Save.SymbolAtOpening) {
@@ -231,16 +246,19 @@ TNumberedSaveResult SaveNumberedDokument(const TNumberedSave& Save)
         if (other.Found) {
             const QString zbiorcze = ReadSymbolNumbering(Db, symbol, false).Zbiorcze;
             if (zbiorcze.isEmpty() || zbiorcze == QLatin1String("N")) {
-                ShowInformation(QStringLiteral("Dokument o tym numerze już istnieje."));
+                tell(FindingKind::Error, QStringLiteral("numer-istnieje"), QStringLiteral("NUMERLICZBA"),
+                     QStringLiteral("Dokument o tym numerze już istnieje."));
                 return TNumberedSaveResult::DuplicateNumber;
             }
             if (Dok.fieldByName(QStringLiteral("DATAKS")).asDate() != other.DataKs) {
-                ShowInformation(QStringLiteral(
-                    "Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym."));
+                tell(FindingKind::Error, QStringLiteral("data-zbiorczego"), QStringLiteral("DATAKS"),
+                     QStringLiteral(
+                         "Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym."));
                 return TNumberedSaveResult::DuplicateDate;
             }
-            if (AskYesNo(QStringLiteral("Dokument o tym numerze już istnieje.\r\nCzy dodać bieżący dokument "
-                                        "jako kolejną pozycję dokumentu zbiorczego?")) == mrNo)
+            if (tell(FindingKind::Question, QStringLiteral("zbiorczy"), QStringLiteral("NUMERLICZBA"),
+                     QStringLiteral("Dokument o tym numerze już istnieje.\r\nCzy dodać bieżący dokument "
+                                    "jako kolejną pozycję dokumentu zbiorczego?")) == Answer::No)
                 return TNumberedSaveResult::DuplicateNumber;
         }
     }

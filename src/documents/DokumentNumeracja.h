@@ -7,6 +7,8 @@
 // documents of one automatic journal never share a number.
 #pragma once
 
+#include "services/Findings.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -106,6 +108,9 @@ struct TNumberedSave
     std::function<void()> Renumber;
     // Writes the document (the header row already posted); false after a rollback.
     std::function<bool()> Write;
+    // Takes the notes and the question of the collective document met under the
+    // lock; empty: they go through the message boxes.
+    services::Asker Ask;
 };
 
 enum class TNumberedSaveResult {
@@ -119,5 +124,6 @@ enum class TNumberedSaveResult {
 // Takes the lock, renumbers (telling the user when the number changed), refuses
 // a number another document holds (a collective symbol may take it after a
 // question when the booking day is the same), posts the header and writes.
-// The lock is released on every way out. Messages go through the message boxes.
+// The lock is released on every way out. Messages go to Save.Ask (the message
+// boxes when it is empty).
 TNumberedSaveResult SaveNumberedDokument(const TNumberedSave& Save);

@@ -266,7 +266,7 @@ void ClearDokumentWorkingSet()
     ids = TDokumentIds();
 }
 
-bool SaveDokumentRozrach()
+bool SaveDokumentRozrach(const services::Asker& Tell)
 {
     services::WaitCursor hourglass;
     TDM& dm = *DM;
@@ -295,8 +295,17 @@ bool SaveDokumentRozrach()
         // One transaction; on failure it is rolled back and every log keeps its changes.
         db::applyUpdates(db, logs);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Próba zapisania dokumentu księgowego nie powiodła się.\r\nKod błędu:") +
-                  u'"' + errorText(e) + u'"');
+        services::Finding f;
+        f.kind = services::FindingKind::Error;
+        f.key = QStringLiteral("zapis");
+        f.text = QStringLiteral("Próba zapisania dokumentu księgowego nie powiodła się.\r\nKod błędu:") +
+                 u'"' + errorText(e) + u'"';
+        f.icon = services::MessageIcon::Error;
+        f.detail = errorText(e);
+        if (Tell)
+            Tell(f);
+        else
+            ShowFinding(f);
         return false;
     }
     ids.RozrachLoaded = idsOf(dm.mdRozrach);

@@ -6,6 +6,8 @@
 // SaveDokumentRozrach writes it in one transaction; nothing else writes it.
 #pragma once
 
+#include "services/Findings.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,9 +51,10 @@ void ClearDokumentWorkingSet();
 
 // Writes the working set in one transaction: the header, postings, settlement
 // items, allocations, VAT entries and rate rows, in that order. False after a
-// rollback (the failure has been shown); then nothing of it is in the tables and
-// the working set is as it was, so the user can try again.
-bool SaveDokumentRozrach();
+// rollback (the failure has gone to Tell, the error box when it is empty); then
+// nothing of it is in the tables and the working set is as it was, so the user
+// can try again.
+bool SaveDokumentRozrach(const services::Asker& Tell = {});
 
 // The WHERE clauses of the settlement-item load, ids in increasing order. Ids go
 // into a list, each followed by a comma; once the list has reached 150

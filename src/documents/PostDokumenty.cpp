@@ -27,11 +27,50 @@ namespace {
 // Ids bound per statement, well below the engine's limit of parameters.
 constexpr int kIdsPerStatement = 500;
 
-void showPostingError(const std::exception& error)
+// The run's messages: each goes to the caller's teller (the boxes when there
+// is none) and into the findings the run returns.
+class Messages
 {
-    ShowErrorInfo(error, QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.\r\nJeżeli problem "
-                                        "będzie się powtarzał skontaktuj się z producentem programu."));
-}
+public:
+    explicit Messages(const services::Asker& tell) : tell_(tell) {}
+
+    void info(const QString& key, const QString& text)
+    {
+        services::Finding f;
+        f.kind = services::FindingKind::Info;
+        f.key = key;
+        f.text = text;
+        say(f);
+    }
+    void failure(const std::exception& error)
+    {
+        services::Finding f;
+        f.kind = services::FindingKind::Error;
+        f.key = QStringLiteral("blad");
+        f.text = QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.\r\nJeżeli problem "
+                                "będzie się powtarzał skontaktuj się z producentem programu.");
+        f.detail = QString::fromUtf8(error.what());
+        f.icon = services::MessageIcon::Error;
+        out << f;
+        if (tell_)
+            tell_(f);
+        else
+            ShowErrorInfo(error, f.text);
+    }
+
+    services::Findings out;
+
+private:
+    void say(const services::Finding& f)
+    {
+        out << f;
+        if (tell_)
+            tell_(f);
+        else
+            ShowFinding(f);
+    }
+    services::Asker tell_;
+};
 
 struct Candidate
 {
@@ -165,36 +204,39 @@ Outcome postOne(db::Database& Db, int Id, QChar Mode)
 
 } // namespace
 
-void PostDokumenty(const QString& Ids, QChar Mode, const TPostProgress& Progress)
+services::Findings PostDokumenty(const QString& Ids, QChar Mode, const TPostProgress& Progress)
 {
     if (!DM || !ZoUser) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
-    PostDokumenty(DM->dbFirmRok, ZoUser->Identifier(), ZoUser->FullName(), Ids, Mode, Progress);
+    return PostDokumenty(DM->dbFirmRok, ZoUser->Identifier(), ZoUser->FullName(), Ids, Mode, Progress);
 }
 
-void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, const QString& Ids,
-                   QChar Mode, const TPostProgress& Progress)
+services::Findings PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name,
+                                 const QString& Ids, QChar Mode, const TPostProgress& Progress)
 {
+    Messages say(Progress.tell);
     const QString closing = monthClosingMessage(Db);
     if (!closing.isEmpty()) {
-        ShowInformation(closing);
-        return;
+        say.info(QStringLiteral("zamykanie-miesiaca"), closing);
+        return say.out;
     }
 
     const QList<Candidate> candidates = readCandidates(Db, parseIds(Ids), Mode);
     if (candidates.isEmpty()) {
-        ShowInformation(
+        say.info(
+            QStringLiteral("wszystkie"),
             QStringLiteral("Wszystkie zaznaczone dokumenty są już ") +
-            (Mode == QLatin1Char('T') ? QStringLiteral("zaksięgowane") : QStringLiteral("odksięgowane")) +
-            QStringLiteral("."));
-        return;
+                (Mode == QLatin1Char('T') ? QStringLiteral("zaksięgowane") : QStringLiteral("odksięgowane")) +
+                QStringLiteral("."));
+        return say.out;
     }
     if (Mode == QLatin1Char('N')) {
         // The earliest booking date decides for the whole selection.
         const int closedTo = storedClosingDate(Db);
         const int first = sys::dayNumber(db::dateTimeFromStorage(candidates.first().dataKs).date());
         if (closedTo != 0 && closedTo >= first) {
-            ShowInformation(QStringLiteral("Nie można odksięgować dokumentów z zamkniętego miesiąca!"));
-            return;
+            say.info(QStringLiteral("zamkniety-miesiac"),
+                     QStringLiteral("Nie można odksięgować dokumentów z zamkniętego miesiąca!"));
+            return say.out;
         }
     }
 
@@ -224,8 +266,9 @@ void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, 
             failure = std::current_exception();
         }
         if (!failure && !locked) {
-            ShowInformation(QStringLiteral("Dokument ") + c.numer + QStringLiteral("  ") + reason);
-            return;
+            say.info(QStringLiteral("blokada"),
+                     QStringLiteral("Dokument ") + c.numer + QStringLiteral("  ") + reason);
+            return say.out;
         }
         if (failure) {
             // Every lock row of the user goes, whatever happened to the document.
@@ -236,23 +279,26 @@ void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, 
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& error) {
-                showPostingError(error);
+                say.failure(error);
             }
-            return;
+            return say.out;
         }
         if (outcome == Outcome::NoPostings) {
-            ShowInformation(QStringLiteral("Dokument ") + c.numer +
-                            QStringLiteral("  nie posiada dekretów i nie może być zaksięgowany."));
-            return;
+            say.info(QStringLiteral("bez-dekretow"),
+                     QStringLiteral("Dokument ") + c.numer +
+                         QStringLiteral("  nie posiada dekretów i nie może być zaksięgowany."));
+            return say.out;
         }
         if (outcome == Outcome::Changed && Progress.done) Progress.done(c.id);
 
         if (Progress.cancelled && Progress.cancelled()) cancelled = true;
         if (cancelled) {
-            ShowInformation(QStringLiteral("Księgowanie dokumentów przerwane przez użytkownika."));
-            return;
+            say.info(QStringLiteral("przerwane"),
+                     QStringLiteral("Księgowanie dokumentów przerwane przez użytkownika."));
+            return say.out;
         }
     }
+    return say.out;
 }
 
 QString DefaultUnpostCode()

@@ -7,6 +7,8 @@
 // out the same position, and a failure leaves the document as it was.
 #pragma once
 
+#include "services/Findings.h"
+
 #include <QString>
 #include <functional>
 
@@ -24,16 +26,20 @@ struct TPostProgress
     std::function<void()> finish;
     // Asked after each document: the user pressed the cancel button meanwhile.
     std::function<bool()> cancelled;
+    // Takes the run's messages as they come; empty: the message boxes (and the
+    // error window for a failure). A batch records them (services::recordingAsker).
+    services::Asker tell;
 };
 
-// Ids: document ids joined with ","; Mode 'T' posts, 'N' unposts. Messages go
-// through the message boxes; the run stops at the first failure, documents
-// handled before keep their new state. On the open year for the logged-in user.
-void PostDokumenty(const QString& Ids, QChar Mode, const TPostProgress& Progress = {});
+// Ids: document ids joined with ","; Mode 'T' posts, 'N' unposts. The run stops
+// at the first failure, documents handled before keep their new state; its
+// messages go to Progress.tell and come back in the order said (a complete run
+// says nothing). On the open year for the logged-in user.
+services::Findings PostDokumenty(const QString& Ids, QChar Mode, const TPostProgress& Progress = {});
 // The same on the year database Db for the user Ident (full name Name), whose
 // lock rows it takes and clears.
-void PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name, const QString& Ids,
-                   QChar Mode, const TPostProgress& Progress = {});
+services::Findings PostDokumenty(db::Database& Db, const QString& Ident, const QString& Name,
+                                 const QString& Ids, QChar Mode, const TPostProgress& Progress = {});
 
 // The access code that turns posting into unposting in the document browser:
 // the global parameter "KODODKSIEG" when it is five capital letters and digits,

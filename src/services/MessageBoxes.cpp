@@ -2,6 +2,7 @@
 // into the request's buttons, icon and default button.
 #include "services/MessageBoxes.h"
 
+#include "services/Findings.h"
 #include "services/Services.h"
 
 #include <QCoreApplication>
@@ -146,4 +147,28 @@ void ShowMessage(const QString& text)
 void RaiseUserError(const QString& text)
 {
     throw UserError(text);
+}
+
+services::Answer ShowFinding(const services::Finding& f)
+{
+    using services::Answer;
+    switch (f.kind) {
+    case services::FindingKind::Question: {
+        const ModalResult pressed = AskConfirmation(f.text, f.defaultAnswer == Answer::No ? 2 : 1);
+        if (pressed == mrYes) return Answer::Yes;
+        if (pressed == mrNo) return Answer::No;
+        // A box closed without either button does not stop what asked.
+        return f.stopOn == Answer::Yes ? Answer::No : Answer::Yes;
+    }
+    case services::FindingKind::Step:
+        return Answer::None;
+    case services::FindingKind::Error:
+    case services::FindingKind::Info:
+        break;
+    }
+    if (f.icon == services::MessageIcon::Error)
+        ShowError(f.text);
+    else
+        ShowInformation(f.text);
+    return Answer::None;
 }

@@ -246,6 +246,40 @@ TEST_F(PostDokumentyTest, AFailedWriteLeavesTheDocumentAsItWasAndStopsWithTheErr
     EXPECT_EQ(count(rok(), QStringLiteral("SELECT count(*) FROM R00007QZ")), 0);
 }
 
+// A batch posts without a box: its messages come back as findings, a failure with its cause.
+TEST_F(PostDokumentyTest, ABatchRunShowsNothingAndReturnsWhatItMet)
+{
+    const int first = addDok(Dok().dataKs(QDate(2024, 1, 1)));
+    addZapis(first);
+    const int empty = addDok(Dok().dataKs(QDate(2024, 1, 2)));
+    const int failing = addDok(Dok().dataKs(QDate(2024, 1, 3)));
+    addZapisy(failing, 2);
+
+    services::Findings told;
+    TPostProgress p;
+    p.tell = services::recordingAsker(&told);
+    services::Findings found = PostDokumenty(ids({first, empty}), QLatin1Char('T'), p);
+    EXPECT_EQ(zaks(first), QStringLiteral("T"));
+    EXPECT_EQ(found.texts(),
+              QStringList{QStringLiteral("Dokument D2  nie posiada dekretów i nie może być zaksięgowany.")});
+    EXPECT_TRUE(found == told) << "what was said is what comes back";
+
+    told.clear();
+    p.step = [](const QString&) {
+        db::testing::failNthWrite(4); // the second posting, after the lock's two writes
+        return true;
+    };
+    found = PostDokumenty(ids({failing}), QLatin1Char('T'), p);
+    db::testing::failNthWrite(0);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().kind, services::FindingKind::Error);
+    EXPECT_TRUE(
+        found.first().text.startsWith(QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.")));
+    EXPECT_FALSE(found.first().detail.isEmpty());
+    EXPECT_EQ(zaks(failing), QStringLiteral("N"));
+    EXPECT_TRUE(dialogs.messages().empty()) << "a batch shows no box";
+}
+
 TEST_F(PostDokumentyTest, CancellingStopsAfterTheDocumentInHand)
 {
     for (int day = 1; day <= 3; ++day)

@@ -17,6 +17,7 @@
 #include "documents/DocumentHooks.h"
 #include "documents/DokumentNumeracja.h"
 #include "documents/DokumentWorkingSet.h"
+#include "documents/DokumentZapis.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "documents/windows/brDokPrzeglad.h"
 #include "documents/windows/dlgZapisywanie.h"
@@ -872,302 +873,160 @@ void TfrmEditDokument::save(int result)
     if (saved) setModalResult(result);
 }
 
+// The control a finding names, with the page it is on.
+void TfrmEditDokument::showField(const QString& Field)
+{
+    static const struct
+    {
+        const char* field;
+        bool kontrahent;
+    } header[] = {{"SYMBOL", false},  {"NUMERDOW", false},     {"DATAKS", false},      {"NUMERLICZBA", false},
+                  {"TYP_DOK", false}, {"DATAOPERACJI", false}, {"NAZWASKROCONA", true}};
+    QWidget* controls[] = {edtSymbol,    edtNumerDow,     detDataKs,       edtNumer,
+                           cbxRodzajDow, detDataOperacji, edtNazwaSkrocona};
+    for (std::size_t i = 0; i < std::size(header); ++i)
+        if (Field == QLatin1String(header[i].field))
+            return showAt(header[i].kontrahent ? tshKontrahent : tshNaglowek, controls[i]);
+    if (Field == kPoleDekrety) return showAt(tshDekrety, nullptr);
+    if (Field == kPoleRozrachunki) return showAt(tshRozrachunki, nullptr);
+}
+
+// Takes a step the rules offer; true when the save may go on after it.
+bool TfrmEditDokument::takeStep(const QString& Key)
+{
+    namespace K = DokumentZapisKey;
+    const TDocumentHooks& hooks = DocumentHooks();
+    if (Key == K::KragKosztow) {
+        QString message;
+        const bool opened = hooks.kragKosztow && hooks.kragKosztow(message);
+        RefreshEditorState();
+        if (!message.isEmpty()) ShowInformation(message);
+        return !opened;
+    }
+    if (Key == K::VatNetto) {
+        AddVatRej();
+        return !VatEntryAdded;
+    }
+    if (Key == K::AutoVat) {
+        QString message;
+        const bool postedVat = hooks.autoVat && hooks.autoVat(QString(), 0, QString(), message);
+        RefreshEditorState();
+        return !postedVat;
+    }
+    return true;
+}
+
+// What the editor does where the rules stop.
+void TfrmEditDokument::stoppedAt(const services::Finding& f)
+{
+    namespace K = DokumentZapisKey;
+    if (f.kind == services::FindingKind::Error) ShowFinding(f);
+    if (f.key == K::KontaVat || f.key == K::KontaRozliczeniaVat) {
+        AddVatRej();
+        return;
+    }
+    if (f.key == K::KontrahentAuto) {
+        FillKontrahentFromDekrety();
+        btnOK->setFocus();
+        return;
+    }
+    showField(f.field);
+}
+
+TDokumentZapis TfrmEditDokument::zapis()
+{
+    TDokumentZapis z;
+    z.Mode = Mode;
+    z.Continues = Continues;
+    z.SymbolAtOpening = SymbolAtOpening;
+    z.NumerAtOpening = NumerAtOpening;
+    z.Offers = true;
+    z.Renumber = [this] { SymbolChange(); };
+    z.Wait = [](const std::function<bool()>& tryLock) { return WaitForNumeracja(tryLock); };
+    z.AroundWrite = [this](const std::function<bool()>& write) {
+        // The window stays on screen (hiding a modal window would end it) but takes no input meanwhile.
+        setEnabled(false);
+        QCoreApplication::processEvents();
+        services::WaitCursor wait;
+        const bool written = write();
+        setEnabled(true);
+        return written;
+    };
+    z.Ask = [](const services::Finding& f) { return ShowFinding(f); };
+    z.Ident = login();
+    z.Name = ZoUser ? ZoUser->FullName() : QString();
+    return z;
+}
+
 bool TfrmEditDokument::CheckAndSave()
 {
     db::Dataset& dok = DM->awcDok;
-    const TDocumentHooks& hooks = DocumentHooks();
 
-    // What the focused field holds goes into the header first.
+    // What the focused field holds goes into the header first, the kind from its list.
     btnOK->setFocus();
     flushHeader();
+    if (cbxRodzajDow->currentIndex() < 0)
+        dok.fieldByName(QStringLiteral("TYP_DOK")).clear();
+    else
+        dok.fieldByName(QStringLiteral("TYP_DOK")).setAsInt(GetTypDok());
 
-    // The header.
-    const QString symbol = text(dok, "SYMBOL");
-    if (symbol.isEmpty()) {
-        ShowInformation(QStringLiteral("SYMBOL musi być podany!"));
-        showAt(tshNaglowek, edtSymbol);
-        return false;
-    }
-    if (text(dok, "NUMERDOW").isEmpty() &&
-        AskYesNo(QStringLiteral("Numer dowodu nie został podany!\r\nCzy mimo to zakończyć dokument?")) ==
-            mrNo) {
-        showAt(tshNaglowek, edtNumerDow);
-        return false;
-    }
-    const bool uniform = rokFlag("NUM_NIEZAL");
-    const TSymbolNumbering numbering = ReadSymbolNumbering(DM->dbFirmRok, symbol, uniform);
-    if (!numbering.Exists) {
-        ShowInformation(QStringLiteral("Podany SYMBOL nie istnieje!"));
-        showAt(tshNaglowek, edtSymbol);
-        return false;
-    }
-    if (text(dok, "NUMER").isEmpty()) {
-        ShowInformation(
-            QStringLiteral("Numeracja dla tego symbolu dokumentu nie jest prawidłowa lub\r\nustalona "
-                           "jest numeracja jednolita a nie jest ustalony wzorzec."));
-        showAt(tshNaglowek, edtSymbol);
-        return false;
-    }
-    const QDate dataKs = dok.fieldByName(QStringLiteral("DATAKS")).asDate();
-    if (!dataKs.isValid() || dataKs < CurrentRok.PoczRoku.date() || dataKs > CurrentRok.KoniecRoku.date()) {
-        ShowInformation(
-            QStringLiteral("Data ujęcia w księgach musi pochodzić z bieżącego roku obrachunkowego."));
-        showAt(tshNaglowek, detDataKs);
-        return false;
-    }
-    if (sys::dayNumber(dataKs) <= rokParam("DATAZAMKNIECIA").trimmed().toInt()) {
-        ShowInformation(QStringLiteral("Data ujęcia w księgach nie może być z zamkniętego miesiąca."));
-        showAt(tshNaglowek, detDataKs);
-        return false;
-    }
-    if (edtNumer->text().trimmed().isEmpty()) {
-        ShowInformation(QStringLiteral("NUMER musi być podany!"));
-        showAt(tshNaglowek, edtNumer);
-        return false;
-    }
-    const int numerLiczba = int(dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt());
-    if (numerLiczba <= 0) {
-        ShowInformation(QStringLiteral("NUMER musi być większy od zera!"));
-        showAt(tshNaglowek, edtNumer);
-        return false;
-    }
-    if (cbxRodzajDow->currentIndex() < 0) {
-        ShowInformation(QStringLiteral("Rodzaj dowodu musi być podany!"));
-        showAt(tshNaglowek, cbxRodzajDow);
-        return false;
-    }
-    dok.fieldByName(QStringLiteral("TYP_DOK")).setAsInt(GetTypDok());
-    if (dok.fieldByName(QStringLiteral("DATAOPERACJI")).isNull()) {
-        ShowInformation(QStringLiteral("Data operacji musi być podana!"));
-        showAt(tshNaglowek, detDataOperacji);
-        return false;
-    }
-
-    // A new document's number against the numbers before it.
-    if (Mode == 1) {
-        const int expected = ExpectedDocumentNumber(DM->dbFirmRok, numbering, dataKs, numerLiczba);
-        if (edtNumer->isEnabled()) {
-            if (expected != numerLiczba && expected > numbering.Start &&
-                AskYesNo(QStringLiteral("Numer ") + QString::number(expected) +
-                         QStringLiteral(" został pominięty.") + QStringLiteral("\r\n") +
-                         QStringLiteral("Czy kontynuować?")) == mrNo) {
-                showAt(tshNaglowek, edtNumer);
-                return false;
-            }
-        } else if (!Continues) {
-            dok.fieldByName(QStringLiteral("NUMERLICZBA")).setAsInt(expected);
-        }
-    }
-
-    const bool ordinary = !vatOnly();
-    const bool vatEntries = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
-
-    // The cost circle.
-    if (ordinary && rokFlag("KRAGWPROW") && rokParam("KRAGWPROWTYP") == QLatin1String("D") &&
-        hooks.kragKosztow) {
-        QString message;
-        const bool opened = hooks.kragKosztow(message);
+    // The rules, each question asked and each step taken in its turn.
+    const TDokumentZapis z = zapis();
+    services::Answers answers;
+    for (;;) {
+        LastFindings = CheckDokument(z, answers);
         RefreshEditorState();
-        if (!message.isEmpty()) ShowInformation(message);
-        if (opened) return false;
-    }
-    // VAT entries offered when the postings' nets differ from the register's.
-    if (ordinary && rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("D") &&
-        hooks.vatNetsDiffer && hooks.editVatRej && hooks.vatNetsDiffer(dataKs)) {
-        AddVatRej();
-        if (VatEntryAdded) return false;
-    }
-    // VAT accounts without VAT entries, or the automatic VAT posting.
-    bool vatAccounts = false;
-    for (const TZapisCache& z : DM->aZapisy)
-        if (z.VatWn == QLatin1String("T") || z.VatMa == QLatin1String("T")) vatAccounts = true;
-    const bool noEntries = !DM->mdVAT.isActive() || DM->mdVAT.isEmpty();
-    if (noEntries && vatAccounts && hooks.editVatRej) {
-        if (AskYesNo(QStringLiteral("Wystąpiły konta VAT. Czy chcesz dodać wpis do Ewidencji VAT?")) ==
-            mrYes) {
-            AddVatRej();
-            return false;
-        }
-    } else if (ordinary && rokFlag("AUTOVAT") && rokParam("AUTOVATTYP") == QLatin1String("D") &&
-               hooks.autoVat) {
-        QString message;
-        const bool postedVat = hooks.autoVat(QString(), 0, QString(), message);
-        RefreshEditorState();
-        if (postedVat) return false;
-    }
-    // The VAT amounts of the postings against the register.
-    if (ordinary && vatEntries && hooks.vatAmountCheck) {
-        const QString message = hooks.vatAmountCheck();
-        if (!message.isEmpty()) {
-            if (rokFlag("WPROZGOVAT")) {
-                ShowInformation(message);
-                showAt(tshDekrety, nullptr);
-                return false;
+        const services::Finding* stop = LastFindings.stop();
+        if (!stop) break;
+        if (stop->answer == services::Answer::None && stop->kind != services::FindingKind::Error) {
+            const bool goOn = stop->kind == services::FindingKind::Step ? takeStep(stop->key)
+                                                                        : ShowFinding(*stop) != stop->stopOn;
+            if (goOn) {
+                answers.set(stop->key, stop->stopOn == services::Answer::Yes ? services::Answer::No
+                                                                             : services::Answer::Yes);
+                continue;
             }
-            if (AskYesNo(message + QStringLiteral("\r\n") +
-                         QStringLiteral("Czy mimo to zakończyć wprowadzany dokument?")) == mrNo) {
-                showAt(tshDekrety, nullptr);
-                return false;
-            }
+            if (stop->kind == services::FindingKind::Question) stoppedAt(*stop);
+            return false;
         }
+        stoppedAt(*stop);
+        return false;
     }
-    // Postings on the accounts that settle VAT, without VAT entries.
-    if (ordinary && noEntries && hooks.editVatRej) {
-        const QString nalez = rokParam("VATNALEZ"), nalezNast = rokParam("VATNALEZNAST");
-        const QString nalicz = rokParam("VATNALICZ"), naliczNast = rokParam("VATNALICZNAST");
-        bool settling = false;
-        for (const TZapisCache& z : DM->aZapisy)
-            if (matchesMask(nalez, z.KontoWn) || matchesMask(nalezNast, z.KontoWn) ||
-                matchesMask(nalicz, z.KontoMa) || matchesMask(naliczNast, z.KontoMa))
-                settling = true;
-        if (settling &&
-            AskYesNo(QStringLiteral("W dekretach wystapiły konta służące do rozliczania VAT.\r\nCzy "
-                                    "chcesz dokanać wpisu do ewidencji VAT?")) == mrYes) {
-            AddVatRej();
-            return false;
-        }
-    }
-    // The contractor of a document with VAT entries.
-    if (vatEntries) {
-        if (text(dok, "NAZWASKROCONA").isEmpty() && text(dok, "NIP").isEmpty() &&
-            AskYesNo(
-                QStringLiteral("Brak nazwy skróconej i numeru NIP w danych kontrahenta.\r\nCzy chcesz podjąć "
-                               "próbę automatycznego wprowadzenia tych danych? ")) == mrYes) {
-            FillKontrahentFromDekrety();
-            btnOK->setFocus();
-            return false;
-        }
-        if (text(dok, "NAZWASKROCONA").isEmpty()) {
-            ShowInformation(QStringLiteral("Brak nazwy skróconej w danych kontrahenta."));
-            showAt(tshKontrahent, edtNazwaSkrocona);
-            return false;
-        }
-        if ((text(dok, "NIP").isEmpty() || text(dok, "MIEJSCOWOSC").isEmpty()) &&
-            AskYesNo(
-                QStringLiteral("Brak numeru NIP lub miejscowości w danych kontrahenta.\r\nCzy kontynuować "
-                               "zapisywanie?")) == mrNo) {
-            showAt(tshKontrahent, edtNazwaSkrocona);
-            return false;
-        }
-    }
-    // The net amounts of the postings against the register.
-    if (ordinary && hooks.netAmountCheck) {
-        QString message = hooks.netAmountCheck();
-        if (!message.isEmpty()) {
-            if (rokFlag("WPROZGONETTO") && vatEntries) {
-                ShowInformation(message);
-                return false;
-            }
-            if (!vatEntries) message = QStringLiteral("Wystąpiły konta VAT lecz brak wpisów do rejestru.");
-            if (AskYesNo(message + QStringLiteral("\r\n") +
-                         QStringLiteral("Czy mimo to zakończyć dokument?")) == mrNo)
-                return false;
-        }
-    }
-    // The cost circle's balance.
-    if (ordinary && hooks.kragBalanceMismatch && hooks.kragBalanceMismatch()) {
-        const QString message =
-            QStringLiteral("Kwota na kontach wywołujących księgowanie kręgu kosztów i na koncie "
-                           "zamykającym nie są równe.");
-        if (rokFlag("KRAGZGO")) {
-            ShowInformation(message);
-            return false;
-        }
-        if (AskYesNo(message + QStringLiteral("\r\n") + QStringLiteral("Czy mimo to zakończyć dokument?")) ==
-            mrNo)
-            return false;
-    }
-    // The totals and the settlement items.
     RefreshEditorState();
-    if (ordinary) {
-        if (!sameAmount(SumaWn, SumaMa)) {
-            ShowInformation(QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma musi być równa."));
-            showAt(tshDekrety, nullptr);
-            return false;
-        }
-        if (!sameAmount(SumaPozaWn, SumaPozaMa)) {
-            ShowInformation(QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma na kontach "
-                                           "pozabilansowych musi być równa."));
-            showAt(tshDekrety, nullptr);
-            return false;
-        }
-        if (DM->mdRozrach.isActive()) {
-            db::Dataset& rozrach = DM->mdRozrach;
-            bool over = false;
-            {
-                db::ControlsDisabled quiet(rozrach);
-                db::KeepPosition keep(rozrach);
-                for (rozrach.first(); !rozrach.eof() && !over; rozrach.next())
-                    over = rozrach.fieldByName(QStringLiteral("KWOTAROZL")).asDouble() < 0 ||
-                           rozrach.fieldByName(QStringLiteral("KWOTAWALROZL")).asDouble() < 0;
-            }
-            if (over) {
-                ShowInformation(
-                    QStringLiteral("Jeden z rozrachunków został rozliczony powyżej swej wartości. "
-                                   "Popraw rozliczenia rozrachunków."));
-                showAt(tshRozrachunki, nullptr);
-                return false;
-            }
-        }
-    }
 
-    // Who and when; a new document's header values are remembered for the next one.
-    const QDateTime now = QDateTime::currentDateTime();
-    if (!editingHeader()) dok.edit();
+    // A new document's header values are remembered for the next one.
     if (Mode == 1) {
-        dok.fieldByName(QStringLiteral("MODYF")).setAsString(QStringLiteral("N"));
-        dok.fieldByName(QStringLiteral("DATAWPR")).setAsDateTime(now);
-        dok.fieldByName(QStringLiteral("KODOPER")).setAsString(login());
         const QString path = profileIni();
         if (!path.isEmpty()) {
             sys::Ini ini(path);
-            ini.writeString(kOstatniDok, QStringLiteral("SYMBOL"), symbol);
+            ini.writeString(kOstatniDok, QStringLiteral("SYMBOL"), text(dok, "SYMBOL"));
             for (const char* name : {"DATAKS", "DATAOPERACJI", "DATADOWODU"})
                 ini.writeString(kOstatniDok, QLatin1String(name),
                                 sys::formatDate(dok.fieldByName(QLatin1String(name)).asDate()));
             ini.writeString(kOstatniDok, QStringLiteral("KODDEKR"), text(dok, "KODDEKR"));
             (void)ini.save(); // a settings file that cannot be written costs only the proposal
         }
-    } else {
-        dok.fieldByName(QStringLiteral("MODYF")).setAsString(QStringLiteral("T"));
-        dok.fieldByName(QStringLiteral("DATAZMIANY")).setAsDateTime(now);
-        dok.fieldByName(QStringLiteral("IDENTZMIANY")).setAsString(login());
     }
 
     // The final number and the write, under the numbering lock.
-    TNumberedSave s;
-    s.Db = &DM->dbFirmRok;
-    s.Ident = login();
-    s.Name = ZoUser ? ZoUser->FullName() : QString();
-    s.Wait = [](const std::function<bool()>& tryLock) { return WaitForNumeracja(tryLock); };
-    s.Dok = &dok;
-    s.SymbolAtOpening = SymbolAtOpening;
-    s.NumerAtOpening = NumerAtOpening;
-    s.Renumber = [this] { SymbolChange(); };
-    s.Write = [this] {
-        // The window stays on screen (hiding a modal window would end it) but takes no input meanwhile.
-        setEnabled(false);
-        QCoreApplication::processEvents();
-        services::WaitCursor wait;
-        const bool written = SaveDokumentRozrach();
-        setEnabled(true);
-        return written;
-    };
-    switch (SaveNumberedDokument(s)) {
-    case TNumberedSaveResult::Saved:
+    const TDokumentZapisWynik wynik = ZapiszDokument(z, answers);
+    LastFindings = wynik.Findings;
+    switch (wynik.Result) {
+    case TDokumentZapisResult::Saved:
         return true;
-    case TNumberedSaveResult::DuplicateNumber:
+    case TDokumentZapisResult::DuplicateNumber:
         showAt(tshNaglowek, edtNumer);
         return false;
-    case TNumberedSaveResult::DuplicateDate:
+    case TDokumentZapisResult::DuplicateDate:
         showAt(tshNaglowek, detDataKs);
         return false;
-    case TNumberedSaveResult::NotSaved:
-    case TNumberedSaveResult::GaveUp:
+    case TDokumentZapisResult::Refused:
+        if (const services::Finding* stop = wynik.Findings.stop()) stoppedAt(*stop);
+        return false;
+    case TDokumentZapisResult::NotSaved:
+    case TDokumentZapisResult::GaveUp:
         break;
     }
-    // Nothing was written: the document stays in the editor as typed.
-    if (!editingHeader()) dok.edit();
     return false;
 }
 

@@ -3,13 +3,15 @@
 // awcDok, postings in awcZapis, settlement items in mdRozrach, VAT entries in
 // mdVAT); the dialogs it opens change only that set, and saving writes it in one
 // transaction after the checks, with the final number fixed under the numbering
-// lock. Steps that later parts of the program fill (VAT entries, automatic
-// postings, the settlement item editor) run through DocumentHooks; an empty hook
-// skips its step and disables its button.
+// lock; the checks and the save are the documents engine's (DokumentZapis.h),
+// the window asks their questions and focuses what they name. Steps that later parts of the program fill (VAT
+// entries, automatic postings, the settlement item editor) run through DocumentHooks; an empty hook skips its
+// step and disables its button.
 #pragma once
 
 #include "platform/db/DataSource.h"
 #include "platform/widgets/Form.h"
+#include "services/Findings.h"
 
 #include <QChar>
 #include <QPointer>
@@ -20,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+struct TDokumentZapis;
 
 namespace widgets {
 class DBDateEdit;
@@ -111,8 +114,9 @@ public:
     double SumaWn = 0, SumaMa = 0, SumaPozaWn = 0, SumaPozaMa = 0, RejNetto = 0, RejVat = 0;
     bool Shown = false;
     bool AutoPostingOffered = false;
-    bool VatEntryAdded = false; // the last AddVatRej saved an entry
-    QString KindSymbol;         // the symbol whose default kind the list last took
+    services::Findings LastFindings; // what the last "&Zapisz" found, in the order met
+    bool VatEntryAdded = false;      // the last AddVatRej saved an entry
+    QString KindSymbol;              // the symbol whose default kind the list last took
 
     // ---- header and numbering ----------------------------------------------------------
     void SymbolChange();
@@ -125,6 +129,10 @@ public:
 
     // ---- saving ------------------------------------------------------------------------
     bool CheckAndSave();
+    TDokumentZapis zapis();
+    bool takeStep(const QString& Key);
+    void stoppedAt(const services::Finding& f);
+    void showField(const QString& Field);
     void RefreshEditorState();
 
     // ---- the lower pages' actions -----------------------------------------------------

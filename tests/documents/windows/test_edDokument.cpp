@@ -7,6 +7,7 @@
 #include "app/windows/DMWindows.h"
 #include "documents/DocumentHooks.h"
 #include "documents/DokumentWorkingSet.h"
+#include "documents/DokumentZapis.h"
 #include "documents/windows/brDokPrzeglad.h"
 #include "documents/windows/edDekret.h"
 #include "documents/windows/edDokument.h"
@@ -313,6 +314,37 @@ TEST_F(EdDokumentTest, SavingRefusesInAFixedOrderUntilTheDocumentIsRight)
     EXPECT_EQ(value(rok(), QStringLiteral("select TYP_DOK from R00006QZ where ID = ?"), {id}).toInt(), 41);
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ where IDDOK = ?"), {id}), 5);
     EXPECT_EQ(unbalancedDocuments(), 0);
+}
+
+// The editor asks what the engine's rules find, and a batch finds the same in
+// the same document, each question taking the answer the editor's user gave.
+TEST_F(EdDokumentTest, TheEditorAndABatchFindTheSameInOneDocument)
+{
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    EXPECT_EQ(enter([&](TfrmEditDokument& form) {
+                  fillHeader(QStringLiteral("FA"), QDate(2024, 3, 5));
+                  field("NUMERDOW").clear();
+                  posting(form, QStringLiteral("201"), QString(), 100);
+                  posting(form, QString(), QStringLiteral("700"), 90);
+                  dialogs.answer(mrYes); // no voucher number: go on
+                  refused(form,
+                          QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma musi być równa."));
+                  EXPECT_EQ(form.LastFindings.texts(),
+                            QStringList({QStringLiteral("Numer dowodu nie został podany!\r\nCzy mimo to "
+                                                        "zakończyć dokument?"),
+                                         QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma musi być "
+                                                        "równa.")}));
+
+                  TDokumentZapis batch;
+                  batch.Mode = 1;
+                  const services::Findings found = CheckDokument(batch, services::Answers::defaults());
+                  EXPECT_TRUE(found == form.LastFindings);
+                  ASSERT_NE(found.stop(), nullptr);
+                  EXPECT_EQ(found.stop()->field, kPoleDekrety);
+                  click(form.btnAnuluj);
+              }),
+              mrCancel);
+    EXPECT_EQ(documents(), 0);
 }
 
 TEST_F(EdDokumentTest, TheLastDayOfTheYearIsABookingDate)
