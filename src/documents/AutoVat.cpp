@@ -12,6 +12,7 @@
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/Sqlite.h"
 #include "platform/sys/Dates.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 namespace {
@@ -213,10 +214,13 @@ QString ChooseKontoVat(const QString& Param, const QString& Sugerowane)
 {
     const QList<TKontoVat> konta = KontaVatDoWyboru(Param);
     if (konta.isEmpty()) {
-        ShowInformation(QStringLiteral(
-            "Nie można automatycznie zaksięgować podatku VAT.\r\nKonto wybrane w parametrach musi być:\r\n - "
-            "jednosaldowe\r\n - niezablokowane\r\n - nie rozrachunkowe\r\nlub posiadać konta analityczne "
-            "spełniające te warunki."));
+        Tell(services::Finding::info(
+            QStringLiteral("konto-vat"),
+            QStringLiteral(
+                "Nie można automatycznie zaksięgować podatku VAT.\r\nKonto wybrane w parametrach musi "
+                "być:\r\n - "
+                "jednosaldowe\r\n - niezablokowane\r\n - nie rozrachunkowe\r\nlub posiadać konta analityczne "
+                "spełniające te warunki.")));
         return QString();
     }
     if (konta.size() == 1) return konta.first().Numer;
@@ -308,8 +312,10 @@ private:
 
     void offer(const QString& wn, const QString& ma, double kwota)
     {
-        if (AskYesNo(QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: ") + wn +
-                     QStringLiteral(", Ma: ") + ma + QStringLiteral(" ?")) != mrYes) {
+        if (Tell(services::Finding::question(
+                QStringLiteral("auto-vat"),
+                QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: ") + wn +
+                    QStringLiteral(", Ma: ") + ma + QStringLiteral(" ?"))) != services::Answer::Yes) {
             result = false;
             return;
         }

@@ -14,6 +14,7 @@
 #include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/DatasetGuards.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 #include <QVector>
@@ -139,6 +140,7 @@ bool DeleteDokument(int Id, QString& Message, bool ShowMessage)
         throw;
     }
     finish();
-    if (ShowMessage && !shown && !Message.isEmpty()) ShowInformation(Message);
+    if (ShowMessage && !shown && !Message.isEmpty())
+        Tell(services::Finding::info(QStringLiteral("usun"), Message));
     return deleted;
 }

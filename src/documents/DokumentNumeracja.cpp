@@ -228,7 +228,7 @@ TNumberedSaveResult SaveNumberedDokument(const TNumberedSave& Save)
         f.field = field;
         f.text = text;
         if (kind == FindingKind::Question) f.defaultAnswer = Answer::Yes;
-        return Save.Ask ? Save.Ask(f) : ShowFinding(f);
+        return Save.Ask ? Save.Ask(f) : Tell(f);
     };
 
     const QString before = field(Dok, "NUMER");

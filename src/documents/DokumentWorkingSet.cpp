@@ -305,7 +305,7 @@ bool SaveDokumentRozrach(const services::Asker& Tell)
         if (Tell)
             Tell(f);
         else
-            ShowFinding(f);
+            ::Tell(f);
         return false;
     }
     ids.RozrachLoaded = idsOf(dm.mdRozrach);

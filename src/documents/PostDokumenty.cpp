@@ -54,6 +54,8 @@ public:
         out << f;
         if (tell_)
             tell_(f);
+        else if (services::batchAsker())
+            Tell(f);
         else
             ShowErrorInfo(error, f.text);
     }
@@ -67,7 +69,7 @@ private:
         if (tell_)
             tell_(f);
         else
-            ShowFinding(f);
+            Tell(f);
     }
     services::Asker tell_;
 };

@@ -11,6 +11,7 @@
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/Query.h"
 #include "platform/db/Sqlite.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 #include <algorithm>
@@ -221,8 +222,10 @@ bool TRozrachEdycja::CanAdd()
 {
     GoToItem();
     if (round2(amount(Rozrach, kKwotaRozl)) == 0) {
-        ShowInformation(QStringLiteral(
-            "Nie można dodać kolejnych rozliczeń rozrachunku.\r\nRozrachunek jest już rozliczony."));
+        Tell(services::Finding::info(
+            QStringLiteral("rozrachunek-rozliczony"),
+            QStringLiteral(
+                "Nie można dodać kolejnych rozliczeń rozrachunku.\r\nRozrachunek jest już rozliczony.")));
         return false;
     }
     return true;
@@ -258,8 +261,10 @@ bool TRozrachEdycja::fetchItem(int Id)
 bool TRozrachEdycja::Allocate(int IdChosen)
 {
     if (!fetchItem(IdChosen)) {
-        ShowInformation(QStringLiteral("Nie można rozliczyć z rozrachunkiem: ") + QString::number(IdChosen) +
-                        QStringLiteral(".\r\nZapisz dokument i rozlicz w funkcji \"Rozrachunki\"."));
+        Tell(services::Finding::info(
+            QStringLiteral("rozrachunek-poza"),
+            QStringLiteral("Nie można rozliczyć z rozrachunkiem: ") + QString::number(IdChosen) +
+                QStringLiteral(".\r\nZapisz dokument i rozlicz w funkcji \"Rozrachunki\".")));
         return false;
     }
     const double partnerRozl = amount(Rozrach, kKwotaRozl);
@@ -304,19 +309,26 @@ bool TRozrachEdycja::RemoveAllocation()
     RozrPoz.checkBrowseMode();
     const QString typ = text(RozrPoz, kTyp);
     if (typ == QLatin1String("A")) {
-        ShowInformation(QStringLiteral(
-            "Nie można usunąć tej pozycji, gdyż jest ona automatycznym rozliczeniem różnic kursowych."));
+        Tell(services::Finding::info(
+            QStringLiteral("pozycja-automatyczna"),
+            QStringLiteral(
+                "Nie można usunąć tej pozycji, gdyż jest ona automatycznym rozliczeniem różnic kursowych.")));
         return false;
     }
-    if (AskYesNo(QStringLiteral("Czy na pewno usunąć pozycję rozliczjącą?")) != mrYes) return false;
+    if (Tell(services::Finding::question(QStringLiteral("usun-pozycje"),
+                                         QStringLiteral("Czy na pewno usunąć pozycję rozliczjącą?"))) !=
+        services::Answer::Yes)
+        return false;
     const int idPoz = RozrPoz.fieldByName(kId).asInt();
     const db::Field& dek = RozrPoz.fieldByName(QStringLiteral("IDDEK"));
     if (typ == QLatin1String("R") && !dek.isNull() && dek.asInt() != 0) {
         const int idDek = dek.asInt();
         if (!WDokumencie() || !hasZapisy_ || !Zapisy.locate(kId, idDek)) {
-            ShowInformation(QStringLiteral(
-                "Dla tej pozycji rozliczającej został wygenerowany automatyczny dekret różnic kursowych. "
-                "Pozycję tę można usunąć tylko z dokumentu w którym jest ten dekret."));
+            Tell(services::Finding::info(
+                QStringLiteral("pozycja-z-dekretem"),
+                QStringLiteral(
+                    "Dla tej pozycji rozliczającej został wygenerowany automatyczny dekret różnic kursowych. "
+                    "Pozycję tę można usunąć tylko z dokumentu w którym jest ten dekret.")));
             return false;
         }
         SubtractDekretFromRozrach(idDek, Zapisy, Rozrach, RozrPoz, amount(Zapisy, kKwota),
@@ -343,7 +355,8 @@ void TRozrachEdycja::dropAllocations(QString& Message, bool& Ok)
 bool TRozrachEdycja::dropAllocationsAsked(const QString& Question)
 {
     if (!MaRozliczenia()) return true;
-    if (AskYesNo(Question) != mrYes) {
+    if (Tell(services::Finding::question(QStringLiteral("usun-rozliczenia"), Question)) !=
+        services::Answer::Yes) {
         GoToItem();
         return false;
     }
@@ -351,7 +364,7 @@ bool TRozrachEdycja::dropAllocationsAsked(const QString& Question)
     bool ok = false;
     dropAllocations(message, ok);
     if (!ok) {
-        ShowInformation(message);
+        Tell(services::Finding::info(QStringLiteral("rozliczenia"), message));
         GoToItem();
         return false;
     }
@@ -384,7 +397,7 @@ bool TRozrachEdycja::Validate(Pole& Focus)
 {
     GoToItem();
     const auto fail = [&Focus](Pole p, const QString& message) {
-        ShowInformation(message);
+        Tell(services::Finding::error(QStringLiteral("rozrachunek"), message));
         Focus = p;
         return false;
     };

@@ -12,6 +12,7 @@
 #include "app/Rounding.h"
 #include "documents/RecordScan.h"
 #include "platform/db/Sqlite.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
 
@@ -149,14 +150,16 @@ void SubtractDekretFromRozrach(int IdDekret, db::Dataset& Zapisy, db::Dataset& R
     TRecordScan items(Rozrach, true);
     const bool current = !Zapisy.isEmpty() && IdFieldValue(Zapisy, kId) == IdDekret;
     if (!current && !Zapisy.locate(kId, IdDekret)) {
-        ShowInformation(QStringLiteral("Nie znaleziono dekretu!"));
+        Tell(services::Finding::info(QStringLiteral("brak-dekretu"),
+                                     QStringLiteral("Nie znaleziono dekretu!")));
         return;
     }
     const int idRozr = IdFieldValue(Zapisy, kIdRozr);
     if (idRozr == 0) return;
     const int idDok = IdFieldValue(Zapisy, QStringLiteral("IDDOK"));
     if (!Rozrach.locate(kId, idRozr)) {
-        ShowInformation(QStringLiteral("Nie znaleziono rozrachunku!"));
+        Tell(services::Finding::info(QStringLiteral("brak-rozrachunku"),
+                                     QStringLiteral("Nie znaleziono rozrachunku!")));
         return;
     }
     Rozrach.edit();

@@ -15,6 +15,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 #include <cmath>
@@ -188,7 +189,8 @@ bool DeleteVatRej(int IdVatRej, db::Dataset& Dok, db::Dataset& Vat, db::Dataset&
     const QVariant zaks = LookupFieldValue(Dok, QStringLiteral("ID"), idDok, QStringLiteral("ZAKS"));
     const QString nieMozna = QStringLiteral("Dokument nie może być usunięty,\r\n");
     if (zaks.toString() == QLatin1String("T")) {
-        ShowInformation(nieMozna + QStringLiteral("gdyż jest zaksięgowany."));
+        Tell(services::Finding::info(QStringLiteral("zaksiegowany"),
+                                     nieMozna + QStringLiteral("gdyż jest zaksięgowany.")));
         return false;
     }
     db::Statement lock(DM->dbFirmRok.connection(),
@@ -197,8 +199,10 @@ bool DeleteVatRej(int IdVatRej, db::Dataset& Dok, db::Dataset& Vat, db::Dataset&
     lock.bind(2, ZoUser->Identifier());
     if (lock.step()) {
         const QDateTime kiedy = db::dateTimeFromStorage(lock.text(1));
-        ShowInformation(nieMozna + QStringLiteral("gdyż jest edytowany przez:") + lock.text(0) +
-                        QStringLiteral("\r\nod: ") + kiedy.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
+        Tell(services::Finding::info(QStringLiteral("edytowany"),
+                                     nieMozna + QStringLiteral("gdyż jest edytowany przez:") + lock.text(0) +
+                                         QStringLiteral("\r\nod: ") +
+                                         kiedy.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"))));
         return false;
     }
     {

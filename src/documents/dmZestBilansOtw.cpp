@@ -22,6 +22,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "services/WaitCursor.h"
@@ -365,8 +366,10 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
     QString prevRok;
     QDate prevPocz, prevKoniec;
     if (!FindPoprzedniRok(prevRok, prevPocz, prevKoniec)) {
-        ShowInformation(QStringLiteral("Nie można importować z poprzedniego roku.\r\n"
-                                       "Ten rok obrachunkowy jest pierwszym ze zdefiniowanych."));
+        Tell(services::Finding::error(
+            QStringLiteral("pierwszy-rok"),
+            QStringLiteral("Nie można importować z poprzedniego roku.\r\n"
+                           "Ten rok obrachunkowy jest pierwszym ze zdefiniowanych.")));
         return TBilansOtwImport::Refused;
     }
     SetBilansZatw(false);
@@ -377,19 +380,24 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
         TPoprzedniRok previous(prevRok);
         QString closed;
         if (!previous.Param(QStringLiteral("DATAZAMKNIECIA"), closed)) {
-            ShowInformation(QStringLiteral("W poprzednim roku obrachunkowym nie można odczytać parametru "
-                                           "określającego zamknięty okres."));
+            Tell(services::Finding::error(
+                QStringLiteral("parametr-zamkniecia"),
+                QStringLiteral("W poprzednim roku obrachunkowym nie można odczytać parametru "
+                               "określającego zamknięty okres.")));
             return TBilansOtwImport::Refused;
         }
         bool ok = false;
         const int day = closed.trimmed().toInt(&ok);
         if (!ok || day != sys::dayNumber(prevKoniec)) {
-            ShowInformation(QStringLiteral("Poprzedni rok obrachunkowy nie został jeszcze zamknięty."));
+            Tell(services::Finding::error(
+                QStringLiteral("rok-niezamkniety"),
+                QStringLiteral("Poprzedni rok obrachunkowy nie został jeszcze zamknięty.")));
             return TBilansOtwImport::Refused;
         }
     } catch (const db::Error& e) {
         // The previous year's folder cannot be read: nothing to carry over.
-        ShowError(e.message());
+        Tell(services::Finding::error(QStringLiteral("poprzedni-rok"), e.message(),
+                                      services::MessageIcon::Error));
         return TBilansOtwImport::Refused;
     }
 
@@ -422,7 +430,9 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
         ControlsBack quiet(bo);
         TdmBilansOtw::ReopenDataSet(bo);
         if (!compute || !compute(firm, workTable, prevPocz, prevKoniec, waluta)) {
-            ShowInformation(QStringLiteral("Zamknij \"Zestawienie Obrotów i Sald\" i spróbuj ponownie."));
+            Tell(services::Finding::error(
+                QStringLiteral("zestawienie"),
+                QStringLiteral("Zamknij \"Zestawienie Obrotów i Sald\" i spróbuj ponownie.")));
             return TBilansOtwImport::Stopped;
         }
         const QHash<QString, TZestImpRow> zest = readZestImp();
@@ -473,7 +483,9 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
         }
         if (Hooks.progressFinish) Hooks.progressFinish();
         if (!SaveCachedUpdates({&bo}, true, false))
-            ShowInformation(QStringLiteral("Zapisanie zmian w bilansie otwarcia nie powiodło się."));
+            Tell(services::Finding::error(
+                QStringLiteral("zapis"),
+                QStringLiteral("Zapisanie zmian w bilansie otwarcia nie powiodło się.")));
         TdmBilansOtw::ReopenDataSet(bo);
     }
     Lines.sort();

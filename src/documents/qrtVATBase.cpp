@@ -8,6 +8,7 @@
 #include "app/ZoFirm.h"
 #include "documents/VatRodzaje.h"
 #include "platform/sys/Format.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 namespace {
@@ -83,7 +84,7 @@ TqrtVATBase::TqrtVATBase(int Columns) : columns_(Columns)
         try {
             onWiersz();
         } catch (const std::exception&) {
-            ShowInformation(QStringLiteral("Błąd wydruku."));
+            Tell(services::Finding::info(QStringLiteral("blad-wydruku"), QStringLiteral("Błąd wydruku.")));
         }
     };
     // Added once the row stands on its page: a row that moves to the next page counts there.

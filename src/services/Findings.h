@@ -44,6 +44,35 @@ struct Finding
     MessageIcon icon = MessageIcon::Information;
 
     bool operator==(const Finding&) const = default;
+
+    static Finding info(const QString& key, const QString& text)
+    {
+        Finding f;
+        f.kind = FindingKind::Info;
+        f.key = key;
+        f.text = text;
+        return f;
+    }
+    static Finding error(const QString& key, const QString& text, MessageIcon icon = MessageIcon::Information)
+    {
+        Finding f;
+        f.kind = FindingKind::Error;
+        f.key = key;
+        f.text = text;
+        f.icon = icon;
+        return f;
+    }
+    // A Yes/No question whose box defaults to Yes.
+    static Finding question(const QString& key, const QString& text, Answer stopOn = Answer::No)
+    {
+        Finding f;
+        f.kind = FindingKind::Question;
+        f.key = key;
+        f.text = text;
+        f.defaultAnswer = Answer::Yes;
+        f.stopOn = stopOn;
+        return f;
+    }
 };
 
 // The answers of one run, by key. With takeDefaults a question without an
@@ -123,7 +152,40 @@ inline Asker recordingAsker(Findings* out, Answers answers = Answers::defaults()
     };
 }
 
+// The asker of the batch running now; empty when a user is at the window.
+inline Asker& batchAsker()
+{
+    static Asker current;
+    return current;
+}
+
+// While it lives, the messages of engine routines that have no asker of their
+// own are recorded into found and answered from answers (defaults for the rest)
+// instead of reaching a box: a batch run never waits for anybody. Nested runs
+// restore the outer one.
+class BatchAnswers
+{
+public:
+    explicit BatchAnswers(Answers answers = Answers::defaults()) : previous_(batchAsker())
+    {
+        batchAsker() = recordingAsker(&found, std::move(answers));
+    }
+    ~BatchAnswers() { batchAsker() = previous_; }
+    BatchAnswers(const BatchAnswers&) = delete;
+    BatchAnswers& operator=(const BatchAnswers&) = delete;
+
+    Findings found;
+
+private:
+    Asker previous_;
+};
+
 } // namespace services
+
+// Where an engine routine says what it found: to the batch that runs (see
+// services::BatchAnswers), else through the message boxes (ShowFinding). The
+// answer that was taken; None for what is not a question.
+services::Answer Tell(const services::Finding& f);
 
 // Shows a finding through the message boxes: an error or a note in its box, a
 // question as a Yes/No box with its default button. The pressed answer; a box

@@ -172,3 +172,9 @@ services::Answer ShowFinding(const services::Finding& f)
         ShowInformation(f.text);
     return Answer::None;
 }
+
+services::Answer Tell(const services::Finding& f)
+{
+    if (const services::Asker& batch = services::batchAsker()) return batch(f);
+    return ShowFinding(f);
+}

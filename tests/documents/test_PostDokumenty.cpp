@@ -277,6 +277,12 @@ TEST_F(PostDokumentyTest, ABatchRunShowsNothingAndReturnsWhatItMet)
         found.first().text.startsWith(QStringLiteral("Próba zaksięgowania dokumentu nie powiodła się.")));
     EXPECT_FALSE(found.first().detail.isEmpty());
     EXPECT_EQ(zaks(failing), QStringLiteral("N"));
+
+    // A run inside a batch that lends it no teller of its own reports to the batch.
+    services::BatchAnswers batch;
+    PostDokumenty(ids({empty}), QLatin1Char('T'));
+    EXPECT_EQ(batch.found.texts(),
+              QStringList{QStringLiteral("Dokument D2  nie posiada dekretów i nie może być zaksięgowany.")});
     EXPECT_TRUE(dialogs.messages().empty()) << "a batch shows no box";
 }
 

@@ -2,6 +2,8 @@
 // each, the error-number line, and the cursor around a box.
 #include "services/MessageBoxes.h"
 
+#include "services/Findings.h"
+
 #include "platform/widgets/WaitCursor.h"
 #include "support/gui/DialogHandler.h"
 
@@ -90,6 +92,49 @@ TEST_F(MessageBoxesTest, ErrorNumberLineComesBeforeTheText)
         ASSERT_EQ(dialogs.messages().size(), 1u);
         EXPECT_EQ(dialogs.messages()[0].request.text, c.shown) << c.errorNo.toStdString();
     }
+}
+
+// A finding told at the window is the box it always was; told in a batch it is
+// recorded and answered from the batch's answers, and no box appears.
+TEST_F(MessageBoxesTest, FindingsGoToTheBoxesOrToTheBatchThatRuns)
+{
+    using services::Answer;
+    using services::Finding;
+    const Finding question = Finding::question(QStringLiteral("q"), QStringLiteral("Czy dalej?"));
+    const Finding note = Finding::info(QStringLiteral("i"), QStringLiteral("Uwaga"));
+    const Finding error =
+        Finding::error(QStringLiteral("e"), QStringLiteral("Błąd zapisu"), MessageIcon::Error);
+
+    dialogs.answer(mrNo);
+    dialogs.answer(mrOk);
+    dialogs.answer(mrOk);
+    EXPECT_EQ(Tell(question), Answer::No);
+    EXPECT_EQ(Tell(note), Answer::None);
+    Tell(error);
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.messages()[0].request.caption, QStringLiteral("Potwierdzenie"));
+    EXPECT_EQ(dialogs.messages()[0].request.defaultButton, mrYes) << "the box of AskYesNo";
+    EXPECT_EQ(dialogs.messages()[1].request.caption, QStringLiteral("Komunikat"));
+    EXPECT_EQ(dialogs.messages()[2].request.caption, QStringLiteral("Błąd"));
+
+    dialogs.clear();
+    {
+        services::BatchAnswers batch;
+        EXPECT_EQ(Tell(question), Answer::Yes) << "the default";
+        {
+            services::Answers no;
+            no.set(QStringLiteral("q"), Answer::No);
+            services::BatchAnswers inner(no);
+            EXPECT_EQ(Tell(question), Answer::No);
+            EXPECT_EQ(inner.found.size(), 1);
+        }
+        Tell(note);
+        ASSERT_EQ(batch.found.size(), 2) << "the inner batch's finding is its own";
+        EXPECT_EQ(batch.found[0].answer, Answer::Yes);
+        EXPECT_EQ(batch.found[1].text, QStringLiteral("Uwaga"));
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(services::batchAsker()) << "the window's boxes come back";
 }
 
 TEST_F(MessageBoxesTest, BoxShowsTheDefaultCursorAndTheHourglassComesBack)
