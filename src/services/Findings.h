@@ -188,7 +188,6 @@ private:
 services::Answer Tell(const services::Finding& f);
 
 // Shows a finding through the message boxes: an error or a note in its box, a
-// question as a Yes/No box with its default button. The pressed answer; a box
-// closed without Yes or No gives the answer that goes on; None for what is not
-// a question.
+// question as a Yes/No box with its default button. The pressed answer; None
+// for a box closed without Yes or No, and for what is not a question.
 services::Answer ShowFinding(const services::Finding& f);

@@ -156,9 +156,7 @@ services::Answer ShowFinding(const services::Finding& f)
     case services::FindingKind::Question: {
         const ModalResult pressed = AskConfirmation(f.text, f.defaultAnswer == Answer::No ? 2 : 1);
         if (pressed == mrYes) return Answer::Yes;
-        if (pressed == mrNo) return Answer::No;
-        // A box closed without either button does not stop what asked.
-        return f.stopOn == Answer::Yes ? Answer::No : Answer::Yes;
+        return pressed == mrNo ? Answer::No : Answer::None;
     }
     case services::FindingKind::Step:
         return Answer::None;
