@@ -97,6 +97,11 @@ TEST(XmlDocument, EveryNodeOfTheTreeHasAName)
     }
     EXPECT_EQ(names.mid(1), (QStringList{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a"),
                                          QStringLiteral("comment"), QStringLiteral("b")}));
+
+    // A namespace node is no node of the tree (libxml2 frees its copy with the result).
+    const xml::Document ns = xml::Document::parse("<a xmlns:p=\"urn:p\"><p:b/></a>");
+    EXPECT_FALSE(ns.documentElement().selectSingleNode(QStringLiteral("namespace::p")));
+    EXPECT_EQ(ns.documentElement().child(0).name(), QStringLiteral("p:b"));
 }
 
 TEST(XmlDocument, DropsWhiteSpaceBetweenElementsUnlessAskedToKeepIt)
