@@ -10,6 +10,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/Permissions.h"
 #include "services/MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ bool preparePrivateFolder(const QString& tempDir, const QString& subfolder, QStr
         if (!db::Session::isFolderInUse(folder)) sys::removeFilesBelow(folder);
         return true;
     }
-    return QDir().mkpath(folder);
+    return sys::makePath(folder);
 }
 
 } // namespace

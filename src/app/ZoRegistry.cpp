@@ -6,9 +6,9 @@
 #include "app/ZoUser.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/Permissions.h"
 #include "services/MessageBoxes.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 TZoRegistry* ZoRegistry = nullptr;
@@ -389,7 +389,7 @@ bool BuildProfileIniPath(const QString& User, TZoModule Module, const QString& I
         folder += QStringLiteral("/F%1").arg(Firm, 5, 10, QLatin1Char('0'));
         if (Rok != -1) folder += QLatin1Char('/') + QString::number(Rok);
     }
-    if (!isFolder(folder) && !QDir().mkpath(folder)) return false;
+    if (!isFolder(folder) && !sys::makePath(folder)) return false;
     Path = folder + QLatin1Char('/') + IniName + QStringLiteral(".ini");
     return true;
 }

@@ -129,7 +129,7 @@ QStringList CzytajListeJpk(const QString& stored)
 
 QString ZapiszListeJpk(const QStringList& ticked)
 {
-    return ticked.isEmpty() ? kJpkPustaLista : ticked.join(u',');
+    return ticked.join(u',');
 }
 
 QStringList ZaznaczonePozycjeJpk(const QList<TJpkPozycja>& items, const QString& stored)

@@ -33,14 +33,12 @@ const QStringList& TypyDowodowSprzedazyKody();
 QString TypDowoduTekst(QChar side, int typDowodu);
 QString TypDowoduKod(QChar side, int typDowodu);
 
-// What a check list with nothing ticked shows and so stores: a single blank.
-inline const QString kJpkPustaLista = QStringLiteral(" ");
-
 // A stored list read as comma text: split at commas and blanks, empty parts
 // dropped, sorted.
 QStringList CzytajListeJpk(const QString& stored);
 // What a check list stores for the ticked codes, given in list order: the codes
-// joined by "," (no blank); kJpkPustaLista when none is ticked.
+// joined by "," (no blank); an empty text when none is ticked (a blank would
+// read as a value to anything that tests the field for emptiness).
 QString ZapiszListeJpk(const QStringList& ticked);
 // The codes of Items that a stored list holds, in list order.
 QStringList ZaznaczonePozycjeJpk(const QList<TJpkPozycja>& items, const QString& stored);

@@ -56,12 +56,10 @@ bool TRozrachEdycja::RoznicaKursowa()
             "W celu rozliczenia różnic kursowych kwota rozrachunku w walucie musi być różna od zera."));
         return false;
     }
-    if (AskYesNo(QStringLiteral(
-            "Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?")) != mrYes)
-        return false;
-
     const int idPoz = RozrPoz.fieldByName(QStringLiteral("ID")).asInt();
     const int partner = Partner();
+    const double kwotaPrzed = amount(RozrPoz, "KWOTA");
+    // The split is computed with the allocation's PLN amount given back to both items.
     SetAlokacja(0, amount(RozrPoz, "KWOTAWAL"));
 
     Rozrach.checkBrowseMode();
@@ -82,6 +80,14 @@ bool TRozrachEdycja::RoznicaKursowa()
     const double d = round2(s1 + s2 - 2.0L * rozliczone);
 
     RozrPoz.locate(QStringLiteral("ID"), idPoz);
+    // Equal rates leave no difference: no posting of 0,00, no item and no automatic
+    // allocation for it, and no question; the allocation stays as it was.
+    if (d == 0 ||
+        AskYesNo(QStringLiteral(
+            "Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?")) != mrYes) {
+        SetAlokacja(kwotaPrzed, amount(RozrPoz, "KWOTAWAL"));
+        return false;
+    }
     SetAlokacja(rozliczone, amount(RozrPoz, "KWOTAWAL"));
     const int idWn = RozrPoz.fieldByName(QStringLiteral("IDWN")).asInt();
     const int idMa = RozrPoz.fieldByName(QStringLiteral("IDMA")).asInt();

@@ -5,8 +5,9 @@
 // without error and nothing follows it.
 #include "plugins/ZxPropertyStore.h"
 
+#include "platform/sys/Permissions.h"
+
 #include <QDataStream>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -361,7 +362,7 @@ bool TZxPropertyStore::saveToFile(const QString& fileName, QString* error) const
         return false;
     };
     const QFileInfo info(fileName);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!sys::makePath(info.absolutePath()))
         return fail(QStringLiteral("Nie można utworzyć folderu %1").arg(info.absolutePath()));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());

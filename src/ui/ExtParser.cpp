@@ -289,10 +289,11 @@ const FunctionDef kFunctions[] = {
     {"ArcCosh", 1, 1, "n", ListKind::None, [](A a) { return a.x(0) < 1; },
      [](A a) { return std::acosh(a.x(0)); }},
     {"ArcSinh", 1, 1, "n", ListKind::None, nullptr, [](A a) { return std::asinh(a.x(0)); }},
-    // At +-1 the true value is infinite; the largest finite value stands in for it.
+    // At +-1 the true value is infinite; the largest finite value a result may take
+    // (a double's) stands in for it.
     {"ArcTanh", 1, 1, "n", ListKind::None, [](A a) { return std::fabs(a.x(0)) > 1; },
      [](A a) {
-         return std::fabs(a.x(0)) == 1 ? std::copysign(LDBL_MAX, a.x(0)) : std::atanh(a.x(0));
+         return std::fabs(a.x(0)) == 1 ? std::copysign((long double)DBL_MAX, a.x(0)) : std::atanh(a.x(0));
      }},
     {"LnXP1", 1, 1, "n", ListKind::None, nullptr, [](A a) { return std::log1p(a.x(0)); }},
     {"Log10", 1, 1, "n", ListKind::None, [](A a) { return a.x(0) <= 0; },

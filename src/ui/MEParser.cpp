@@ -138,7 +138,8 @@ void tryFold(TTie& node)
     const QChar op = node.Name.at(0);
     if (op == u'/' && r == 0) return;
     try {
-        node.Value = applyOperator(op, l, r);
+        // An operand written beyond a double is left to Calculate as well.
+        node.Value = applyOperator(op, CheckMathResult(l), CheckMathResult(r));
         node.IsConstant = true;
     } catch (const EMathError&) {
     }
@@ -175,7 +176,9 @@ void RaiseMathOverflow()
 long double CheckMathResult(long double v)
 {
     if (std::isnan(v)) throw EMathError(QStringLiteral("Nieprawidłowa operacja zmiennoprzecinkowa"));
-    if (std::isinf(v)) RaiseMathOverflow();
+    // Every caller takes the value as a double: beyond its range is an overflow,
+    // though extended precision would still hold it.
+    if (!std::isfinite(double(v))) RaiseMathOverflow();
     return v;
 }
 
@@ -662,7 +665,8 @@ void TMEParser::CollectIdentifiers(const TTie* root)
 long double TMEParser::Evaluate(TTie* node)
 {
     if (!node || evalError_) return 0;
-    if (node->IsNumber || node->IsConstant) return node->Sign * node->Value;
+    // A number as written may be beyond a double ("1E400"); folded values were checked.
+    if (node->IsNumber || node->IsConstant) return CheckMathResult(node->Sign * node->Value);
     if (isOperatorNode(*node)) return EvaluateOperators(node);
     if (!isNameNode(*node)) // a lone parenthesis
         return 0;
@@ -685,7 +689,7 @@ long double TMEParser::Evaluate(TTie* node)
         evalError_ = true;
         return 0;
     }
-    return node->Sign * result;
+    return CheckMathResult(node->Sign * result);
 }
 
 // Operators of one level bind from the left, so "1+2+3…" is a tree as deep as the

@@ -6,7 +6,8 @@
 // `OnGetFunction`, or internal functions of a subclass (`GetFunctionValue`).
 // Errors go to `OnError` as (position in the text, code); the parser shows nothing.
 // An arithmetic fault no check catches (overflow, a power without a real result)
-// leaves `Calculate` as an `EMathError`. Reading and evaluating take time in
+// leaves `Calculate` as an `EMathError`; a number written, computed or returned by
+// a function beyond the range of a double is such an overflow. Reading and evaluating take time in
 // proportion to the text's length; parentheses and calls nest at most MaxNesting
 // deep, so that no text can exhaust the stack.
 #pragma once
@@ -88,8 +89,9 @@ using TOnGetFunctionEvent = std::function<void(const QString& sName, const std::
 // iPos is a 0-based character position in Text.
 using TOnErrorEvent = std::function<void(int32_t iPos, int32_t iErrCode)>;
 
-// Returns v, or throws EMathError when v is an infinity or NaN (the result of an
-// overflow, a division by zero or an operation without a real result).
+// Returns v, or throws EMathError when v is NaN (an operation without a real
+// result) or does not fit a double (an overflow: an infinity, or a number such as
+// 1E400 that only extended precision holds).
 long double CheckMathResult(long double v);
 // The EMathError of a result too large for where it is to go.
 [[noreturn]] void RaiseMathOverflow();

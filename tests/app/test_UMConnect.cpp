@@ -51,6 +51,15 @@ TEST_F(UMConnectTest, EmptiesItsPrivateFolderWithoutLeavingIt)
     EXPECT_TRUE(second.GetDatabaseName().isEmpty());
 }
 
+TEST_F(UMConnectTest, MakesItsPrivateFolderForOwnerAndGroupWhateverTheUmask)
+{
+    {
+        zotest::Umask umask(022);
+        connect();
+    }
+    zotest::expectSharedFolders(dir.path() + QStringLiteral("/temp"), privateFolder());
+}
+
 TEST_F(UMConnectTest, RefusesARelativeTempDirAndAMissingDatabase)
 {
     registry.SetOptions(evNone, mQZ);

@@ -298,6 +298,7 @@ TEST_F(ZoRegistryTest, ProfilePathsStayInsideTheProfileFolder)
         {"JAN", -1, -1, "..\\..\\x", nullptr},
         {"", -1, -1, "JAN", nullptr},
     };
+    zotest::Umask umask(022);
     for (const auto& c : cases) {
         QString path;
         const bool ok = BuildProfileIniPath(QString::fromLatin1(c.user), mQZ, QString::fromLatin1(c.ini),
@@ -310,6 +311,7 @@ TEST_F(ZoRegistryTest, ProfilePathsStayInsideTheProfileFolder)
         EXPECT_TRUE(ok) << c.user;
         EXPECT_EQ(path, root + QLatin1Char('/') + QString::fromLatin1(c.expected));
         EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir()); // the folder is made
+        zotest::expectSharedFolders(root, QFileInfo(path).absolutePath());
     }
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/JAN")));
 }

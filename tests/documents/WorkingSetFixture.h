@@ -292,6 +292,14 @@ protected:
         if (it == all.end()) return std::nullopt;
         return it->second;
     }
+    // The item, which the working set must hold: a missing one fails the test and
+    // reads as a blank item, never as whatever the memory holds.
+    RozrachItem existingItem(int id)
+    {
+        const auto found = item(id);
+        if (!found) ADD_FAILURE() << "item " << id << " is not in the working set";
+        return found.value_or(RozrachItem{});
+    }
     // The ids the editor's list of items shows.
     std::set<int> shownItems()
     {

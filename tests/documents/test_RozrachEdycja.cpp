@@ -59,12 +59,12 @@ TEST_F(RozrachEdycjaTest, AllocatingTakesTheSmallerOpenAmountAndStopsAtASettledI
 
     // Nothing reaches the working set before the write-back.
     EXPECT_FALSE(hasAllocation(e.RozrPoz.fieldByName(QStringLiteral("ID")).asInt()));
-    EXPECT_EQ(item(faktura)->kwotaRozl, 1000);
+    EXPECT_EQ(existingItem(faktura).kwotaRozl, 1000);
     TRozrachEdycja::Pole focus;
     ASSERT_TRUE(e.Validate(focus));
     ASSERT_TRUE(e.WriteBack());
-    EXPECT_EQ(item(faktura)->kwotaRozl, 600);
-    EXPECT_EQ(item(platnosc)->kwotaRozl, 0);
+    EXPECT_EQ(existingItem(faktura).kwotaRozl, 600);
+    EXPECT_EQ(existingItem(platnosc).kwotaRozl, 0);
     RefreshRozrachVisible();
     EXPECT_EQ(shownItems(), std::set<int>{faktura}); // the partner travels along unseen
     ASSERT_TRUE(SaveDokumentRozrach());
@@ -210,8 +210,6 @@ TEST_F(RozrachEdycjaTest, AnExchangeDifferenceSplitsTheAllocationAtTheItemsOwnRa
         {400, 420, QStringLiteral("203"), QStringLiteral("750"), 20, 400},
         // The payment at a lower rate: the negative difference, debited (two accounts: none taken).
         {420, 400, QString(), QStringLiteral("203"), 20, 400},
-        // Equal rates: a posting of 0.00 all the same.
-        {400, 400, QString(), QStringLiteral("203"), 0, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.platnoscPln);
@@ -267,6 +265,35 @@ TEST_F(RozrachEdycjaTest, AnExchangeDifferenceSplitsTheAllocationAtTheItemsOwnRa
         EXPECT_EQ(copyValue(e, platnosc, "KWOTAROZL"), c.platnoscPln);
         EXPECT_EQ(copyValue(e, platnosc, "KWOTAWALROZL"), 100);
         ClearDokumentWorkingSet();
+    }
+}
+
+// Equal rates leave no difference to book: no posting of 0,00, no item, no
+// automatic allocation and no question, whether the allocation runs it or the user.
+TEST_F(RozrachEdycjaTest, EqualRatesBookNoExchangeDifference)
+{
+    setRokParam(QStringLiteral("DODROZKUR"), QStringLiteral("700"));
+    setRokParam(QStringLiteral("UJROZKUR"), QStringLiteral("700"));
+    const int platnosc = addRozrach(QStringLiteral("M"), QStringLiteral("203"), 400, 400, 100, 100);
+    const int faktura = invoice(QStringLiteral("203"), 400, 100);
+    TRozrachEdycja e;
+    open(e, faktura);
+    ASSERT_TRUE(e.TrybWalutowy());
+    const int zapisy = e.Zapisy.recordCount(), pozycje = e.Rozrach.recordCount();
+    e.AddAllocations({platnosc});
+    EXPECT_FALSE(e.RoznicaKursowa()); // pressed by the user as well
+    EXPECT_TRUE(dialogs.messages().empty()) << lastMessage().toStdString();
+    EXPECT_EQ(e.Zapisy.recordCount(), zapisy);
+    EXPECT_EQ(e.Rozrach.recordCount(), pozycje + 1) << "the partner copied in, no item of a difference";
+    ASSERT_EQ(e.RozrPoz.recordCount(), 1);
+    e.RozrPoz.first();
+    EXPECT_EQ(e.RozrPoz.fieldByName(QStringLiteral("TYP")).asString(), QStringLiteral("N"));
+    EXPECT_EQ(e.RozrPoz.fieldByName(QStringLiteral("IDDEK")).asInt(), 0);
+    EXPECT_EQ(e.RozrPoz.fieldByName(QStringLiteral("KWOTA")).asDouble(), 400);
+    EXPECT_EQ(e.RozrPoz.fieldByName(QStringLiteral("KWOTAWAL")).asDouble(), 100);
+    for (int id : {faktura, platnosc}) {
+        EXPECT_EQ(copyValue(e, id, "KWOTAROZL"), 0) << id;
+        EXPECT_EQ(copyValue(e, id, "KWOTAWALROZL"), 0) << id;
     }
 }
 

@@ -70,7 +70,7 @@ TEST_F(RozrachunkiDekretowTest, APaymentDateGivenIsTheItemsAndOtherAccountsOpenN
 {
     newDokument();
     const int withDate = post(QStringLiteral("201"), QStringLiteral("700"), 80, 0, QDate(2024, 5, 31));
-    EXPECT_EQ(item(idRozrOf(withDate))->platnosc, QDate(2024, 5, 31));
+    EXPECT_EQ(existingItem(idRozrOf(withDate)).platnosc, QDate(2024, 5, 31));
 
     const int plain = post(QStringLiteral("131"), QStringLiteral("700"), 80);
     EXPECT_EQ(idRozrOf(plain), 0);
@@ -126,9 +126,9 @@ TEST_F(RozrachunkiDekretowTest, TwoInvoicesMergeOnlyWhenEverythingAllows)
         EXPECT_EQ(items().size(), c.items);
         if (c.items == 1) {
             EXPECT_EQ(idRozrOf(first), idRozrOf(second));
-            const auto merged = item(idRozrOf(first));
-            EXPECT_EQ(merged->kwota, 150);
-            EXPECT_EQ(merged->kwotaRozl, 150);
+            const RozrachItem merged = existingItem(idRozrOf(first));
+            EXPECT_EQ(merged.kwota, 150);
+            EXPECT_EQ(merged.kwotaRozl, 150);
         } else {
             EXPECT_NE(idRozrOf(first), idRozrOf(second));
         }
@@ -147,7 +147,7 @@ TEST_F(RozrachunkiDekretowTest, SubtractingTheWholePostingDeletesTheItemAndRetur
     SubtractDekretFromRozrach(s.zapis, dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, 100, 0);
     EXPECT_FALSE(item(s.item));
     EXPECT_FALSE(hasAllocation(s.allocation));
-    EXPECT_EQ(item(s.partner)->kwotaRozl, 60); // open again
+    EXPECT_EQ(existingItem(s.partner).kwotaRozl, 60); // open again
     EXPECT_EQ(idRozrOf(s.zapis), 0);
     expectOpenAmountsInWorkingSet();
 
@@ -247,7 +247,7 @@ TEST_F(RozrachunkiDekretowTest, DeletingAnItemTakesItsOwnExchangeDifferencePosti
     EXPECT_FALSE(hasZapis(roznica));
     EXPECT_FALSE(hasAllocation(typR));
     EXPECT_FALSE(hasAllocation(typA));
-    EXPECT_EQ(item(p)->kwotaRozl, 95);
+    EXPECT_EQ(existingItem(p).kwotaRozl, 95);
     EXPECT_EQ(idRozrOf(zapis), 0);
     expectOpenAmountsInWorkingSet();
 

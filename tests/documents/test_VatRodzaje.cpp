@@ -122,7 +122,7 @@ TEST(RejestrVatJpk, DocumentTypesByValueAndSide)
 
 TEST(RejestrVatJpk, CommaTexts)
 {
-    EXPECT_EQ(ZapiszListeJpk({}), QStringLiteral(" "));
+    EXPECT_EQ(ZapiszListeJpk({}), QString());
     EXPECT_EQ(ZapiszListeJpk({QStringLiteral("GTU_01"), QStringLiteral("GTU_12")}), QStringLiteral("GTU_01,GTU_12"));
     EXPECT_EQ(CzytajListeJpk(QStringLiteral("MPP,MR_T")), (QStringList{QStringLiteral("MPP"), QStringLiteral("MR_T")}));
     EXPECT_EQ(CzytajListeJpk(QStringLiteral(" ")), QStringList());

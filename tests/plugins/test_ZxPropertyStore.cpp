@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(ZxPropertyStoreTest, PathsAreCaseInsensitiveAndSectionsAppearOnTheWay)
@@ -72,7 +73,11 @@ TEST(ZxPropertyStoreTest, FileRoundTripKeepsEveryTypeAndTheOrderOfNames)
     s.writeInteger(QStringLiteral("\\grid\\alfa\\x"), 1);
     s.writeInteger(QStringLiteral("\\root\\variables\\splitters\\spl1_size"), 120);
     QString error;
-    ASSERT_TRUE(s.saveToFile(file, &error)) << error.toStdString();
+    {
+        zotest::Umask umask(022);
+        ASSERT_TRUE(s.saveToFile(file, &error)) << error.toStdString();
+    }
+    zotest::expectSharedFolders(dir.path(), QFileInfo(file).path());
 
     TZxPropertyStore t;
     t.writeInteger(QStringLiteral("\\stale"), 1); // replaced, not merged

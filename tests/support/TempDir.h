@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 namespace zotest {
 
 class TempDir
@@ -21,5 +23,24 @@ private:
 
 // The folder of the test binaries' build tree (for helper programs).
 QString binaryDir();
+
+// Runs with the given umask and puts the old one back: under 022 a folder made
+// with a plain mkdir is 0755, where the program's folders must be 0750.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask);
+    ~Umask();
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+// The permission bits of a file or folder; 0 when it is missing.
+mode_t permissionsOf(const QString& path);
+// Expects folder and every folder above it, up to and without top, to be 0750.
+void expectSharedFolders(const QString& top, const QString& folder);
 
 } // namespace zotest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -133,7 +134,7 @@ TEST_F(ExtParserTest, ArcTanhAtOneIsTheLargestFiniteValue)
 {
     ASSERT_TRUE(calc("ArcTanh(1)"));
     EXPECT_TRUE(std::isfinite(parser.Value()));
-    EXPECT_GT(parser.Value(), 1e300L);
+    EXPECT_EQ(parser.Value(), (long double)DBL_MAX) << "the largest a caller's double holds";
     ASSERT_TRUE(calc("ArcTanh(-1)"));
     EXPECT_LT(parser.Value(), -1e300L);
 }
@@ -257,6 +258,9 @@ TEST_F(ExtParserTest, FaultsNoCheckCatches)
         "SLNDepreciation(1000;100;0)",
         "InternalRateOfReturn(0,1;100;100)",
         "ArcTanh(1)*2",
+        // results that only extended precision holds: beyond what a caller can take
+        "Power(10;400)",
+        "Sinh(1000)",
         // the lowest whole number of periods, whose predecessor has no 32-bit value
         "InterestRate(-2147483648;0;-100;121;'END')",
         // lists are computed in double precision, which these values do not fit

@@ -314,6 +314,25 @@ TEST_F(MEParserFunctionsTest, ArithmeticFaultReachesTheCaller)
     EXPECT_TRUE(errors.empty());
 }
 
+// Extended precision holds numbers no caller's double does: written, computed or
+// served by the owner, each is an overflow, never a valid infinity for the caller.
+TEST_F(MEParserFunctionsTest, AValueBeyondADoubleIsAnOverflow)
+{
+    x = 1e400L;
+    for (const char* text : {"1E0400", "-1E400", "1E400/1E399", "1E308*10", "X", "X/X", "MAX(1;1E400)"}) {
+        SCOPED_TRACE(text);
+        try {
+            calc(text);
+            ADD_FAILURE() << "calculated as " << double(parser.Value());
+        } catch (const EMathError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Przepełnienie zmiennoprzecinkowe"));
+        }
+        EXPECT_FALSE(parser.Calculated());
+        EXPECT_TRUE(errors.empty());
+    }
+    expectValues({{"1,7E308+0", 1.7e308L}}); // the largest numbers still pass
+}
+
 // A chain of terms is a tree as deep as the chain is long: calculated, searched for
 // identifiers and freed without exhausting the stack, also without folding. The
 // reading's time grows with the length (bench/parser_bench measures it).

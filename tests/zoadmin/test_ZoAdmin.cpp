@@ -5,7 +5,8 @@
 // perform, and a second copy is refused while one runs, in this process or another.
 // Values it could not give back are refused up front, a failed command leaves
 // nothing behind, what it makes is not readable by others, and "check" reads
-// every location of a suite with the data layer's collation and functions.
+// every location of a suite as the program opens it, with the data layer's
+// collation and functions.
 #include "app/AdminCatalogue.h"
 #include "app/DataVersion.h"
 #include "app/FiscalYear.h"
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -459,6 +461,66 @@ TEST_F(ZoAdminTest, CheckReadsEveryLocationWithOurCollation)
     EXPECT_TRUE(out.contains(QStringLiteral("USZKODZONA: ") + year)) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("poprawna: ") + TZoLogin::FirmFolder(root(), 1, mQZ)));
     EXPECT_TRUE(err.contains(QStringLiteral("uszkodzone: 1"))) << err.toStdString();
+}
+
+// A file the program refuses to open as a location is refused by "check" too, though
+// the engine's own integrity check finds nothing wrong in any of them.
+TEST_F(ZoAdminTest, CheckRefusesWhatTheProgramWouldNotOpen)
+{
+    ASSERT_EQ(run({QStringLiteral("demo"), root()}), kZoAdminOk) << err.toStdString();
+    const QString year = RokFolder(root(), 1, QString::number(QDate::currentDate().year()));
+    const QString global = GlobalFolder(root());
+    const auto rewrite = [](const QString& file, const std::function<void(QFile&)>& change) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << file.toStdString();
+        change(f);
+    };
+    const struct
+    {
+        const char* what;
+        QString folder;
+        std::function<void(const QString& file)> damage;
+    } cases[] = {
+        {"an empty year file", year,
+         [&](const QString& file) { rewrite(file, [](QFile& f) { f.resize(0); }); }},
+        {"a zero-length global file", global,
+         [&](const QString& file) { rewrite(file, [](QFile& f) { f.resize(0); }); }},
+        {"another program's database in place of a year", year,
+         [](const QString& file) {
+             ASSERT_TRUE(QFile::remove(file));
+             db::Connection conn;
+             conn.open(file, true);
+             conn.exec(QStringLiteral("CREATE TABLE R00013QZ (NUMER TEXT)"));
+         }},
+        {"a damaged header (the application id)", year,
+         [&](const QString& file) {
+             rewrite(file, [](QFile& f) {
+                 f.seek(68);
+                 f.write("XXXX", 4);
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = c.folder + QStringLiteral("/data.sqlite");
+        QByteArray sound;
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            sound = f.readAll();
+        }
+        c.damage(file);
+        EXPECT_EQ(run({QStringLiteral("check"), root()}), kZoAdminFailed) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("USZKODZONA: ") + c.folder)) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("wszystkie są poprawne")));
+        EXPECT_TRUE(err.contains(QStringLiteral("uszkodzone: 1"))) << err.toStdString();
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        ASSERT_EQ(run({QStringLiteral("check"), root()}), kZoAdminOk) << out.toStdString();
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-// The integrity check of every location of a suite, through db::Connection.
+// The integrity check of every location of a suite, through db::checkIntegrity.
 #include "zoadmin/SuiteCheck.h"
 
 #include "app/FiscalYear.h"
 #include "app/ZoLogin.h"
 #include "platform/db/Error.h"
+#include "platform/db/LocationFile.h"
 #include "platform/db/Sqlite.h"
 #include "zoadmin/AdminSuite.h"
 
@@ -24,7 +25,9 @@ public:
         const QString clean = QDir::cleanPath(folder);
         for (LocationCheck& done : result_)
             if (done.folder == clean) return done;
-        result_.append({clean, problemsOf(clean + kDataFile)});
+        // Opened as the program opens a location: a file it would refuse (empty,
+        // another program's, a damaged header) is no sound location here either.
+        result_.append({clean, db::checkIntegrity(clean)});
         return result_.last();
     }
     // Runs a query on the location's file when it is sound; the first column of each row.
@@ -34,7 +37,9 @@ public:
         if (!check(folder).problems.isEmpty()) return values;
         try {
             db::Connection conn;
-            conn.open(folder + kDataFile, false);
+            const QString file = folder + kDataFile;
+            conn.open(file, false, db::Connection::Journal::Rollback,
+                      [&file](db::Connection& c) { (void)db::location::checkOwnFile(c, file, false); });
             db::Statement st(conn, sql);
             while (st.step())
                 values << st.text(0);
@@ -46,23 +51,6 @@ public:
     const QList<LocationCheck>& result() const { return result_; }
 
 private:
-    static QStringList problemsOf(const QString& file)
-    {
-        if (!QFileInfo::exists(file)) return {QStringLiteral("brak pliku danych")};
-        QStringList problems;
-        try {
-            db::Connection conn;
-            conn.open(file, false);
-            db::Statement st(conn, QStringLiteral("PRAGMA integrity_check"));
-            while (st.step())
-                problems << st.text(0);
-        } catch (const db::Error& e) {
-            return {e.message()};
-        }
-        if (problems == QStringList{QStringLiteral("ok")}) problems.clear();
-        return problems;
-    }
-
     QList<LocationCheck> result_;
 };
 

@@ -432,7 +432,16 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     resize(DefaultMdiChildWidth, DefaultMdiChildHeight);
 }
 
-TfrmBrowseDokPrzeglad::~TfrmBrowseDokPrzeglad() = default;
+TfrmBrowseDokPrzeglad::~TfrmBrowseDokPrzeglad()
+{
+    // The grids and their data sources are freed after this part of the window,
+    // and a freed data source resets the grid's model, which calls its current-row
+    // callback: the callback must not reach this window's members by then.
+    tmrRefreshDekrety->stop();
+    dbgDokumenty->datasetModel()->onCurrentRowChanged = nullptr;
+    dbgDokumenty->setDataSource(nullptr);
+    dbgZapisy->setDataSource(nullptr);
+}
 
 // ---- showing ------------------------------------------------------------------------------
 

@@ -383,13 +383,16 @@ void TfrmDialogObrotow::ChooseKartotekaPoz()
 
 void TfrmDialogObrotow::LookupGrupa()
 {
+    // A code that names no group limits nothing: the id of a group the edit no
+    // longer shows must not stay behind.
+    GrupaId = -1;
     if (!DM || cetGrupa->text().isEmpty()) return;
     try {
         db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("SELECT ID FROM R00009QZ WHERE KOD = ?"));
         st.bind(1, cetGrupa->text());
         if (st.step()) GrupaId = int(st.int64(0));
     } catch (const db::Error&) {
-        // The id stays as it was.
+        // No group read: none limits the list.
     }
 }
 

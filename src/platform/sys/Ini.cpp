@@ -98,15 +98,18 @@ bool Ini::load(const QString& fileName)
     }
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    const QString text = QString::fromUtf8(bytes);
 
     std::vector<Line>* target = &head_;
     Section* section = nullptr;
-    const QStringList rows = text.split(u'\n');
+    const QList<QByteArray> rows = bytes.split('\n');
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        QString row = rows[i];
-        if (row.endsWith(u'\r')) row.chop(1);
-        if (i == rows.size() - 1 && row.isEmpty()) break; // the final line end
+        QByteArray raw = rows[i];
+        if (raw.endsWith('\r')) raw.chop(1);
+        if (i == rows.size() - 1 && raw.isEmpty()) break; // the final line end
+        const QString row = QString::fromUtf8(raw);
+        // A line in another code page (a file written by an older program) is read
+        // with replacement characters; its own bytes go back unless it is changed.
+        const QByteArray own = row.toUtf8() == raw ? QByteArray() : raw;
         const QString trimmed = row.trimmed();
 
         if (trimmed.startsWith(u'[')) {
@@ -115,7 +118,7 @@ bool Ini::load(const QString& fileName)
                 const QString name = trimmed.mid(1, close - 1).trimmed();
                 section = findSection(name);
                 if (!section) {
-                    sections_.push_back(Section{name, fold(name), {}, {}});
+                    sections_.push_back(Section{name, fold(name), {}, {}, own});
                     section = &sections_.back();
                 }
                 target = &section->lines;
@@ -124,6 +127,7 @@ bool Ini::load(const QString& fileName)
         }
         Line line;
         line.text = row;
+        line.own = own;
         const qsizetype eq = row.indexOf(u'=');
         if (section && eq > 0 && !trimmed.startsWith(u';')) {
             const QString key = row.left(eq).trimmed();
@@ -148,17 +152,17 @@ bool Ini::save()
         error_ = QStringLiteral("Nie podano nazwy pliku.");
         return false;
     }
-    QString text;
-    const auto put = [&text](const std::vector<Line>& lines) {
-        for (const Line& line : lines) {
-            text += line.text;
-            text += u'\n';
-        }
+    QByteArray bytes;
+    const auto put = [&bytes](const QString& text, const QByteArray& own) {
+        bytes += own.isEmpty() ? text.toUtf8() : own;
+        bytes += '\n';
     };
-    put(head_);
+    for (const Line& line : head_)
+        put(line.text, line.own);
     for (const Section& section : sections_) {
-        text += QLatin1Char('[') + section.name + QLatin1String("]\n");
-        put(section.lines);
+        put(QLatin1Char('[') + section.name + QLatin1Char(']'), section.ownHeader);
+        for (const Line& line : section.lines)
+            put(line.text, line.own);
     }
 
     const bool isNew = !QFileInfo::exists(fileName_);
@@ -173,7 +177,6 @@ bool Ini::save()
         file.cancelWriting();
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         error_ = file.errorString();
         file.cancelWriting();
@@ -310,7 +313,7 @@ void Ini::writeString(const QString& section, const QString& key, const QString&
         // A blank line before a new section, unless the file already ends in one.
         std::vector<Line>& last = sections_.empty() ? head_ : sections_.back().lines;
         if (!last.empty() && !last.back().text.trimmed().isEmpty()) last.push_back(Line{});
-        sections_.push_back(Section{section.trimmed(), fold(section), {}, {}});
+        sections_.push_back(Section{section.trimmed(), fold(section), {}, {}, {}});
         s = &sections_.back();
     }
     const QString folded = fold(key);
@@ -318,6 +321,7 @@ void Ini::writeString(const QString& section, const QString& key, const QString&
         Line& line = s->lines[*found];
         line.value = value;
         line.text = line.key + QLatin1Char('=') + value;
+        line.own.clear(); // written anew, in UTF-8
         return;
     }
     // After the last key of the section.
@@ -335,7 +339,7 @@ void Ini::writeString(const QString& section, const QString& key, const QString&
             ++insertAt;
     }
     const QString name = key.trimmed();
-    s->insertLine(insertAt, Line{name, folded, value, name + QLatin1Char('=') + value});
+    s->insertLine(insertAt, Line{name, folded, value, name + QLatin1Char('=') + value, {}});
 }
 
 void Ini::writeInt(const QString& section, const QString& key, int value)

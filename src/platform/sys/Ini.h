@@ -5,7 +5,9 @@
 // letter case, listed in file order and keep the spelling they were first written
 // with. Text is UTF-8 (a BOM and CR LF line ends are accepted when reading) and is
 // written back without a BOM, with LF line ends; other code pages are converted
-// where a file crosses into the program, not here.
+// where a file crosses into the program, not here. A line that is not UTF-8 (a
+// file an older program wrote in Windows-1250) reads with replacement characters
+// but is written back byte for byte until it is changed, so saving loses no text.
 //
 // Values are stored as given: no escaping, no quoting. Reading follows the rules the
 // settings stores were written against:
@@ -90,6 +92,7 @@ private:
         QString folded; // key in folded case, for lookup
         QString value;  // the text after '=', as stored
         QString text;   // the whole line as it is written back
+        QByteArray own; // the line's bytes as read, when they are not UTF-8; written back unchanged
     };
     struct Section
     {
@@ -99,6 +102,7 @@ private:
         // Place in `lines` of each key by its folded name; kept in step with every
         // change, so that a lookup never walks the section.
         QHash<QString, size_t> keyAt;
+        QByteArray ownHeader; // the header line's bytes as read, when they are not UTF-8
         void insertLine(std::vector<Line>::iterator at, Line line);
         void reindex();
     };

@@ -2,8 +2,8 @@
 #include "platform/sys/SingleInstance.h"
 
 #include "platform/sys/Paths.h"
+#include "platform/sys/Permissions.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -29,7 +29,7 @@ bool SingleInstance::tryAcquire()
     if (fd_ >= 0) return true;
     if (!isSafePathPart(name_)) return false;
     const QString dir = configDir();
-    if (!QDir().mkpath(dir)) return false;
+    if (!makePath(dir)) return false;
     const QByteArray path = QFile::encodeName(lockFilePath());
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;

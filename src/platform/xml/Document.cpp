@@ -8,6 +8,7 @@
 #include "platform/xml/XmlInternal.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <climits>
 
 namespace xml {
@@ -162,7 +164,10 @@ void freeDoc(xmlDocPtr doc)
 QString qualifiedName(const xmlNode* node)
 {
     const QString local = fromXml(node->name);
-    if (node->ns && node->ns->prefix) return fromXml(node->ns->prefix) + u':' + local;
+    // Only elements and attributes have a namespace field; the document node and
+    // the DTD and its declarations hold other fields at that place.
+    const bool hasNs = node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE;
+    if (hasNs && node->ns && node->ns->prefix) return fromXml(node->ns->prefix) + u':' + local;
     return local;
 }
 
@@ -181,6 +186,55 @@ QByteArray checkedName(const QString& name)
     if (name.isEmpty() || xmlValidateName(toXml(utf8), 0) != 0)
         throw Error(QStringLiteral("Niepoprawna nazwa elementu lub atrybutu XML: \"%1\"").arg(name));
     return utf8;
+}
+
+// A name the encoding lacks a character of would be written with a character
+// reference, which no parser reads back as a name: such a save is refused.
+// libxml2's own encoder tells, since it is the one that writes the file; the
+// '&' it would put in a name cannot be there otherwise.
+void checkNamesFit(xmlDocPtr doc, const QByteArray& encoding)
+{
+    if (!doc || encoding.toUpper().startsWith("UTF")) return;
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding.constData());
+    if (!handler) return; // the save itself reports an unknown encoding
+    const auto fits = [handler](const QString& name) {
+        const QByteArray utf8 = name.toUtf8();
+        // Every encoding the files use writes ASCII as it is: the common case asks nothing.
+        if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; })) return true;
+        xmlBufferPtr in = xmlBufferCreate();
+        xmlBufferPtr out = xmlBufferCreate();
+        xmlBufferAdd(in, toXml(utf8), int(utf8.size()));
+        const int ret = xmlCharEncOutFunc(handler, out, in);
+        const bool whole = ret >= 0 && !QByteArrayView(reinterpret_cast<const char*>(xmlBufferContent(out)),
+                                                       xmlBufferLength(out))
+                                            .contains('&');
+        xmlBufferFree(in);
+        xmlBufferFree(out);
+        return whole;
+    };
+    QString refused;
+    // Walked without recursion: a document may nest deeply.
+    for (xmlNodePtr n = doc->children; n && refused.isEmpty();) {
+        if (n->type == XML_ELEMENT_NODE) {
+            if (!fits(qualifiedName(n))) refused = qualifiedName(n);
+            for (xmlAttrPtr a = n->properties; a && refused.isEmpty(); a = a->next) {
+                const QString name = qualifiedName(reinterpret_cast<const xmlNode*>(a));
+                if (!fits(name)) refused = name;
+            }
+            if (n->children) {
+                n = n->children;
+                continue;
+            }
+        }
+        while (n && !n->next && n->parent != reinterpret_cast<xmlNodePtr>(doc))
+            n = n->parent;
+        n = n ? n->next : nullptr;
+    }
+    xmlCharEncCloseFunc(handler);
+    if (!refused.isEmpty())
+        throw Error(QStringLiteral("Nazwy elementu lub atrybutu XML \"%1\" nie można zapisać w kodowaniu %2: "
+                                   "brak w nim niektórych jej znaków.")
+                        .arg(refused, QString::fromLatin1(encoding)));
 }
 
 QString nodeText(xmlNodePtr node)
@@ -255,6 +309,8 @@ Node Node::selectSingleNode(const QString& xpath) const
     xmlNodePtr found = nullptr;
     if (result->type == XPATH_NODESET && result->nodesetval && result->nodesetval->nodeNr > 0)
         found = result->nodesetval->nodeTab[0];
+    // A namespace node is a copy freed with the result, and no node of the tree.
+    if (found && found->type == XML_NAMESPACE_DECL) found = nullptr;
     xmlXPathFreeObject(result);
     return Node(found);
 }
@@ -466,6 +522,7 @@ QString Document::url() const
 
 QByteArray Document::save(const QByteArray& encoding, bool indent, bool declaration) const
 {
+    checkNamesFit(doc_, encoding);
     detail::ErrorCollector errors;
     xmlBufferPtr buffer = xmlBufferCreate();
     const int flags = (indent ? XML_SAVE_FORMAT : 0) | (declaration ? 0 : XML_SAVE_NO_DECL);

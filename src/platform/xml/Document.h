@@ -129,7 +129,9 @@ public:
 
     // The document as bytes in the encoding (its name is written into the
     // declaration as given); characters the encoding lacks become character
-    // references. indent lays elements out one per line.
+    // references in texts and attribute values. An element or attribute name
+    // with such a character cannot be written: the save throws Error naming it.
+    // indent lays elements out one per line.
     QByteArray save(const QByteArray& encoding, bool indent = false, bool declaration = true) const;
 
     _xmlDoc* handle() const { return doc_; }

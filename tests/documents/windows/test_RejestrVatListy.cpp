@@ -52,7 +52,7 @@ TEST_F(RejestrVatListyTest, ProceduresTickWhatTheSideKnows)
     EXPECT_FALSE(procedury.HasMarza());
     list.item(1)->setCheckState(Qt::Unchecked);
     procedury.Store();
-    EXPECT_EQ(field("LISTA_PROCEDUR"), QStringLiteral(" ")) << "an empty list stores a blank";
+    EXPECT_EQ(field("LISTA_PROCEDUR"), QString()) << "an empty list stores an empty text, not a blank";
     procedury.Clear();
     EXPECT_EQ(field("LISTA_PROCEDUR"), QString());
 }
@@ -70,6 +70,10 @@ TEST_F(RejestrVatListyTest, GroupsOnlyForSalesStoredInListOrder)
     list.item(0)->setCheckState(Qt::Checked);
     gtu.Store();
     EXPECT_EQ(field("LISTA_GTU"), QStringLiteral("GTU_01,GTU_12"));
+    list.item(11)->setCheckState(Qt::Unchecked);
+    list.item(0)->setCheckState(Qt::Unchecked);
+    gtu.Store();
+    EXPECT_EQ(field("LISTA_GTU"), QString()) << "an empty list stores an empty text, not a blank";
 }
 
 TEST_F(RejestrVatListyTest, DocumentTypesByLine)

@@ -13,6 +13,7 @@
 #include "documents/windows/fltDokumenty.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/DatasetModel.h"
 #include "services/Services.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
@@ -130,6 +131,29 @@ TEST_F(DokBrowserTest, ListsTheDocumentsAndThePostingsOfTheCurrentOne)
     ShowDokumenty();
     EXPECT_EQ(frmBrowseDokPrzeglad.data(), &w) << "opening it again brings the same window";
     EXPECT_EQ(area->subWindowList().size(), 1);
+}
+
+// Freeing the window frees its data sources after the window's own part is gone;
+// the grid's current-row callback must not run into that part then.
+TEST_F(DokBrowserTest, NoCurrentRowCallbackRunsWhileTheWindowIsFreed)
+{
+    addZapisy(addDok(), 1);
+    TfrmBrowseDokPrzeglad& w = open();
+    widgets::DatasetModel& model = *w.dbgDokumenty->datasetModel();
+    bool freeing = false;
+    int late = 0;
+    model.onCurrentRowChanged = [&freeing, &late, window = model.onCurrentRowChanged](int row) {
+        if (freeing)
+            ++late; // the window's own callback is not called here: it would read freed members
+        else
+            window(row);
+    };
+    QPointer<TfrmBrowseDokPrzeglad> alive(&w);
+    w.close();
+    freeing = true;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(alive);
+    EXPECT_EQ(late, 0);
 }
 
 TEST_F(DokBrowserTest, ActionsThatNeedADocumentFollowTheList)

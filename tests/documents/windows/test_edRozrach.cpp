@@ -103,7 +103,7 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
                        }),
               0);
     EXPECT_EQ(asked, QStringList{QStringLiteral("1 201 1000 M")});
-    EXPECT_EQ(item(faktura)->kwotaRozl, 1000);
+    EXPECT_EQ(existingItem(faktura).kwotaRozl, 1000);
     EXPECT_EQ(dm().awcRozrPoz.recordCount(), 0);
 
     // Allocated and saved.
@@ -119,8 +119,8 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
                            f.btnOK->click();
                        }),
               1);
-    EXPECT_EQ(item(faktura)->kwotaRozl, 600);
-    EXPECT_EQ(item(platnosc)->kwotaRozl, 0);
+    EXPECT_EQ(existingItem(faktura).kwotaRozl, 600);
+    EXPECT_EQ(existingItem(platnosc).kwotaRozl, 0);
     EXPECT_EQ(dm().awcRozrPoz.recordCount(), 1);
     EXPECT_EQ(shownItems(), std::set<int>{faktura});
     ASSERT_TRUE(SaveDokumentRozrach());
@@ -154,11 +154,15 @@ TEST_F(EdRozrachTest, TheAutomaticRunAllocatesTheMarkedItemsInOrderWithoutAWindo
     fakePicker(trzecia, {druga, pierwsza});
     EXPECT_EQ(editHook(faktura, true), 1);
     EXPECT_TRUE(dialogs.dialogs().empty());
-    EXPECT_EQ(item(faktura)->kwotaRozl, 0);
-    EXPECT_EQ(item(pierwsza)->kwotaRozl, 0);
-    EXPECT_EQ(item(druga)->kwotaRozl, 100);
-    EXPECT_EQ(item(trzecia)->kwotaRozl, 100) << "the current item is not taken when items are marked";
+    EXPECT_EQ(existingItem(faktura).kwotaRozl, 0);
+    EXPECT_EQ(existingItem(pierwsza).kwotaRozl, 0);
+    EXPECT_EQ(existingItem(druga).kwotaRozl, 100);
+    // The picker's current item is not taken when items are marked: never copied
+    // into the working set, it stays open in the table as it was.
+    EXPECT_FALSE(item(trzecia));
     ASSERT_TRUE(SaveDokumentRozrach());
+    EXPECT_EQ(amount(QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {trzecia}), 100);
+    EXPECT_EQ(amount(QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {druga}), 100);
     expectOpenAmountsInTables();
 }
 

@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 using zotest::click;
@@ -292,6 +293,27 @@ TEST_F(ZestSaldWindowTest, ChosenAccountsDialogFillsTheYearAndRemembersTheDictio
     EXPECT_EQ(third.cxedKartPozId->value(), 3);
     accounts.chooseKartoteka = keepKartoteka;
     windows.chooseKontrahent = keepKontrahent;
+}
+
+// The group's id follows the code typed: one that names no group, or none at all,
+// limits nothing, whatever group was chosen before.
+TEST_F(ZestSaldWindowTest, AGroupCodeThatNamesNoGroupClearsTheGroup)
+{
+    exec(rok(), QStringLiteral("insert into R00009QZ (ID, KOD, NAZWA) values (8, 'KASA', 'Kasa')"));
+    TfrmDialogObrotow dialog;
+    for (const char* typed : {"KASY", ""}) {
+        SCOPED_TRACE(typed);
+        dialog.cetGrupa->setText(QStringLiteral("KASA"));
+        dialog.LookupGrupa();
+        ASSERT_EQ(dialog.Args().GrupaId, 8);
+        dialog.cetGrupa->selectAll();
+        if (*typed)
+            QTest::keyClicks(dialog.cetGrupa, QString::fromLatin1(typed));
+        else
+            QTest::keyClick(dialog.cetGrupa, Qt::Key_Backspace);
+        EXPECT_EQ(dialog.cetGrupa->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(dialog.Args().GrupaId, -1);
+    }
 }
 
 TEST_F(ZestSaldWindowTest, MarkerModeOffersTheMarkersAndPassesTheMask)

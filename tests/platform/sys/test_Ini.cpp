@@ -230,6 +230,22 @@ TEST_F(IniTest, WritesKeepTheRestOfTheFile)
                                 "k=v\n");
 }
 
+// A file an older program wrote in Windows-1250 ("żółć" below) loses none of the
+// user's texts on its first save: the lines left alone keep their bytes, a line
+// written anew is UTF-8.
+TEST_F(IniTest, LinesInAnotherCodePageKeepTheirBytesUntilChanged)
+{
+    const QByteArray zolc = "\xBF\xF3\xB3\xE6";
+    writeFile(path(), "; " + zolc + "\r\n[A]\r\nNAZWA=" + zolc + "\r\nINNA=" + zolc + "\r\n[" + zolc +
+                          "]\r\nx=1\r\n");
+    sys::Ini ini(path());
+    ini.writeString(QStringLiteral("A"), QStringLiteral("NOWA"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("A"), QStringLiteral("INNA"), QStringLiteral("żółć"));
+    ASSERT_TRUE(ini.save()) << u8(ini.errorString());
+    EXPECT_EQ(readFile(path()), "; " + zolc + "\n[A]\nNAZWA=" + zolc +
+                                    "\nINNA=\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\nNOWA=1\n[" + zolc + "]\nx=1\n");
+}
+
 TEST_F(IniTest, ValuesAreStoredVerbatim)
 {
     sys::Ini ini(path());

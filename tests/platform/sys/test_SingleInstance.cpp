@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 
-
 namespace {
 
 class SingleInstanceTest : public ::testing::Test
@@ -60,6 +59,16 @@ TEST_F(SingleInstanceTest, OneHolderInsideTheProcess)
         ASSERT_TRUE(scoped.tryAcquire());
     }
     EXPECT_FALSE(sys::SingleInstance::isRunning(QStringLiteral("SCOPED"))); // the destructor released it
+}
+
+TEST_F(SingleInstanceTest, MakesItsFolderForOwnerAndGroupWhateverTheUmask)
+{
+    const QString folder = dir_.path() + QStringLiteral("/config/zomuqz");
+    qputenv("ZOMUQZ_CONFIG_DIR", folder.toLocal8Bit());
+    zotest::Umask umask(022);
+    sys::SingleInstance guard(QStringLiteral("ZOMUUM"));
+    ASSERT_TRUE(guard.tryAcquire());
+    zotest::expectSharedFolders(dir_.path(), folder);
 }
 
 TEST_F(SingleInstanceTest, OneHolderAcrossProcessesAndReleasedWithTheProcess)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // "żółć" in Windows-1250.
@@ -41,6 +43,65 @@ TEST(XmlDocument, ReadsAndWritesWindows1250)
     const xml::Node reread = again.documentElement().child(0);
     EXPECT_EQ(reread.attribute(QStringLiteral("Opis")), QStringLiteral("a < b & \"c\" 中"));
     EXPECT_EQ(reread.text(), kZolc);
+}
+
+// A name is written whole or not at all: a character reference in a name would
+// make a file that no parser reads back.
+TEST(XmlDocument, RefusesToSaveANameTheEncodingLacks)
+{
+    const QString polish = QStringLiteral("źródło");
+    const QString name = QStringLiteral("pole中");
+    for (bool asAttribute : {false, true}) {
+        SCOPED_TRACE(asAttribute ? "attribute" : "element");
+        xml::Document doc;
+        xml::Node inner = doc.documentNode().appendElement(polish).appendElement(QStringLiteral("dane"));
+        inner.appendElement(polish);
+        if (asAttribute)
+            inner.setAttribute(name, QStringLiteral("1"));
+        else
+            inner.appendElement(name);
+        try {
+            doc.save("Windows-1250");
+            ADD_FAILURE() << "saved";
+        } catch (const xml::Error& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + name + QLatin1Char('"'))) << e.what();
+        }
+        // UTF-8 holds every name.
+        const xml::Document again = xml::Document::parse(doc.save("UTF-8"));
+        const xml::Node dane = again.documentElement().child(0);
+        EXPECT_EQ(asAttribute ? dane.attributeNames().value(0) : dane.child(1).name(), name);
+    }
+    // Polish names fit the code page and come back whole.
+    xml::Document doc;
+    doc.documentNode().appendElement(polish).setAttribute(QStringLiteral("wartość"), QStringLiteral("中"));
+    const xml::Document again = xml::Document::parse(doc.save("Windows-1250", true));
+    EXPECT_EQ(again.documentElement().name(), polish);
+    EXPECT_EQ(again.documentElement().attribute(QStringLiteral("wartość")), QStringLiteral("中"));
+}
+
+// Every kind of node has a name to give, the document node and a DTD's
+// declarations included, whose libxml2 records lack a namespace field.
+TEST(XmlDocument, EveryNodeOfTheTreeHasAName)
+{
+    const xml::Document doc = xml::Document::parse("<!DOCTYPE a [<!ELEMENT a ANY>]><a><!--c--><b/></a>");
+    QStringList names;
+    std::vector<xml::Node> pending{doc.documentNode()};
+    while (!pending.empty()) {
+        const xml::Node n = pending.back();
+        pending.pop_back();
+        names << n.name();
+        (void)n.text();
+        (void)n.attributeNames();
+        for (int i = n.childCount() - 1; i >= 0; --i)
+            pending.push_back(n.child(i));
+    }
+    EXPECT_EQ(names.mid(1), (QStringList{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a"),
+                                         QStringLiteral("comment"), QStringLiteral("b")}));
+
+    // A namespace node is no node of the tree (libxml2 frees its copy with the result).
+    const xml::Document ns = xml::Document::parse("<a xmlns:p=\"urn:p\"><p:b/></a>");
+    EXPECT_FALSE(ns.documentElement().selectSingleNode(QStringLiteral("namespace::p")));
+    EXPECT_EQ(ns.documentElement().child(0).name(), QStringLiteral("p:b"));
 }
 
 TEST(XmlDocument, DropsWhiteSpaceBetweenElementsUnlessAskedToKeepIt)
