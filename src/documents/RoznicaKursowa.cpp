@@ -10,6 +10,7 @@
 #include "app/IdCounters.h"
 #include "app/Rounding.h"
 #include "documents/RozrachunkiDekretow.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 #include <algorithm>
@@ -44,16 +45,19 @@ bool TRozrachEdycja::RoznicaKursowa()
     if (!MaRozliczenia() || !WDokumencie() || !Zapisy.isActive()) return false;
     RozrPoz.checkBrowseMode();
     if (round2(amount(RozrPoz, "KWOTAWAL")) == 0) {
-        ShowInformation(
-            QStringLiteral("W celu rozliczenia różnic kursowych kwota waluty musi być różna od zera."));
+        Tell(services::Finding::info(
+            QStringLiteral("roznica-kwota-waluty"),
+            QStringLiteral("W celu rozliczenia różnic kursowych kwota waluty musi być różna od zera.")));
         return false;
     }
     GoToItem();
     Rozrach.checkBrowseMode();
     // The item's own rate divides by its currency amount.
     if (round2(amount(Rozrach, "KWOTAWAL")) == 0) {
-        ShowInformation(QStringLiteral(
-            "W celu rozliczenia różnic kursowych kwota rozrachunku w walucie musi być różna od zera."));
+        Tell(services::Finding::info(
+            QStringLiteral("roznica-kwota-rozrachunku"),
+            QStringLiteral(
+                "W celu rozliczenia różnic kursowych kwota rozrachunku w walucie musi być różna od zera.")));
         return false;
     }
     const int idPoz = RozrPoz.fieldByName(QStringLiteral("ID")).asInt();
@@ -83,8 +87,10 @@ bool TRozrachEdycja::RoznicaKursowa()
     // Equal rates leave no difference: no posting of 0,00, no item and no automatic
     // allocation for it, and no question; the allocation stays as it was.
     if (d == 0 ||
-        AskYesNo(QStringLiteral(
-            "Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?")) != mrYes) {
+        Tell(services::Finding::question(
+            QStringLiteral("roznica-ksiegowanie"),
+            QStringLiteral("Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?"))) !=
+            services::Answer::Yes) {
         SetAlokacja(kwotaPrzed, amount(RozrPoz, "KWOTAWAL"));
         return false;
     }
