@@ -274,7 +274,9 @@ void TDBGridSel::keyPressEvent(QKeyEvent* event)
         return;
     }
     widgets::DBGrid::keyPressEvent(event);
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    // "+" and "-" of the main keyboard too, as the hints "(+)" and "(-)" promise;
+    // Shift is part of typing "+" on most layouts.
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     try {
         switch (event->key()) {
         case Qt::Key_Return:
@@ -285,10 +287,10 @@ void TDBGridSel::keyPressEvent(QKeyEvent* event)
             selecting_.ToggleCurrent();
             break;
         case Qt::Key_Plus:
-            if (keypad) selecting_.SelectAll();
+            if (plain) selecting_.SelectAll();
             break;
         case Qt::Key_Minus:
-            if (keypad) selecting_.UnselectAll();
+            if (plain) selecting_.UnselectAll();
             break;
         default:
             break;

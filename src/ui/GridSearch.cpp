@@ -4,6 +4,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Form.h"
 #include "services/MessageBoxes.h"
 #include "ui/dlSzukaj.h"
 
@@ -122,5 +123,11 @@ void TGridSearch::PlaceWindow()
     case wpBottomRight:
         form->move(right, bottom);
         break;
+    case wpOwnerCenter: {
+        const QWidget* owner = widgets::owningWindow(this);
+        const QRect over = owner ? QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size()) : area;
+        form->move(over.center() - QPoint(form->width() / 2, form->height() / 2));
+        break;
+    }
     }
 }

@@ -16,8 +16,9 @@ class DBGrid;
 
 class TfrmSzukaj;
 
-// Where the search dialog is placed on the screen.
-enum TZoWinPosition { wpTopRight, wpTopLeft, wpScreenCenter, wpBottomLeft, wpBottomRight };
+// Where the search dialog is placed: a corner or the centre of the screen, or the
+// centre of the window that holds the button (where the user looks).
+enum TZoWinPosition { wpTopRight, wpTopLeft, wpScreenCenter, wpBottomLeft, wpBottomRight, wpOwnerCenter };
 
 struct TZoSearchOptions
 {
@@ -103,7 +104,7 @@ private:
     bool newStyle_ = false;
     QPointer<widgets::DBGrid> grid_;
     int helpContext_ = 0;
-    TZoWinPosition windowPosition_ = wpTopRight;
+    TZoWinPosition windowPosition_ = wpOwnerCenter;
     TZoSearchOptions searchOptions_;
     TZoStoreOptions storeOptions_;
     bool defaultEOFQuestion_ = true;

@@ -11,6 +11,7 @@
 #include "services/MessageBoxes.h"
 #include "ui/DBControlKeys.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -71,6 +72,18 @@ private:
     QPointer<QMdiSubWindow> sub_;
     bool forwarding_ = false;
 };
+
+// Qt closes a subwindow also on Ctrl+W, a key the list windows give to their
+// column settings: the subwindow keeps Ctrl+F4, so the key reaches the window's
+// own action instead of closing the window by surprise.
+void keepCtrlWForTheWindow(QMdiSubWindow* sub)
+{
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    for (QAction* action : sub->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeAll(ctrlW) > 0) action->setShortcuts(keys);
+    }
+}
 
 // The current record's "ID"; 0 when there is none (a record gone from the store
 // reads as none: it is not found again).
@@ -160,6 +173,7 @@ void ShowMdiChildWithDataSets(widgets::Form* Form, const QList<db::DataSource*>&
     }
     QMdiSubWindow* sub = area->addSubWindow(Form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    keepCtrlWForTheWindow(sub);
     new MdiChildCloser(Form, sub);
     SetDefaultMdiChildBounds(Form);
     Form->show();

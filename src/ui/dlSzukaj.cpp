@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <exception>
 
@@ -132,8 +131,6 @@ TfrmSzukaj::TfrmSzukaj(TGridSearch* button, QWidget* parent) : widgets::Form(par
 
     setNewStyle(false);
     setFixedSize(kWidth, PlainHeight);
-    if (const QScreen* shown = screen())
-        move(shown->geometry().right() + 1 - width(), shown->geometry().top());
 
     QObject::connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     QObject::connect(btnFindNext, &QPushButton::clicked, this, [this] { btnFindNextClick(); });

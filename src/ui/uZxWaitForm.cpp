@@ -44,6 +44,8 @@ void TZxWaitForm::Show()
     window_->btnCancel->setVisible(offerCancel_);
     QCoreApplication::processEvents();
     window_->show();
+    // Painted now: the operation that follows keeps the event loop away until it ends.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TZxWaitForm::Close()

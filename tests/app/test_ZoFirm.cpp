@@ -6,6 +6,9 @@
 
 #include "app/ZoFirm.h"
 
+#include <QHeaderView>
+#include <QTableWidget>
+
 using namespace zotest;
 
 namespace {
@@ -68,6 +71,11 @@ TEST_F(ZoFirmTest, TheRestrictedListHoldsOnlyTheUsersFirmsAndCancelKeepsTheFirm)
             offered << grid->item(r, 0)->text();
         EXPECT_EQ(grid->currentRow(), offered.indexOf(QStringLiteral("Gamma"))); // on the current firm
         EXPECT_TRUE(child<QWidget>(&d, QStringLiteral("pnlUwaga"))->isVisible());
+        const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString title = grid->horizontalHeaderItem(c)->text();
+            EXPECT_GT(grid->columnWidth(c), metrics.horizontalAdvance(title)) << "no title clipped";
+        }
         click(child<QPushButton>(&d, QStringLiteral("btnAnuluj")));
     });
     EXPECT_EQ(firm.ChooseUserFirm(mQZ, jan, false), 0);

@@ -185,6 +185,19 @@ TEST_F(DBGridSelTest, SpaceAndTheKeypadMarkRecords)
     zotest::pressKey(Qt::Key_Minus, Qt::KeypadModifier);
     marks.SelectedText(text);
     EXPECT_EQ(text, QString()) << "2, 4 and 6 are the records of TYP 'B'";
+    grid->onUnSelectAll = nullptr;
+
+    // The hints say "(+)" and "(-)": the keys of the main keyboard do the same
+    // ("+" comes with Shift on most layouts); with Ctrl they are someone else's.
+    zotest::pressKey(Qt::Key_Plus, Qt::ShiftModifier);
+    marks.SelectedText(text);
+    EXPECT_EQ(text, QStringLiteral("2,4,6"));
+    zotest::pressKey(Qt::Key_Minus, Qt::ControlModifier);
+    marks.SelectedText(text);
+    EXPECT_EQ(text, QStringLiteral("2,4,6"));
+    zotest::pressKey(Qt::Key_Minus);
+    marks.SelectedText(text);
+    EXPECT_EQ(text, QString());
 }
 
 TEST_F(DBGridSelTest, EnterPressesTheWindowsButton)

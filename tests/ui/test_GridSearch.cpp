@@ -89,7 +89,7 @@ TEST_F(GridSearchTest, NewButtonLooksAsDesigned)
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_FALSE(search->icon().isNull());
     EXPECT_EQ(search->toolTip(), QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    EXPECT_EQ(search->windowPosition(), wpTopRight);
+    EXPECT_EQ(search->windowPosition(), wpOwnerCenter);
     EXPECT_EQ(search->searchOptions(), TZoSearchOptions());
     EXPECT_TRUE(search->defaultEOFQuestion());
     EXPECT_FALSE(search->storeOptions().active());
@@ -225,7 +225,9 @@ TEST_F(GridSearchTest, DialogCaptionHeightAndPlace)
     const QRect screen = search->screen()->geometry();
     withDialog([&](TfrmSzukaj& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Znajdź po \"Nazwa\"."));
-        EXPECT_EQ(form.pos(), QPoint(screen.right() + 1 - form.width(), screen.top()));
+        // Over the middle of the window the user works in, not in a corner of the screen.
+        const QRect over(window.mapToGlobal(QPoint(0, 0)), window.size());
+        EXPECT_LE((form.geometry().center() - over.center()).manhattanLength(), 4) << "centred on the window";
         EXPECT_EQ(form.height(), TfrmSzukaj::PlainHeight);
         EXPECT_FALSE(form.cbxPartialKey->isEnabled());
         form.cbxOptions->setChecked(true);

@@ -12,6 +12,7 @@
 #include "platform/widgets/GridView.h"
 #include "services/Services.h"
 #include "support/gui/GuiInput.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/GridExport.h"
 #include "ui/prnPrev.h"
 #include "ui/untZxPopupMenu.h"
@@ -287,6 +288,18 @@ TEST_F(BrCxGridTest, GridActionsNeedRowsAndSelectAllNeedsMultipleSelection)
         EXPECT_EQ(menu->pos(), menu->popupPosition(button));
         menu->hide();
     }
+}
+
+// Every key the grid window's menus and hints name reaches its own action, also
+// with several rows to select.
+TEST_F(BrCxGridTest, EveryAdvertisedKeyReachesItsAction)
+{
+    TfrmBrCxGrid& win = window();
+    win.cxGvMain->setMultiSelect(true);
+    win.cxGvMain->treeView()->setFocus();
+    win.UpdateActions();
+    ASSERT_TRUE(gridHasFocus());
+    EXPECT_EQ(zotest::shortcutFaults(&win), QStringList());
 }
 
 TEST_F(BrCxGridTest, PrintShowsTheGridReportInThePreview)

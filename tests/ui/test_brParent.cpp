@@ -10,10 +10,13 @@
 #include "plugins/ZxAPI.h"
 #include "plugins/windows/ZxStorage.h"
 #include "support/gui/GuiInput.h"
+#include "support/gui/ShortcutProbe.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -127,6 +130,24 @@ TEST_F(BrParentTest, AddEditDeleteGoThroughTheEditorWhileTheDataHasRows)
     w->UpdateActions();
     EXPECT_FALSE(w->acnEdit->isEnabled());
     EXPECT_EQ(w->GetSelectedCount(), -1);
+}
+
+// As an MDI child, the way the program shows it: every key its menu and hints
+// name reaches its own action, none twice, and none closes it.
+TEST_F(BrParentTest, EveryAdvertisedKeyReachesItsAction)
+{
+    QMdiArea area;
+    area.resize(900, 600);
+    auto w = makeWindow();
+    QMdiSubWindow* sub = area.addSubWindow(w.get());
+    ASSERT_TRUE(zotest::showActive(&area));
+    sub->show();
+    area.setActiveSubWindow(sub);
+    w->setFocus();
+    w->UpdateActions();
+    EXPECT_EQ(zotest::shortcutFaults(w.get()), QStringList());
+    EXPECT_GE(zotest::advertisedKeys(w.get()).size(), 5);
+    sub->setWidget(nullptr);
 }
 
 TEST_F(BrParentTest, ReadOnlyHidesAddEditAndDeleteForGood)

@@ -219,10 +219,8 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
     miFiltr =
         newAction(this, "miFiltr", QStringLiteral("Filtr"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
     miDruk = newAction(this, "miDruk", QStringLiteral("Druk"), QString(), QKeySequence(Qt::CTRL | Qt::Key_D));
-    for (QAction* hidden : {miKolumny, miEksport, miFiltr, miDruk}) {
-        pumFunkcje->addAction(hidden);
-        hidden->setVisible(false);
-    }
+    // The keys the hints name are the window's own, not menu items: Qt ignores the
+    // key of a hidden action.
     connect(miSzukaj, &QAction::triggered, gsSzukaj, [this] { gsSzukaj->Click(); });
     connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miKolumny, &QAction::triggered, grcKolumny, [this] { grcKolumny->Click(); });

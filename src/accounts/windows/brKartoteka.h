@@ -101,7 +101,7 @@ public:
     QMenu* miSortuj;
     QAction* miSzukaj;
     QAction* miPomoc;
-    QAction* miKolumny; // hidden items carrying Ctrl+W, Ctrl+E, Ctrl+F and Ctrl+D
+    QAction* miKolumny; // the window's keys Ctrl+W, Ctrl+E, Ctrl+F and Ctrl+D that the hints name
     QAction* miEksport;
     QAction* miFiltr;
     QAction* miDruk;

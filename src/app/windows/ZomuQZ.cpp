@@ -167,7 +167,6 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     }
 
     RunScope scope;
-    app.setApplicationDisplayName(ProgramTitle());
     SetFormatSettings();
     scope.dmg.make();
     TDM& dm = scope.dm.make();
@@ -190,9 +189,10 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     scope.login.make(&registry, &connection);
     scope.station.setRegistered(true);
 
+    // The splash stays on top: it goes before the login asks, or it would hide the question.
+    scope.splash.reset();
     const bool loggedIn = LoginAndOpenData();
     if (loggedIn) {
-        scope.splash.reset();
         hourglass.reset();
         main.showMaximized();
         pump();

@@ -42,6 +42,9 @@ TfrmBrFirm::TfrmBrFirm(TZoModule module, bool restricted, QWidget* parent)
     grdFirmy->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdFirmy->verticalHeader()->hide();
     grdFirmy->horizontalHeader()->setSectionResizeMode(colNazwaPelna, QHeaderView::Stretch);
+    // The narrow columns as wide as their titles and values, never clipped.
+    for (int c : {colNazwaSkrocona, colNumer})
+        grdFirmy->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     grdFirmy->setMinimumSize(560, 260);
     boxLayout->addWidget(grdFirmy);
     layout->addWidget(box);

@@ -150,6 +150,8 @@ TfrmMainQZ::TfrmMainQZ(QWidget* parent) : QMainWindow(parent)
     TQRQTVPreviewInterface::Register();
     AskOnClose = true;
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { yieldKeysToChild(now); });
 }
 
 TfrmMainQZ::~TfrmMainQZ()
@@ -1084,6 +1086,31 @@ void TfrmMainQZ::PanelTick()
     // The band's own visibility: a narrow bar may tuck the clock away for a while.
     auto* band = cbrMain->findChild<QAction*>(QStringLiteral("pnlDataBand"));
     if (band && band->isVisible()) pnlData->setText(sys::formatDateTime(QDateTime::currentDateTime()));
+}
+
+// Qt runs neither of two actions that hold the same key in the same place (F1 is
+// the main window's help and a list window's own): while the focus is in an MDI
+// child that holds the key, the main window's command narrows its key to the main
+// window itself, and the key reaches the child's action.
+void TfrmMainQZ::yieldKeysToChild(QWidget* focus)
+{
+    QList<QKeySequence> held;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+        QWidget* child = sub->widget();
+        if (!child || !focus || (child != focus && !child->isAncestorOf(focus))) continue;
+        QList<QAction*> actions = child->findChildren<QAction*>();
+        actions += child->actions();
+        for (const QAction* a : actions)
+            if (a->isVisible() && a->shortcutContext() != Qt::WidgetShortcut) held += a->shortcuts();
+    }
+    for (const auto& entry : commands_) {
+        QAction* a = entry.second.action;
+        if (!a || a->shortcut().isEmpty()) continue;
+        bool yield = false;
+        for (const QKeySequence& key : a->shortcuts())
+            yield = yield || held.contains(key);
+        a->setShortcutContext(yield ? Qt::WidgetShortcut : Qt::WindowShortcut);
+    }
 }
 
 bool TfrmMainQZ::eventFilter(QObject* watched, QEvent* event)

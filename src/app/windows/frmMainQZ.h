@@ -163,6 +163,8 @@ private:
     void PrinterSetup();
     void showAbout();
     bool statementGuard();
+    // The main window's keys step aside where the focused MDI child holds them.
+    void yieldKeysToChild(QWidget* focus);
 
     std::map<QString, Command> commands_;
     QStringList order_;

@@ -163,10 +163,8 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
                                    QKeySequence(Qt::CTRL | Qt::Key_T));
     pumFunkcje->addAction(miSzukaj);
     pumFunkcje->addAction(miPomoc);
-    for (QAction* hidden : {miEksport, miDruk, miDrukTxt}) {
-        pumFunkcje->addAction(hidden);
-        hidden->setVisible(false);
-    }
+    // Ctrl+E, Ctrl+D and Ctrl+T are the window's own keys, not menu items: Qt
+    // ignores the key of a hidden action.
     connect(miSzukaj, &QAction::triggered, this, [this] { gsSzukaj->Click(); });
     connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
     connect(miEksport, &QAction::triggered, sbnEksport, &QToolButton::click);

@@ -71,6 +71,8 @@ const QColor kNegative(0xFF, 0x00, 0x00);
 const QString kAmountMask = QStringLiteral("### ### ### ### ##0.00");
 const QString kKsieguj = QStringLiteral("&Księguj");
 const QString kOdksieguj = QStringLiteral("Od&księguj");
+// Refusals listed in the message of a deletion; all of them are in its details.
+constexpr int kReasonsInText = 5;
 
 // The character a key adds to the typed buffer: letters their capital, digits
 // their digit; any other key its own mark, which breaks a code being typed.
@@ -330,10 +332,7 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     miFiltr =
         newAction(this, "miFiltr", QStringLiteral("Filtr"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
     miDruk = newAction(this, "miDruk", QStringLiteral("Druk"), QString(), QKeySequence(Qt::CTRL | Qt::Key_D));
-    for (QAction* hidden : {miKolumny, miEksport, miFiltr, miDruk}) {
-        pumFunkcje->addAction(hidden);
-        hidden->setVisible(false);
-    }
+    // Those four are the window's own keys, not menu items: Qt ignores the key of a hidden action.
     // The keys of the grids act on the grid that has the focus.
     connect(miSzukaj, &QAction::triggered, this,
             [this] { (FocusedGrid() == dbgZapisy ? gsSzukajPoz : gsSzukajDok)->Click(); });
@@ -770,7 +769,11 @@ void TfrmBrowseDokPrzeglad::Usun()
             TZoInfoWindow local;
             TZoInfoWindow& info = DMW && DMW->iwKomun ? *DMW->iwKomun : local;
             info.setCaption(QStringLiteral("Błąd"));
-            info.setText(QStringLiteral("Niektóre dokumenty nie zostały usunięte."));
+            // The reasons belong under the message itself: a closed details list hides them.
+            QStringList text{QStringLiteral("Niektóre dokumenty nie zostały usunięte."), QString()};
+            text += refused.mid(0, kReasonsInText);
+            if (refused.size() > kReasonsInText) text << QStringLiteral("...");
+            info.setText(text.join(QStringLiteral("\r\n")));
             info.setInfo(refused);
             info.Execute();
         }

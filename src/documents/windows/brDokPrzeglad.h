@@ -84,7 +84,7 @@ public:
     QAction* miSortData;
     QAction* miSzukaj;
     QAction* miPomoc;
-    QAction* miKolumny; // hidden items carrying Ctrl+W, Ctrl+E, Ctrl+F and Ctrl+D
+    QAction* miKolumny; // the window's keys Ctrl+W, Ctrl+E, Ctrl+F and Ctrl+D that the hints name
     QAction* miEksport;
     QAction* miFiltr;
     QAction* miDruk;

@@ -255,6 +255,8 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
         QAction* a = newAction(this, "", QString(), QString(), QKeySequence(Qt::CTRL | key));
         connect(a, &QAction::triggered, button, &QAbstractButton::click);
     }
+    QAction* help = newAction(this, "miPomoc", QString(), QString(), QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, sbnPomoc, &QToolButton::click);
     QAction* columns = newAction(this, "miKolumny", QString(), QString(), QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(columns, &QAction::triggered, this, [this] { gcKolumny->Click(); });
     QAction* search = newAction(this, "miSzukaj", QString(), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -37,6 +37,7 @@
 #include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
@@ -44,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -509,6 +511,7 @@ void TfrmEditDokument::buildLowerPages()
     grdRozrachunki->onDblClick = [this] {
         if (btnRozrEdytuj->isEnabled()) btnRozrEdytuj->click();
     };
+    buildGridMenus();
     connect(pgcDane, &QTabWidget::currentChanged, this, [this](int) {
         if (!Shown) return;
         QWidget* page = pgcDane->currentWidget();
@@ -519,6 +522,56 @@ void TfrmEditDokument::buildLowerPages()
         else
             grdRozrachunki->setFocus();
     });
+}
+
+// Each lower grid's popup menu repeats its page's buttons with their keys; the
+// keys belong to the grid, so they act only on the page that is shown.
+void TfrmEditDokument::buildGridMenus()
+{
+    auto menu = [this](widgets::DBGrid* grid, const char* name) {
+        auto* m = new QMenu(grid);
+        m->setObjectName(QLatin1String(name));
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, m,
+                [m, grid](const QPoint& at) { m->popup(grid->viewport()->mapToGlobal(at)); });
+        return m;
+    };
+    auto item = [](QMenu* m, const char* name, const QString& caption, const QKeySequence& key) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m->parentWidget()->addAction(a);
+        return a;
+    };
+    auto repeat = [&item](QMenu* m, const char* name, QPushButton* button, const QKeySequence& key) {
+        QAction* a = item(m, name, button->text(), key);
+        connect(a, &QAction::triggered, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
+        connect(m, &QMenu::aboutToShow, a, [a, button] { a->setEnabled(button->isEnabled()); });
+    };
+    const QKeySequence f2(Qt::Key_F2), ins(Qt::Key_Insert), del(Qt::Key_Delete);
+
+    pumDekrety = menu(grdDekrety, "pumDekrety");
+    repeat(pumDekrety, "miDekretEdytuj", btnDekretEdytuj, f2);
+    repeat(pumDekrety, "miDekretNowy", btnDekretNowy, ins);
+    repeat(pumDekrety, "miDekretUsun", btnDekretUsun, del);
+    pumDekrety->addSeparator();
+    miSaldoKonta = item(pumDekrety, "miSaldoKonta", QStringLiteral("Oblicz saldo konta"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(miSaldoKonta, &QAction::triggered, this, [this] { guarded([this] { SaldoKonta(); }); });
+    connect(pumDekrety, &QMenu::aboutToShow, this,
+            [this] { miSaldoKonta->setEnabled(DM && DM->awcZapis.isActive() && !DM->awcZapis.isEmpty()); });
+
+    pumVAT = menu(grdVAT, "pumVAT");
+    repeat(pumVAT, "miVatEdytuj", btnVatEdytuj, f2);
+    repeat(pumVAT, "miVatNowy", btnVatNowy, ins);
+    repeat(pumVAT, "miVatUsun", btnVatUsun, del);
+
+    pumRozrachunki = menu(grdRozrachunki, "pumRozrachunki");
+    repeat(pumRozrachunki, "miRozrEdytuj", btnRozrEdytuj, f2);
+    repeat(pumRozrachunki, "miRozrUsun", btnRozrUsun, del);
 }
 
 // ---- small state --------------------------------------------------------------------------

@@ -18,7 +18,9 @@
 #include <QString>
 
 class QComboBox;
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -92,6 +94,10 @@ public:
     QLabel* lblNetto; // beside "Netto:", "VAT:", "Brutto:"
     QLabel* lblVat;
     QLabel* lblBrutto;
+    QMenu* pumDekrety; // the grids' popup menus: their page's buttons, and the account balance
+    QMenu* pumVAT;
+    QMenu* pumRozrachunki;
+    QAction* miSaldoKonta;
 
     QPushButton* btnOK; // "&Zapisz"
     QPushButton* btnAnuluj;
@@ -152,6 +158,7 @@ public:
 private:
     void buildHeaderPages();
     void buildLowerPages();
+    void buildGridMenus();
     void formShow();
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers);
     void dokDataChange(db::Field* field);

@@ -44,9 +44,10 @@ QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString
         a->setShortcut(shortcut);
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    a->setVisible(visible);
-    menu->addAction(a);
-    owner->addAction(a); // a hidden entry keeps its shortcut through the window
+    // A "hidden" entry stays out of the menu but visible: Qt ignores the shortcut
+    // of a hidden action, and the window keeps the key through its own actions.
+    if (visible) menu->addAction(a);
+    owner->addAction(a);
     return a;
 }
 

@@ -33,7 +33,8 @@ class TDBGridSel;
 namespace ledgerkit {
 
 using actionkit::speedButton;
-// An action of the window's pop-up menu; a hidden one carries only its shortcut.
+// An action of the window's pop-up menu; one not visible there carries only its
+// shortcut, as an action of the window outside the menu.
 QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
                     const QKeySequence& shortcut = {}, bool visible = true);
 // A line edit with a chooser button at its right end (the button is named name + "Button").

@@ -13,7 +13,6 @@
 #include "platform/sys/Format.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/FieldDataLink.h"
-#include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "ui/ComboBoxMonth.h"
 #include "ui/DBGridSel.h"
@@ -21,6 +20,7 @@
 #include "ui/GridSearch.h"
 #include "ui/WindowHelpers.h"
 #include "ui/prnPrev.h"
+#include "ui/uZxWaitForm.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -204,7 +204,9 @@ void ShowObrDziennikiZest()
     if (!CreateMdiForm(frmObrDziennikiZest)) return;
     TfrmObrDziennikiZest* window = frmObrDziennikiZest;
     try {
-        widgets::WaitCursor wait;
+        TZxWaitForm wait;
+        wait.setText(QStringLiteral("Trwa obliczanie zestawienia..."));
+        wait.Show();
         window->Open(dialog.cbxMiesiac->monthStart(), dialog.cbxMiesiac->monthEnd(),
                      dialog.cbxMiesiac->currentText());
     } catch (const std::exception&) {

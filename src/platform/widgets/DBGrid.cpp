@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace widgets {
 
@@ -104,8 +105,12 @@ void DBGrid::applyLayout()
 {
     applying_ = true;
     const QList<GridColumn>& set = model_->columns();
+    // A column is never narrower than its title: a clipped "SYMBOL" reads as another word.
+    const bool titled = !horizontalHeader()->isHidden();
     for (int c = 0; c < model_->columnCount(); ++c) {
-        const int width = widths_.value(model_->fieldNameAt(c).toUpper(), 0);
+        int width = widths_.value(model_->fieldNameAt(c).toUpper(), 0);
+        if (titled)
+            width = std::max(width > 0 ? width : columnWidth(c), horizontalHeader()->sectionSizeHint(c));
         if (width > 0) setColumnWidth(c, width);
         setColumnHidden(c, c < set.size() && !set[c].visible);
     }

@@ -12,6 +12,7 @@
 #include "app/windows/DMWindows.h"
 #include "platform/db/Table.h"
 #include "services/Services.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 #include "ui/WindowHelpers.h"
@@ -263,6 +264,15 @@ TEST_F(PlanKontWindowsTest, TreePageShowsTheChartAndFollowsTheList)
     w.tvPlanKont->setCurrentIndex(m->index(1, 0));
     EXPECT_EQ(plan().fieldByName(QStringLiteral("NUMER")).asString(), QStringLiteral("202"));
     EXPECT_EQ(w.lblNumer->text(), QStringLiteral("202"));
+}
+
+TEST_F(PlanKontWindowsTest, EveryAdvertisedKeyReachesItsAction)
+{
+    for (const char* n : {"201", "202"})
+        addKonto(QLatin1String(n));
+    TfrmBrowsePlanKont& w = open();
+    EXPECT_EQ(zotest::shortcutFaults(&w), QStringList());
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(PlanKontWindowsTest, HiddenShortcutsDetachDictionariesAndClearVatOfSettlementAccounts)

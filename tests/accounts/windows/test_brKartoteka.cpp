@@ -13,6 +13,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "services/Services.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/DBGridSel.h"
 #include "ui/WindowHelpers.h"
 #include "ui/aprstore.h"
@@ -122,6 +123,14 @@ TEST_F(DictionaryWindowTest, AnEmptyChooserOffersOnlyNew)
     });
     EXPECT_EQ(result, mrCancel);
     EXPECT_FALSE(frmChooser) << "the chooser is released";
+}
+
+TEST_F(DictionaryWindowTest, EveryAdvertisedKeyOfTheListReachesItsAction)
+{
+    addKontrah(10, 1, QStringLiteral("Alfa"));
+    TTestKartoteka& w = openList();
+    EXPECT_EQ(zotest::shortcutFaults(&w), QStringList());
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(DictionaryWindowTest, ListAndChooserKeepTheirOwnMarksAndLayouts)

@@ -17,10 +17,14 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/widgets/Form.h"
 #include "services/Services.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
+#include "support/gui/ShortcutProbe.h"
+#include "ui/ActionKit.h"
+#include "ui/WindowHelpers.h"
 #include "zoadmin/AdminSuite.h"
 #include "zoadmin/YearTemplates.h"
 
@@ -36,6 +40,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 using namespace zotest;
 
@@ -147,6 +152,9 @@ TEST_F(RunProgramTest, DemoUserReachesTheMainWindowAndLogsOutOnClose)
         EXPECT_TRUE(main.isVisible());
         EXPECT_TRUE(main.windowTitle().startsWith(ProgramTitle()));
         EXPECT_TRUE(main.windowTitle().contains(QStringLiteral(" - wersja ")));
+        // The window system appends the application's display name to every title:
+        // it must not be the program's name, which the main title carries already.
+        EXPECT_NE(QGuiApplication::applicationDisplayName(), ProgramTitle());
         EXPECT_EQ(main.stbPanel->currentMessage(),
                   QStringLiteral("Użytkownik: DEMO - Użytkownik demonstracyjny"));
         EXPECT_EQ(main.lblNazwaFirmy->text(), QStringLiteral("Firma Demo"));
@@ -204,6 +212,52 @@ TEST_F(RunProgramTest, AnsweringNoToTheCloseQuestionKeepsTheProgramRunning)
                   dialogs.answer(mrNo);
                   main.close();
                   EXPECT_TRUE(main.isVisible());
+              }),
+              0);
+}
+
+// The splash stays on top of everything: no question of the start may find it
+// still shown over itself.
+TEST_F(RunProgramTest, TheSplashIsGoneBeforeTheLoginAsks)
+{
+    QStringList shownOver;
+    auto splashShown = [&shownOver](const QString& at) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmSplash") && w->isVisible()) shownOver << at;
+    };
+    dialogs.answerDialog([&](QDialog& d) {
+        splashShown(d.windowTitle());
+        click(child<QPushButton>(&d, QStringLiteral("btnAnuluj")));
+    });
+    EXPECT_EQ(RunProgram(*qApp, {QStringLiteral("zomuqz")}), 1);
+    EXPECT_EQ(shownOver, QStringList());
+}
+
+// The keys the main window's menus show reach their commands, and a list window
+// inside it keeps the keys it holds as its own: F1 is the main window's help and
+// the list window's, Ctrl+W the subwindow's close and the list window's columns.
+TEST_F(RunProgramTest, EveryAdvertisedKeyReachesItsActionInTheMainWindow)
+{
+    answerStart(demo.login, demo.password);
+    EXPECT_EQ(run([&](TfrmMainQZ& main) {
+                  ASSERT_TRUE(showActive(&main));
+                  EXPECT_EQ(shortcutFaults(&main), QStringList());
+
+                  auto* list = new widgets::Form;
+                  list->setObjectName(QStringLiteral("frmLista"));
+                  auto* grid = new QTableWidget(3, 2, list);
+                  auto* layout = new QVBoxLayout(list);
+                  layout->addWidget(grid);
+                  actionkit::newAction(list, "miPomoc", QStringLiteral("Pomoc"), QString(),
+                                       QKeySequence(Qt::Key_F1));
+                  actionkit::newAction(list, "miKolumny", QStringLiteral("Kolumny"), QString(),
+                                       QKeySequence(Qt::CTRL | Qt::Key_W));
+                  ShowMdiChildWithDataSets(list, {}, {});
+                  grid->setFocus();
+                  EXPECT_EQ(shortcutFaults(list), QStringList());
+                  list->close();
+                  QCoreApplication::processEvents();
+                  EXPECT_EQ(shortcutFaults(&main), QStringList()) << "the main window's keys come back";
               }),
               0);
 }

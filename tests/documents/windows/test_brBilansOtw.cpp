@@ -11,6 +11,7 @@
 #include "platform/widgets/DBControls.h"
 #include "services/Services.h"
 #include "support/gui/GuiInput.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -90,6 +91,14 @@ protected:
     std::unique_ptr<QMdiArea> area;
     int k100 = 0, k201_1 = 0, k240 = 0, k860 = 0;
 };
+
+TEST_F(BilansOtwWindowTest, EveryAdvertisedKeyReachesItsAction)
+{
+    bo(k100, 1000, 0);
+    TfrmBilansOtw& w = open();
+    EXPECT_EQ(zotest::shortcutFaults(&w), QStringList());
+    EXPECT_TRUE(w.isVisible());
+}
 
 TEST_F(BilansOtwWindowTest, ShowsTheTotalsAndCaption)
 {

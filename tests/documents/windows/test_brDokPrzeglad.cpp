@@ -15,6 +15,7 @@
 #include "platform/report/Report.h"
 #include "platform/widgets/DatasetModel.h"
 #include "services/Services.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 #include "ui/WindowHelpers.h"
@@ -290,7 +291,10 @@ TEST_F(DokBrowserTest, DeletingNeedsRight24ForOwnDocumentsAnd114ForOthers)
     dialogs.answer(mrYes);
     dialogs.answer(mrOk); // the list of refusals
     w.acnUsun->trigger();
-    EXPECT_EQ(DMW->iwKomun->text(), QStringLiteral("Niektóre dokumenty nie zostały usunięte."));
+    EXPECT_EQ(DMW->iwKomun->text(), QStringLiteral("Niektóre dokumenty nie zostały usunięte.\r\n\r\n"
+                                                   "D1 : Brak uprawnień.\r\n"
+                                                   "D3 : Nie można usuwać zaksięgowanych dokumentów!"))
+        << "the reasons show without opening the details";
     EXPECT_EQ(DMW->iwKomun->info(),
               QStringList({QStringLiteral("D1 : Brak uprawnień."),
                            QStringLiteral("D3 : Nie można usuwać zaksięgowanych dokumentów!")}));
@@ -402,6 +406,26 @@ TEST_F(DokBrowserTest, EnterOpensTheMenuAndPrintingWantsMarks)
     EXPECT_EQ(number, QStringLiteral("D1"));
     EXPECT_FALSE(DM->tblDokumenty.isFiltered()) << "the marked-only filter is gone again";
     EXPECT_EQ(rows(w.dbgDokumenty), 1);
+}
+
+// Every key the browser's hints and menu show reaches the browser's own action,
+// with a document to act on; none is taken twice, none closes the window.
+TEST_F(DokBrowserTest, EveryAdvertisedKeyReachesItsAction)
+{
+    addZapis(addDok(Dok()));
+    TfrmBrowseDokPrzeglad& w = open();
+    ASSERT_TRUE(showActive(area.get()));
+    for (TDBGridSel* grid : {w.dbgDokumenty, w.dbgZapisy}) {
+        grid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(shortcutFaults(&w), QStringList()) << grid->objectName().toStdString();
+    }
+    QStringList keys;
+    for (const AdvertisedKey& k : advertisedKeys(&w))
+        keys << k.key.toString(QKeySequence::PortableText);
+    for (const char* key : {"Ctrl+D", "Ctrl+E", "Ctrl+F", "Ctrl+W", "Ctrl+S", "F1", "F2", "Ins", "Del"})
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+    EXPECT_TRUE(w.isVisible());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
 #include "services/Services.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -84,6 +85,13 @@ protected:
         e.Table().fieldByName(QLatin1String(field)).setValue(v);
     }
 };
+
+TEST_F(SymboleWindowTest, EveryAdvertisedKeyOfTheListReachesItsAction)
+{
+    TfrmBrowseSymbole& w = openList();
+    EXPECT_EQ(zotest::shortcutFaults(&w), QStringList());
+    EXPECT_TRUE(w.isVisible());
+}
 
 TEST_F(SymboleWindowTest, NewSymbolIsCheckedThenSaved)
 {

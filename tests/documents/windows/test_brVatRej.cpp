@@ -10,6 +10,7 @@
 #include "documents/windows/fltRejestrVAT.h"
 #include "platform/db/Field.h"
 #include "services/Services.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 #include "ui/WindowHelpers.h"
@@ -99,6 +100,13 @@ protected:
     std::unique_ptr<QMdiArea> area;
     QStringList edits;
 };
+
+TEST_F(VatRejBrowserTest, EveryAdvertisedKeyReachesItsAction)
+{
+    TfrmVatRej& w = open();
+    EXPECT_EQ(zotest::shortcutFaults(&w), QStringList());
+    EXPECT_TRUE(w.isVisible());
+}
 
 TEST_F(VatRejBrowserTest, TheYearBeforesRowsAreGreyAndNotEdited)
 {

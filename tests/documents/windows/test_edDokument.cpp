@@ -22,11 +22,13 @@
 #include "ui/WindowHelpers.h"
 #include "ui/ZoSelEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -837,6 +839,55 @@ TEST_F(EdDokumentTest, KeysRunTheActionsOfThePageShown)
               }),
               mrCancel);
     EXPECT_EQ(dialogs.dialogs().size(), 3u) << "the editor, the posting offered once, and F2's";
+}
+
+// Each lower grid's popup menu repeats its page's buttons with their keys, and
+// the postings' menu computes the balance of the account under the cursor.
+TEST_F(EdDokumentTest, TheLowerGridsHavePopupMenusOfTheirButtons)
+{
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    QStringList balances;
+    DocumentHooks().showSaldoKonta = [&balances](const QString& konto) { balances << konto; };
+    EXPECT_EQ(enter([&](TfrmEditDokument& form) {
+                  fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
+                  form.AutoPostingOffered = true;
+                  posting(form, QStringLiteral("201"), QStringLiteral("700"), 20);
+                  const auto items = [](QMenu* menu) {
+                      QStringList out;
+                      for (QAction* a : menu->actions())
+                          out << (a->isSeparator() ? QStringLiteral("-")
+                                                   : a->text() + u' ' + a->shortcut().toString());
+                      return out;
+                  };
+                  EXPECT_EQ(items(form.pumDekrety), QStringList({"&Edytuj F2", "&Nowy Ins", "&Usuń Del", "-",
+                                                                 "Oblicz saldo konta Ctrl+S"}));
+                  EXPECT_EQ(items(form.pumVAT), QStringList({"&Edytuj F2", "&Nowy Ins", "&Usuń Del"}));
+                  EXPECT_EQ(items(form.pumRozrachunki), QStringList({"&Edytuj F2", "&Usuń Del"}));
+
+                  // The right button opens the grid's menu.
+                  for (widgets::DBGrid* grid : {form.grdDekrety, form.grdVAT, form.grdRozrachunki}) {
+                      QMenu* menu = grid->findChild<QMenu*>();
+                      ASSERT_NE(menu, nullptr) << grid->objectName().toStdString();
+                      grid->customContextMenuRequested(QPoint(5, 5));
+                      EXPECT_TRUE(menu->isVisible()) << grid->objectName().toStdString();
+                      menu->hide();
+                  }
+
+                  // The items run what their buttons run.
+                  dialogs.answer(mrNo);
+                  form.pumDekrety->actions().at(2)->trigger();
+                  EXPECT_EQ(lastText(), QStringLiteral("Czy na pewno usunąć wskazany dekret?"));
+                  form.grdDekrety->setCurrentIndex(form.grdDekrety->model()->index(0, 1));
+                  form.miSaldoKonta->trigger();
+                  ASSERT_TRUE(showActive(&form));
+                  form.grdDekrety->setFocus();
+                  form.grdDekrety->setCurrentIndex(form.grdDekrety->model()->index(0, 0));
+                  pressKey(Qt::Key_S, Qt::ControlModifier);
+                  EXPECT_EQ(balances, QStringList({"700", "201"}))
+                      << "the column under the cursor names the account";
+                  click(form.btnAnuluj);
+              }),
+              mrCancel);
 }
 
 // The whole road from the browser: its filter names a journal, "new" opens the

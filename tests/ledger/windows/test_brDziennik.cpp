@@ -4,6 +4,7 @@
 #include "LedgerWindowFixture.h"
 #include "app/DMServer.h"
 #include "ledger/windows/brDziennik.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
@@ -125,4 +126,12 @@ TEST_F(DziennikTest, MarkedPostingsAreSummedAndPrintedAlone)
     EXPECT_TRUE(hasLine(lines, u("Lista zaznaczonych zapisów")));
     EXPECT_TRUE(hasLine(lines, u("Razem | 100,00 | 125,00")));
     EXPECT_FALSE(hasLine(lines, u("50,00")));
+}
+
+TEST_F(DziennikTest, EveryAdvertisedKeyReachesItsAction)
+{
+    ShowDziennik();
+    ASSERT_TRUE(frmDziennik);
+    EXPECT_EQ(zotest::shortcutFaults(frmDziennik), QStringList());
+    EXPECT_TRUE(frmDziennik->isVisible());
 }

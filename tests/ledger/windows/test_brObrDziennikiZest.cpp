@@ -4,8 +4,12 @@
 #include "LedgerWindowFixture.h"
 #include "ledger/windows/brObrDziennikiZest.h"
 #include "platform/db/Field.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/ComboBoxMonth.h"
+#include "ui/ZxWaitFrm.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 using zotest::child;
@@ -18,6 +22,23 @@ QString u(const char* s)
 {
     return QString::fromUtf8(s);
 }
+
+// The texts of the wait windows shown while it lives.
+class WaitWindowsShown : public QObject
+{
+public:
+    WaitWindowsShown() { qApp->installEventFilter(this); }
+    ~WaitWindowsShown() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* wait = dynamic_cast<TZxWaitFrm*>(watched)) texts << wait->lblText->text();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -35,10 +56,16 @@ TEST_F(LedgerWindowTest, ObrotyDziennikowListTheMonthAndCarryTheWholeBookBeforeI
         child<TComboBoxMonth>(&d, u("cbxMiesiac"))->setCurrentIndex(1);
         click(child<QPushButton>(&d, u("btnOK")));
     });
+    WaitWindowsShown waits;
     ShowObrDziennikiZest();
+    EXPECT_EQ(waits.texts, QStringList{u("Trwa obliczanie zestawienia...")})
+        << "the wait window, not a bare cursor";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(dynamic_cast<TZxWaitFrm*>(w) && w->isVisible()) << "and it is gone afterwards";
     ASSERT_TRUE(frmObrDziennikiZest);
     TfrmObrDziennikiZest& w = *frmObrDziennikiZest;
     ASSERT_EQ(w.qryObroty.recordCount(), 2); // WB has nothing in February
+    EXPECT_EQ(zotest::shortcutFaults(&w), QStringList()) << "the keys its hints and menu name";
     w.qryObroty.last();
     EXPECT_EQ(w.qryObroty.fieldByName(u("SYMBOL")).asString(), u("RK"));
     EXPECT_EQ(w.qryObroty.fieldByName(u("SUMAMA")).displayText().trimmed(), u("0,00"));

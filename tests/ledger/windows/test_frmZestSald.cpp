@@ -9,6 +9,7 @@
 #include "services/Services.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiInput.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/BitSelect.h"
 #include "ui/ComboBoxMonth.h"
 #include "ui/DBGridSel.h"
@@ -78,6 +79,7 @@ TEST_F(ZestSaldWindowTest, ShowsTheListWithItsFooterAndKeepsItTheOnlyOne)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Zestawienie sald i obrotów."));
     EXPECT_EQ(w.tblZestSald.recordCount(), 5);
     EXPECT_EQ(w.lblKonto->text(), QStringLiteral("201 - Konto 201"));
+    EXPECT_EQ(zotest::shortcutFaults(&w), QStringList()) << "the keys its hints and menu name";
     // Every column shows unless the list keeps balances only.
     for (const widgets::GridColumn& c : w.dbgZestSald->columns())
         EXPECT_TRUE(c.visible) << c.fieldName.toStdString();

@@ -75,6 +75,22 @@ TEST_F(DBGridTest, AMoveTheDatasetRefusesIsShownAndUndone)
     table->cancel();
 }
 
+// A width given narrower than the title (or none at all) still shows the whole title.
+TEST_F(DBGridTest, AColumnIsNeverNarrowerThanItsTitle)
+{
+    grid.setColumns({{QStringLiteral("NUMER"), QStringLiteral("SYMBOL"), 20, true},
+                     {QStringLiteral("NAZWA"), QStringLiteral("NAZWA KONTRAHENTA W REJESTRZE"), 0, true}});
+    ASSERT_TRUE(zotest::showActive(&grid));
+    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
+    for (int c : {0, 1}) {
+        const QString title = grid.model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GT(grid.columnWidth(c), metrics.horizontalAdvance(title)) << title.toStdString();
+    }
+    table->refresh();
+    EXPECT_GT(grid.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("SYMBOL")))
+        << "also after a refresh";
+}
+
 TEST_F(DBGridTest, ColumnsTitlesAndClicks)
 {
     grid.setColumns({{QStringLiteral("NUMER"), QStringLiteral("Numer"), 120, true},
