@@ -106,11 +106,14 @@ TEST_F(CustomDBParserEditTest, LeavingWithoutAChangeStillWritesTheValue)
     EXPECT_EQ(postings.state(), db::Dataset::State::Edit);
     EXPECT_EQ(kwota(), 100);
 
-    // A text that does not calculate: the unchanged Value is written.
+    // A text that does not calculate: refused with a message (the parser has no
+    // error handler of its own), and the unchanged Value is written.
     postings.cancel();
     edit->setFocus();
     zotest::typeText(QStringLiteral("2+*"));
+    dialogs.answer(mrOk);
     other->setFocus();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(postings.state(), db::Dataset::State::Edit);
     EXPECT_EQ(kwota(), 100);
     EXPECT_EQ(edit->value(), 100);
