@@ -138,6 +138,7 @@ TEST_F(CustomDBParserEditTest, AResultTheFieldCannotHoldIsRefused)
         {"ILOSC", "2147483647,5", true, 5},
         {"ILOSC", "-2147483648", false, -2147483648.0},
         {"ILOSC", "6*7", false, 42},
+        {"ILOSC", "2000000000", false, 2000000000}, // a count, not an amount: no amount limit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

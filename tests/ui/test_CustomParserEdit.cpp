@@ -165,9 +165,9 @@ TEST_F(CustomParserEditTest, AnAmountBeyondTheLimitIsRefused)
         const char* typed;
         bool refused;
     } cases[] = {
-        {"99999999999999", true},  {"10000000000", true},    {"5000000000*2", true},
-        {"-9999999999,996", true}, {"9999999999,99", false}, {"-9999999999,99", false},
-        {"9999999999,994", false},
+        {"99999999999999", true}, {"1000000000", true},    {"500000000*2", true},
+        {"-999999999,996", true}, {"999999999,99", false}, {"-999999999,99", false},
+        {"999999999,994", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -180,7 +180,7 @@ TEST_F(CustomParserEditTest, AnAmountBeyondTheLimitIsRefused)
         ASSERT_EQ(dialogs.messages().size(), c.refused ? 1u : 0u);
         if (c.refused) {
             EXPECT_EQ(dialogs.messages()[0].request.text,
-                      QStringLiteral("Kwota nie może przekraczać 9 999 999 999,99."));
+                      QStringLiteral("Kwota nie może przekraczać 999 999 999,99."));
             EXPECT_EQ(edit->value(), 3);
         } else {
             EXPECT_NE(edit->value(), 3);

@@ -97,7 +97,7 @@ TEST_F(FloatEditTest, WrongTextOrTooLargeAnAmountIsRefusedWithAMessage)
     zotest::pressKey(Qt::Key_Return);
     const std::pair<const char*, const char*> cases[] = {
         {"1.2,3", "„1.2,3” nie jest kwotą."},
-        {"99999999999999", "Kwota nie może przekraczać 9 999 999 999,99."},
+        {"99999999999999", "Kwota nie może przekraczać 999 999 999,99."},
     };
     for (const auto& [typed, message] : cases) {
         dialogs.clear();
@@ -110,9 +110,9 @@ TEST_F(FloatEditTest, WrongTextOrTooLargeAnAmountIsRefusedWithAMessage)
         EXPECT_DOUBLE_EQ(edit->value(), 7);
     }
     edit->clear();
-    zotest::typeText(QStringLiteral("9999999999,99"));
+    zotest::typeText(QStringLiteral("999999999,99"));
     zotest::pressKey(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(edit->value(), 9999999999.99);
+    EXPECT_DOUBLE_EQ(edit->value(), 999999999.99);
 }
 
 TEST_F(FloatEditTest, EscPutsTheOldValueBack)

@@ -135,7 +135,7 @@ TEST_F(EdDekretTest, ARefusedSaveStaysOnTheFieldAtFault)
         // whole, is refused on leaving, and the amount stays.
         const std::pair<const char*, QString> refused[] = {
             {"abc", QStringLiteral("„abc” nie jest kwotą ani działaniem, które da się obliczyć.")},
-            {"99999999999999", QStringLiteral("Kwota nie może przekraczać 9 999 999 999,99.")},
+            {"99999999999999", QStringLiteral("Kwota nie może przekraczać 999 999 999,99.")},
         };
         for (const auto& [typed, message] : refused) {
             retype(f.edtKwota, QString::fromLatin1(typed));
