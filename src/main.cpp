@@ -9,6 +9,7 @@
 #include "ledger/windows/LedgerWindowServices.h"
 #include "platform/db/Error.h"
 #include "platform/sys/Dates.h"
+#include "platform/sys/QtLocale.h"
 #include "services/MessageBoxes.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
 {
     sys::pinLocalTimeZone();
     QApplication app(argc, argv);
+    sys::installQtPolish();
     registerAccountsWindowServices();
     registerDocumentsServices();
     registerDocumentsWindowServices();

@@ -59,9 +59,15 @@ void TCustomDBParserEdit::Evaluate()
 
 void TCustomDBParserEdit::checkValue(long double value) const
 {
-    TCustomParserEdit::checkValue(value);
     const db::Field* f = field();
-    if (!f) return;
+    const bool count = f && (f->type() == db::FieldType::SmallInt || f->type() == db::FieldType::Integer ||
+                             f->type() == db::FieldType::LargeInt);
+    // A field of whole numbers holds a count, not an amount: its own range is its limit.
+    if (!count) {
+        TCustomParserEdit::checkValue(value);
+        return;
+    }
+    if (!std::isfinite(double(value))) RaiseMathOverflow();
     // The field takes the double and rounds it to the nearest whole number, halves
     // away from zero; the upper bounds are exclusive, as 2^63 has no 64-bit value.
     double low = 0;

@@ -37,7 +37,8 @@ public:
     void Evaluate() override;
 
 protected:
-    // Also refuses, for a field of whole numbers, a value that rounds outside its range.
+    // For a field of whole numbers, a value that rounds outside its range in place
+    // of the amount limit.
     void checkValue(long double value) const override;
     void focusOutEvent(QFocusEvent* event) override;
 

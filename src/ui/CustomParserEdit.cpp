@@ -4,6 +4,7 @@
 
 #include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
+#include "ui/AmountLimit.h"
 #include "ui/MEParser.h"
 
 #include <QKeyEvent>
@@ -72,6 +73,11 @@ void TCustomParserEdit::Evaluate()
         checkValue(result);
         value_ = result;
         Redisplay();
+    } else if (!parser_->OnError) {
+        // No owner hears the parser's errors: the edit refuses the text itself,
+        // so that the amount never changes without a word.
+        throw EMathError(QStringLiteral("„%1” nie jest kwotą ani działaniem, które da się obliczyć.")
+                             .arg(text().trimmed()));
     }
 }
 
@@ -79,6 +85,7 @@ void TCustomParserEdit::checkValue(long double value) const
 {
     // The parser computes in extended precision: "1E400" is a number to it.
     if (!std::isfinite(double(value))) RaiseMathOverflow();
+    if (!AmountFits(value)) throw EMathError(AmountTooLargeText());
 }
 
 void TCustomParserEdit::EvaluateShowingErrors()

@@ -39,16 +39,16 @@ public:
     void setValue(long double value);
 
     // Calculates the text with the parser; on success takes the result as Value and
-    // redisplays. Without a parser, or when the text does not calculate (the
-    // parser's OnError has said why), the typed text and Value stay. An arithmetic
-    // fault of the parser, and a result checkValue refuses, are passed on as
-    // EMathError.
+    // redisplays. Without a parser, or when the text does not calculate, the typed
+    // text and Value stay: the parser's OnError has said why, or, when it has
+    // none, the text is refused as an EMathError. An arithmetic fault of the
+    // parser, and a result checkValue refuses, are passed on as EMathError.
     virtual void Evaluate();
 
 protected:
     // Throws EMathError when a result cannot become Value: Value is shown and
-    // stored as a double, so it must be finite as one. A bound edit adds its
-    // field's range.
+    // stored as a double, so it must be finite as one, and an amount must fit
+    // the amount columns (AmountFits). A bound edit adds its field's range.
     virtual void checkValue(long double value) const;
 
     // Value in the pattern of the moment, the text replaced only when it differs; all selected.

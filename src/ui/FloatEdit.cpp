@@ -3,6 +3,8 @@
 
 #include "platform/sys/Format.h"
 #include "platform/widgets/Keys.h"
+#include "services/MessageBoxes.h"
+#include "ui/AmountLimit.h"
 
 #include <QKeyEvent>
 #include <cmath>
@@ -84,10 +86,12 @@ void TFloatEdit::commit(bool focused)
     } else {
         bool ok = false;
         const double typed = sys::parseAmount(text(), &ok);
-        if (ok)
+        if (ok && AmountFits(typed))
             value_ = signed_ ? typed : std::fabs(typed);
         else if (onWrongText)
             onWrongText(this);
+        else
+            ShowError(ok ? AmountTooLargeText() : QStringLiteral("„%1” nie jest kwotą.").arg(text()));
     }
     redisplay(focused);
 }

@@ -26,7 +26,8 @@ public:
     void setValue(double value);
     bool isEmpty() const { return empty_; }
 
-    // The typed text is not a number; Value keeps its old value.
+    // The typed text is not a number, or a larger one than an amount may be
+    // (AmountFits); Value keeps its old value. Unset: the edit says why.
     std::function<void(TFloatEdit*)> onWrongText;
 
 protected:

@@ -621,16 +621,20 @@ void TfrmPrintPreview::sbnSaveClick()
     for (const SaveFormat& f : kSaveFormats)
         filters
             << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(f.description), QLatin1String(f.extension));
-    const QString path =
-        widgets::Dialogs::saveFileName(this, widgets::FileRequest{QStringLiteral("Zapisz jako..."), QString(),
-                                                                  filters.join(QStringLiteral(";;")),
-                                                                  QLatin1String(kSaveFormats[0].extension)});
+    // The dialog offers the format the user saved in last, a PDF the first time.
+    static QString lastExtension = QStringLiteral("pdf");
+    const QString path = widgets::Dialogs::saveFileName(
+        this, widgets::FileRequest{QStringLiteral("Zapisz jako..."), QString(),
+                                   filters.join(QStringLiteral(";;")), lastExtension});
     if (path.isEmpty()) return;
     // The extension names the format; another one saves in the first of the list.
     report::ExportFormat format = kSaveFormats[0].format;
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const SaveFormat& f : kSaveFormats)
-        if (suffix == QLatin1String(f.extension)) format = f.format;
+        if (suffix == QLatin1String(f.extension)) {
+            format = f.format;
+            lastExtension = suffix;
+        }
     if (suffix == QLatin1String("htm")) format = report::ExportFormat::Html;
     try {
         report::exportPages(*store, format, path);

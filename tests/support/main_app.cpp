@@ -3,6 +3,7 @@
 // program does at start-up.
 #include "app/AppServices.h"
 #include "app/windows/AppWindowServices.h"
+#include "platform/sys/QtLocale.h"
 #include "ui/UiServices.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    sys::installQtPolish(); // as the program starts
     registerUiServices();
     registerAppServices();
     registerAppWindowServices();

@@ -1,11 +1,13 @@
 // Test main of the engine tests: a QCoreApplication for the run (Qt's file and
 // text classes want one), then every GoogleTest.
+#include "platform/sys/QtLocale.h"
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    sys::installQtPolish(); // as the program starts
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // Test main of the tests above the window framework: an offscreen QApplication
 // with the framework's services registered, as the program does at start-up.
+#include "platform/sys/QtLocale.h"
 #include "ui/UiServices.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    sys::installQtPolish(); // as the program starts
     registerUiServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -106,11 +106,14 @@ TEST_F(CustomDBParserEditTest, LeavingWithoutAChangeStillWritesTheValue)
     EXPECT_EQ(postings.state(), db::Dataset::State::Edit);
     EXPECT_EQ(kwota(), 100);
 
-    // A text that does not calculate: the unchanged Value is written.
+    // A text that does not calculate: refused with a message (the parser has no
+    // error handler of its own), and the unchanged Value is written.
     postings.cancel();
     edit->setFocus();
     zotest::typeText(QStringLiteral("2+*"));
+    dialogs.answer(mrOk);
     other->setFocus();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(postings.state(), db::Dataset::State::Edit);
     EXPECT_EQ(kwota(), 100);
     EXPECT_EQ(edit->value(), 100);
@@ -135,6 +138,7 @@ TEST_F(CustomDBParserEditTest, AResultTheFieldCannotHoldIsRefused)
         {"ILOSC", "2147483647,5", true, 5},
         {"ILOSC", "-2147483648", false, -2147483648.0},
         {"ILOSC", "6*7", false, 42},
+        {"ILOSC", "2000000000", false, 2000000000}, // a count, not an amount: no amount limit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

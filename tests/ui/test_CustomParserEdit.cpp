@@ -139,6 +139,55 @@ TEST_F(CustomParserEditTest, AnArithmeticFaultIsShownAndChangesNothing)
     }
 }
 
+// Where nobody hears the parser's errors (the amount fields of the windows), the
+// edit refuses the text itself and the amount stays.
+TEST_F(CustomParserEditTest, WithoutAnErrorHandlerATextThatDoesNotCalculateIsRefused)
+{
+    parser->OnError = nullptr;
+    edit->setValue(12.5L);
+    edit->selectAll();
+    zotest::typeText(QStringLiteral("abc"));
+    dialogs.answer(mrOk);
+    zotest::pressKey(Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text,
+              QStringLiteral("„abc” nie jest kwotą ani działaniem, które da się obliczyć."));
+    EXPECT_EQ(edit->value(), 12.5L);
+    EXPECT_EQ(edit->text(), QStringLiteral("abc")) << "left to be corrected";
+    EXPECT_THROW(edit->Evaluate(), EMathError);
+}
+
+// An amount larger than the amount columns show whole is refused.
+TEST_F(CustomParserEditTest, AnAmountBeyondTheLimitIsRefused)
+{
+    const struct
+    {
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {"99999999999999", true}, {"1000000000", true},    {"500000000*2", true},
+        {"-999999999,996", true}, {"999999999,99", false}, {"-999999999,99", false},
+        {"999999999,994", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.clear();
+        edit->setValue(3);
+        edit->selectAll();
+        zotest::typeText(QString::fromLatin1(c.typed));
+        if (c.refused) dialogs.answer(mrOk);
+        zotest::pressKey(Qt::Key_Return);
+        ASSERT_EQ(dialogs.messages().size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(dialogs.messages()[0].request.text,
+                      QStringLiteral("Kwota nie może przekraczać 999 999 999,99."));
+            EXPECT_EQ(edit->value(), 3);
+        } else {
+            EXPECT_NE(edit->value(), 3);
+        }
+    }
+}
+
 TEST_F(CustomParserEditTest, WithoutAParserTheTextStaysAsWritten)
 {
     edit->setParser(nullptr);

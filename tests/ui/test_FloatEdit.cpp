@@ -2,6 +2,7 @@
 // Esc, and the two formats.
 #include "ui/FloatEdit.h"
 
+#include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 
 #include <QLineEdit>
@@ -86,6 +87,32 @@ TEST_F(FloatEditTest, WrongTextKeepsTheValueAndIsReported)
     zotest::pressKey(Qt::Key_Return);
     EXPECT_EQ(wrong, 2);
     EXPECT_DOUBLE_EQ(edit->value(), 7);
+}
+
+// Without a handler the edit says why; an amount beyond the limit is refused too.
+TEST_F(FloatEditTest, WrongTextOrTooLargeAnAmountIsRefusedWithAMessage)
+{
+    zotest::DialogHandler dialogs;
+    zotest::typeText(QStringLiteral("7"));
+    zotest::pressKey(Qt::Key_Return);
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.2,3", "„1.2,3” nie jest kwotą."},
+        {"99999999999999", "Kwota nie może przekraczać 999 999 999,99."},
+    };
+    for (const auto& [typed, message] : cases) {
+        dialogs.clear();
+        edit->clear();
+        zotest::typeText(QString::fromLatin1(typed));
+        dialogs.answer(mrOk);
+        zotest::pressKey(Qt::Key_Return);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].request.text, QString::fromUtf8(message));
+        EXPECT_DOUBLE_EQ(edit->value(), 7);
+    }
+    edit->clear();
+    zotest::typeText(QStringLiteral("999999999,99"));
+    zotest::pressKey(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(edit->value(), 999999999.99);
 }
 
 TEST_F(FloatEditTest, EscPutsTheOldValueBack)

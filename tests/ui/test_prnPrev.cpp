@@ -298,3 +298,24 @@ TEST_F(PrintPreviewTest, PrintWithoutPreviewAndWhoDeletesTheReports)
 }
 
 } // namespace
+
+namespace {
+
+// The save dialog offers a PDF first, then the format the user saved in last.
+TEST_F(PrintPreviewTest, SaveOffersThePdfFirstThenTheFormatSavedLast)
+{
+    TfrmPrintPreview& w = windowOf({1});
+    QToolButton* save = zotest::child<QToolButton>(&w, QStringLiteral("sbnSave"));
+    ASSERT_TRUE(save);
+    const QString html = dir.path() + QStringLiteral("/wydruk.html");
+    dialogs.answerFile(html);
+    save->click();
+    dialogs.answerFile(QString());
+    save->click();
+    ASSERT_EQ(dialogs.fileRequests().size(), 2u);
+    EXPECT_EQ(widgets::chosenFilter(dialogs.fileRequests()[0]), QStringLiteral("Plik PDF (*.pdf)"));
+    EXPECT_EQ(widgets::chosenFilter(dialogs.fileRequests()[1]), QStringLiteral("Plik HTML (*.html)"));
+    EXPECT_TRUE(QFile::exists(html));
+}
+
+} // namespace

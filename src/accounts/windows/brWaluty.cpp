@@ -10,6 +10,7 @@
 #include "app/windows/ButtonGlyphs.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "ui/BitSelect.h"
@@ -175,10 +176,8 @@ TfrmBrowseTabelaKursow::TfrmBrowseTabelaKursow(QWidget* parent)
     SetSmallButtonGlyphs({sbnRodzaj}, {bgChoose});
     cbxDni = new QComboBox(this);
     cbxDni->setObjectName(QStringLiteral("cbxDni"));
-    dteDzien = new QDateEdit(this);
+    dteDzien = new widgets::DateEdit(this);
     dteDzien->setObjectName(QStringLiteral("dteDzien"));
-    dteDzien->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    dteDzien->setCalendarPopup(true);
     dteDzien->calendarWidget()->setWindowTitle(QStringLiteral("Wybierz datę"));
     auto* row = new QHBoxLayout;
     row->addWidget(lblTabela);

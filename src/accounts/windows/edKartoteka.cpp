@@ -90,7 +90,7 @@ void storeTyped(QWidget& editor)
         c->dataLink().updateRecord();
     for (auto* c : editor.findChildren<widgets::BoundControl<QComboBox>*>())
         c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QDateEdit>*>())
+    for (auto* c : editor.findChildren<widgets::BoundControl<widgets::DateEdit>*>())
         c->dataLink().updateRecord();
     for (auto* c : editor.findChildren<widgets::BoundControl<QPlainTextEdit>*>())
         c->dataLink().updateRecord();

@@ -41,12 +41,9 @@ QDateTime dateOf(const QDateEdit* edit)
 
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* e = new QDateEdit(parent);
+    auto* e = new widgets::DateEdit(parent, widgets::DateEdit::Blank::Allowed);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    e->setMinimumDate(widgets::DBDateEdit::nullDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(widgets::DBDateEdit::nullDate());
+    e->setCalendarPopup(false);
     return e;
 }
 

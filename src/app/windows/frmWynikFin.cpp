@@ -45,13 +45,8 @@ QLineEdit* chooserEdit(QWidget* parent, const char* name, int maxLength, QAction
 
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* e = new QDateEdit(parent);
+    auto* e = new widgets::DateEdit(parent, widgets::DateEdit::Blank::Allowed);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    e->setMinimumDate(widgets::DBDateEdit::nullDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setCalendarPopup(true);
-    e->setDate(widgets::DBDateEdit::nullDate());
     return e;
 }
 

@@ -1,6 +1,7 @@
 #include "documents/windows/dlgMaski.h"
 
 #include "accounts/Symbole.h"
+#include "platform/widgets/DateEdit.h"
 #include "services/ModalResult.h"
 
 #include <QDate>
@@ -21,12 +22,14 @@ TfrmDlgMaski::TfrmDlgMaski(QWidget* parent) : widgets::Form(parent)
     QFont bold = edtMaska->font();
     bold.setBold(true);
     edtMaska->setFont(bold);
-    dteData = new QDateEdit(QDate::currentDate(), this);
+    dteData = new widgets::DateEdit(this);
     dteData->setObjectName(QStringLiteral("dteData"));
-    dteData->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    dteData->setCalendarPopup(false);
+    dteData->setDate(QDate::currentDate());
     edtNumer = new QLineEdit(QStringLiteral("0"), this);
     edtNumer->setObjectName(QStringLiteral("edtNumer"));
-    edtNumer->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtNumer));
+    edtNumer->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtNumer));
     lblWynik = new QLabel(this);
     lblWynik->setObjectName(QStringLiteral("lblWynik"));
 
@@ -49,7 +52,8 @@ TfrmDlgMaski::TfrmDlgMaski(QWidget* parent) : widgets::Form(parent)
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
-    main->addWidget(new QLabel(QStringLiteral("Maskę buduje się definiując fragmenty zmienne poprzez odpowiednie znaki."), this));
+    main->addWidget(new QLabel(
+        QStringLiteral("Maskę buduje się definiując fragmenty zmienne poprzez odpowiednie znaki."), this));
     main->addLayout(legend);
     main->addWidget(new QLabel(QStringLiteral("Np Maska : Rok/Miesiąc/Dzień/DOK/Numer"), this));
     main->addWidget(new QLabel(QStringLiteral("Prawidłowa maska : $$$$/@@/%%/DOK/####"), this));

@@ -81,20 +81,9 @@ private:
     bool selectOnRelease_ = false;
 };
 
-// The amount fields: a text that does not calculate is the amount 0.
-class TKwotaEdit : public TDekretEdit<TDBParserEdit>
-{
-public:
-    using TDekretEdit::TDekretEdit;
-
-    void Evaluate() override
-    {
-        TDBParserEdit::Evaluate();
-        if (!parser() || parser()->Calculated()) return;
-        setText(QStringLiteral("0"));
-        TDBParserEdit::Evaluate();
-    }
-};
+// The amount fields; a text that does not calculate is refused by the edit and
+// the amount stays.
+using TKwotaEdit = TDekretEdit<TDBParserEdit>;
 
 // The marker list says when the user enters it, so that it can be refilled.
 class TZnacznikCombo : public QComboBox
@@ -317,10 +306,8 @@ TfrmEdDekret::TfrmEdDekret(QWidget* Editor) : widgets::Form(Editor), editor_(Edi
     cbxTypRozr->addItems({QStringLiteral("do rozliczenia (faktura, zaliczka)"),
                           QStringLiteral("zapłata, rozliczenie zaliczki, kompensata"),
                           QStringLiteral("nie umieszczaj w rozrachunkach")});
-    detDataPlatnosci = new QDateEdit(this);
+    detDataPlatnosci = new widgets::DateEdit(this);
     detDataPlatnosci->setObjectName(S("detDataPlatnosci"));
-    detDataPlatnosci->setDisplayFormat(S("dd-MM-yyyy"));
-    detDataPlatnosci->setCalendarPopup(true);
 
     lblZnacznik = label(this, S("lblZnacznik"), QStringLiteral("Znacznik:"));
     auto* znacznik = new TZnacznikCombo(this);

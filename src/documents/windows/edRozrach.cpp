@@ -11,6 +11,7 @@
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
+#include "platform/widgets/DateEdit.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/BitSelect.h"
@@ -61,12 +62,8 @@ QString kwotaText(double v)
 
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* e = new QDateEdit(parent);
+    auto* e = new widgets::DateEdit(parent, widgets::DateEdit::Blank::Allowed);
     e->setObjectName(S(name));
-    e->setDisplayFormat(S("dd-MM-yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kBrakDaty);
-    e->setSpecialValueText(S(" "));
     return e;
 }
 

@@ -35,13 +35,8 @@ namespace {
 
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* e = new QDateEdit(parent);
+    auto* e = new widgets::DateEdit(parent, widgets::DateEdit::Blank::Allowed);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    e->setMinimumDate(widgets::DBDateEdit::nullDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setCalendarPopup(true);
-    e->setDate(widgets::DBDateEdit::nullDate());
     return e;
 }
 
@@ -131,7 +126,9 @@ TfrmFiltrDok::TfrmFiltrDok(QWidget* parent) : widgets::Form(parent)
     const TDateRangeBox daty = NewDateRangeBox(
         this, QStringLiteral("Data ujęcia w księgach:"), od, doDaty, false,
         [this](const QDate& From, const QDate& To) { SetDates(From, To); },
-        [] { return std::pair{CurrentRok.PoczRoku.date(), CurrentRok.KoniecRoku.date()}; });
+        [] {
+            return std::pair{CurrentRok.PoczRoku.date(), CurrentRok.KoniecRoku.date()};
+        });
     gbxDaty = daty.gbxDaty;
     dtpOd = daty.dtpOd;
     dtpDo = daty.dtpDo;

@@ -10,6 +10,7 @@
 #include "documents/windows/DateRangeBox.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
+#include "platform/widgets/DateEdit.h"
 #include "services/MessageBoxes.h"
 #include "ui/DialogKeys.h"
 #include "ui/WindowHelpers.h"
@@ -32,10 +33,10 @@ QPointer<TfrmRejestrVatFiltr> frmRejestrVatFiltr;
 namespace {
 
 // The dialog's dates, kept in the profile as "dd-mm-yyyy".
-class TRejVatDateEdit : public QDateEdit
+class TRejVatDateEdit : public widgets::DateEdit
 {
 public:
-    using QDateEdit::QDateEdit;
+    using DateEdit::DateEdit;
 };
 
 void registerDateProperty()
@@ -65,8 +66,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
     auto* e = new TRejVatDateEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    e->setCalendarPopup(true);
     return e;
 }
 
@@ -111,7 +110,9 @@ TfrmRejestrVatFiltr::TfrmRejestrVatFiltr(QWidget* parent) : widgets::Form(parent
     const TDateRangeBox daty = NewDateRangeBox(
         this, QStringLiteral("Data VAT:"), od, doDaty, true,
         [this](const QDate& From, const QDate& To) { SetDates(From, To); },
-        [] { return std::pair{rokOd(), rokDo()}; });
+        [] {
+            return std::pair{rokOd(), rokDo()};
+        });
     gbxDaty = daty.gbxDaty;
     dtpOd = daty.dtpOd;
     dtpDo = daty.dtpDo;

@@ -115,24 +115,7 @@ void registerDateEditText()
 
 // ---- the date edit -------------------------------------------------------------------------
 
-TZestDateEdit::TZestDateEdit(QWidget* parent) : QDateEdit(parent)
-{
-    setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    setMinimumDate(widgets::DBDateEdit::nullDate());
-    setSpecialValueText(QStringLiteral(" "));
-    setCalendarPopup(true);
-    setDate(widgets::DBDateEdit::nullDate());
-}
-
-QDate TZestDateEdit::value() const
-{
-    return date() == widgets::DBDateEdit::nullDate() ? QDate() : date();
-}
-
-void TZestDateEdit::setValue(const QDate& d)
-{
-    setDate(d.isValid() ? d : widgets::DBDateEdit::nullDate());
-}
+TZestDateEdit::TZestDateEdit(QWidget* parent) : DateEdit(parent, Blank::Allowed) {}
 
 QString TZestDateEdit::valueText() const
 {

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "ledger/ZestSald.h"
+#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/Form.h"
 
-#include <QDateEdit>
 #include <QPointer>
 
 class QCheckBox;
@@ -20,13 +20,10 @@ class QSpinBox;
 class TAutoPropertiesStore;
 
 // A date edit whose empty state is a date; it keeps its text in a layout store.
-class TZestDateEdit : public QDateEdit
+class TZestDateEdit : public widgets::DateEdit
 {
 public:
     explicit TZestDateEdit(QWidget* parent = nullptr);
-    // A null date when empty.
-    QDate value() const;
-    void setValue(const QDate& date);
     // "dd-mm-yyyy", or "" when empty.
     QString valueText() const;
     void setValueText(const QString& text);

@@ -607,6 +607,20 @@ QDate parseDate(const QString& text, bool* ok, const QDate& today)
     return date;
 }
 
+QDate parseTypedDate(const QString& text, bool* ok, const QDate& today)
+{
+    QString t = text.trimmed();
+    const bool digitsOnly =
+        !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digitsOnly && (t.size() == 4 || t.size() == 6 || t.size() == 8)) {
+        const QChar separator = u'-';
+        t.insert(4, separator);
+        t.insert(2, separator);
+        if (t.endsWith(separator)) t.chop(1);
+    }
+    return parseDate(t, ok, today);
+}
+
 QDateTime parseDateTime(const QString& text, bool* ok, const QDate& today)
 {
     setOk(ok, false);

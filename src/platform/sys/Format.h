@@ -78,6 +78,11 @@ double parseAmount(const QString& text, bool* ok = nullptr);
 // An invalid QDate and *ok false when refused.
 QDate parseDate(const QString& text, bool* ok = nullptr, const QDate& today = QDate());
 
+// A date as the user types it into a date edit: parseDate's forms, or digits alone
+// taken in pairs as the day and the month, the rest the year ("05042026" is
+// 05-04-2026, "0504" the 5th of April of today's year).
+QDate parseTypedDate(const QString& text, bool* ok = nullptr, const QDate& today = QDate());
+
 // A date as parseDate reads it, optionally followed by blanks and a time "h:m" or
 // "h:m:s" (24-hour, one or two digits each); a date alone is midnight.
 QDateTime parseDateTime(const QString& text, bool* ok = nullptr, const QDate& today = QDate());

@@ -126,7 +126,7 @@ template <typename QtBase> void BoundControl<QtBase>::focusOutEvent(QFocusEvent*
 template class BoundControl<QLineEdit>;
 template class BoundControl<QCheckBox>;
 template class BoundControl<QComboBox>;
-template class BoundControl<QDateEdit>;
+template class BoundControl<DateEdit>;
 template class BoundControl<QPlainTextEdit>;
 
 // ---- DBEdit --------------------------------------------------------------------------------
@@ -345,18 +345,9 @@ bool DBLookupCombo::changesValue(const QKeyEvent& event) const
 
 // ---- DBDateEdit ----------------------------------------------------------------------------
 
-QDate DBDateEdit::nullDate()
-{
-    return QDate(1899, 12, 30); // day 0 of the program's day numbers
-}
-
 DBDateEdit::DBDateEdit(QWidget* parent) : BoundControl(parent)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    setMinimumDate(nullDate());
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(nullDate());
+    setNullable(true);
     link_.onWrite = [this] {
         db::Field* f = link_.field();
         if (isNull())
@@ -364,7 +355,7 @@ DBDateEdit::DBDateEdit(QWidget* parent) : BoundControl(parent)
         else
             f->setAsDate(date());
     };
-    connect(this, &QDateEdit::dateChanged, this, [this] { changed(); });
+    connect(this, &QDateTimeEdit::dateChanged, this, [this] { changed(); });
 }
 
 void DBDateEdit::read()

@@ -9,11 +9,11 @@
 // yet written.
 #pragma once
 
+#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/FieldDataLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <memory>
@@ -67,7 +67,7 @@ protected:
 extern template class BoundControl<QLineEdit>;
 extern template class BoundControl<QCheckBox>;
 extern template class BoundControl<QComboBox>;
-extern template class BoundControl<QDateEdit>;
+extern template class BoundControl<DateEdit>;
 extern template class BoundControl<QPlainTextEdit>;
 
 class DBEdit : public BoundControl<QLineEdit>
@@ -144,14 +144,10 @@ private:
 };
 
 // A blank date edit stands for a null field.
-class DBDateEdit : public BoundControl<QDateEdit>
+class DBDateEdit : public BoundControl<DateEdit>
 {
 public:
     explicit DBDateEdit(QWidget* parent = nullptr);
-
-    // The date shown blank (the edit's minimum).
-    static QDate nullDate();
-    bool isNull() const { return date() == nullDate(); }
 
 protected:
     void read() override;

@@ -120,6 +120,9 @@ QString runFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+    // Qt opens with the first filter, whatever format the caller offers.
+    const QString chosen = chosenFilter(request);
+    if (!chosen.isEmpty()) dialog.selectNameFilter(chosen);
     // A name typed without an extension gets the chosen filter's, so that the
     // caller can tell the chosen format by the name alone.
     if (request.filter.contains(QLatin1String(";;")))
@@ -132,6 +135,20 @@ QString runFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
 }
 
 } // namespace
+
+QString chosenFilter(const FileRequest& request)
+{
+    const QStringList filters = request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (filters.isEmpty()) return QString();
+    const QRegularExpression pattern(QStringLiteral("\\*\\.") +
+                                         QRegularExpression::escape(request.defaultSuffix) +
+                                         QStringLiteral("[\\s)]"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    if (!request.defaultSuffix.isEmpty())
+        for (const QString& filter : filters)
+            if (pattern.match(filter).hasMatch()) return filter;
+    return filters.first();
+}
 
 QString Dialogs::saveFileName(QWidget* parent, const FileRequest& request)
 {

@@ -24,9 +24,14 @@ struct FileRequest
     QString fileName; // proposed name (or path)
     QString filter;   // Qt notation: "Text file (*.txt)", several joined by ";;"
     // Added to a name typed without one; with several filters the suffix follows
-    // the filter chosen, so the name tells which one it was.
+    // the filter chosen, so the name tells which one it was. The dialog opens with
+    // the filter of this extension chosen (chosenFilter).
     QString defaultSuffix;
 };
+
+// The filter the file dialog opens with: the first whose patterns name the
+// request's defaultSuffix (any case), or the first of all.
+QString chosenFilter(const FileRequest& request);
 
 class Dialogs
 {

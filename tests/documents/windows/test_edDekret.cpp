@@ -129,11 +129,26 @@ TEST_F(EdDekretTest, ARefusedSaveStaysOnTheFieldAtFault)
         EXPECT_EQ(f.focusWidget(), f.edtKontoMa);
 
         retype(f.edtKontoMa, QStringLiteral("100"));
-        retype(f.edtKwota, QStringLiteral("abc"));
+        retype(f.edtKwota, QStringLiteral("150"));
+        f.edtOpis->setFocus();
+        // An amount that does not read, or that the amount columns cannot show
+        // whole, is refused on leaving, and the amount stays.
+        const std::pair<const char*, QString> refused[] = {
+            {"abc", QStringLiteral("„abc” nie jest kwotą ani działaniem, które da się obliczyć.")},
+            {"99999999999999", QStringLiteral("Kwota nie może przekraczać 999 999 999,99.")},
+        };
+        for (const auto& [typed, message] : refused) {
+            retype(f.edtKwota, QString::fromLatin1(typed));
+            dialogs.answer(mrOk);
+            f.edtOpis->setFocus();
+            EXPECT_EQ(lastMessage().text, message);
+            EXPECT_EQ(f.edtKwota->value(), 150) << typed;
+            EXPECT_EQ(f.edtKwota->text(), QStringLiteral("150,00")) << typed;
+        }
+        retype(f.edtKwota, QStringLiteral("0"));
         dialogs.answer(mrOk);
         click(f.btnOK);
-        EXPECT_EQ(lastMessage().text, QStringLiteral("Kwota dekretu nie może być zerowa!"))
-            << "an amount that does not read is 0";
+        EXPECT_EQ(lastMessage().text, QStringLiteral("Kwota dekretu nie może być zerowa!"));
         EXPECT_EQ(f.focusWidget(), f.edtKwota);
         EXPECT_TRUE(f.isVisible());
         click(f.btnAnuluj);

@@ -272,6 +272,31 @@ TEST_F(FormatTest, ParseDate)
     }
 }
 
+// A date edit's entry: parseDate's forms, and digits alone in pairs.
+TEST_F(FormatTest, ParseTypedDate)
+{
+    const QDate today(2025, 6, 15);
+    const DateCase cases[] = {
+        {"05-02-2024", QDate(2024, 2, 5)},
+        {"05022024", QDate(2024, 2, 5)},
+        {"050224", QDate(2024, 2, 5)},
+        {"0502", QDate(2025, 2, 5)},
+        {"5.2.2024", QDate(2024, 2, 5)},
+        {"31022024", QDate()},
+        {"5022024", QDate()},
+        {"5", QDate()},
+        {"050220241", QDate()},
+        {"", QDate()},
+        {"ab022024", QDate()},
+    };
+    for (const DateCase& c : cases) {
+        bool ok = !c.expected.isValid();
+        EXPECT_EQ(sys::parseTypedDate(QString::fromUtf8(c.text), &ok, today), c.expected)
+            << '"' << c.text << '"';
+        EXPECT_EQ(ok, c.expected.isValid()) << '"' << c.text << '"';
+    }
+}
+
 TEST_F(FormatTest, ParseDateTime)
 {
     const QDate today(2025, 6, 15);

@@ -80,3 +80,22 @@ TEST(DialogHandlerTest, AnswerOfTheWrongKindFails)
 }
 
 } // namespace
+
+// The file dialog opens with the filter of the format the caller offers, not the first.
+TEST(ChosenFilterTest, TheFilterOfTheOfferedExtensionIsChosen)
+{
+    const QString filter =
+        QStringLiteral("Plik CSV (*.csv);;Plik HTML (*.html);;Plik PDF (*.pdf);;Plik TXT (*.txt)");
+    const std::pair<const char*, const char*> cases[] = {
+        {"pdf", "Plik PDF (*.pdf)"}, {"PDF", "Plik PDF (*.pdf)"}, {"htm", "Plik CSV (*.csv)"},
+        {"txt", "Plik TXT (*.txt)"}, {"", "Plik CSV (*.csv)"},
+    };
+    for (const auto& [suffix, chosen] : cases)
+        EXPECT_EQ(widgets::chosenFilter({QString(), QString(), filter, QString::fromLatin1(suffix)}),
+                  QString::fromLatin1(chosen))
+            << suffix;
+    EXPECT_EQ(
+        widgets::chosenFilter({QString(), QString(), QStringLiteral("Zbiory (*.TXT *.txt);;Wszystkie (*)"),
+                               QStringLiteral("TXT")}),
+        QStringLiteral("Zbiory (*.TXT *.txt)"));
+}
