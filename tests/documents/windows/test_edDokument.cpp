@@ -836,6 +836,7 @@ TEST_F(EdDokumentTest, KeysRunTheActionsOfThePageShown)
                   pressKey(Qt::Key_Home);
                   pressKey(Qt::Key_Delete);
                   EXPECT_EQ(form.edtKodDekr->text(), QStringLiteral("B"));
+                  dialogs.answer(mrYes); // the posting is given up
                   click(form.btnAnuluj);
               }),
               mrCancel);
