@@ -540,9 +540,8 @@ void TRxXMLVirtualDataSetAdapter::logParseError(const xml::ParseError& e)
     WriteLog(QStringLiteral(">"));
 }
 
-bool TRxXMLVirtualDataSetAdapter::loadFileInto(const QString& fileName,
-                                               std::shared_ptr<xml::Document>& target, bool& loaded,
-                                               QString& loadedName, const QString& title,
+bool TRxXMLVirtualDataSetAdapter::loadFileInto(const QString& fileName, std::shared_ptr<xml::Document>& target,
+                                               bool& loaded, QString& loadedName, const QString& title,
                                                const QString& failed, const QString& done)
 {
     LogScope log(*this, title, QStringLiteral("KONIEC ŁADOWANIA"));

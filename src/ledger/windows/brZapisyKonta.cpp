@@ -1,13 +1,13 @@
 // The account entries browser and its dialogs; see brZapisyKonta.h.
 #include "ledger/windows/brZapisyKonta.h"
 
+#include "documents/windows/dlgObroty.h"
 #include "app/DMServer.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoUser.h"
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
-#include "documents/windows/dlgObroty.h"
 #include "ledger/LedgerFormats.h"
 #include "ledger/windows/frmObrotyKonta.h"
 #include "ledger/windows/repZapisyKonta.h"

@@ -1,6 +1,7 @@
 // The series of accounts; see brZapisySeria.h.
 #include "ledger/windows/brZapisySeria.h"
 
+#include "documents/windows/dlgObroty.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/SessionState.h"
@@ -8,7 +9,6 @@
 #include "app/ZoUser.h"
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
-#include "documents/windows/dlgObroty.h"
 #include "ledger/LedgerFormats.h"
 #include "ledger/windows/frmObrotyKonta.h"
 #include "ledger/windows/repZapisyKonta.h"

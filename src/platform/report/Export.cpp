@@ -91,8 +91,7 @@ std::vector<std::vector<const PageItem*>> lineItems(const Page& page, bool withE
         lines.back().push_back(p.item);
     }
     std::erase_if(lines, [](const std::vector<const PageItem*>& line) {
-        return std::all_of(line.begin(), line.end(),
-                           [](const PageItem* item) { return item->text.isEmpty(); });
+        return std::all_of(line.begin(), line.end(), [](const PageItem* item) { return item->text.isEmpty(); });
     });
     for (auto& line : lines)
         std::stable_sort(line.begin(), line.end(), [](const PageItem* a, const PageItem* b) {
@@ -193,6 +192,7 @@ QByteArray plainText(const PageStore& store)
     }
     return out.toUtf8();
 }
+
 
 QByteArray rtf(const PageStore& store)
 {
