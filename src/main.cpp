@@ -1,6 +1,7 @@
 // The zomuqz program: the application object and the main block's exit code. A
 // failure nobody handled is shown to the user instead of ending the process
-// without a word.
+// without a word; one that escapes an event handler is shown by the application
+// object, and the program goes on.
 #include "accounts/windows/AccountsWindowServices.h"
 #include "app/windows/ZomuQZ.h"
 #include "documents/DocumentsServices.h"
@@ -10,14 +11,13 @@
 #include "platform/db/Error.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/QtLocale.h"
+#include "platform/widgets/Application.h"
 #include "services/MessageBoxes.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     sys::pinLocalTimeZone();
-    QApplication app(argc, argv);
+    widgets::Application app(argc, argv);
     sys::installQtPolish();
     registerAccountsWindowServices();
     registerDocumentsServices();

@@ -346,13 +346,36 @@ void TRxXMLVirtualDataSetAdapter::replaceData(const QByteArray& bytes, const QSt
         data_ = xml::Document::parse(bytes, url, {preserveWhiteSpace_});
         LastError = {};
     } catch (const xml::Error& e) {
-        // Nothing half-read stays: the datasets show an empty document.
-        data_ = xml::Document();
+        // Nothing half-read replaces the rows the datasets show; the document
+        // keeps them, and no save may now write them over the file that failed.
         LastError = e.detail();
-        documentReplaced();
+        loadFailed(url);
         throw EZxError(e.message());
     }
+    loadFailed_ = false;
+    failedFileName_.clear();
     documentReplaced();
+}
+
+void TRxXMLVirtualDataSetAdapter::loadFailed(const QString& fileName)
+{
+    loadFailed_ = true;
+    failedFileName_ = fileName;
+}
+
+void TRxXMLVirtualDataSetAdapter::refuseSaveAfterFailedLoad(bool silent)
+{
+    if (!loadFailed_) return;
+    const QString text =
+        failedFileName_.isEmpty()
+            ? QStringLiteral("Dokument XML nie został wczytany. Zapis danych wstrzymano, aby nie utracić "
+                             "zawartości pliku.")
+            : QStringLiteral("Nie udało się wczytać pliku %1. Zapis danych wstrzymano, aby nie utracić "
+                             "zawartości pliku.")
+                  .arg(failedFileName_);
+    if (silent) throw EZxError(text);
+    ShowMessageBox(text, SBlad(), MB_OK);
+    throw SilentAbort();
 }
 
 void TRxXMLVirtualDataSetAdapter::documentReplaced()
@@ -374,8 +397,7 @@ void TRxXMLVirtualDataSetAdapter::LoadFromFile(const QString& fileName)
             file.exists()
                 ? QStringLiteral("Nie można odczytać pliku %1: %2").arg(fileName, file.errorString())
                 : QStringLiteral("Plik %1 nie istnieje").arg(fileName);
-        data_ = xml::Document();
-        documentReplaced();
+        loadFailed(fileName);
         throw EZxError(message);
     }
     replaceData(file.readAll(), fileName);
@@ -391,6 +413,7 @@ void TRxXMLVirtualDataSetAdapter::SaveToFile(const QString& fileName, bool silen
 {
     switch (SaveOption) {
     case 0:
+        refuseSaveAfterFailedLoad(silent);
         try {
             QByteArray bytes;
             if (indent) {
@@ -400,8 +423,9 @@ void TRxXMLVirtualDataSetAdapter::SaveToFile(const QString& fileName, bool silen
                 bytes = data_.save(kDataEncoding);
             }
             writeFile(fileName, bytes);
-        } catch (const std::exception&) {
-            if (silent) return;
+        } catch (const std::exception& e) {
+            // Silent means no box, never an unnoticed failure: the caller hears of it.
+            if (silent) throw EZxError(messageOf(e));
             ShowMessageBox(errorText.isEmpty() ? defaultSaveError() : errorText, SBlad(), MB_OK);
             throw SilentAbort();
         }
@@ -427,6 +451,7 @@ void TRxXMLVirtualDataSetAdapter::SaveToStream(QIODevice* stream)
             throw EZxError(QStringLiteral("Błąd zapisu wyniku transformacji do strumienia"));
         return;
     }
+    refuseSaveAfterFailedLoad(true);
     // The document as it stands: declared Windows-1250 once a declaration was
     // written, plain UTF-8 before.
     writeStream(stream, data_.hasDeclaration() ? data_.save(kDataEncoding)

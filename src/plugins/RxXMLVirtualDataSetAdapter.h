@@ -87,6 +87,11 @@ private:
     // Row `index` of a container, walked from the row asked for last in it.
     xml::Node rowAt(const xml::Node& container, int index);
     void replaceData(const QByteArray& bytes, const QString& url);
+    // A load that failed keeps the rows the document had and bars every save of
+    // the data document until a load succeeds, so that a file that could not be
+    // read is never written over with what happened to be in memory.
+    void loadFailed(const QString& fileName);
+    void refuseSaveAfterFailedLoad(bool silent);
     void documentReplaced(); // the datasets read their rows again
     void logParseError(const xml::ParseError& error);
     // Loads a file into one of the adapter's documents (the data or the transform),
@@ -112,6 +117,8 @@ private:
     LoadHandler loadHandler_;
     uint8_t SaveOption = 0;
     bool preserveWhiteSpace_ = false;
+    bool loadFailed_ = false;
+    QString failedFileName_;
     QFile log_;
     bool logOpen_ = false;
     QList<TRxMasterDatasetInfo> masters_;

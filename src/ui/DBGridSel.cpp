@@ -204,7 +204,7 @@ bool TDBGridSel::isMarked(int row)
         bool ok = false;
         const int number = ds->valueAt(row, field->index()).toString().trimmed().toInt(&ok);
         return ok && bits->GetSelected(number);
-    } catch (const db::Error&) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -242,7 +242,18 @@ TDBGridSel::CellColors TDBGridSel::cellColors(int row, int column, bool currentC
         }
     }
     colors.custom = applied || (currentCell && !focused);
-    if (onCellColors) onCellColors(row, column, currentCell, colors);
+    // The window's handler reads the row; a row gone from the dataset (the list
+    // refiltered under the grid) keeps the grid's own colours, and nothing it
+    // throws reaches the paint.
+    db::Dataset* ds = dataset();
+    if (onCellColors && (!ds || row < ds->visibleRowCount())) {
+        CellColors own = colors;
+        try {
+            onCellColors(row, column, currentCell, own);
+            colors = own;
+        } catch (const std::exception&) {
+        }
+    }
     return colors;
 }
 

@@ -3,6 +3,7 @@
 // and a printout has many pages.
 #include "ui/GridExport.h"
 
+#include "platform/report/Export.h"
 #include "platform/report/Page.h"
 
 #include <QAbstractTableModel>
@@ -25,16 +26,16 @@ namespace {
 constexpr int kXlsxMaxText = 32767; // characters of one workbook cell
 constexpr double kMmPerInch = 25.4;
 
-[[noreturn]] void cannotWrite(const QString& path)
+[[noreturn]] void cannotWrite(const QString& path, const QString& reason = QString())
 {
-    throw std::runtime_error(QStringLiteral("Nie można zapisać pliku \"%1\".").arg(path).toStdString());
+    throw std::runtime_error(report::cannotWriteText(path, reason).toStdString());
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path);
-    if (file.write(bytes) != bytes.size() || !file.commit()) cannotWrite(path);
+    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit()) cannotWrite(path, file.errorString());
 }
 
 bool isNumber(const QVariant& value)
@@ -306,9 +307,9 @@ void WriteTiff(const QList<QImage>& pages, const QString& path, int dpi)
             QStringLiteral("Wydruk jest zbyt duży, aby zapisać go w pliku \"%1\".").arg(path).toStdString());
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path);
+    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path, file.errorString());
     auto write = [&](const QByteArray& bytes) {
-        if (file.write(bytes) != bytes.size()) cannotWrite(path);
+        if (file.write(bytes) != bytes.size()) cannotWrite(path, file.errorString());
     };
     QByteArray head("II");
     put16(head, 42);
@@ -356,5 +357,5 @@ void WriteTiff(const QList<QImage>& pages, const QString& path, int dpi)
         put32(ifd, i + 1 < pages.size() ? quint32(places[i + 1].ifd) : 0);
         write(ifd);
     }
-    if (!file.commit()) cannotWrite(path);
+    if (!file.commit()) cannotWrite(path, file.errorString());
 }

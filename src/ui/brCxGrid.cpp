@@ -658,9 +658,10 @@ void TfrmBrCxGrid::acnExportFromGridExecute()
     BeginWaitCursor();
     try {
         written = ExportToFile(fileName);
-    } catch (const std::exception&) {
-        // A failed export says nothing and leaves the window as it was.
+    } catch (const std::exception& e) {
+        // The file and the reason; the window stays as it was.
         EndWaitCursor();
+        ShowError(QString::fromUtf8(e.what()));
         return;
     }
     EndWaitCursor();

@@ -11,6 +11,7 @@
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "ui/ProgressBox.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -516,25 +518,50 @@ void TfrmPrintPreview::sbnWydrukClick()
         ~Finish()
         {
             // Also when an error left the loop: a cancelled job prints nothing.
-            if (window->cancelled_)
+            if (window->cancelled_) {
                 job.abort();
-            else
+                window->printed_.clear();
+                window->printedCount_ = 0;
+            } else {
                 job.end();
+            }
             window->job_ = nullptr;
             window->printingReport_ = -1;
         }
     };
     {
+        // The progress of the job, one step a page prepared; "Anuluj" in it stops
+        // the job, also in the middle of a report being prepared.
+        TProgressBox progress;
+        progress.Caption = QStringLiteral("Drukowanie");
+        progress.CanCancel = true;
+        progress.Max = std::max(1, totalPages_);
+        progress.Show();
         Finish finish{this, job};
         for (const PreviewPrintPart& part : parts) {
+            if (progress.Cancelled()) PrintCancelled();
             if (cancelled_) break;
             report::Report* r = reports_[size_t(part.report)];
             firstPage_ = part.firstPage;
             lastPage_ = part.lastPage;
             printingReport_ = part.report;
+            progress.Info = r->title;
+            const auto ownEndPage = r->onEndPage;
+            r->onEndPage = [&](int page) {
+                if (ownEndPage) ownEndPage(page);
+                progress.StepIt();
+                if (progress.Cancelled()) PrintCancelled();
+            };
+            struct OwnHook
+            {
+                report::Report* r;
+                std::function<void(int)> hook;
+                ~OwnHook() { r->onEndPage = hook; }
+            } restore{r, ownEndPage};
             r->prepare();
             PagesReady(r->pageStore());
             QCoreApplication::processEvents();
+            if (progress.Cancelled()) PrintCancelled();
         }
     }
     afterPrint();

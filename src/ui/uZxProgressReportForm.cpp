@@ -130,7 +130,7 @@ void writeFile(const QString& path, const QByteArray& contents)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+        throw std::runtime_error(report::cannotWriteText(path, file.errorString()).toStdString());
 }
 
 } // namespace
@@ -256,8 +256,9 @@ void TFrmZxProgressReport::ExportReport()
             break;
         }
         }
-    } catch (const std::exception&) {
-        return; // a failed export says nothing
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what())); // the file and the reason
+        return;
     }
     ShowMessageBox(QStringLiteral("Eksport do zbioru \"%1\" został zakończony.").arg(path), SInformacja(),
                    MB_OK | MB_ICONINFORMATION);

@@ -129,7 +129,13 @@ TEST_F(XmlAdapterTest, SaveOptionsAndFailedSaves)
 
     adapter->SetSaveOption(0);
     const QString bad = dir.sub(QStringLiteral("brak/folderu/x.xml")) + QStringLiteral("/nie");
-    EXPECT_NO_THROW(adapter->SaveToFile(bad, true, QString(), false));
+    // Silent: no box, but the caller hears why.
+    try {
+        adapter->SaveToFile(bad, true, QString(), false);
+        ADD_FAILURE() << "saved";
+    } catch (const EZxError& e) {
+        EXPECT_TRUE(e.message().contains(bad)) << e.what();
+    }
     EXPECT_TRUE(boxes.empty());
     EXPECT_THROW(adapter->SaveToFile(bad, false, QString(), true), SilentAbort);
     ASSERT_EQ(boxes.size(), 1u);

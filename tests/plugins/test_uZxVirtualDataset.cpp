@@ -4,6 +4,8 @@
 // program's locale, locate, filters, bookmarks, and a replaced document.
 #include "VirtualFixture.h"
 
+#include "services/MessageBoxes.h"
+
 namespace {
 
 // Windows-1250: "żółć" and "Łódź".
@@ -266,26 +268,56 @@ TEST_F(VirtualDatasetTest, ReplacedDocumentIsReadAgain)
     EXPECT_EQ(master.fieldByName(QStringLiteral("ID")).asInt(), 5);
     EXPECT_EQ(detail.recordCount(), 1);
     EXPECT_EQ(detail.fieldByName(QStringLiteral("LP")).asInt(), 9);
+}
 
-    // A file that cannot be read empties the document and says why.
+TEST_F(VirtualDatasetTest, AFailedLoadKeepsTheRowsAndRefusesToSaveOverTheFile)
+{
+    openMasterDetail();
+    const QString file = dir.sub(QStringLiteral("dane.xml"));
+    load("<naglowki><naglowek ID=\"5\"><pozycje><pozycja LP=\"9\"/></pozycje></naglowek></naglowki>");
+    adapter->SaveToFile(file, true, QString(), false);
+    const QByteArray saved = read(file);
+
+    // A file missing, or one that cannot be parsed: the error says why, the rows stay.
     const QString missing = dir.sub(QStringLiteral("brak.xml"));
-    try {
-        adapter->LoadFromFile(missing);
-        FAIL() << "loaded";
-    } catch (const EZxError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Plik %1 nie istnieje").arg(missing));
-    }
-    EXPECT_TRUE(master.isEmpty());
-    EXPECT_TRUE(detail.isEmpty());
-
     const QString hostile =
         write(QStringLiteral("wrogi.xml"), "<!DOCTYPE naglowki [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                                            "<naglowki><naglowek ID=\"&x;\"/></naglowki>");
-    try {
-        adapter->LoadFromFile(hostile);
-        FAIL() << "loaded";
-    } catch (const EZxError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("encję zewnętrzną x"))) << e.what();
+    const QString broken = write(QStringLiteral("dane2.xml"), "<naglowki><naglowek ID=\"6\">");
+    const struct
+    {
+        QString path;
+        QString says;
+    } cases[] = {{missing, QStringLiteral("Plik %1 nie istnieje").arg(missing)},
+                 {hostile, QStringLiteral("encję zewnętrzną x")},
+                 {broken, QString()}};
+    for (const auto& c : cases) {
+        try {
+            adapter->LoadFromFile(c.path);
+            ADD_FAILURE() << "loaded " << c.path.toStdString();
+        } catch (const EZxError& e) {
+            EXPECT_TRUE(e.message().contains(c.says)) << e.what();
+        }
+        EXPECT_EQ(master.recordCount(), 1) << c.path.toStdString();
+        EXPECT_EQ(master.fieldByName(QStringLiteral("ID")).asInt(), 5);
+        EXPECT_EQ(detail.fieldByName(QStringLiteral("LP")).asInt(), 9);
+
+        // No save writes the document over a file now: not over the one that
+        // failed, nor any other.
+        EXPECT_THROW(adapter->SaveToFile(c.path, true, QString(), false), EZxError);
+        EXPECT_THROW(adapter->SaveToFile(file, true, QString(), false), EZxError);
+        EXPECT_THROW(adapter->SaveToFile(file, false, QString(), false), SilentAbort);
+        EXPECT_EQ(read(file), saved);
+        EXPECT_FALSE(QFile::exists(missing));
     }
-    EXPECT_TRUE(master.isEmpty());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes.back().text,
+              QStringLiteral("Nie udało się wczytać pliku %1. Zapis danych wstrzymano, aby "
+                             "nie utracić zawartości pliku.")
+                  .arg(broken));
+
+    // A load that succeeds lifts the bar.
+    load("<naglowki><naglowek ID=\"7\"/></naglowki>");
+    adapter->SaveToFile(file, true, QString(), false);
+    EXPECT_TRUE(read(file).contains("ID=\"7\""));
 }

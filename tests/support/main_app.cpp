@@ -4,15 +4,15 @@
 #include "app/AppServices.h"
 #include "app/windows/AppWindowServices.h"
 #include "platform/sys/QtLocale.h"
+#include "platform/widgets/Application.h"
 #include "ui/UiServices.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    widgets::Application app(argc, argv);
     sys::installQtPolish(); // as the program starts
     registerUiServices();
     registerAppServices();

@@ -1,12 +1,13 @@
 // Test main of the widget tests: an offscreen QApplication for the run.
 #include "platform/sys/QtLocale.h"
-#include <QApplication>
+#include "platform/widgets/Application.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    widgets::Application app(argc, argv);
     sys::installQtPolish(); // as the program starts
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -421,7 +422,7 @@ TEST_F(BrCxGridManyRows, ExportWritesEachOfTheSevenFormats)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 7) << "no temporary file left behind";
 }
 
-TEST_F(BrCxGridTest, ExportThroughTheDialogReportsTheFileAndFailsSilently)
+TEST_F(BrCxGridTest, ExportThroughTheDialogReportsTheFileOrWhyItWasNotWritten)
 {
     TfrmBrCxGrid& win = window();
     dialogs.answerFile(out.path() + QStringLiteral("/lista.TXT"));
@@ -439,9 +440,22 @@ TEST_F(BrCxGridTest, ExportThroughTheDialogReportsTheFileAndFailsSilently)
     dialogs.clear();
     dialogs.answerFile(QString()); // cancelled
     win.acnExportFromGrid->trigger();
-    dialogs.answerFile(out.path() + QStringLiteral("/brak/lista.xlsx")); // a folder that is not there
-    win.acnExportFromGrid->trigger();
     EXPECT_TRUE(dialogs.messages().empty());
+
+    // A folder that is not there: the file and the reason, in every format.
+    for (const char* name : {"lista.xlsx", "lista.txt", "lista.pdf", "lista.html"}) {
+        dialogs.clear();
+        const QString folder = out.path() + QStringLiteral("/brak");
+        dialogs.answerFile(folder + QLatin1Char('/') + QLatin1String(name));
+        dialogs.answer(mrOk);
+        win.acnExportFromGrid->trigger();
+        ASSERT_EQ(dialogs.messages().size(), 1u) << name;
+        EXPECT_EQ(dialogs.messages()[0].request.text,
+                  QStringLiteral("Nie można zapisać pliku \"%1/%2\": folder \"%1\" nie istnieje.")
+                      .arg(folder, QLatin1String(name)));
+        EXPECT_EQ(dialogs.messages()[0].request.icon, services::MessageIcon::Error);
+    }
+    EXPECT_FALSE(QFileInfo::exists(out.path() + QStringLiteral("/brak")));
     EXPECT_TRUE(win.isVisible());
 }
 

@@ -202,6 +202,29 @@ TEST_F(EdParentTest, CancelAsksOnlyAboutChangesToEditedData)
     }
 }
 
+TEST_F(EdParentTest, AModelessWindowWithChangesAsksBeforeAltF4DropsThem)
+{
+    attach();
+    w.Modified = true;
+    w.show();
+    dialogs.answer(mrNo);
+    w.close(); // what Alt+F4 and the title bar's button do
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Czy anulować zmiany?"));
+    EXPECT_TRUE(w.isVisible()) << "the changes stay";
+    dialogs.answer(mrYes);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+
+    // Without changes it closes at once.
+    w.Modified = false;
+    w.show();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
 TEST_F(EdParentTest, ConfirmRunsTheDataValidationBeforeTheRequiredEditors)
 {
     const ZxPtr<FakeEditData> data = attach();

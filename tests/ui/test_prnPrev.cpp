@@ -11,7 +11,9 @@
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
+#include "ui/Progress.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPrinter>
@@ -245,6 +247,37 @@ TEST_F(PrintPreviewTest, BothMethodsPrintTheRangeThePageShownOrEverything)
     EXPECT_EQ(w.printedPages().size(), 8u) << "every page after a range and a single page";
     EXPECT_EQ(pdfPageCount(pdf), 8);
     EXPECT_EQ(w.statusText(), QStringLiteral("   Strona: 7 / 8")) << "the page shown stays";
+}
+
+TEST_F(PrintPreviewTest, CancellingTheProgressWhileTheSecondReportIsPreparedPrintsNothing)
+{
+    TfrmPrintPreview& w = windowOf({1, 1});
+    // An earlier printout under the same name stays as it was.
+    w.sbnWydrukClick();
+    ASSERT_EQ(pdfPageCount(pdf), 2);
+    QFile(pdf).remove();
+
+    int pressed = 0;
+    reports[1]->onStartPage = [&](int) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = dynamic_cast<TfrmProgress*>(top);
+            if (!box || !box->isVisible()) continue;
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Drukowanie"));
+            click(box->btnAnuluj);
+            ++pressed;
+        }
+    };
+    w.sbnWydrukClick();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(QFile::exists(pdf)) << "a cancelled job writes no file";
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "nor a temporary one";
+    EXPECT_TRUE(w.printedPages().empty());
+
+    // The next job prints again, whole.
+    reports[1]->onStartPage = nullptr;
+    w.sbnWydrukClick();
+    EXPECT_EQ(pdfPageCount(pdf), 2);
+    EXPECT_EQ(w.printedPages().size(), 2u);
 }
 
 TEST_F(PrintPreviewTest, TheUsersPrintSettings)

@@ -64,10 +64,17 @@ TEST_F(ZxProgressReportTest, ExportsFollowTheFilesExtension)
     EXPECT_TRUE(exported(QStringLiteral("raport.pdf")).startsWith("%PDF"));
     EXPECT_TRUE(exported(QStringLiteral("raport.rtf")).startsWith("{\\rtf"));
 
-    dialogs.answerFile(dir.path() + QStringLiteral("/brak/raport.txt"));
-    const size_t shown = dialogs.messages().size();
-    zotest::click(window.btnEksport);
-    EXPECT_EQ(dialogs.messages().size(), shown) << "a failed export says nothing";
+    // A folder that is not there: the file and the reason.
+    for (const char* name : {"raport.txt", "raport.pdf"}) {
+        const QString folder = dir.path() + QStringLiteral("/brak");
+        dialogs.answerFile(folder + QLatin1Char('/') + QLatin1String(name));
+        dialogs.answer(mrOk);
+        zotest::click(window.btnEksport);
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().back().request.text,
+                  QStringLiteral("Nie można zapisać pliku \"%1/%2\": folder \"%1\" nie istnieje.")
+                      .arg(folder, QLatin1String(name)));
+    }
 }
 
 TEST_F(ZxProgressReportTest, PrintShowsTheGridInThePrintPreview)

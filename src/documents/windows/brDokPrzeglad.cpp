@@ -813,6 +813,12 @@ void TfrmBrowseDokPrzeglad::Drukuj()
     const bool filtered = t.isFiltered();
     auto previous = t.onFilterRecord;
     {
+        // Both grids leave their lists while the documents are filtered and their
+        // postings read one document after another, so that neither reads a row
+        // that is no longer there, not even while the preview paints around them.
+        widgets::GridDetached detachedDocuments(dbgDokumenty);
+        widgets::GridDetached detachedPostings(dbgZapisy);
+        db::ControlsDisabled quiet(t);
         db::KeepPosition keep(t);
         try {
             t.onFilterRecord = [this](db::Dataset& ds, bool& accept) { FilterMarked(ds, accept); };

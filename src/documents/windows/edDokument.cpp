@@ -267,6 +267,13 @@ TfrmEditDokument::TfrmEditDokument(QWidget* parent) : widgets::Form(parent)
     btnDalej->setEnabled(false);
     setButtonModalResult(btnAnuluj, mrCancel);
     setCancelButton(btnAnuluj);
+    // A new document with postings is not given up without asking (Esc, "Anuluj",
+    // the window's close), as a new account is not.
+    onCloseQuery = [this] {
+        const bool saved = modalResult() == mrOk || modalResult() == kModalResultDalej;
+        if (saved || Mode != 1 || !DM || !DM->awcZapis.isActive() || DM->awcZapis.isEmpty()) return true;
+        return AskYesNo(QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?")) == mrYes;
+    };
     connect(btnOK, &QPushButton::clicked, this, [this] { save(mrOk); });
     connect(btnDalej, &QPushButton::clicked, this, [this] { save(kModalResultDalej); });
 

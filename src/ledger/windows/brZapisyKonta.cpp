@@ -43,6 +43,8 @@
 #include <QVBoxLayout>
 
 #include <QSet>
+#include <functional>
+#include <optional>
 
 using namespace ledgerkit;
 
@@ -591,8 +593,31 @@ void TfrmBrowseZapisyKonta::Drukuj()
         }
         if (qryZapisyKonta.bookmarkValid(mark)) qryZapisyKonta.gotoBookmark(mark);
     }
-    auto previous = qryZapisyKonta.onFilterRecord;
+    // The marked postings are filtered in for the printout; the grid leaves the
+    // list meanwhile, so that it never reads a row filtered away, and the filter
+    // goes back on every way out.
+    std::optional<widgets::GridDetached> detached;
+    std::optional<db::ControlsDisabled> quiet;
+    struct RestoreFilter
+    {
+        TfrmBrowseZapisyKonta& w;
+        std::function<void(db::Dataset&, bool&)> previous;
+        bool active = false;
+        ~RestoreFilter()
+        {
+            if (!active) return;
+            w.qryZapisyKonta.onFilterRecord = previous;
+            try {
+                w.qryZapisyKonta.refilter();
+            } catch (const std::exception& e) {
+                widgets::reportDataError(e);
+            }
+        }
+    } restore{*this, qryZapisyKonta.onFilterRecord};
     if (!marked.isEmpty()) {
+        detached.emplace(dbgZapisy);
+        quiet.emplace(qryZapisyKonta);
+        restore.active = true;
         qryZapisyKonta.onFilterRecord = [this, marked](db::Dataset& ds, bool& accept) {
             accept = passes(ds) && marked.contains(ds.fieldByName(QStringLiteral("ID")).asInt());
         };
@@ -616,10 +641,6 @@ void TfrmBrowseZapisyKonta::Drukuj()
         PrintZapisyKonta(p, qryZapisyKonta);
     } catch (const std::exception& e) {
         widgets::reportDataError(e);
-    }
-    if (!marked.isEmpty()) {
-        qryZapisyKonta.onFilterRecord = previous;
-        qryZapisyKonta.refilter();
     }
 }
 

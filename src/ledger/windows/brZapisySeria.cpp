@@ -455,6 +455,10 @@ void TfrmBrowseZapisySeria::Drukuj()
         return;
     const bool anyMarked = bstKonta->AnyWithState(true);
     const int remembered = qryKonta.fieldByName(QStringLiteral("ID")).asInt();
+    // Each account's postings are read into the lower list in turn while the
+    // progress box lets the windows repaint: that grid leaves its list meanwhile,
+    // so that it never reads a row of another account or one no longer there.
+    widgets::GridDetached detached(dbgZapisy);
     db::ControlsDisabled quietKonta(qryKonta);
     db::ControlsDisabled quietZapisy(qryZapisy);
     sledzKonto_ = false;

@@ -75,12 +75,17 @@ public:
     }
 
 private:
+    // Read in a paint: a row the dataset no longer has is plain, and nothing throws.
     bool synthetic(int row) const
     {
         db::Dataset* ds = grid_->dataset();
-        if (!ds) return false;
+        if (!ds || row < 0 || row >= ds->visibleRowCount()) return false;
         const db::Field* f = ds->findField(QStringLiteral("IDPARENT"));
-        return f && ds->valueAt(row, f->index()).toInt() == -1;
+        try {
+            return f && ds->valueAt(row, f->index()).toInt() == -1;
+        } catch (const std::exception&) {
+            return false;
+        }
     }
 
     TDBGridSel* grid_;
@@ -324,7 +329,9 @@ void TfrmZestSald::Drukuj()
     const QString closed = GetZamknietyCaption(a.DateTo);
     const QString numer = tblZestSald.fieldByName(QStringLiteral("NUMER")).asString();
     {
-        // While printing, the marked rows alone when some are marked.
+        // While printing, the marked rows alone when some are marked; the grid
+        // leaves the list meanwhile, so that it never reads a row filtered away.
+        widgets::GridDetached detached(dbgZestSald);
         db::ControlsDisabled quiet(tblZestSald);
         struct PrintFilter
         {

@@ -8,6 +8,8 @@
 #include "platform/report/TextMetrics.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -50,16 +52,16 @@ namespace {
 constexpr double kBaselineTolerance = 1.0; // mm: texts of one line of print
 constexpr double kTextColumnMm = 2.0;      // mm of paper to one character of plain text
 
-[[noreturn]] void cannotWrite(const QString& path)
+[[noreturn]] void cannotWrite(const QString& path, const QString& reason = QString())
 {
-    throw std::runtime_error(QStringLiteral("Nie można zapisać pliku \"%1\".").arg(path).toStdString());
+    throw std::runtime_error(cannotWriteText(path, reason).toStdString());
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path);
-    if (file.write(bytes) != bytes.size() || !file.commit()) cannotWrite(path);
+    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit()) cannotWrite(path, file.errorString());
 }
 
 struct Placed
@@ -266,6 +268,16 @@ void exportPages(const PageStore& store, ExportFormat format, const QString& pat
         writePdf(store, path);
         break;
     }
+}
+
+QString cannotWriteText(const QString& path, const QString& reason)
+{
+    const QFileInfo file(path);
+    QString why = reason;
+    if (!file.absoluteDir().exists())
+        why = QStringLiteral("folder \"%1\" nie istnieje").arg(file.absolutePath());
+    if (why.isEmpty()) return QStringLiteral("Nie można zapisać pliku \"%1\".").arg(path);
+    return QStringLiteral("Nie można zapisać pliku \"%1\": %2.").arg(path, why);
 }
 
 void writePdf(const PageStore& store, const QString& path, int firstPage, int lastPage)

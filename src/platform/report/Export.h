@@ -24,6 +24,11 @@ struct ExportFilter
 // The registered export filters, in the order the save dialogs list them.
 const std::vector<ExportFilter>& exportFilters();
 
+// The text of a file that could not be written: its name and why (a folder that
+// does not exist, else the reason given, e.g. the file's errorString()). Every
+// export that fails says it in these words.
+QString cannotWriteText(const QString& path, const QString& reason = QString());
+
 // Pages firstPage..lastPage (1-based; 0 = to the end) only for PDF.
 void exportPages(const PageStore& store, ExportFormat format, const QString& path, QChar csvSeparator = u',');
 void writePdf(const PageStore& store, const QString& path, int firstPage = 1, int lastPage = 0);

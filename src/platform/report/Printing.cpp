@@ -2,6 +2,7 @@
 // settings applied to it, and print jobs that draw pages scaled to the paper.
 #include "platform/report/Printing.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -95,13 +96,38 @@ bool PrintJob::begin()
 {
     if (painter_) return true;
     printer_.setFullPage(true); // the pages are laid out from the paper's corner
+    // A printer writing a file writes it under a name of its own beside the real
+    // one: the file is renamed into place when the job ends and removed when it
+    // is aborted, so that neither a cancelled job nor a failed one leaves output.
+    file_.clear();
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
+        file_ = printer_.outputFileName();
+        printer_.setOutputFileName(file_ + QStringLiteral(".~tmp.pdf"));
+        printer_.setOutputFormat(QPrinter::PdfFormat);
+    }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
         painter_.reset();
+        finishFile(false);
         return false;
     }
     printed_ = 0;
     return true;
+}
+
+void PrintJob::finishFile(bool keep)
+{
+    if (file_.isEmpty()) return;
+    const QString temp = printer_.outputFileName();
+    printer_.setOutputFileName(file_);
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    if (keep && QFile::exists(temp)) {
+        QFile::remove(file_);
+        if (!QFile::rename(temp, file_)) QFile::remove(temp);
+    } else {
+        QFile::remove(temp);
+    }
+    file_.clear();
 }
 
 void PrintJob::addPage(const Page& page)
@@ -124,6 +150,7 @@ void PrintJob::end()
     if (painter_) {
         painter_->end();
         painter_.reset();
+        finishFile(true);
     }
 }
 
@@ -133,6 +160,7 @@ void PrintJob::abort()
         printer_.abort();
         painter_->end();
         painter_.reset();
+        finishFile(false);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/report/Page.h"
 #include "platform/report/PrinterSettings.h"
 
+#include <QString>
 #include <memory>
 
 class QPrinter;
@@ -37,12 +38,17 @@ public:
     void addPage(const Page& page);
     int printedCount() const { return printed_; }
     void end();
+    // Nothing of the job comes out: a printer writing a file leaves no file.
     void abort();
 
 private:
+    // The printer's own file name back; the job's file into place (keep) or gone.
+    void finishFile(bool keep);
+
     QPrinter& printer_;
     std::unique_ptr<QPainter> painter_;
     int printed_ = 0;
+    QString file_; // the file a file printer writes, while a job writes it elsewhere
 };
 
 // One job: pages from..to (1-based, 0 = to the end) of the store, each copy.

@@ -9,6 +9,7 @@
 #include "platform/widgets/DatasetModel.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 
@@ -60,6 +61,29 @@ private:
     int column_ = 0;             // the column of the current cell, kept across resets
     bool syncing_ = false;
     bool applying_ = false;
+};
+
+// Takes a grid off its data source for a scope, and puts it back at the end (also
+// when an exception leaves the scope). A window that works its dataset over under
+// the grid (refilters it to the marked rows for a printout) holds one, so that the
+// grid shows and reads no row meanwhile, not even while a preview paints around it.
+class GridDetached
+{
+public:
+    explicit GridDetached(DBGrid* grid) : grid_(grid), source_(grid ? grid->dataSource() : nullptr)
+    {
+        if (grid_) grid_->setDataSource(nullptr);
+    }
+    ~GridDetached()
+    {
+        if (grid_) grid_->setDataSource(source_);
+    }
+    GridDetached(const GridDetached&) = delete;
+    GridDetached& operator=(const GridDetached&) = delete;
+
+private:
+    QPointer<DBGrid> grid_;
+    db::DataSource* source_;
 };
 
 } // namespace widgets

@@ -91,9 +91,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         default:
             return QVariant();
         }
-    } catch (const db::Error&) {
-        // A row that vanished from the store since the list was read: shown blank
-        // until the next refresh brings the list up to date.
+    } catch (const std::exception&) {
+        // A row that vanished from the store since the list was read, or a text
+        // handler that failed: shown blank until the next refresh brings the list
+        // up to date. A view's paint must never see the exception.
         return QVariant();
     }
 }

@@ -241,11 +241,20 @@ void Form::closeEvent(QCloseEvent* event)
         setModalResult(mrCancel);
         return;
     }
-    if (!closeQuery()) return;
+    // A modeless form closed by the window system (Alt+F4, its close button) is
+    // cancelled as a modal one is, so that its close check asks the same question
+    // about changes; a result the form set itself stands.
+    const bool cancelling = modalResult_ == mrNone;
+    if (cancelling) modalResult_ = mrCancel;
+    if (!closeQuery()) {
+        if (cancelling) modalResult_ = mrNone;
+        return;
+    }
     CloseAction action = caHide;
     if (onClose) onClose(action);
     switch (action) {
     case caNone:
+        if (cancelling) modalResult_ = mrNone;
         return;
     case caMinimize:
         showMinimized();
@@ -262,6 +271,8 @@ void Form::closeEvent(QCloseEvent* event)
 
 void Form::showEvent(QShowEvent* event)
 {
+    // A modeless showing starts without a result, as a modal run does.
+    if (!showingModal_ && !event->spontaneous()) modalResult_ = mrNone;
     QDialog::showEvent(event);
     if (onShow) onShow();
 }

@@ -5,7 +5,9 @@
 // onClose choose the close action. With key preview on, onKeyDown sees every key
 // pressed in the form before the focused control does, and takes it by setting
 // the key to 0. Esc presses the cancel button and Enter the default button; the
-// form itself never closes on a key.
+// form itself never closes on a key. A modeless form closed by the window system
+// (Alt+F4, its close button) counts as cancelled (modal result mrCancel) for its
+// close checks, as a modal one does.
 #pragma once
 
 #include "platform/widgets/Dialogs.h"

@@ -461,7 +461,7 @@ QString GridView::Impl::previewText(int record) const
     if (!field) return QString();
     try {
         return ds->displayTextAt(record, field->index());
-    } catch (const db::Error&) {
+    } catch (const std::exception&) {
         return QString();
     }
 }

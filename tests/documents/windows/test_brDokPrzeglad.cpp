@@ -428,4 +428,37 @@ TEST_F(DokBrowserTest, EveryAdvertisedKeyReachesItsAction)
     EXPECT_TRUE(w.isVisible());
 }
 
+TEST_F(DokBrowserTest, PrintingMarkedDocumentsLeavesNeitherGridAVanishedRowToPaint)
+{
+    const int a = addDok(Dok().numer(QStringLiteral("A")));
+    addZapisy(a, 3);
+    const int b = addDok(Dok().numer(QStringLiteral("B")));
+    addZapisy(b, 1);
+    addZapisy(addDok(Dok().numer(QStringLiteral("C"))), 2);
+    TfrmBrowseDokPrzeglad& w = open();
+    moveTo(w, a);
+    ASSERT_EQ(rows(w.dbgZapisy), 3);
+    marks().SetSelected(a, true);
+    marks().SetSelected(b, true);
+    int pages = 0;
+    dialogs.answerDialog([&](QDialog& d) {
+        // The documents are filtered to the marked ones and the postings read one
+        // document after another: under the preview neither grid shows a row its
+        // dataset does not have, and both paint.
+        EXPECT_LE(rows(w.dbgDokumenty), DM->tblDokumenty.visibleRowCount());
+        EXPECT_LE(rows(w.dbgZapisy), DM->qryZapisy.visibleRowCount());
+        w.dbgDokumenty->viewport()->repaint();
+        w.dbgZapisy->viewport()->repaint();
+        pages = static_cast<TfrmPrintPreview&>(d).TotalPages();
+        click(static_cast<TfrmPrintPreview&>(d).Koniec);
+    });
+    click(w.sbnDruk);
+    EXPECT_GE(pages, 1);
+    EXPECT_TRUE(dialogs.messages().empty());
+    // Back on the whole list, on the document it stood on, with its postings.
+    EXPECT_EQ(rows(w.dbgDokumenty), 3);
+    EXPECT_EQ(DM->tblDokumenty.fieldByName(QStringLiteral("ID")).asInt(), a);
+    EXPECT_EQ(rows(w.dbgZapisy), 3);
+}
+
 } // namespace

@@ -618,6 +618,41 @@ TEST_F(EdDokumentTest, RightsAndOneEditorAtATime)
     EXPECT_EQ(lockRows(), QString());
 }
 
+TEST_F(EdDokumentTest, ANewDocumentWithPostingsIsNotDroppedWithoutAsking)
+{
+    addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
+    const QString question = QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?");
+    // Esc, "Anuluj" and the window's close: each asks; "Nie" keeps the editor and its postings.
+    const std::function<void(TfrmEditDokument&)> ways[] = {
+        [](TfrmEditDokument& form) { QTest::keyClick(&form, Qt::Key_Escape); },
+        [](TfrmEditDokument& form) { click(form.btnAnuluj); },
+        [](TfrmEditDokument& form) { form.close(); },
+    };
+    for (const auto& leave : ways) {
+        dialogs.clear();
+        EXPECT_EQ(enter([&](TfrmEditDokument& form) {
+                      fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
+                      posting(form, QStringLiteral("201"), QStringLiteral("700"), 100);
+                      dialogs.answer(mrNo);
+                      leave(form);
+                      EXPECT_EQ(lastText(), question);
+                      EXPECT_TRUE(form.isVisible());
+                      EXPECT_EQ(DM->awcZapis.recordCount(), 1);
+                      dialogs.answer(mrYes);
+                      leave(form);
+                  }),
+                  mrCancel);
+        EXPECT_EQ(lastText(), question);
+    }
+    EXPECT_EQ(documents(), 0);
+
+    // Without postings, and after a save, nothing is asked.
+    dialogs.clear();
+    EXPECT_EQ(enter([&](TfrmEditDokument& form) { click(form.btnAnuluj); }), mrCancel);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(lockRows(), QString());
+}
+
 TEST_F(EdDokumentTest, ANewIdThatCannotBeLockedOpensNoEditor)
 {
     // A document already stored under the id the counter gives next, held by Anna.
@@ -835,6 +870,7 @@ TEST_F(EdDokumentTest, KeysRunTheActionsOfThePageShown)
                   pressKey(Qt::Key_Home);
                   pressKey(Qt::Key_Delete);
                   EXPECT_EQ(form.edtKodDekr->text(), QStringLiteral("B"));
+                  dialogs.answer(mrYes); // the posting is given up
                   click(form.btnAnuluj);
               }),
               mrCancel);

@@ -6,6 +6,7 @@
 #include "ledger/windows/frmObrotyKonta.h"
 #include "platform/report/Printing.h"
 #include "ui/BitSelect.h"
+#include "ui/DBGridSel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 using zotest::child;
 using zotest::click;
@@ -107,4 +109,37 @@ TEST_F(ZapisySeriaWindowTest, StatementsGoToThePrinterAfterTheQuestion)
     EXPECT_FALSE(text.contains(u("NR 202")));
     EXPECT_EQ(w.Konto, u("201"));
     report::systemPrinter().setOutputFileName(QString());
+}
+
+TEST_F(ZapisySeriaWindowTest, WhilePrintingTheEntriesGridNeverShowsRowsOfAnotherAccount)
+{
+    post(d(2024, 2, 12), u("202"), u("300"), 8);
+    post(d(2024, 2, 13), u("202"), u("300"), 9);
+    open();
+    TfrmBrowseZapisySeria& w = *frmBrowseZapisySeria;
+    w.show();
+    w.qryKonta.last();
+    ASSERT_EQ(w.Konto, u("202"));
+    ASSERT_EQ(w.dbgZapisy->model()->rowCount(), 3);
+
+    // The progress box lets the windows repaint between accounts: the grid, read
+    // then, holds no row the entries no longer have.
+    int checks = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++checks;
+        EXPECT_LE(w.dbgZapisy->model()->rowCount(), w.qryZapisy.visibleRowCount());
+        w.dbgZapisy->viewport()->repaint();
+    });
+    watch.start(0);
+    const QString pdf = dir.path() + u("/seria.pdf");
+    report::systemPrinter().setOutputFormat(QPrinter::PdfFormat);
+    report::systemPrinter().setOutputFileName(pdf);
+    dialogs.answer(mrYes);
+    w.Drukuj();
+    watch.stop();
+    report::systemPrinter().setOutputFileName(QString());
+    EXPECT_GT(checks, 0);
+    EXPECT_EQ(w.Konto, u("202"));
+    EXPECT_EQ(w.dbgZapisy->model()->rowCount(), 3);
 }

@@ -146,6 +146,38 @@ TEST_F(ZestSaldWindowTest, PrintsTheMarkedRowsAloneAndComesBackToTheRow)
     EXPECT_EQ(w.tblZestSald.fieldByName(QStringLiteral("NUMER")).asString(), QStringLiteral("401"));
 }
 
+TEST_F(ZestSaldWindowTest, PrintingMarkedRowsLeavesTheGridNoVanishedRowToPaint)
+{
+    ASSERT_TRUE(ComputeZestSald(shown()));
+    TfrmZestSald& w = *frmZestSald;
+    area.show(); // the list window is in it: its grid paints
+    w.tblZestSald.locate(QStringLiteral("NUMER"), QStringLiteral("401"));
+    const int k401 = w.tblZestSald.fieldByName(QStringLiteral("ID")).asInt();
+    w.bstPrintSelect->SetSelected(k202, true);
+    w.bstPrintSelect->SetSelected(k401, true);
+    QStringList printed;
+    dialogs.answerDialog([&](QDialog& d) {
+        // The preview is up over the list, filtered to the two marked rows: the
+        // grid repaints under it and must find only rows the list still has.
+        const QAbstractItemModel* model = w.dbgZestSald->model();
+        EXPECT_LE(model->rowCount(), w.tblZestSald.visibleRowCount());
+        w.dbgZestSald->viewport()->repaint();
+        auto& preview = static_cast<TfrmPrintPreview&>(d);
+        for (const report::PageItem* item :
+             preview.reportAt(0)->pageStore().pages.at(0).itemsOf(QStringLiteral("qrdNUMER")))
+            printed << item->text;
+        d.reject();
+    });
+    w.Drukuj();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("202"), QStringLiteral("401")}));
+    EXPECT_TRUE(dialogs.messages().empty()) << "nothing failed in a paint";
+    // The whole list is back in the grid, on the row it was on.
+    EXPECT_EQ(w.dbgZestSald->model()->rowCount(), 5);
+    EXPECT_EQ(w.tblZestSald.fieldByName(QStringLiteral("NUMER")).asString(), QStringLiteral("401"));
+    EXPECT_EQ(w.dbgZestSald->currentIndex().row(), w.tblZestSald.currentRow());
+    w.dbgZestSald->viewport()->repaint();
+}
+
 TEST_F(ZestSaldWindowTest, ExportsTheVisibleColumnsToAText)
 {
     TZestSaldArgs a = shown();

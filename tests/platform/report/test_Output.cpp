@@ -124,13 +124,14 @@ TEST(Export, TextFormatsWriteLinesOfPrint)
     EXPECT_EQ(r.count("\\page"), 1);
     EXPECT_TRUE(r.endsWith("}\n"));
 
-    // A folder that does not exist: the Polish message, no file.
+    // A folder that does not exist: the Polish message with the file and the reason, no file.
     const QString bad = dir.path() + QStringLiteral("/brak/a.csv");
     try {
         exportPages(store, ExportFormat::Csv, bad);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromStdString(e.what()), u("Nie można zapisać pliku \"%1\".").arg(bad));
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  u("Nie można zapisać pliku \"%1\": folder \"%2/brak\" nie istnieje.").arg(bad, dir.path()));
     }
     EXPECT_FALSE(QFile::exists(bad));
 

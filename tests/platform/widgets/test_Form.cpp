@@ -132,6 +132,32 @@ TEST_F(FormTest, CloseActionsOfAModelessForm)
     }
 }
 
+TEST_F(FormTest, AModelessFormClosedByTheWindowSystemIsCancelled)
+{
+    TestForm form;
+    QList<int> seen;
+    bool allow = false;
+    form.onCloseQuery = [&] {
+        seen << form.modalResult();
+        return allow;
+    };
+    form.show();
+    form.close(); // as Alt+F4 or the title bar's button
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.modalResult(), mrNone) << "a refused close leaves no result behind";
+    allow = true;
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(seen, (QList<int>{mrCancel, mrCancel}));
+
+    // Shown again, modeless, after a modal run that ended with OK: a fresh start.
+    dialogs.answer(mrOk);
+    EXPECT_EQ(form.showModal(), mrOk);
+    form.show();
+    form.close();
+    EXPECT_EQ(seen.last(), mrCancel);
+}
+
 TEST_F(FormTest, EscPressesTheCancelButtonAndEnterTheDefaultOne)
 {
     TestForm form;
