@@ -275,8 +275,8 @@ TEST_F(LocationTest, NumbersAndCodesGetTheirUniqueOrders)
         d.open(true);
         BringToCatalogue(d, kind);
         for (const UniqueOrder& order : UniqueOrders()) {
-            if (order.kind == kind)
-                EXPECT_TRUE(hasUniqueOrder(d, order)) << UniqueOrderName(order).toStdString();
+            if (order.kind != kind) continue;
+            EXPECT_TRUE(hasUniqueOrder(d, order)) << UniqueOrderName(order).toStdString();
         }
     }
     db::Database d(QStringLiteral("dbCatalogueUnique%1").arg(int(LocationKind::Year)));
