@@ -6,7 +6,9 @@
 
 #include "app/DataSetUtils.h"
 #include "app/IdCounters.h"
+#include "platform/db/Counters.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "services/MessageBoxes.h"
@@ -44,6 +46,8 @@ struct KontoService
     bool restricted = false; // off: the whole chart
     QString base;            // the number the table is restricted to
     bool withSub = false;    // and its sub-accounts
+    // The accounts this bracket adds (number, id): asked again when it is applied.
+    QList<QPair<QString, qint64>> added;
 };
 
 KontoService& service()
@@ -252,6 +256,7 @@ bool BeginKontoUpdate(db::Database& Database, db::Table& Counters)
         return false;
     }
     s.counters = &Counters;
+    s.added.clear();
     return true;
 }
 
@@ -259,12 +264,46 @@ bool EndKontoUpdate(bool Apply, bool Ask)
 {
     KontoService& s = service();
     if (!s.table.isActive()) return false;
-    const bool done = SaveCachedUpdates({&s.table}, Apply, Ask);
+    bool done = false;
+    if (Apply) {
+        db::Database* database = s.table.database();
+        if (!database) throw db::Error(QStringLiteral("Plan kont bez bazy danych"));
+        try {
+            db::Transaction tx(*database);
+            RecheckNoweKonta();
+            done = SaveCachedUpdates({&s.table}, true, Ask);
+            if (done) tx.commit();
+        } catch (const db::ValueTaken&) {
+            // Nothing of the bracket is written; the bracket stays open, empty.
+            s.table.cancelUpdates();
+            s.added.clear();
+            throw;
+        }
+    } else {
+        done = SaveCachedUpdates({&s.table}, false, Ask);
+    }
     if (done) {
         s.table.close();
         s.counters = nullptr;
+        s.added.clear();
     }
     return done;
+}
+
+void RecheckNoweKonta()
+{
+    KontoService& s = service();
+    db::Database* database = s.table.database();
+    if (!database) return;
+    for (const auto& [numer, id] : s.added) {
+        db::UniqueValue u;
+        u.table = QStringLiteral("R00013QZ");
+        u.field = QStringLiteral("NUMER");
+        u.value = numer;
+        u.key = id;
+        u.refusal = message(3).arg(numer);
+        (void)db::claimUnique(*database, u);
+    }
 }
 
 db::Table& GetKontoTable()
@@ -482,6 +521,7 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
     Rec.ID = t.fieldByName(QStringLiteral("ID")).asInt();
     writeFields(t, Rec);
     postOrCancel(t);
+    if (IsNew) s.added.append({numer, Rec.ID});
 
     if (!IsNew) {
         const bool rodzajChanged = Rec.RODZAJ != oldRodzaj;

@@ -56,8 +56,18 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
 // Ends the bracket: with Apply the cache goes to R00013QZ in one transaction,
 // without it the cache is dropped (with Ask, after the question whether to leave
 // unsaved). The result of SaveCachedUpdates; on true the table is closed and the
-// counter table forgotten. False when no bracket is open.
+// counter table forgotten. False when no bracket is open. With Apply, a number
+// the bracket adds that another workstation stored meanwhile throws
+// db::ValueTaken with the text of code 3: nothing is written, and the bracket
+// stays open with an empty cache.
 bool EndKontoUpdate(bool Apply, bool Ask);
+
+// The numbers of the accounts the bracket adds, asked again inside the caller's
+// write transaction on the chart's location: throws db::ValueTaken (the text of
+// code 3) for one another workstation stored meanwhile. EndKontoUpdate runs it;
+// a caller that applies the service table itself runs it first, in the same
+// transaction.
+void RecheckNoweKonta();
 
 // The service table itself, for a caller that looks up an account cached in the
 // current bracket or applies the cache together with its own datasets. The last

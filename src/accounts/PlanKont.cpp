@@ -516,7 +516,19 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
         ShowErrorInfo(e, kConflict);
         return false;
     }
-    const bool moved = SaveCachedUpdates({&konta, bo.get(), rozrach.get(), zapisy.get()}, true, true);
+    bool moved = false;
+    try {
+        db::Transaction tx(Db);
+        RecheckNoweKonta();
+        moved = SaveCachedUpdates({&konta, bo.get(), rozrach.get(), zapisy.get()}, true, true);
+        if (moved) tx.commit();
+    } catch (const db::ValueTaken& e) {
+        for (db::Query* q : {bo.get(), rozrach.get(), zapisy.get()})
+            q->cancelUpdates();
+        EndKontoUpdate(false, false);
+        ShowInformation(e.message());
+        return false;
+    }
     EndKontoUpdate(false, false); // the cache is empty now: written or given up
     return moved;
 }

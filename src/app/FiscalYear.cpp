@@ -4,6 +4,7 @@
 #include "app/FiscalYear.h"
 
 #include "app/TableCatalogue.h"
+#include "app/UniqueOrders.h"
 #include "app/ZoLogin.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -208,6 +209,12 @@ bool BuildFiscalYear(db::Database& firmDb, const NewRokSpec& spec, QString& erro
             if (!hasLocation(s.folder)) throw db::Error(QString::fromUtf8(kTemplateError));
         }
         auto year = openLocation("dbNowyRok", folder, true, LocationKind::Year);
+        {
+            // A source of an older catalogue may hold rows that share a number.
+            db::Transaction tx(*year);
+            DropUniqueOrders(*year, LocationKind::Year);
+            tx.commit();
+        }
         for (int i = 0; i < sources.size(); ++i) {
             const Source& s = sources.at(i);
             if (progress) progress(i, int(sources.size()), QStringLiteral("Kopiowanie danych: ") + s.folder);
@@ -228,6 +235,7 @@ bool BuildFiscalYear(db::Database& firmDb, const NewRokSpec& spec, QString& erro
             for (const char* name : {"BILANS_ZATW", "DATAZAMKNIECIA", "OLDRW_START", "OLDRW_FINISH"})
                 exec(*year, QStringLiteral("DELETE FROM R00017QZ WHERE upper(PARNAME) = ?"),
                      {QString::fromLatin1(name)});
+            CreateUniqueOrders(*year, LocationKind::Year);
             tx.commit();
         }
         year->close();

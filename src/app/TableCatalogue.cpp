@@ -7,6 +7,7 @@
 // shell's own statements read; each grows when its declaration is built.
 #include "app/TableCatalogue.h"
 
+#include "app/UniqueOrders.h"
 #include "platform/db/Database.h"
 
 #include <QRegularExpression>
@@ -472,9 +473,11 @@ const db::Schema& Catalogue(LocationKind kind)
     throw std::logic_error("Nieznany rodzaj lokalizacji danych");
 }
 
-QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind)
+QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind kind)
 {
-    return {}; // none yet: version 1 is the first catalogue
+    return {
+        {2, [kind](db::Database& db) { CreateUniqueOrders(db, kind); }},
+    };
 }
 
 void BringToCatalogue(db::Database& db, LocationKind kind)

@@ -17,7 +17,8 @@ class Database;
 enum class LocationKind { Global, Firm, Year };
 
 // Raised with every change to any of the three schemas or their upgrade steps.
-constexpr int kCatalogueVersion = 1;
+// 2: the unique orders of numbers and codes (UniqueOrders.h).
+constexpr int kCatalogueVersion = 2;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
 const db::Schema& FirmCatalogue();   // F000nnQZ, the declaration tables, plikiJPK

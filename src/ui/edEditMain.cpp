@@ -3,7 +3,11 @@
 // kept still meanwhile and put back on the edited row afterwards.
 #include "ui/edEditMain.h"
 
+#include "platform/db/Counters.h"
+#include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/widgets/DataSourceComponent.h"
@@ -126,6 +130,28 @@ bool TfrmEditMain::IsUnique(const QString& FieldName)
     return unique;
 }
 
+QString TfrmEditMain::ClaimUnique(const QString& FieldName, const QString& Refusal)
+{
+    db::Database* database = qryDane->database();
+    if (!database) return {};
+    db::Field& field = qryDane->fieldByName(FieldName);
+    const bool isNew = qryDane->state() == db::Dataset::State::Insert;
+    if (!isNew && db::Dataset::sameStored(field.value(), field.oldValue())) return {};
+    db::UniqueValue claim;
+    claim.table = TableName;
+    claim.field = FieldName;
+    claim.value = field.value();
+    claim.keyField = KeyFieldName;
+    claim.key = qryDane->fieldByName(KeyFieldName).value();
+    claim.refusal = Refusal;
+    try {
+        (void)db::claimUnique(*database, claim);
+    } catch (const db::ValueTaken& taken) {
+        return taken.message();
+    }
+    return {};
+}
+
 bool TfrmEditMain::EditRecord(const QVariant& ID, uint8_t Mode, db::Dataset* BrowseSet, bool Reopen)
 {
     checkIdentifier(TableName);
@@ -198,15 +224,24 @@ void TfrmEditMain::FormCloseQuery(bool& CanClose)
     btnOK->setFocus(Qt::OtherFocusReason);
     if (modalResult() == mrOk) {
         if (!ValidateData()) return;
+        QString refused;
         try {
-            qryDane->post();
-            CanClose = true;
+            std::optional<db::Transaction> tx;
+            if (db::Database* database = qryDane->database()) tx.emplace(*database);
+            refused = Recheck();
+            if (refused.isEmpty()) {
+                qryDane->post();
+                if (tx) tx->commit();
+                CanClose = true;
+            }
         } catch (const db::Error&) {
             ShowInformation(
                 QStringLiteral("Wystąpił błąd bazy danych. Spróbuj ponownie za chwilę.\r\n"
                                "Jeżeli problem będzie się powtarzał to należy wykonać reindeksację "
                                "danych z programu Administrator."));
         }
+        // Shown once the transaction is over: no lock is held across a message.
+        if (!refused.isEmpty()) ShowInformation(refused);
         return;
     }
     if (AskYesNo(QStringLiteral("Czy chcesz anulować wprowadzone zmiany?")) == mrYes) {

@@ -36,6 +36,9 @@ public:
     // True when no other row of TableName (key other than the current row's) has
     // the current row's value of FieldName.
     bool IsUnique(const QString& FieldName);
+    // The same asked again inside the write transaction that posts the row
+    // (db::claimUnique; from Recheck): "" when free or unchanged, else Refusal.
+    QString ClaimUnique(const QString& FieldName, const QString& Refusal);
     // Opens the row with key ID (Mode 0) or a new row (any other Mode; ID, unless
     // -1, becomes its key), shows the window modally and releases it. True when
     // the window was confirmed. Afterwards BrowseSet (reopened when Reopen) stands
@@ -57,6 +60,10 @@ public:
 protected:
     // Checks the fields and shows its own message; false keeps the window open.
     virtual bool ValidateData() = 0;
+    // The rules asked again inside the write transaction, just before the row is
+    // posted (another workstation may have written since ValidateData); the
+    // refusal, shown once the transaction is over, or "".
+    virtual QString Recheck() { return {}; }
     virtual void FormCloseQuery(bool& CanClose);
     virtual void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
 

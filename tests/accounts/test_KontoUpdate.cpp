@@ -5,7 +5,11 @@
 #include "accounts/KontoUpdate.h"
 
 #include "AccountsFixture.h"
+#include "app/TableCatalogue.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Table.h"
+#include "support/ChildProcess.h"
 
 #include <functional>
 
@@ -357,6 +361,57 @@ TEST_F(KontoUpdateTest, OneBracketHoldsSeveralSavesUntilItEnds)
         }
     }
     EXPECT_FALSE(EndKontoUpdate(true, true)) << "no bracket is open";
+}
+
+TEST_F(KontoUpdateTest, TwoWorkstationsAddingOneNumberStoreItOnce)
+{
+    // As on a location whose stored duplicates kept the unique order out: the
+    // check inside the write transaction is what refuses the second one.
+    exec(rok(), QStringLiteral("DROP INDEX IF EXISTS R00013QZ__NUMER_UNIQUE"));
+    addKonto(QStringLiteral("400"));
+    const QString folder = rok().folder();
+    zotest::ChildProcess other([folder](zotest::ChildProcess& self) {
+        db::Database own(QStringLiteral("dbDrugieStanowisko"));
+        own.setFolder(folder);
+        own.setSchema(&YearCatalogue());
+        own.open();
+        db::Table counters;
+        counters.setDatabaseName(own.name());
+        counters.setTableName(QStringLiteral("R00016QZ"));
+        self.awaitGo();
+        if (!BeginKontoUpdate(own, counters)) return 2;
+        TKontoRec rec = konto(QStringLiteral("500"));
+        QString msg;
+        int code = 0;
+        if (!SaveKonto(true, rec, true, msg, code, false)) return 3;
+        if (!EndKontoUpdate(true, false)) return 4;
+        self.ready();
+        return 0;
+    });
+
+    // Both brackets hold 500 at once; the other workstation applies first.
+    begin();
+    TKontoRec mine = konto(QStringLiteral("500"));
+    TKontoRec other400 = konto(QStringLiteral("400-1"));
+    ASSERT_TRUE(SaveKonto(true, other400, true, msg, code, false)) << msg.toStdString();
+    ASSERT_TRUE(SaveKonto(true, mine, true, msg, code, false)) << msg.toStdString();
+    other.go();
+    ASSERT_TRUE(other.awaitReady());
+    EXPECT_EQ(other.wait(), 0);
+
+    try {
+        EndKontoUpdate(true, false);
+        ADD_FAILURE() << "the number taken meanwhile was stored again";
+    } catch (const db::ValueTaken& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Konto o numerze 500 już istnieje!"));
+    }
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00013QZ where NUMER = '500'")), 1);
+    EXPECT_EQ(kontoId(QStringLiteral("400-1")), 0) << "nothing of the refused bracket is written";
+    // The bracket stays open and empty: a new number goes through.
+    TKontoRec next = konto(QStringLiteral("501"));
+    ASSERT_TRUE(SaveKonto(true, next, true, msg, code, false)) << msg.toStdString();
+    EXPECT_TRUE(EndKontoUpdate(true, false));
+    EXPECT_NE(kontoId(QStringLiteral("501")), 0);
 }
 
 TEST_F(KontoUpdateTest, LeavingUnsavedAsksAndABracketStartsEmpty)

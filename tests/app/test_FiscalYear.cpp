@@ -82,6 +82,34 @@ TEST_F(FiscalYearTest, OtherFirmsYearWithoutKartoteki)
     EXPECT_EQ(count(*year, QStringLiteral("select count(*) from R00016QZ")), IdCounterKinds().size());
 }
 
+TEST_F(FiscalYearTest, ASourceYearWithSharedNumbersIsCopiedWithoutTheirUniqueOrder)
+{
+    makeYear(spec(2, 2024, NewRokSpec::Import::Template));
+    {
+        // A year of an older catalogue: two contractors share number 1.
+        auto source = rokLocation(2, QStringLiteral("2024"));
+        exec(*source, QStringLiteral("drop index R00015QZ__NUMER_UNIQUE"));
+        exec(*source,
+             QStringLiteral("insert into R00015QZ (ID, NUMER, NAZWASKROCONA) values (1, 1, 'Gamma'), "
+                            "(2, 1, 'Delta')"));
+    }
+    NewRokSpec s = spec(1, 2025, NewRokSpec::Import::OtherFirm);
+    s.sourceFirm = 2;
+    s.sourceRok = QStringLiteral("2024");
+    s.kartoteki = true;
+    makeYear(s);
+
+    auto year = rokLocation(1, QStringLiteral("2025"));
+    EXPECT_EQ(count(*year, QStringLiteral("select count(*) from R00015QZ where NUMER = 1")), 2);
+    const auto hasOrder = [&year](const char* name) {
+        return count(*year,
+                     QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ?"),
+                     {QString::fromLatin1(name)}) == 1;
+    };
+    EXPECT_FALSE(hasOrder("R00015QZ__NUMER_UNIQUE"));
+    EXPECT_TRUE(hasOrder("R00013QZ__NUMER_UNIQUE")) << "the chart copied from the source shares no number";
+}
+
 TEST_F(FiscalYearTest, SharesEndingInDecemberRunOnThroughTheNewYear)
 {
     {

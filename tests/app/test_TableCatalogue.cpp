@@ -4,6 +4,7 @@
 // data modules find their columns; the notation refuses malformed declarations.
 #include "app/TableCatalogue.h"
 
+#include "app/UniqueOrders.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
@@ -107,7 +108,10 @@ void expectMatches(const db::TableDef& declared, const db::TableDef& held)
         EXPECT_EQ(got->required, declared.isKeyField(want.name)) << want.name.toStdString();
     }
     EXPECT_EQ(held.primaryKey, declared.primaryKey);
-    ASSERT_EQ(held.indexes.size(), declared.indexes.size());
+    // The unique orders come from an upgrade step, not from the declaration.
+    const auto uniqueOrders = std::count_if(held.indexes.begin(), held.indexes.end(),
+                                            [](const db::IndexDef& i) { return i.unique; });
+    ASSERT_EQ(held.indexes.size() - uniqueOrders, declared.indexes.size());
     for (const db::IndexDef& want : declared.indexes) {
         const db::IndexDef* got = held.index(want.name);
         ASSERT_NE(got, nullptr) << want.name.toStdString();
@@ -251,6 +255,64 @@ TEST_F(LocationTest, KeysCollideAndAreNeverMadeUp)
     exec(d, QStringLiteral("INSERT INTO R00041QZ (ROK_ID, MIESIAC_ID) VALUES (2024, 1)"));
     EXPECT_THROW(exec(d, QStringLiteral("INSERT INTO R00041QZ (ROK_ID, MIESIAC_ID) VALUES (2024, 1)")),
                  db::KeyViolation);
+}
+
+// ---- unique orders -------------------------------------------------------------
+
+bool hasUniqueOrder(db::Database& d, const UniqueOrder& order)
+{
+    db::Statement st(d.connection(),
+                     QStringLiteral("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?"));
+    st.bindAll({order.table, UniqueOrderName(order)});
+    return st.step() && st.int64(0) == 1;
+}
+
+TEST_F(LocationTest, NumbersAndCodesGetTheirUniqueOrders)
+{
+    for (const LocationKind kind : {LocationKind::Global, LocationKind::Year}) {
+        db::Database d(QStringLiteral("dbCatalogueUnique%1").arg(int(kind)));
+        d.setFolder(folder(QStringLiteral("unique%1").arg(int(kind))));
+        d.open(true);
+        BringToCatalogue(d, kind);
+        for (const UniqueOrder& order : UniqueOrders()) {
+            if (order.kind != kind) continue;
+            EXPECT_TRUE(hasUniqueOrder(d, order)) << UniqueOrderName(order).toStdString();
+        }
+    }
+    db::Database d(QStringLiteral("dbCatalogueUnique%1").arg(int(LocationKind::Year)));
+    d.setFolder(folder(QStringLiteral("unique%1").arg(int(LocationKind::Year))));
+    d.open();
+    exec(d, QStringLiteral("INSERT INTO R00013QZ (ID, NUMER) VALUES (1, '500')"));
+    EXPECT_THROW(exec(d, QStringLiteral("INSERT INTO R00013QZ (ID, NUMER) VALUES (2, '500')")), db::Error);
+    // Blanks are stored as NULL and may repeat (the all-documents symbol).
+    exec(d, QStringLiteral("INSERT INTO R00027QZ (ID, SYMBOL) VALUES (1, NULL)"));
+    exec(d, QStringLiteral("INSERT INTO R00027QZ (ID, SYMBOL) VALUES (2, NULL)"));
+}
+
+TEST_F(LocationTest, StoredDuplicatesKeepTheirOrderOutAndTheYearOpens)
+{
+    db::Database d(QStringLiteral("dbCatalogueDuplicates"));
+    d.setFolder(folder(QStringLiteral("duplicates")));
+    d.open(true);
+    // A year of the first catalogue, whose chart already holds account 500 twice.
+    exec(d, QStringLiteral("CREATE TABLE R00013QZ (NUMER TEXT, ID INT NOT NULL, PRIMARY KEY (ID))"));
+    exec(d, QStringLiteral("INSERT INTO R00013QZ (NUMER, ID) VALUES ('500', 1), ('500', 2), ('501', 3)"));
+    exec(d, QStringLiteral("CREATE TABLE R00015QZ (NUMER INT, ID INT NOT NULL, PRIMARY KEY (ID))"));
+    exec(d, QStringLiteral("INSERT INTO R00015QZ (NUMER, ID) VALUES (1, 1), (2, 2)"));
+    exec(d,
+         QStringLiteral("CREATE TABLE IF NOT EXISTS zo_meta (name TEXT NOT NULL PRIMARY KEY, value TEXT)"));
+    exec(d, QStringLiteral("INSERT OR REPLACE INTO zo_meta (name, value) VALUES ('version', '1')"));
+    ASSERT_EQ(db::recordedVersion(d), 1);
+
+    EXPECT_NO_THROW(BringToCatalogue(d, LocationKind::Year));
+
+    EXPECT_EQ(db::recordedVersion(d), kCatalogueVersion);
+    EXPECT_FALSE(
+        hasUniqueOrder(d, {LocationKind::Year, QStringLiteral("R00013QZ"), QStringLiteral("NUMER")}));
+    EXPECT_TRUE(hasUniqueOrder(d, {LocationKind::Year, QStringLiteral("R00015QZ"), QStringLiteral("NUMER")}));
+    db::Statement rows(d.connection(), QStringLiteral("SELECT count(*) FROM R00013QZ WHERE NUMER = '500'"));
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.int64(0), 2);
 }
 
 // ---- layouts given field by field --------------------------------------------------

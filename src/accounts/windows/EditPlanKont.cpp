@@ -213,7 +213,17 @@ bool TfrmEditPlanKont::CloseQuery()
         Konto = rec;
         saved_ = true;
     }
-    if (EndKontoUpdate(confirmed, true)) return true;
+    try {
+        if (EndKontoUpdate(confirmed, true)) return true;
+    } catch (const db::ValueTaken& e) {
+        // Another workstation took the number meanwhile: the window stays open
+        // for another number, on a new bracket.
+        ShowInformation(e.message());
+        saved_ = false;
+        if (!DM || !BeginKontoUpdate(DM->dbFirmRok, DM->tblFirmNumery)) return true;
+        edtNumer->setFocus();
+        return false;
+    }
     if (confirmed) {
         // The write failed and was reported: nothing is left to save.
         EndKontoUpdate(false, false);

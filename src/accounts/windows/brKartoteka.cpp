@@ -5,6 +5,7 @@
 #include "accounts/windows/edKartoteka.h"
 #include "app/DMServer.h"
 #include "app/DataSetUtils.h"
+#include "app/ErrorInfo.h"
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
 #include "app/Rights.h"
@@ -16,6 +17,7 @@
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
@@ -34,13 +36,13 @@
 #include <QActionGroup>
 #include <QFormLayout>
 #include <QFrame>
-#include <QScrollArea>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -521,7 +523,8 @@ void TfrmBrowseKartoteka::Sortuj(const QString& field)
 // ---- editors ---------------------------------------------------------------------------------------
 
 bool KartotekaEditCloseQuery(widgets::Form& editor, db::Dataset& table, int counterKey, int kind,
-                             const QString& nameField, const std::function<bool()>& checks)
+                             const QString& nameField, const std::function<bool()>& checks,
+                             const std::function<QString()>& recheck)
 {
     const bool confirmed = editor.modalResult() == mrOk;
     if (!table.isActive()) return true;
@@ -532,17 +535,34 @@ bool KartotekaEditCloseQuery(widgets::Form& editor, db::Dataset& table, int coun
     }
     if (checks && !checks()) return false;
     db::Field& id = table.fieldByName(QStringLiteral("ID"));
+    QString refused;
+    bool saved = false;
+    int entryId = 0;
+    QString name;
     try {
-        if (id.isNull() || id.asInt() == 0) {
-            if (table.state() == db::Dataset::State::Browse) table.edit();
-            id.setAsInt(int(NextStoredNumber(yearDatabase(), counterKey)));
+        // The rules asked again, the id and the row: one write transaction.
+        db::Transaction tx(yearDatabase());
+        if (recheck) refused = recheck();
+        if (refused.isEmpty()) {
+            if (id.isNull() || id.asInt() == 0) {
+                if (table.state() == db::Dataset::State::Browse) table.edit();
+                id.setAsInt(int(NextStoredNumber(yearDatabase(), counterKey)));
+            }
+            entryId = id.asInt();
+            name = nameField.isEmpty() ? QString() : table.fieldByName(nameField).asString();
+            saved = SaveCachedUpdates({&table}, true, false);
+            if (saved) tx.commit();
         }
     } catch (const IdCounterFailure&) {
         return false; // shown, and the program is ending
+    } catch (const db::Error& error) {
+        ShowErrorInfo(error, QStringLiteral("Danych nie można zapisać. Inny użytkownik zmienił dane.\n\r"
+                                            "Proszę spróbować ponownie."));
+        return false;
     }
-    const int entryId = id.asInt();
-    const QString name = nameField.isEmpty() ? QString() : table.fieldByName(nameField).asString();
-    if (!SaveCachedUpdates({&table}, true, false)) return false;
+    // Shown once the transaction is over: no lock is held across a message.
+    if (!refused.isEmpty()) ShowInformation(refused);
+    if (!saved) return false;
     if (kind > 0) {
         try {
             UpdateKontoNazwy(yearDatabase(), name, kind, entryId);

@@ -186,8 +186,11 @@ int ChooseKartotekaPoz(QPointer<T>& reference, db::Table& chooserTable, TBitSele
 // The table editors' close query: when result is mrOk runs Checks (false keeps the
 // window open), gives a new ID from counter CounterKey of R00016QZ when ID is
 // empty, applies the cached updates (asking on cancel of a modified row) and,
-// for Kind above 0, renames the linked accounts after NameField. Whether the window closes.
+// for Kind above 0, renames the linked accounts after NameField. Recheck runs
+// inside the write transaction that stores the row: a refusal rolls back and is
+// shown. Whether the window closes.
 bool KartotekaEditCloseQuery(widgets::Form& editor, db::Dataset& table, int counterKey, int kind,
-                             const QString& nameField, const std::function<bool()>& checks);
+                             const QString& nameField, const std::function<bool()>& checks,
+                             const std::function<QString()>& recheck = {});
 
 #include "accounts/windows/brKartoteka.inl"

@@ -22,6 +22,8 @@ TfrmEditGrupyKont::TfrmEditGrupyKont(QWidget* parent)
     CounterKey = kGrupaCounter;
     edtKod = AddEdit(QStringLiteral("Kod :"), QStringLiteral("KOD"), QStringLiteral("edtKod"));
     edtNazwa = AddEdit(QStringLiteral("Nazwa :"), QStringLiteral("NAZWA"), QStringLiteral("edtNazwa"));
+    AddUnique(QStringLiteral("KOD"), QStringLiteral("Grupa kont o danym kodzie \"%1\" już istnieje!"),
+              edtKod);
     onShow = [this] {
         if (kodRead_) return;
         kodRead_ = true;

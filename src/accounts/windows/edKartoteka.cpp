@@ -5,6 +5,7 @@
 #include "app/DataSetUtils.h"
 #include "app/ErrorInfo.h"
 #include "app/windows/ButtonGlyphs.h"
+#include "platform/db/Counters.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -50,8 +51,13 @@ TfrmEditKartoteka::TfrmEditKartoteka(const QString& caption, const QString& tabl
     onCloseQuery = [this] {
         if (Mode() == 2) return true; // a view saves nothing
         const auto checks = [this] { return ValidateData(); };
-        return GlobalKey ? GlobalEditCloseQuery(*this, tblEdit, checks, [this] { return Recheck(); })
-                         : KartotekaEditCloseQuery(*this, tblEdit, CounterKey, Kind, NameField, checks);
+        const auto recheck = [this] { return Recheck(); };
+        refusedControl_ = nullptr;
+        const bool closed =
+            GlobalKey ? GlobalEditCloseQuery(*this, tblEdit, checks, recheck)
+                      : KartotekaEditCloseQuery(*this, tblEdit, CounterKey, Kind, NameField, checks, recheck);
+        if (!closed && refusedControl_ && refusedControl_->isEnabled()) refusedControl_->setFocus();
+        return closed;
     };
 }
 
@@ -70,6 +76,58 @@ widgets::DBEdit* TfrmEditKartoteka::AddEdit(const QString& caption, const QStrin
     edit->setDataField(field);
     pnlPola->addRow(caption, edit);
     return edit;
+}
+
+void TfrmEditKartoteka::AddUnique(const QString& field, const QString& refusal, QWidget* control,
+                                  bool ignoreCase)
+{
+    UniqueField u;
+    u.Field = field;
+    u.Refusal = refusal;
+    u.Control = control;
+    u.IgnoreCase = ignoreCase;
+    UniqueFields.append(u);
+}
+
+void TfrmEditKartoteka::ProposeUnique(db::Dataset& row, const QString& field, const QVariant& value)
+{
+    row.fieldByName(field).setValue(value);
+    for (UniqueField& u : UniqueFields) {
+        if (u.Field == field) u.Proposed = value;
+    }
+}
+
+QString TfrmEditKartoteka::Recheck()
+{
+    db::Database* database = tblEdit.database();
+    if (!database) return {};
+    const db::Field& id = tblEdit.fieldByName(QStringLiteral("ID"));
+    const bool isNew = id.isNull() || id.asInt() == 0;
+    for (const UniqueField& u : UniqueFields) {
+        db::Field& f = tblEdit.fieldByName(u.Field);
+        const QVariant value = f.value();
+        // An unchanged value is left alone, even where stored rows already share it.
+        if (!isNew && db::Dataset::sameStored(value, f.oldValue())) continue;
+        db::UniqueValue claim;
+        claim.table = tblEdit.tableName();
+        claim.field = u.Field;
+        claim.value = value;
+        claim.key = isNew ? QVariant() : QVariant(id.asInt());
+        claim.proposed = isNew && u.Proposed.isValid() && value.toString() == u.Proposed.toString();
+        claim.ignoreCase = u.IgnoreCase;
+        claim.refusal = u.Refusal.contains(QLatin1String("%1")) ? u.Refusal.arg(value.toString()) : u.Refusal;
+        try {
+            const QVariant claimed = db::claimUnique(*database, claim);
+            if (claimed.toString() != value.toString()) {
+                if (tblEdit.state() == db::Dataset::State::Browse) tblEdit.edit();
+                f.setValue(claimed);
+            }
+        } catch (const db::ValueTaken& taken) {
+            refusedControl_ = u.Control;
+            return taken.message();
+        }
+    }
+    return {};
 }
 
 bool TfrmEditKartoteka::Refuse(const QString& text, QWidget* control)

@@ -9,7 +9,9 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/Form.h"
 
+#include <QList>
 #include <QPointer>
+#include <QVariant>
 #include <functional>
 
 class QFormLayout;
@@ -49,14 +51,35 @@ public:
     widgets::DBEdit* AddEdit(const QString& caption, const QString& field, const QString& name);
     // The checks of "&Zapisz", in their order; false keeps the window open.
     virtual bool ValidateData() { return true; }
-    // For GlobalKey: the rules asked again inside the write transaction (another
-    // workstation may have written since the checks); the refusal, or "".
-    virtual QString Recheck() { return {}; }
+    // A field no two rows may share: asked again inside the write transaction
+    // of "&Zapisz" (db::claimUnique), where another workstation may have taken
+    // the value since the editor opened. A kept proposal (ProposeUnique) gives
+    // way to the next free value; a typed value taken meanwhile refuses with
+    // Refusal ("%1": the value) and the focus goes to Control. An edited row
+    // whose value did not change is not asked.
+    struct UniqueField
+    {
+        QString Field;
+        QString Refusal;
+        QWidget* Control = nullptr;
+        bool IgnoreCase = false;
+        QVariant Proposed; // set by ProposeUnique
+    };
+    QList<UniqueField> UniqueFields;
+    void AddUnique(const QString& field, const QString& refusal, QWidget* control, bool ignoreCase = false);
+    // Sets a new row's unique field to the value the editor proposes and
+    // remembers it as the proposal.
+    void ProposeUnique(db::Dataset& row, const QString& field, const QVariant& value);
+    // The rules asked again inside the write transaction (another workstation
+    // may have written since the checks); the refusal, or "". The base claims
+    // UniqueFields.
+    virtual QString Recheck();
     // Shows text, focuses control (when it can take the focus); false.
     bool Refuse(const QString& text, QWidget* control);
 
 protected:
     QPointer<QWidget> leftControl_;
+    QPointer<QWidget> refusedControl_; // where a refusal of Recheck puts the focus
 };
 
 // Writes into the row what the editor's bound controls hold but have not stored

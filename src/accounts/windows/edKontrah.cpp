@@ -20,7 +20,10 @@ namespace {
 
 constexpr int kKontrahCounter = 17;
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 widgets::DBCheck* flagCheck(QWidget* parent, const char* caption, const char* field, const char* name,
                             widgets::DataSourceComponent* source)
@@ -50,8 +53,10 @@ TfrmEditKontrah::TfrmEditKontrah(QWidget* parent)
     tblEdit.setIndexFieldNames(QStringLiteral("NUMER"));
 
     edtNumer = AddEdit(S("Numer :"), QStringLiteral("NUMER"), QStringLiteral("edtNumer"));
-    edtNazwaSkrocona = AddEdit(S("Nazwa skrócona :"), QStringLiteral("NAZWASKROCONA"), QStringLiteral("edtNazwaSkrocona"));
-    edtNazwaPelna = AddEdit(S("Nazwa pełna :"), QStringLiteral("NAZWAPELNA"), QStringLiteral("edtNazwaPelna"));
+    edtNazwaSkrocona =
+        AddEdit(S("Nazwa skrócona :"), QStringLiteral("NAZWASKROCONA"), QStringLiteral("edtNazwaSkrocona"));
+    edtNazwaPelna =
+        AddEdit(S("Nazwa pełna :"), QStringLiteral("NAZWAPELNA"), QStringLiteral("edtNazwaPelna"));
     chkDostawca = flagCheck(this, "Dostawca", "CZYDOSTAWCA", "chkDostawca", dseEdit);
     chkOdbiorca = flagCheck(this, "Odbiorca", "CZYODBIORCA", "chkOdbiorca", dseEdit);
     chkInny = flagCheck(this, "Inny", "CZYINNY", "chkInny", dseEdit);
@@ -79,7 +84,8 @@ TfrmEditKontrah::TfrmEditKontrah(QWidget* parent)
     edtNrKonta = AddEdit(S("Numer rachunku :"), QStringLiteral("NRKONTA"), QStringLiteral("edtNrKonta"));
     edtTelefon = AddEdit(S("Telefon :"), QStringLiteral("TELEFON"), QStringLiteral("edtTelefon"));
     edtFax = AddEdit(S("Fax :"), QStringLiteral("FAX"), QStringLiteral("edtFax"));
-    edtReprezentant = AddEdit(S("Reprezentant :"), QStringLiteral("REPREZENTANT"), QStringLiteral("edtReprezentant"));
+    edtReprezentant =
+        AddEdit(S("Reprezentant :"), QStringLiteral("REPREZENTANT"), QStringLiteral("edtReprezentant"));
 
     edtWaluta = new widgets::DBEdit(this);
     edtWaluta->setObjectName(QStringLiteral("edtWaluta"));
@@ -114,9 +120,13 @@ TfrmEditKontrah::TfrmEditKontrah(QWidget* parent)
     pnlPola->addRow(lblGrupa, cbxGrupa);
 
     connect(edtNazwaSkrocona, &QLineEdit::editingFinished, this, [this] { NazwaSkroconaExit(); });
+    // The number is asked again as the row is written: another workstation may
+    // have saved the proposed one meanwhile.
+    AddUnique(QStringLiteral("NUMER"), S("Wpisany numer jest już zajęty."), edtNumer);
     // A new contractor: the next number and no kind yet.
-    tblEdit.onNewRecord = [](db::Dataset& ds) {
-        ds.fieldByName(QStringLiteral("NUMER")).setAsInt(GetMaxValue(static_cast<db::Table&>(ds), QStringLiteral("NUMER")) + 1);
+    tblEdit.onNewRecord = [this](db::Dataset& ds) {
+        ProposeUnique(ds, QStringLiteral("NUMER"),
+                      GetMaxValue(static_cast<db::Table&>(ds), QStringLiteral("NUMER")) + 1);
         for (const char* f : {"CZYDOSTAWCA", "CZYODBIORCA", "CZYINNY"})
             ds.fieldByName(QLatin1String(f)).setAsString(QStringLiteral("F"));
     };
@@ -179,13 +189,20 @@ bool TfrmEditKontrah::ValidateData()
     const TKontrahParams params = ReadKontrahParams();
     auto control = [this](TKontrahPole pole) -> QWidget* {
         switch (pole) {
-        case TKontrahPole::Numer: return edtNumer;
-        case TKontrahPole::Odbiorca: return chkOdbiorca;
-        case TKontrahPole::NazwaSkrocona: return edtNazwaSkrocona;
-        case TKontrahPole::NazwaPelna: return edtNazwaPelna;
-        case TKontrahPole::Nip: return edtNip;
-        case TKontrahPole::Indeks: return edtIndeks;
-        default: return nullptr;
+        case TKontrahPole::Numer:
+            return edtNumer;
+        case TKontrahPole::Odbiorca:
+            return chkOdbiorca;
+        case TKontrahPole::NazwaSkrocona:
+            return edtNazwaSkrocona;
+        case TKontrahPole::NazwaPelna:
+            return edtNazwaPelna;
+        case TKontrahPole::Nip:
+            return edtNip;
+        case TKontrahPole::Indeks:
+            return edtIndeks;
+        default:
+            return nullptr;
         }
     };
     TKontrahCheck check = CheckKontrah(DM->dbFirmRok, d, params, false);

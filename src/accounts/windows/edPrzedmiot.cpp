@@ -17,6 +17,7 @@ TfrmEditPrzedmiot::TfrmEditPrzedmiot(QWidget* parent)
     setObjectName(QStringLiteral("frmEditPrzedmiot"));
     CounterKey = kPrzedmiotCounter;
     edtNazwa = AddEdit(QStringLiteral("Nazwa :"), QStringLiteral("NAZWA"), QStringLiteral("edtNazwa"));
+    AddUnique(QStringLiteral("NAZWA"), QStringLiteral("Rejestr VAT o takiej NAZWIE już istnieje."), edtNazwa);
     tblEdit.onNewRecord = [this](db::Dataset& ds) { ds.fieldByName(QStringLiteral("TYP")).setAsString(Typ); };
 }
 

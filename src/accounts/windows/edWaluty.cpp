@@ -51,6 +51,7 @@ TfrmEditWaluty::TfrmEditWaluty(QWidget* parent)
     edtKod = AddEdit(QStringLiteral("Kod :"), QStringLiteral("KOD"), QStringLiteral("edtKod"));
     edtKraj = AddEdit(QStringLiteral("Kraj :"), QStringLiteral("KRAJ"), QStringLiteral("edtKraj"));
     edtNazwa = AddEdit(QStringLiteral("Nazwa :"), QStringLiteral("NAZWA"), QStringLiteral("edtNazwa"));
+    AddUnique(QStringLiteral("KOD"), kKodPowtorzony, edtKod, true);
 }
 
 bool TfrmEditWaluty::ValidateData()
@@ -59,14 +60,9 @@ bool TfrmEditWaluty::ValidateData()
         return Refuse(QStringLiteral("Pole \"Kod\" musi być wypełnione!"), edtKod);
     // Another currency's code is refused to an edited currency too: two rows with
     // one code would make every account in that currency ambiguous.
-    if (!Recheck().isEmpty()) return Refuse(kKodPowtorzony, edtKod);
-    return true;
-}
-
-QString TfrmEditWaluty::Recheck()
-{
     db::Database* g = global();
-    return g && WalutaKodZajety(*g, text(tblEdit, "KOD"), idOf(tblEdit)) ? kKodPowtorzony : QString();
+    if (g && WalutaKodZajety(*g, text(tblEdit, "KOD"), idOf(tblEdit))) return Refuse(kKodPowtorzony, edtKod);
+    return true;
 }
 
 // ---- rate kinds -------------------------------------------------------------------------

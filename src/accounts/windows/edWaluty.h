@@ -21,7 +21,6 @@ public:
     widgets::DBEdit* edtKraj;
     widgets::DBEdit* edtNazwa;
     bool ValidateData() override;
-    QString Recheck() override;
 };
 
 class TfrmEditRodzajeKursow : public TfrmEditKartoteka

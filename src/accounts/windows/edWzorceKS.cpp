@@ -93,6 +93,14 @@ bool TfrmEdWzKS::ValidateData()
     return true;
 }
 
+QString TfrmEdWzKS::Recheck()
+{
+    const QString refused =
+        ClaimUnique(QStringLiteral("NAZWA"), QStringLiteral("Wzorzec o tej nazwie już istnieje."));
+    if (!refused.isEmpty()) edtNazwa->setFocus(Qt::OtherFocusReason);
+    return refused;
+}
+
 // ---- a line ------------------------------------------------------------------------------------
 
 TfrmEdWzorzecKSPoz::TfrmEdWzorzecKSPoz(int IdWzorca, QWidget* parent)

@@ -28,6 +28,7 @@ public:
 
 protected:
     bool ValidateData() override;
+    QString Recheck() override;
 };
 
 class TfrmEdWzorzecKSPoz : public TfrmEditMain

@@ -34,9 +34,15 @@ using actionkit::newAction;
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
-bool hasRight(int right) { return !ZoUser || ZoUser->HasRight(right, true); }
+bool hasRight(int right)
+{
+    return !ZoUser || ZoUser->HasRight(right, true);
+}
 
 // Reads a description query again when it is open, so every window shows the change.
 void reopen(db::Query& q)
@@ -65,17 +71,22 @@ TfrmBrOpisy::TfrmBrOpisy(QWidget* parent) : widgets::Form(parent)
     gsSzukaj->setGrid(dbgOpisy);
 
     acnWybor = newAction(this, "acnWybor", S("Wy&bierz"), S("Wybór wskazanej pozycji (lub zaznaczonych)"));
-    acnEdycja = newAction(this, "acnEdycja", S("&Edytuj"), S("Edycja wskazywanej pozycji"), QKeySequence(Qt::Key_F2));
-    acnNowy = newAction(this, "acnNowy", S("&Nowy"), S("Dodanie nowej pozycji"), QKeySequence(Qt::Key_Insert));
-    acnUsun = newAction(this, "acnUsun", S("&Usuń"), S("Usunięcie wskazanej pozycji"), QKeySequence(Qt::Key_Delete));
+    acnEdycja =
+        newAction(this, "acnEdycja", S("&Edytuj"), S("Edycja wskazywanej pozycji"), QKeySequence(Qt::Key_F2));
+    acnNowy =
+        newAction(this, "acnNowy", S("&Nowy"), S("Dodanie nowej pozycji"), QKeySequence(Qt::Key_Insert));
+    acnUsun = newAction(this, "acnUsun", S("&Usuń"), S("Usunięcie wskazanej pozycji"),
+                        QKeySequence(Qt::Key_Delete));
     acnZamknij = newAction(this, "acnZamknij", S("&Zamknij"), S("Zamknięcie okna"));
     connect(acnWybor, &QAction::triggered, this, [this] { Wybierz(); });
     connect(acnEdycja, &QAction::triggered, this, [this] { Edytuj(); });
     connect(acnNowy, &QAction::triggered, this, [this] { Nowy(); });
     connect(acnUsun, &QAction::triggered, this, [this] { Usun(); });
     connect(acnZamknij, &QAction::triggered, this, [this] {
-        if (isShowingModal()) setModalResult(mrCancel);
-        else close();
+        if (isShowingModal())
+            setModalResult(mrCancel);
+        else
+            close();
     });
     btnOK = actionButton(this, "btnOK", acnWybor);
     btnEdit = actionButton(this, "btnEdit", acnEdycja);
@@ -86,7 +97,8 @@ TfrmBrOpisy::TfrmBrOpisy(QWidget* parent) : widgets::Form(parent)
 
     pumFunkcje = new QMenu(this);
     pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
-    for (QAction* a : {acnWybor, acnEdycja, acnNowy, acnUsun, acnZamknij}) pumFunkcje->addAction(a);
+    for (QAction* a : {acnWybor, acnEdycja, acnNowy, acnUsun, acnZamknij})
+        pumFunkcje->addAction(a);
     pumFunkcje->addSeparator();
     QAction* szukaj = newAction(this, "miSzukaj", S("&Szukaj"), S("Szukanie w kolumnie tabeli (Ctrl+S)"),
                                 QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -114,16 +126,23 @@ TfrmBrOpisy::TfrmBrOpisy(QWidget* parent) : widgets::Form(parent)
     layout->addLayout(tools);
     layout->addWidget(dbgOpisy);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnOK, btnEdit, btnAdd, btnDelete}) buttons->addWidget(b);
+    for (QPushButton* b : {btnOK, btnEdit, btnAdd, btnDelete})
+        buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(btnAnuluj);
     layout->addLayout(buttons);
     resize(520, 400);
 }
 
-db::Query* TfrmBrOpisy::Query() const { return static_cast<db::Query*>(dseOpisy->dataSet()); }
+db::Query* TfrmBrOpisy::Query() const
+{
+    return static_cast<db::Query*>(dseOpisy->dataSet());
+}
 
-bool TfrmBrOpisy::IsChooser() const { return !IsMdiChild(this); }
+bool TfrmBrOpisy::IsChooser() const
+{
+    return !IsMdiChild(this);
+}
 
 void TfrmBrOpisy::EnableActions()
 {
@@ -229,6 +248,13 @@ bool TfrmEdOpis::ValidateData()
     ShowInformation(msg);
     edtOpis->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+QString TfrmEdOpis::Recheck()
+{
+    const QString refused = ClaimUnique(QStringLiteral("OPIS"), QStringLiteral("Taki opis już istnieje."));
+    if (!refused.isEmpty()) edtOpis->setFocus(Qt::OtherFocusReason);
+    return refused;
 }
 
 // ---- entry points ------------------------------------------------------------------------------

@@ -65,6 +65,7 @@ public:
 
 protected:
     bool ValidateData() override;
+    QString Recheck() override;
 };
 
 extern QPointer<TfrmBrOpisy> frmBrOpisy;    // the list window

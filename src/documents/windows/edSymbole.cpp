@@ -1,6 +1,5 @@
 #include "documents/windows/edSymbole.h"
 
-#include "documents/windows/dlgMaski.h"
 #include "app/DMServer.h"
 #include "app/DataSetUtils.h"
 #include "app/GlobalRoutines.h"
@@ -9,6 +8,10 @@
 #include "app/RecordLocks.h"
 #include "app/SessionState.h"
 #include "documents/DokumentNumeracja.h"
+#include "documents/windows/dlgMaski.h"
+#include "platform/db/Counters.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
@@ -34,14 +37,17 @@ const QString kN = QStringLiteral("N");
 
 QString renumberWarning()
 {
-    return QStringLiteral(
-        "UWAGA!\r\nPrzenumerowanie dokumentów jest nieodwracalne! W przypadku odpowiedzi twierdzącej we wszystkich "
-        "niezaksięgowanych dokumentach numery zostaną zastąpione przez nowe wartości, wygenerowane automatycznie "
-        "na podstawie maski zdefiniowanej dla danego symbolu. Dokumenty zostaną uporządkowane chronologicznie "
-        "według daty ujęcia w księgach.\r\n\r\n");
+    return QStringLiteral("UWAGA!\r\nPrzenumerowanie dokumentów jest nieodwracalne! W przypadku odpowiedzi "
+                          "twierdzącej we wszystkich "
+                          "niezaksięgowanych dokumentach numery zostaną zastąpione przez nowe wartości, "
+                          "wygenerowane automatycznie "
+                          "na podstawie maski zdefiniowanej dla danego symbolu. Dokumenty zostaną "
+                          "uporządkowane chronologicznie "
+                          "według daty ujęcia w księgach.\r\n\r\n");
 }
 
-widgets::DBEdit* boundEdit(QWidget* parent, widgets::DataSourceComponent* source, const char* name, const char* field)
+widgets::DBEdit* boundEdit(QWidget* parent, widgets::DataSourceComponent* source, const char* name,
+                           const char* field)
 {
     auto* e = new widgets::DBEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -84,7 +90,8 @@ struct RenumberProgress
 
 } // namespace
 
-TfrmEditSymbole::TfrmEditSymbole(QWidget* parent) : widgets::Form(parent), table_(std::make_unique<db::Table>())
+TfrmEditSymbole::TfrmEditSymbole(QWidget* parent)
+    : widgets::Form(parent), table_(std::make_unique<db::Table>())
 {
     setObjectName(QStringLiteral("frmEditSymbole"));
     setWindowTitle(QStringLiteral("Symbol dokumentów"));
@@ -122,7 +129,8 @@ TfrmEditSymbole::TfrmEditSymbole(QWidget* parent) : widgets::Form(parent), table
     chkSklejRozr = boundCheck(this, dseData, "chkSklejRozr", "SKLEJ_ROZR");
     cbxRodzajDowodu = new QComboBox(this);
     cbxRodzajDowodu->setObjectName(QStringLiteral("cbxRodzajDowodu"));
-    for (const TRodzajDowodu& r : RodzajeDowodow()) cbxRodzajDowodu->addItem(r.Tekst, r.Wartosc);
+    for (const TRodzajDowodu& r : RodzajeDowodow())
+        cbxRodzajDowodu->addItem(r.Tekst, r.Wartosc);
 
     auto* maska = new QHBoxLayout;
     maska->addWidget(edtMaska);
@@ -157,7 +165,9 @@ TfrmEditSymbole::TfrmEditSymbole(QWidget* parent) : widgets::Form(parent), table
 
     setKeyPreview(true);
     auto left = std::make_shared<QPointer<QWidget>>();
-    onKeyDown = [this, left](int& key, Qt::KeyboardModifiers shift) { HandleDialogKeys(this, key, shift, *left); };
+    onKeyDown = [this, left](int& key, Qt::KeyboardModifiers shift) {
+        HandleDialogKeys(this, key, shift, *left);
+    };
     onShow = [this] { FormShow(); };
     onCloseQuery = [this] { return FormCloseQuery(); };
 }
@@ -174,7 +184,8 @@ bool TfrmEditSymbole::Uniform() const
 void TfrmEditSymbole::ComputeFlags()
 {
     db::Table& t = *table_;
-    flags_ = ComputeSymbolFlags(DM->dbFirmRok, Uniform(), t.fieldByName(QStringLiteral("WSZYSTKIE")).asString() == kT,
+    flags_ = ComputeSymbolFlags(DM->dbFirmRok, Uniform(),
+                                t.fieldByName(QStringLiteral("WSZYSTKIE")).asString() == kT,
                                 t.fieldByName(QStringLiteral("SYMBOL")).asString());
 }
 
@@ -189,9 +200,10 @@ void TfrmEditSymbole::FormShow()
         f("SKLEJ_ROZR").setAsString(kT);
         bool copied = false;
         if (uniform) {
-            db::Statement st(DM->dbFirmRok.connection(),
-                             QStringLiteral("SELECT NUMERAUTO, NUMERNARAST, NUMERSTARTOWY, MASKADOKUMENTU FROM "
-                                            "R00027QZ WHERE WSZYSTKIE = 'T' LIMIT 1"));
+            db::Statement st(
+                DM->dbFirmRok.connection(),
+                QStringLiteral("SELECT NUMERAUTO, NUMERNARAST, NUMERSTARTOWY, MASKADOKUMENTU FROM "
+                               "R00027QZ WHERE WSZYSTKIE = 'T' LIMIT 1"));
             if (st.step()) {
                 f("NUMERAUTO").setAsString(st.text(0));
                 f("NUMERNARAST").setAsString(st.text(1));
@@ -257,7 +269,37 @@ void TfrmEditSymbole::WszystkieChanged()
 
 bool TfrmEditSymbole::Save()
 {
-    if (!SaveCachedUpdates({table_.get()}, true, false)) return false;
+    db::Table& t = *table_;
+    QString refused;
+    bool saved = false;
+    {
+        // The symbol asked again where no other workstation can come in between.
+        db::Transaction tx(DM->dbFirmRok);
+        const db::Field& symbol = t.fieldByName(QStringLiteral("SYMBOL"));
+        if (!db::Dataset::sameStored(symbol.value(), symbol.oldValue())) {
+            db::UniqueValue claim;
+            claim.table = QStringLiteral("R00027QZ");
+            claim.field = QStringLiteral("SYMBOL");
+            claim.value = symbol.value();
+            claim.key = t.fieldByName(QStringLiteral("ID")).value();
+            claim.refusal = QStringLiteral("Pole \"SYMBOL\" musi być unikalne.");
+            try {
+                (void)db::claimUnique(DM->dbFirmRok, claim);
+            } catch (const db::ValueTaken& taken) {
+                refused = taken.message();
+            }
+        }
+        if (refused.isEmpty()) {
+            saved = SaveCachedUpdates({&t}, true, false);
+            if (saved) tx.commit();
+        }
+    }
+    if (!refused.isEmpty()) {
+        ShowInformation(refused);
+        if (edtSymbol->isEnabled()) edtSymbol->setFocus();
+        return false;
+    }
+    if (!saved) return false;
     try {
         if (DM->tblFirmRokSymbole.isActive()) DM->tblFirmRokSymbole.refresh();
     } catch (const db::Error&) {
@@ -275,9 +317,10 @@ bool TfrmEditSymbole::RenumberDokumentyNarast()
     if (allRecord && !flags_.Uniform) return Save();
     bool saved = false;
     RenumberProgress progress;
-    RenumberDocumentsLocked(allRecord ? QString() : t.fieldByName(QStringLiteral("SYMBOL")).asString(), false,
-                            QStringLiteral("Inny użytkownik dokonuje zapisu dokumentu.\r\nSpróbuj ponownie za chwilę."),
-                            progress.callback(), [this, &saved] { return saved = Save(); });
+    RenumberDocumentsLocked(
+        allRecord ? QString() : t.fieldByName(QStringLiteral("SYMBOL")).asString(), false,
+        QStringLiteral("Inny użytkownik dokonuje zapisu dokumentu.\r\nSpróbuj ponownie za chwilę."),
+        progress.callback(), [this, &saved] { return saved = Save(); });
     return saved;
 }
 
@@ -330,20 +373,28 @@ bool TfrmEditSymbole::FormCloseQuery()
     try {
         // 1. flags again, the record in edit mode
         if (t.state() == db::Dataset::State::Browse) t.edit();
-        f("RODZAJ_DOWODU").setAsInt(cbxRodzajDowodu->currentIndex() < 0 ? 0 : cbxRodzajDowodu->currentData().toInt());
+        f("RODZAJ_DOWODU")
+            .setAsInt(cbxRodzajDowodu->currentIndex() < 0 ? 0 : cbxRodzajDowodu->currentData().toInt());
         if (f("WSZYSTKIE").asString() != kT) f("SYMBOL").setAsString(f("SYMBOL").asString().toUpper());
         ComputeFlags();
         // 2. numbering choice
-        if (rbRecznaMiesieczna->isChecked() || rbRecznaNarastajaca->isChecked()) f("NUMERAUTO").setAsString(QStringLiteral("R"));
-        else if (rbAutoMiesieczna->isChecked() || rbAutoNarastajaca->isChecked()) f("NUMERAUTO").setAsString(QStringLiteral("A"));
-        else return refuse(QStringLiteral("Trzeba wybrać rodzaj numeracji."), rgNumeracja);
-        f("NUMERNARAST").setAsString(rbRecznaMiesieczna->isChecked() || rbAutoMiesieczna->isChecked() ? QStringLiteral("M") : kN);
+        if (rbRecznaMiesieczna->isChecked() || rbRecznaNarastajaca->isChecked())
+            f("NUMERAUTO").setAsString(QStringLiteral("R"));
+        else if (rbAutoMiesieczna->isChecked() || rbAutoNarastajaca->isChecked())
+            f("NUMERAUTO").setAsString(QStringLiteral("A"));
+        else
+            return refuse(QStringLiteral("Trzeba wybrać rodzaj numeracji."), rgNumeracja);
+        f("NUMERNARAST")
+            .setAsString(
+                rbRecznaMiesieczna->isChecked() || rbAutoMiesieczna->isChecked() ? QStringLiteral("M") : kN);
         const bool allRecord = f("WSZYSTKIE").asString() == kT;
         const QString symbol = f("SYMBOL").asString();
         const int id = f("ID").isNull() ? 0 : f("ID").asInt();
         // 3.-4. symbol
         if (symbol.isEmpty() && !allRecord)
-            return refuse(QStringLiteral("Pole \"SYMBOL\" musi być wypełnione lub opcja \"Wszystkie\" zaznaczona."), edtSymbol);
+            return refuse(
+                QStringLiteral("Pole \"SYMBOL\" musi być wypełnione lub opcja \"Wszystkie\" zaznaczona."),
+                edtSymbol);
         if (!symbol.isEmpty() && SymbolTaken(DM->dbFirmRok, symbol, id))
             return refuse(QStringLiteral("Pole \"SYMBOL\" musi być unikalne."), edtSymbol);
         // 5.-8. start number and mask
@@ -354,7 +405,8 @@ bool TfrmEditSymbole::FormCloseQuery()
         if (!maskMessage.isEmpty()) return refuse(maskMessage, edtMaska);
         // 9. a collective symbol stays collective while documents share numbers
         if (oldZbiorcze_ == kT && f("ZBIORCZE").asString() != kT && HasSharedNumbers(DM->dbFirmRok, symbol))
-            return refuse(QStringLiteral("Ten symbol musi być zbiorczy.\r\nIstnieją dokumenty zbiorcze z tym symbolem."),
+            return refuse(QStringLiteral(
+                              "Ten symbol musi być zbiorczy.\r\nIstnieją dokumenty zbiorcze z tym symbolem."),
                           chkZbiorczy);
         // 10. a new record's id
         if (id == 0) f("ID").setAsInt(NextStoredNumber(DM->dbFirmRok, 22));
@@ -362,9 +414,10 @@ bool TfrmEditSymbole::FormCloseQuery()
         const bool narastChanged = f("NUMERNARAST").asString() != oldNarast_;
         if (narastChanged &&
             NarastChangeRefused(DM->dbFirmRok, symbol, allRecord, CurrentRok.PoczRoku.date()))
-            return refuse(QStringLiteral("Nie można zmienić sposobu numeracji miesięcznie / narastająco, gdyż są już "
-                                         "zaksięgowane dokumenty w drugin miesiącu roku obrachunkowego."),
-                          nullptr);
+            return refuse(
+                QStringLiteral("Nie można zmienić sposobu numeracji miesięcznie / narastająco, gdyż są już "
+                               "zaksięgowane dokumenty w drugin miesiącu roku obrachunkowego."),
+                nullptr);
         if (t.state() != db::Dataset::State::Browse) t.post();
         bool saved = false;
         if (narastChanged && flags_.InUse) {
@@ -372,8 +425,10 @@ bool TfrmEditSymbole::FormCloseQuery()
             if (!saved) return false;
         } else if (!narastChanged && f("MASKADOKUMENTU").asString() != oldMaska_ && flags_.InUse) {
             const QString question =
-                QStringLiteral("Zmiana maski numeracji spowoduje zaktualizowanie numeru we wszystkich dokumentach") +
-                (allRecord ? QStringLiteral(".") : QStringLiteral(" oznaczonych symbolem \"%1\".").arg(symbol)) +
+                QStringLiteral(
+                    "Zmiana maski numeracji spowoduje zaktualizowanie numeru we wszystkich dokumentach") +
+                (allRecord ? QStringLiteral(".")
+                           : QStringLiteral(" oznaczonych symbolem \"%1\".").arg(symbol)) +
                 QStringLiteral("\r\nCzy kontynuować?");
             if (AskYesNo(question) == mrYes)
                 saved = RenumberDokumenty([this] { return Save(); });

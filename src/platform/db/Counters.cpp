@@ -43,4 +43,32 @@ qint64 maxPlusOne(Database& db, const QString& table, const QString& field)
     return st.int64(0);
 }
 
+QVariant claimUnique(Database& db, const UniqueValue& value)
+{
+    if (!db.inTransaction())
+        throw Error(QStringLiteral("Niepowtarzalność pola %1 tabeli %2 można sprawdzić tylko w transakcji")
+                        .arg(value.field, value.table));
+    if (value.value.isNull() || value.value.toString().isEmpty()) return value.value;
+    const QString field = quoteIdentifier(value.field);
+    const QString match = value.ignoreCase
+                              ? QString(QStringLiteral("UPPER(") % field % QStringLiteral(") = UPPER(?)"))
+                              : QString(field % QStringLiteral(" = ?"));
+    QString sql =
+        QStringLiteral("SELECT 1 FROM ") % quoteIdentifier(value.table) % QStringLiteral(" WHERE ") % match;
+    if (!value.key.isNull())
+        sql += QStringLiteral(" AND ") % quoteIdentifier(value.keyField) % QStringLiteral(" <> ?");
+    sql += QStringLiteral(" LIMIT 1");
+    {
+        Statement st(db.connection(), sql);
+        st.bind(1, value.value);
+        if (!value.key.isNull()) st.bind(2, value.key);
+        if (!st.step()) return value.value;
+    }
+    if (!value.proposed)
+        throw ValueTaken(value.refusal.isEmpty() ? QStringLiteral("Wartość \"%1\" pola %2 jest już zajęta.")
+                                                       .arg(value.value.toString(), value.field)
+                                                 : value.refusal);
+    return maxPlusOne(db, value.table, value.field);
+}
+
 } // namespace db

@@ -59,4 +59,12 @@ public:
     using Error::Error;
 };
 
+// A value no two rows may share (a number or code the user typed) was taken by
+// another row, found again inside the write transaction (claimUnique).
+class ValueTaken : public Error
+{
+public:
+    using Error::Error;
+};
+
 } // namespace db

@@ -8,11 +8,15 @@
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/edKontrah.h"
 #include "app/windows/DMWindows.h"
+#include "platform/db/Counters.h"
+#include "platform/db/Database.h"
+#include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/DBControls.h"
 #include "services/Services.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
@@ -55,6 +59,49 @@ protected:
         return *frmBrowseKontrahent;
     }
     int rows(TfrmBrowseKontrahent& w) { return w.dbgMain->model()->rowCount(); }
+
+    // A second workstation that, on go, stores contractor Numer (id Id) through
+    // the claim every save makes inside its write transaction.
+    std::unique_ptr<ChildProcess> otherWorkstation(int numer, int id)
+    {
+        const QString folder = rok().folder();
+        return std::make_unique<ChildProcess>([folder, numer, id](ChildProcess& self) {
+            db::Database own(QStringLiteral("dbDrugieStanowisko"));
+            own.setFolder(folder);
+            own.open();
+            self.awaitGo();
+            db::Transaction tx(own);
+            db::UniqueValue claim;
+            claim.table = QStringLiteral("R00015QZ");
+            claim.field = QStringLiteral("NUMER");
+            claim.value = numer;
+            claim.proposed = true;
+            const QVariant claimed = db::claimUnique(own, claim);
+            {
+                db::Statement st(own.connection(),
+                                 QStringLiteral("insert into R00015QZ (ID, NUMER, NAZWASKROCONA, NAZWAPELNA, "
+                                                "CZYDOSTAWCA, CZYODBIORCA, CZYINNY) "
+                                                "values (?, ?, 'Obcy', 'Obcy', 'T', 'F', 'F')"));
+                st.bindAll({id, claimed});
+                st.exec();
+            }
+            tx.commit();
+            self.ready();
+            return claimed.toInt() == numer ? 0 : 1;
+        });
+    }
+    // The editor's required fields, the number left as it is.
+    static void fillIn(TfrmEditKontrah& e, const QString& nazwa)
+    {
+        e.edtNazwaSkrocona->setFocus();
+        QTest::keyClicks(e.edtNazwaSkrocona, nazwa);
+        e.edtNip->setFocus();
+        e.chkOdbiorca->click();
+    }
+    qint64 withNumer(int numer)
+    {
+        return count(rok(), QStringLiteral("select count(*) from R00015QZ where NUMER = ?"), {numer});
+    }
 
     DialogHandler dialogs;
 };
@@ -105,12 +152,67 @@ TEST_F(KontrahentWindowTest, ANewContractorIsNumberedAndNeedsAKind)
     dialogs.answer(mrOk); // no account uses contractors yet
     w.acnNowy->trigger();
     EXPECT_EQ(value(rok(), QStringLiteral("select CZYODBIORCA || CZYDOSTAWCA || CZYINNY from R00015QZ "
-                                         "where NAZWASKROCONA = 'Gamma'"))
+                                          "where NAZWASKROCONA = 'Gamma'"))
                   .toString(),
               QStringLiteral("TFF"));
     EXPECT_EQ(value(rok(), QStringLiteral("select ID from R00015QZ where NAZWASKROCONA = 'Gamma'")).toInt(),
               value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 17")).toInt())
         << "the id from counter 17";
+}
+
+TEST_F(KontrahentWindowTest, AProposedNumberTakenMeanwhileGivesWayToTheNextFree)
+{
+    addKontrah(7, 4, QStringLiteral("Alfa"), "T", "F");
+    auto other = otherWorkstation(5, 70);
+    TfrmBrowseKontrahent& w = open();
+    dialogs.answerDialog([&other](QDialog& d) {
+        auto& e = dynamic_cast<TfrmEditKontrah&>(d);
+        EXPECT_EQ(e.edtNumer->text(), QStringLiteral("5"));
+        fillIn(e, QStringLiteral("Gamma"));
+        // The other workstation saves 5 while this editor still shows it.
+        other->go();
+        EXPECT_TRUE(other->awaitReady());
+        e.btnOK->click();
+    });
+    dialogs.answer(mrOk); // no account uses contractors yet
+    w.acnNowy->trigger();
+    EXPECT_EQ(other->wait(), 0);
+    EXPECT_EQ(
+        value(rok(), QStringLiteral("select NUMER from R00015QZ where NAZWASKROCONA = 'Gamma'")).toInt(), 6);
+    EXPECT_EQ(withNumer(5), 1);
+}
+
+TEST_F(KontrahentWindowTest, ATypedNumberTakenMeanwhileIsRefused)
+{
+    addKontrah(7, 4, QStringLiteral("Alfa"), "T", "F");
+    auto other = otherWorkstation(9, 70);
+    TfrmBrowseKontrahent& w = open();
+    dialogs.answerDialog([this, &other](QDialog& d) {
+        auto& e = dynamic_cast<TfrmEditKontrah&>(d);
+        e.edtNumer->setFocus();
+        e.edtNumer->selectAll();
+        QTest::keyClicks(e.edtNumer, QStringLiteral("9"));
+        fillIn(e, QStringLiteral("Gamma"));
+        other->go();
+        EXPECT_TRUE(other->awaitReady());
+        dialogs.answer(mrOk);
+        e.btnOK->click();
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Wpisany numer jest już zajęty."));
+        EXPECT_EQ(withNumer(9), 1);
+        EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00015QZ where NAZWASKROCONA = 'Gamma'")),
+                  0);
+        EXPECT_EQ(QApplication::focusWidget(), e.edtNumer);
+        e.edtNumer->selectAll();
+        QTest::keyClicks(e.edtNumer, QStringLiteral("10"));
+        e.btnOK->click();
+    });
+    dialogs.answer(mrOk); // no account uses contractors yet
+    w.acnNowy->trigger();
+    EXPECT_EQ(other->wait(), 0);
+    EXPECT_EQ(
+        value(rok(), QStringLiteral("select NUMER from R00015QZ where NAZWASKROCONA = 'Gamma'")).toInt(), 10);
+    EXPECT_EQ(withNumer(9), 1);
 }
 
 TEST_F(KontrahentWindowTest, RenamingAContractorRenamesItsAccounts)
@@ -139,8 +241,9 @@ TEST_F(KontrahentWindowTest, PrintingNeedsMarksAndSavesThemAsPdf)
     TfrmBrowseKontrahent& w = open();
     dialogs.answer(mrOk);
     w.sbnDruk->click();
-    EXPECT_EQ(dialogs.messages().back().request.text,
-              QStringLiteral("Zaznacz kontrahentów, których chcesz wydrukować i ponownie wywołaj drukowanie."));
+    EXPECT_EQ(
+        dialogs.messages().back().request.text,
+        QStringLiteral("Zaznacz kontrahentów, których chcesz wydrukować i ponownie wywołaj drukowanie."));
 
     windows->bstKontrah.SetSelected(1, true);
     windows->bstKontrah.SetSelected(2, true);
@@ -153,7 +256,8 @@ TEST_F(KontrahentWindowTest, PrintingNeedsMarksAndSavesThemAsPdf)
         ASSERT_EQ(p.reportCount(), 1);
         const report::Report& r = *p.reportAt(0);
         EXPECT_EQ(r.orientation, report::Orientation::Landscape);
-        for (const QStringList& line : report::pageLines(r.pageStore().pages.at(0))) lines << line.join(u'|');
+        for (const QStringList& line : report::pageLines(r.pageStore().pages.at(0)))
+            lines << line.join(u'|');
         dialogs.answerFile(pdf);
         p.sbnSave->click();
         p.Koniec->click();

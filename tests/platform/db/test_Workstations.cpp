@@ -3,6 +3,7 @@
 // holding a lock or in the middle of a write. A forked child uses only the
 // objects it makes itself and leaves by _exit, and the parent forks only while
 // it has no statement or transaction open, so no engine state is shared.
+#include "platform/db/Counters.h"
 #include "platform/db/Database.h"
 
 #include "platform/db/Error.h"
@@ -83,6 +84,13 @@ protected:
                           {QStringLiteral("NUMER"), FieldType::Integer, 0, false}};
         numbers.primaryKey = {QStringLiteral("ID")};
         schema.add(numbers);
+        TableDef entries;
+        entries.name = QStringLiteral("KART");
+        entries.fields = {{QStringLiteral("ID"), FieldType::Integer, 0, false},
+                          {QStringLiteral("NUMER"), FieldType::Integer, 0, false},
+                          {QStringLiteral("KOD"), FieldType::String, 3, false}};
+        entries.primaryKey = {QStringLiteral("ID")};
+        schema.add(entries);
         db.setFolder(folder);
         db.open(true);
         bringToVersion(db, schema);
@@ -217,6 +225,103 @@ TEST_F(WorkstationsTest, CounterTakenByTwoProcessesNeverRepeats)
     EXPECT_EQ(seen.size(), 2 * kTakes);
     EXPECT_EQ(db.takeNext(QStringLiteral("NUMERY"), QStringLiteral("ID"), 4, QStringLiteral("NUMER")),
               2 * kTakes + 1);
+}
+
+TEST_F(WorkstationsTest, UniqueValueIsClaimedInsideTheWriteTransaction)
+{
+    exec(db, QStringLiteral("INSERT INTO KART (ID, NUMER, KOD) VALUES (1, 5, 'EUR'), (2, 9, 'USD')"));
+    const QString refusal = QStringLiteral("Wpisany numer jest już zajęty.");
+    struct Case
+    {
+        const char* field;
+        QVariant value;
+        QVariant key;
+        bool proposed;
+        bool ignoreCase;
+        QVariant expected; // invalid: refused
+    };
+    const Case cases[] = {
+        {"NUMER", 6, {}, false, false, 6},       // free
+        {"NUMER", 5, {}, false, false, {}},      // typed, taken
+        {"NUMER", 5, {}, true, false, 10},       // proposed, taken: the next free
+        {"NUMER", 5, 1, false, false, 5},        // the row's own value
+        {"NUMER", 9, 1, false, false, {}},       // another row's value
+        {"KOD", "eur", {}, false, false, "eur"}, // byte-wise
+        {"KOD", "eur", {}, false, true, {}},     // in upper case
+        {"KOD", "", {}, false, false, ""},       // blank: nothing to claim
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        UniqueValue u;
+        u.table = QStringLiteral("KART");
+        u.field = QLatin1String(c.field);
+        u.value = c.value;
+        u.key = c.key;
+        u.proposed = c.proposed;
+        u.ignoreCase = c.ignoreCase;
+        u.refusal = refusal;
+        Transaction t(db);
+        if (c.expected.isValid()) {
+            EXPECT_EQ(claimUnique(db, u).toString(), c.expected.toString());
+        } else {
+            try {
+                (void)claimUnique(db, u);
+                ADD_FAILURE() << "not refused";
+            } catch (const ValueTaken& e) {
+                EXPECT_EQ(e.message(), refusal);
+            }
+        }
+    }
+    UniqueValue outside;
+    outside.table = QStringLiteral("KART");
+    outside.field = QStringLiteral("NUMER");
+    outside.value = 6;
+    EXPECT_THROW((void)claimUnique(db, outside), Error) << "only inside a write transaction";
+}
+
+// Two workstations save entries whose number each proposed before its write
+// transaction (the largest plus one, read without a lock, as an editor does):
+// every proposal taken meanwhile gives way, and no number is stored twice.
+TEST_F(WorkstationsTest, ProposedNumbersOfTwoProcessesNeverRepeat)
+{
+    constexpr int kSaves = 200;
+    auto saver = [this](int firstId) {
+        return [this, firstId](Child&) {
+            auto s = station();
+            s->connection().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            return outcomeOf([&] {
+                for (int i = 0; i < kSaves; ++i) {
+                    qint64 proposal = 0;
+                    {
+                        Statement st(s->connection(),
+                                     QStringLiteral("SELECT coalesce(max(NUMER), 0) + 1 FROM KART"));
+                        st.step();
+                        proposal = st.int64(0);
+                    }
+                    Transaction t(*s);
+                    UniqueValue u;
+                    u.table = QStringLiteral("KART");
+                    u.field = QStringLiteral("NUMER");
+                    u.value = proposal;
+                    u.proposed = true;
+                    exec(*s, QStringLiteral("INSERT INTO KART (ID, NUMER) VALUES (?, ?)"),
+                         {firstId + i, claimUnique(*s, u)});
+                    t.commit();
+                }
+            });
+        };
+    };
+    {
+        Child first(saver(1));
+        Child second(saver(100001));
+        ASSERT_EQ(first.wait(), Done);
+        ASSERT_EQ(second.wait(), Done);
+    }
+    EXPECT_EQ(count(QStringLiteral("KART")), 2 * kSaves);
+    Statement distinct(db.connection(), QStringLiteral("SELECT count(DISTINCT NUMER), max(NUMER) FROM KART"));
+    ASSERT_TRUE(distinct.step());
+    EXPECT_EQ(distinct.int64(0), 2 * kSaves);
+    EXPECT_EQ(distinct.int64(1), 2 * kSaves);
 }
 
 TEST_F(WorkstationsTest, ProcessKilledWhileHoldingALockDoesNotBlock)
