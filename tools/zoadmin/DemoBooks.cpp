@@ -28,9 +28,7 @@
 #include "documents/StawkiVat.h"
 #include "documents/VatEntry.h"
 #include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
-#include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "zoadmin/AdminSuite.h"
 
