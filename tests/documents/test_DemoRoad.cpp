@@ -29,6 +29,7 @@
 #include "ledger/ZestSald.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/Sqlite.h"
+#include "platform/widgets/DBGrid.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
@@ -39,6 +40,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <cmath>
 
 using namespace zotest;
@@ -67,7 +69,7 @@ protected:
         demo = CreateDemoSuite(dir.path() + S("/demo"), dir.path() + S("/tmp"));
         rok = demo.rok;
 
-        // Start-up's way in: the login window, the remembered firm, the three locations and year.
+        // Start-up's way in: the login window, the firm chooser, the three locations and the year.
         registry.SetOptions(evNone, mQZ);
         registry.ReadAndCheck();
         connection = std::make_unique<TUMConnect>(&registry);
@@ -78,6 +80,10 @@ protected:
         dialogs.answerDialog([this](QDialog& d) {
             child<QLineEdit>(&d, S("edtIdentyfikator"))->setText(demo.login);
             child<QLineEdit>(&d, S("edtHaslo"))->setText(demo.password);
+            click(child<QPushButton>(&d, S("btnOK")));
+        });
+        dialogs.answerDialog([](QDialog& d) {
+            child<QTableWidget>(&d, S("grdFirmy"))->setCurrentCell(0, 0);
             click(child<QPushButton>(&d, S("btnOK")));
         });
         ASSERT_EQ(login->Login(mQZ, *user, *firm, true, false, true, false), 1);
@@ -93,9 +99,12 @@ protected:
         ASSERT_TRUE(ReadDataPaths());
         ASSERT_TRUE(OpenGlobalData());
         ASSERT_TRUE(OpenFirmData());
-        // The demo firm and year are remembered for the user: neither chooser asks.
+        dialogs.answerDialog([this](QDialog& d) {
+            auto* grid = child<widgets::DBGrid>(&d, S("dbgLataObr"));
+            ASSERT_TRUE(grid->dataset()->locate(S("ROK"), rok));
+            click(child<QPushButton>(&d, S("btnWybierz")));
+        });
         ASSERT_TRUE(ChooseRok(true));
-        ASSERT_EQ(dialogs.dialogs().size(), 1u);
         ASSERT_EQ(CurrentRok.Rok, QString::number(rok));
         dialogs.clear();
     }

@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
+#include "platform/widgets/DBGrid.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
@@ -28,6 +29,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 using namespace zotest;
 
@@ -131,7 +133,11 @@ TEST_F(DemoSuiteTest, DemoUserLogsInAndTheYearOpens)
         child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(QStringLiteral("demo"));
         click(child<QPushButton>(&d, QStringLiteral("btnOK")));
     });
-    // The demo firm and its year are the user's remembered ones: no chooser asks.
+    dialogs.answerDialog([](QDialog& d) {
+        auto* grid = child<QTableWidget>(&d, QStringLiteral("grdFirmy"));
+        grid->setCurrentCell(0, 0);
+        click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+    });
     ASSERT_EQ(login.Login(mQZ, user, firm, true, false, true, false), 1);
     EXPECT_EQ(firm.Numer, 1);
 
@@ -148,8 +154,12 @@ TEST_F(DemoSuiteTest, DemoUserLogsInAndTheYearOpens)
         ASSERT_TRUE(OpenGlobalData());
         ASSERT_TRUE(OpenFirmData());
         const QString year = QString::number(QDate::currentDate().year());
+        dialogs.answerDialog([year](QDialog& d) {
+            auto* grid = child<widgets::DBGrid>(&d, QStringLiteral("dbgLataObr"));
+            ASSERT_TRUE(grid->dataset()->locate(QStringLiteral("ROK"), year.toInt()));
+            click(child<QPushButton>(&d, QStringLiteral("btnWybierz")));
+        });
         ASSERT_TRUE(ChooseRok(true));
-        EXPECT_EQ(dialogs.dialogs().size(), 1u) << "only the login window is shown";
         EXPECT_EQ(CurrentRok.Rok, year);
         EXPECT_EQ(dm.tblFirmRokPlanKont.recordCount(),
                   DemoChart().size() + DemoKontrahenci().size() * DemoKontrahentParents().size());

@@ -176,12 +176,6 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         if (!BuildFiscalYear(firmDb, spec, error)) throw AdminError(error);
         firmDb.close();
         FillDemoBooks(demo.root, demo.firmNumber, demo.rok, {demo.login, user.name});
-        // The firm and year the program remembers for the user once they were chosen:
-        // the demo's first start opens them without the two choosers.
-        exec(suite.database(),
-             QStringLiteral(
-                 "INSERT INTO D00012UM (MODULID, UZYTKOWNIKID, LASTFIRMAID, LASTROK) VALUES (?, ?, ?, ?)"),
-             {int(mQZ), spec.userId, suite.firmId(demo.firmNumber), demo.rok});
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }
