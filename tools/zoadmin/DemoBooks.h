@@ -10,9 +10,9 @@
 // the demo holds nothing the document editor would refuse.
 #pragma once
 
-#include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One account of the demo chart: RODZAJ "B", "W", "R"; TYP "J"/"D"; VAT "T"
 // when net amounts of VAT purchases or sales are posted on it.
