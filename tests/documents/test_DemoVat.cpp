@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "support/TempDir.h"
+#include "zoadmin/DemoBooks.h"
 #include "zoadmin/YearTemplates.h"
 
 #include <QDate>
@@ -59,7 +60,7 @@ TEST(DemoVat, PurchaseInvoicesCarryEntriesThatMatchTheirPostings)
         n("select count(*) from R00030QZ V join R00006QZ D on D.ID = V.IDDOK where coalesce(D.NAZWASKROCONA, "
           "'') = '' or coalesce(D.NIP, '') = ''"),
         0);
-    EXPECT_EQ(n("select count(*) from R00015QZ"), 1);
+    EXPECT_EQ(n("select count(*) from R00015QZ"), DemoKontrahenci().size());
 }
 
 } // namespace

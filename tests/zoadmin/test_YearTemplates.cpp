@@ -20,6 +20,7 @@
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 #include "zoadmin/ChartsOfAccounts.h"
+#include "zoadmin/DemoBooks.h"
 #include "zoadmin/VatRates.h"
 #include "zoadmin/YearTemplates.h"
 #include "zoadmin/ZoAdmin.h"
@@ -160,7 +161,8 @@ TEST_F(DemoSuiteTest, DemoUserLogsInAndTheYearOpens)
         });
         ASSERT_TRUE(ChooseRok(true));
         EXPECT_EQ(CurrentRok.Rok, year);
-        EXPECT_EQ(dm.tblFirmRokPlanKont.recordCount(), ChartOfAccounts(0).size());
+        EXPECT_EQ(dm.tblFirmRokPlanKont.recordCount(),
+                  DemoChart().size() + DemoKontrahenci().size() * DemoKontrahentParents().size());
         ClearCurrentRok();
     }
     login.Logout(mQZ, user, firm, false, false);
