@@ -2,9 +2,13 @@
 // three-level chart of about 2 100 accounts, 100 000 documents with 1 000 000
 // postings between random leaf accounts (the worst case for grouping by account
 // pairs), and an approved opening balance, all in the program's own tables.
-// ComputeZestSald over the whole year into its work table is set against raw
-// SQLite summing the same postings by account and side, measured interleaved in
-// the same run, so the ratio holds on any machine.
+// ComputeZestSald over the whole year into its work table is set against three
+// raw ways to the same turnovers, measured interleaved in the same run, so the
+// ratios hold on any machine: the grouped statement the computation ran until it
+// read the postings in one pass, the fastest SQL found, and its own one pass
+// through the C API with nothing around it. The turnovers each way gives are
+// printed summed, to show they agree. Run on a memory disk (TMPDIR=/dev/shm) or
+// on disk; the file is read once before the runs, so both find it in the cache.
 //
 //   build/bench/ledger_bench [google benchmark flags]
 //   LEDGER_BENCH_POSTINGS=100000 build/bench/ledger_bench   (a smaller year)
@@ -275,16 +279,15 @@ void BM_Statement(benchmark::State& state)
 // and its table per posting).
 void BM_FastestSql(benchmark::State& state)
 {
-    static db::Database& year = []() -> db::Database& {
-        db::Database& y = rawYear("dbBenchFastest");
-        sqlite3* h = y.connection().handle();
+    static db::Database& year = rawYear("dbBenchFastest");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!year.isOpen()) year.open(false);
+        sqlite3* h = year.connection().handle();
         exec(h, "PRAGMA mmap_size = 1073741824");
         exec(h, "PRAGMA temp_store = MEMORY");
         exec(h, "PRAGMA cache_size = -262144");
-        return y;
-    }();
-    sqlite3* h = year.connection().handle();
-    for (auto _ : state) {
+        state.ResumeTiming();
         exec(h, "BEGIN");
         exec(h, "CREATE TEMP TABLE DD (ID INTEGER PRIMARY KEY, OKRES INT)");
         exec(h, "CREATE TEMP TABLE SUMY (STRONA INT, KONTO TEXT, OKRES REAL, NAR REAL, "
@@ -312,6 +315,10 @@ void BM_FastestSql(benchmark::State& state)
         exec(h, "DROP TABLE DD");
         exec(h, "DROP TABLE SUMY");
         exec(h, "COMMIT");
+        // Its memory map and cache go with it, so they count in no other run's peak.
+        state.PauseTiming();
+        year.close();
+        state.ResumeTiming();
     }
 }
 
@@ -368,8 +375,13 @@ void BM_OnePass(benchmark::State& state)
     }
 }
 
+long peakRssKb();
+void resetPeakRss();
+long g_peakZest = 0; // kB, the highest of the runs of ComputeZestSald
+
 void BM_ComputeZestSald(benchmark::State& state)
 {
+    resetPeakRss();
     TZestSaldArgs a;
     a.FirmNumber = kFirm;
     a.PrintKind = 2;
@@ -390,6 +402,7 @@ void BM_ComputeZestSald(benchmark::State& state)
         c.nar[1] = t.ObrotyNarMa;
         g_checksums["ComputeZestSald (list totals)"] = c;
     }
+    g_peakZest = std::max(g_peakZest, peakRssKb());
 }
 
 long peakRssKb()
@@ -437,7 +450,6 @@ int main(int argc, char** argv)
         exec(h, "SELECT COUNT(*), SUM(KWOTA) FROM R00032QZ");
         exec(h, "SELECT COUNT(*), MAX(DATAKS) FROM R00006QZ");
     }
-    resetPeakRss();
 
     for (int round = 1; round <= kRounds; ++round) {
         const std::string n = "/" + std::to_string(round);
@@ -467,8 +479,8 @@ int main(int argc, char** argv)
     std::printf("ComputeZestSald / today's statement:       %8.2f  (target <= 0.35)\n", ratio(statement));
     std::printf("ComputeZestSald / fastest SQL:             %8.2f  (target <= 1.2)\n", ratio(fastest));
     std::printf("ComputeZestSald / one pass, raw:           %8.2f\n", ratio(onePass));
-    std::printf("Peak memory of the process:                %8.0f MB (target <= 100)\n",
-                peakRssKb() / 1024.0);
+    std::printf("Peak memory of the process in ComputeZestSald: %4.0f MB (target <= 100)\n",
+                g_peakZest / 1024.0);
     std::printf("Turnovers of the period / of the year, summed over the accounts:\n");
     for (const auto& [name, c] : g_checksums)
         c.print(name.c_str());

@@ -553,6 +553,7 @@ void TZestSald::addTurnovers()
     std::string lastWn, lastMa;
     int wnRow = -1, maRow = -1;
     while (st.step()) {
+        if (st.isNull(0)) continue; // no document: no join would take it
         const DocumentKinds::Kind kind = documents.kind(st.int64(0));
         if (kind == DocumentKinds::None) continue;
         if (markerMode_ && (st.isNull(4) || !markers_.contains(int32_t(st.int64(4))))) continue;
