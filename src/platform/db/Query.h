@@ -1,9 +1,8 @@
 // An SQL statement of the program run on a named database: results read whole
 // (joins, grouping, unions), a live result of one table that edits write back
 // to (a plain "select … from T [where …] [order by …]" with requestLive), a
-// large join read keyed by one of its tables or from a temporary copy (in
-// chunks, read-only), a forward-only scan, or a statement executed for its
-// changes. Values are bound as :NAME parameters, never pasted into the text.
+// forward-only scan, or a statement executed for its changes. Values are
+// bound as :NAME parameters, never pasted into the text.
 #pragma once
 
 #include "platform/db/SqlDataset.h"
