@@ -7,6 +7,8 @@
 //     posting up to the period's end, the period's postings shown, and the move
 //     to the last row with its calculated fields;
 //   - the journal of postings opened over the whole year and moved to its last row.
+// Both read their joins in chunks (the entries from a temporary copy, the journal
+// keyed by posting), so the peak memory of each path is printed too.
 //
 //   build/bench/ledger_entries_bench [google benchmark flags]
 //   LEDGER_ENTRIES_POSTINGS=20000 build/bench/ledger_entries_bench   (a smaller year)
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,6 +155,25 @@ void generate(const QString& root)
 
 db::Database* g_year = nullptr;
 
+long peakRssKb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// The peak of the process from here on (the generator's and other runs' do not count).
+void resetPeakRss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The highest peak of each measured path, in kB.
+long g_peakZapisy = 0, g_peakDziennik = 0;
+
 // Reads every row of a statement's result, column by column, as a data layer must.
 void raw(const char* sql, benchmark::State& state, const std::vector<std::string>& binds)
 {
@@ -191,6 +213,7 @@ void BM_RawZapisyKonta(benchmark::State& state)
 // The browser's own steps (RecomputeZapisyKonta), without its window.
 void BM_ZapisyKonta(benchmark::State& state)
 {
+    resetPeakRss();
     for (auto _ : state) {
         db::Query q;
         const QString konto = QStringLiteral("201");
@@ -219,6 +242,7 @@ void BM_ZapisyKonta(benchmark::State& state)
         benchmark::DoNotOptimize(q.fieldByName(QStringLiteral("KontoKor")).asString());
         if (q.recordCount() == 0) state.SkipWithError("no postings");
     }
+    g_peakZapisy = std::max(g_peakZapisy, peakRssKb());
 }
 
 void BM_RawDziennik(benchmark::State& state)
@@ -236,6 +260,7 @@ void BM_Dziennik(benchmark::State& state)
 {
     TFltDziennik filtr;
     filtr.SortIndex = 1;
+    resetPeakRss();
     for (auto _ : state) {
         ApplyDziennikWarunek(DM->qryDziennik, BuildDziennikWarunek(filtr, false), filtr.SortIndex);
         DM->qryDziennik.last();
@@ -243,6 +268,7 @@ void BM_Dziennik(benchmark::State& state)
         if (DM->qryDziennik.recordCount() == 0) state.SkipWithError("no postings");
         DM->qryDziennik.close();
     }
+    g_peakDziennik = std::max(g_peakDziennik, peakRssKb());
 }
 
 } // namespace
@@ -295,6 +321,8 @@ int main(int argc, char** argv)
     std::printf("  account entries opened, summed, last row:  %8.0f ms  (%.1fx raw)\n", z, z / rawZ);
     std::printf("  journal of the whole year, raw read:       %8.0f ms\n", rawD);
     std::printf("  journal of postings opened, last row:      %8.0f ms  (%.1fx raw)\n", dz, dz / rawD);
+    std::printf("Peak memory of the process: account entries %.0f MB, journal %.0f MB\n",
+                g_peakZapisy / 1024.0, g_peakDziennik / 1024.0);
     benchmark::Shutdown();
     return 0;
 }

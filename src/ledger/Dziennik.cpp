@@ -218,6 +218,8 @@ void ApplyDziennikWarunek(db::Query& Query, const TDziennikWarunek& Warunek, int
     Query.setSql(sql);
     for (auto it = Warunek.Params.begin(); it != Warunek.Params.end(); ++it)
         Query.paramByName(it.key()).setValue(it.value());
+    // A row per posting: a year's journal is read in chunks by posting, not held whole.
+    Query.setRowsOf(S("Z"));
     Query.open();
 }
 

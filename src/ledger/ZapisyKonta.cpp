@@ -93,6 +93,9 @@ void PrepareZapisyKonta(db::Query& Query, const QString& Konto, const QDate& Dat
     Query.paramByName(QStringLiteral("DLUGOSC")).setAsInt(Konto.size() + 1);
     Query.paramByName(QStringLiteral("ZAKS"))
         .setAsString(TylkoZaks ? QStringLiteral("N") : QStringLiteral("X"));
+    // The window filters and walks the entries several times: they are copied
+    // once into a temporary table of the connection and read from there in chunks.
+    Query.setCopied(true);
 }
 
 void AddZapisyKontaFields(db::Query& Query, std::function<QString()> KontoOf)

@@ -25,6 +25,12 @@
 #include <QMetaObject>
 #include <QtGlobal>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kPLN = QStringLiteral("PLN");
@@ -447,69 +453,138 @@ void TZestSald::readMarkers()
     }
 }
 
-QString TZestSald::TurnoverSql(bool ForeignCurrency, bool ByMarker)
-{
-    // One pass over the year's postings: both sides, the period and the turnovers
-    // from the start of the year come out of the same grouped rows.
-    const QString amount = ForeignCurrency ? QStringLiteral("P.KWOTAWAL") : QStringLiteral("P.KWOTA");
-    QString sql = QStringLiteral("SELECT P.KONTOWN, P.KONTOMA, ");
-    sql += ByMarker ? QStringLiteral("P.ID_ZNACZNIKA") : QStringLiteral("NULL");
-    sql += QStringLiteral(", TOTAL(CASE WHEN D.DATAKS >= :DATAOD THEN ");
-    sql += amount;
-    sql += QStringLiteral(" END), TOTAL(");
-    sql += amount;
-    sql += QStringLiteral(") FROM R00032QZ P JOIN R00006QZ D ON D.ID = P.IDDOK "
-                          "WHERE D.DATAKS <= :DATADO AND COALESCE(D.ZAKS, '') <> :ZAKS "
-                          "GROUP BY P.KONTOWN, P.KONTOMA");
-    if (ByMarker) sql += QStringLiteral(", P.ID_ZNACZNIKA");
-    return sql;
-}
+namespace {
 
-// Steps 9 and 11: the turnovers of the accounts in the list. Postings on numbers
-// that are not accounts of the list drop out; in marker mode only postings with a
-// matching marker count.
+// The documents that count, by id: whether each falls before the period or
+// within it. Ids come from the year's counter, so a byte per id up to the
+// highest one is the usual form; ids spread far apart go to a hash instead.
+class DocumentKinds
+{
+public:
+    enum Kind : uint8_t { None = 0, Before = 1, Within = 2 };
+
+    void add(qint64 id, Kind kind)
+    {
+        read_.emplace_back(id, kind);
+        maxId_ = qMax(maxId_, id);
+    }
+    void finish()
+    {
+        const bool dense = maxId_ < qint64(16) * 1024 * 1024 && maxId_ < qint64(read_.size()) * 16 + 65536;
+        for (const auto& [id, kind] : read_) {
+            if (dense && id >= 0) {
+                if (byId_.size() <= size_t(id)) byId_.resize(size_t(maxId_) + 1, None);
+                byId_[size_t(id)] = kind;
+            } else {
+                sparse_.insert(id, kind);
+            }
+        }
+        read_ = {};
+    }
+    Kind kind(qint64 id) const
+    {
+        if (id >= 0 && size_t(id) < byId_.size()) return Kind(byId_[size_t(id)]);
+        return sparse_.isEmpty() ? None : sparse_.value(id, None);
+    }
+
+private:
+    std::vector<std::pair<qint64, Kind>> read_;
+    qint64 maxId_ = -1;
+    std::vector<uint8_t> byId_;
+    QHash<qint64, Kind> sparse_;
+};
+
+// A turnover summed exactly enough: amounts carry cents, and 80 bits keep every
+// cent of a year's sum before the one rounding at the end.
+struct TurnoverSums
+{
+    long double okresWn = 0, narWn = 0, okresMa = 0, narMa = 0;
+};
+
+} // namespace
+
+// Steps 9 and 11: the turnovers of the accounts in the list, of the period and
+// from the start of the year. Postings on numbers that are not accounts of the
+// list drop out; in marker mode only postings with a matching marker count.
+//
+// The documents of the year that count (booked up to the period's end, posted
+// when only posted ones are asked for) are read first, then the postings in one
+// pass in their stored order, each summed into its two accounts here. Neither
+// a join nor a GROUP BY: a join looks each posting's document up in the file's
+// index, and grouping a million postings by account sorts them; both cost many
+// times this pass, which holds only a byte per document and four sums per account.
 void TZestSald::addTurnovers()
 {
-    QHash<QString, int> byNumer;
-    byNumer.reserve(int(rows_.size()));
-    for (int i = 0; i < int(rows_.size()); ++i)
-        byNumer.insert(rows_[size_t(i)].Numer, i);
+    std::vector<std::string> numbers(rows_.size());
+    std::unordered_map<std::string_view, int> byNumer;
+    byNumer.reserve(rows_.size());
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        numbers[size_t(i)] = rows_[size_t(i)].Numer.toStdString();
+        byNumer[numbers[size_t(i)]] = i;
+    }
+    const auto rowOf = [&byNumer](std::string_view numer) {
+        const auto it = byNumer.find(numer);
+        return it == byNumer.end() ? -1 : it->second;
+    };
 
     step(QStringLiteral("Obliczanie obrotów..."));
-    db::Statement st(conn_->dbRokSalda.connection(), TurnoverSql(args_.ForeignCurrency(), markerMode_));
-    st.bind(QStringLiteral(":DATAOD"), db::dateToStorage(args_.DateFrom));
-    st.bind(QStringLiteral(":DATADO"), db::dateToStorage(args_.DateTo));
-    st.bind(QStringLiteral(":ZAKS"), args_.PostedOnly ? QStringLiteral("N") : QStringLiteral("X"));
-    bool first = true;
-    bool haveWn = false;
-    QString lastWn;
-    int wnRow = -1;
+    db::Connection& c = conn_->dbRokSalda.connection();
+    DocumentKinds documents;
+    {
+        // "+DATAKS": every document up to the period's end is read, in stored
+        // order, rather than through the date order and a lookup per document.
+        db::Statement st(c, QStringLiteral("SELECT ID, DATAKS >= :DATAOD FROM R00006QZ "
+                                           "WHERE +DATAKS <= :DATADO AND COALESCE(ZAKS, '') <> :ZAKS"));
+        st.bind(QStringLiteral(":DATAOD"), db::dateToStorage(args_.DateFrom));
+        st.bind(QStringLiteral(":DATADO"), db::dateToStorage(args_.DateTo));
+        st.bind(QStringLiteral(":ZAKS"), args_.PostedOnly ? QStringLiteral("N") : QStringLiteral("X"));
+        while (st.step())
+            documents.add(st.int64(0), st.int64(1) ? DocumentKinds::Within : DocumentKinds::Before);
+        documents.finish();
+    }
+    step(QStringLiteral("Obliczanie obrotów narastająco..."));
+
+    std::vector<TurnoverSums> sums(rows_.size());
+    const QString amount = args_.ForeignCurrency() ? QStringLiteral("KWOTAWAL") : QStringLiteral("KWOTA");
+    db::Statement st(c, QStringLiteral("SELECT IDDOK, KONTOWN, KONTOMA, ") + amount +
+                            (markerMode_ ? QStringLiteral(", ID_ZNACZNIKA") : QString()) +
+                            QStringLiteral(" FROM R00032QZ"));
+    // Postings of a document usually stand together on the same accounts.
+    std::string lastWn, lastMa;
+    int wnRow = -1, maRow = -1;
     while (st.step()) {
-        if (first) {
-            step(QStringLiteral("Obliczanie obrotów narastająco..."));
-            first = false;
+        if (st.isNull(0)) continue; // no document: no join would take it
+        const DocumentKinds::Kind kind = documents.kind(st.int64(0));
+        if (kind == DocumentKinds::None) continue;
+        if (markerMode_ && (st.isNull(4) || !markers_.contains(int32_t(st.int64(4))))) continue;
+        const std::string_view wn = st.utf8(1), ma = st.utf8(2);
+        if (wn != lastWn) {
+            lastWn.assign(wn);
+            wnRow = rowOf(wn);
         }
-        if (markerMode_ && (st.isNull(2) || !markers_.contains(int32_t(st.int64(2))))) continue;
-        // Rows come grouped by the Wn account: look each Wn number up once.
-        const QString wn = st.text(0);
-        if (!haveWn || wn != lastWn) {
-            haveWn = true;
-            lastWn = wn;
-            wnRow = byNumer.value(wn, -1);
+        if (ma != lastMa) {
+            lastMa.assign(ma);
+            maRow = rowOf(ma);
         }
-        const int maRow = byNumer.value(st.text(1), -1);
-        const double okres = st.real(3);
-        const double narast = st.real(4);
+        const double kwota = st.real(3);
         if (wnRow >= 0) {
-            TZestSaldRow& r = rows_[size_t(wnRow)];
-            r.ObrotyWn = round2((long double)r.ObrotyWn + okres);
-            r.ObrotyNarWn = round2((long double)r.ObrotyNarWn + narast);
+            TurnoverSums& s = sums[size_t(wnRow)];
+            s.narWn += kwota;
+            if (kind == DocumentKinds::Within) s.okresWn += kwota;
         }
         if (maRow >= 0) {
-            TZestSaldRow& r = rows_[size_t(maRow)];
-            r.ObrotyMa = round2((long double)r.ObrotyMa + okres);
-            r.ObrotyNarMa = round2((long double)r.ObrotyNarMa + narast);
+            TurnoverSums& s = sums[size_t(maRow)];
+            s.narMa += kwota;
+            if (kind == DocumentKinds::Within) s.okresMa += kwota;
         }
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        TZestSaldRow& r = rows_[i];
+        const TurnoverSums& s = sums[i];
+        r.ObrotyWn = round2(s.okresWn);
+        r.ObrotyNarWn = round2(s.narWn);
+        r.ObrotyMa = round2(s.okresMa);
+        r.ObrotyNarMa = round2(s.narMa);
     }
     step(QStringLiteral("Przygotowanie obrotów..."));
 }

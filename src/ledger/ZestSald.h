@@ -2,11 +2,11 @@
 // the chart its opening balance, the turnovers of the period and of the year to
 // its end, and the balances before, of and at the end of the period, analytic
 // accounts rolled up into their parents. The statements, the declarations and
-// the list window all start from it, so it is computed where the data lies: the
-// postings are summed by SQLite in one grouped pass over the fiscal year's
-// location, and only per-account figures (a few thousand rows at most) are held
-// here for the roll-up before they go into a work table of the session's scratch
-// file under the caller's name.
+// the list window all start from it, so it reads the year once: the documents
+// that count (a byte each), then the postings in one pass in stored order, summed
+// by account as they come; only per-account figures (a few thousand rows at
+// most) are held for the roll-up before they go into a work table of the
+// session's scratch file under the caller's name.
 //
 // One computation at a time: the list window keeps its TZestSald for as long as
 // it is open, and a computation asked for meanwhile is refused. The connections
@@ -169,10 +169,6 @@ public:
 
     // The object whose list is open or being computed, null when none.
     static TZestSald* Active();
-
-    // The turnovers are one grouped statement over the year; for the benchmark and
-    // the tests that compare it with plain aggregates.
-    static QString TurnoverSql(bool ForeignCurrency, bool ByMarker);
 
 private:
     struct Connections;

@@ -508,3 +508,108 @@ TEST_F(ZestSaldTest, TotalsOfAGeneratedYearEqualThePostingsAndTheOpeningBalance)
                     0.005);
     }
 }
+
+// The turnovers of every account, parents included, against a plain sum of the
+// postings of its family, for periods inside and across the year, with and
+// without the documents not yet posted. The year has postings in every month,
+// unposted documents, postings on a number outside the chart and with an empty
+// side, a document whose id lies far beyond the others, and an approved opening
+// balance that the closing balances of the leaves carry.
+TEST_F(ZestSaldTree, TurnoversOfEveryAccountEqualAPlainSumOfItsFamilysPostings)
+{
+    struct Posting
+    {
+        QDate day;
+        bool posted;
+        QString wn, ma;
+        double kwota;
+    };
+    const QStringList leaves{QStringLiteral("201-1-1"), QStringLiteral("201-1-2"), QStringLiteral("201-2"),
+                             QStringLiteral("202"), QStringLiteral("401")};
+    const QStringList sides = leaves + QStringList{QStringLiteral("999"), QString()};
+    QList<Posting> postings;
+    QRandomGenerator rnd(36);
+    db::Transaction tx(rok());
+    for (int m = 1; m <= 12; ++m) {
+        for (int k = 0; k < 4; ++k) {
+            const QDate day = d(2024, m, 1 + int(rnd.bounded(28)));
+            const bool posted = k != 3;
+            const int dok = addDokument(day, posted ? "T" : "N");
+            for (int p = 0; p < 3; ++p) {
+                const Posting z{day, posted, sides.at(int(rnd.bounded(sides.size()))),
+                                sides.at(int(rnd.bounded(sides.size()))),
+                                (double(rnd.bounded(200000)) - 50000) / 100.0};
+                addZapis(dok, z.wn, z.ma, z.kwota);
+                postings << z;
+            }
+        }
+    }
+    // Far beyond the counter's ids, so that the documents are not looked up by
+    // their place in an array.
+    exec(rok(),
+         QStringLiteral("insert into R00006QZ (ID, SYMBOL, NUMER, DATAKS, ZAKS) values (2000000000, 'PK', "
+                        "'X', ?, 'T')"),
+         {db::dateToStorage(d(2024, 6, 15))});
+    addZapis(2000000000, QStringLiteral("201-2"), QStringLiteral("401"), 1234.56);
+    postings << Posting{d(2024, 6, 15), true, QStringLiteral("201-2"), QStringLiteral("401"), 1234.56};
+    // A posting whose document is missing counts nowhere.
+    addZapis(1999999999, QStringLiteral("201-2"), QStringLiteral("401"), 99);
+    const QHash<QString, std::pair<double, double>> bo{{QStringLiteral("201-1-1"), {500, 0}},
+                                                       {QStringLiteral("201-1-2"), {0, 120.5}},
+                                                       {QStringLiteral("201-2"), {80, 0}},
+                                                       {QStringLiteral("202"), {0, 459.5}}};
+    for (auto it = bo.begin(); it != bo.end(); ++it)
+        addBO(value(rok(), QStringLiteral("select ID from R00013QZ where NUMER = ?"), {it.key()}).toInt(),
+              it->first, it->second);
+    tx.commit();
+    setRokParam(QStringLiteral("BILANS_ZATW"), QStringLiteral("T"));
+
+    const struct
+    {
+        QDate from, to;
+        bool postedOnly;
+    } cases[] = {{d(2024, 4, 1), d(2024, 9, 30), false},
+                 {d(2024, 4, 1), d(2024, 9, 30), true},
+                 {d(2024, 1, 1), d(2024, 12, 31), false},
+                 {d(2024, 3, 1), d(2024, 3, 31), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1..%2 %3")
+                         .arg(c.from.toString(Qt::ISODate), c.to.toString(Qt::ISODate))
+                         .arg(c.postedOnly)
+                         .toStdString());
+        TZestSaldArgs a = args(c.from, c.to);
+        a.PostedOnly = c.postedOnly;
+        ASSERT_TRUE(ComputeZestSald(a));
+        const auto t = table();
+        ASSERT_EQ(t.size(), 7);
+        for (const TZestSaldRow& r : t) {
+            SCOPED_TRACE(r.Numer.toStdString());
+            const auto inFamily = [&r](const QString& konto) {
+                return konto == r.Numer || konto.startsWith(r.Numer + QLatin1Char('-'));
+            };
+            long double okresWn = 0, okresMa = 0, narWn = 0, narMa = 0;
+            for (const Posting& z : postings) {
+                if (z.day > c.to || (c.postedOnly && !z.posted)) continue;
+                const bool okres = z.day >= c.from;
+                if (inFamily(z.wn)) {
+                    narWn += z.kwota;
+                    if (okres) okresWn += z.kwota;
+                }
+                if (inFamily(z.ma)) {
+                    narMa += z.kwota;
+                    if (okres) okresMa += z.kwota;
+                }
+            }
+            EXPECT_DOUBLE_EQ(r.ObrotyWn, double(RoundToDecimals(2, okresWn)));
+            EXPECT_DOUBLE_EQ(r.ObrotyMa, double(RoundToDecimals(2, okresMa)));
+            EXPECT_DOUBLE_EQ(r.ObrotyNarWn, double(RoundToDecimals(2, narWn)));
+            EXPECT_DOUBLE_EQ(r.ObrotyNarMa, double(RoundToDecimals(2, narMa)));
+            if (r.Childs != 0) continue;
+            // A leaf closes at its opening balance plus its turnovers of the year.
+            const auto [boWn, boMa] = bo.value(r.Numer, {0.0, 0.0});
+            EXPECT_DOUBLE_EQ(r.BoSaldoWn, boWn);
+            EXPECT_DOUBLE_EQ(r.BoSaldoMa, boMa);
+            EXPECT_NEAR(r.SaldoNarWn - r.SaldoNarMa, double(boWn - boMa + narWn - narMa), 0.005);
+        }
+    }
+}

@@ -59,7 +59,7 @@ KeyedRows::KeyedRows(SqlDataset& ds) : ds_(ds)
     want_ = QVector<bool>(width_, src.columnSql.isEmpty());
     pointSql_ = QStringLiteral("SELECT ") + src.rowid + QStringLiteral(", ") + src.selectList +
                 QStringLiteral(" FROM ") + src.from + QStringLiteral(" WHERE ") + src.rowid +
-                QStringLiteral(" = ?");
+                QStringLiteral(" = ?") + readCondition();
     orderChanged();
 }
 
@@ -78,6 +78,21 @@ void KeyedRows::orderChanged()
     }
 }
 
+QString KeyedRows::readCondition() const
+{
+    const SqlDataset::KeyedSource& src = ds_.src_;
+    if (!src.whereInReads || src.where.trimmed().isEmpty()) return QString();
+    return QStringLiteral(" AND (") + src.where + QLatin1Char(')');
+}
+
+void KeyedRows::bindNamed(Statement& st)
+{
+    const int n = st.parameterCount();
+    for (int i = 1; i <= n; ++i) {
+        if (sqlite3_bind_parameter_name(st.handle(), i)) st.bind(i, ds_.namedParameter(st.parameterName(i)));
+    }
+}
+
 Connection& KeyedRows::conn()
 {
     return ds_.conn();
@@ -85,6 +100,7 @@ Connection& KeyedRows::conn()
 
 void KeyedRows::reload()
 {
+    ds_.reloadKeyed();
     cache_.clear();
     keys_.clear();
 }
@@ -277,6 +293,7 @@ RowCache::Chunk& KeyedRows::loadChunk(int index, int slot)
             marks += QStringLiteral(",?");
         sql += QStringLiteral(" IN (") + marks + QLatin1Char(')');
     }
+    sql += readCondition();
     Statement& st = statements_.get(conn(), sql);
     ResetGuard reset(st);
     if (range) {
@@ -286,6 +303,7 @@ RowCache::Chunk& KeyedRows::loadChunk(int index, int slot)
         for (int i = 0; i < kChunk; ++i)
             st.bind(i + 1, i < sorted.size() ? sorted[i] : sorted[0]);
     }
+    if (ds_.src_.whereInReads) bindNamed(st);
     const int ncols = st.columnCount() - 1;
     // Which result column fills which cell, worked out once for the chunk.
     QVector<QPair<int, int>> fill; // (cell, column)
@@ -322,6 +340,7 @@ bool KeyedRows::readRow(RowId id, RowValues& out)
     Statement& st = statements_.get(conn(), pointSql_);
     ResetGuard reset(st);
     st.bind(1, id);
+    if (ds_.src_.whereInReads) bindNamed(st);
     if (!st.step()) return false;
     const int ncols = st.columnCount() - 1;
     out = RowValues(width_);

@@ -53,6 +53,10 @@ public:
 
 private:
     Connection& conn();
+    // " AND (where)" when the source reads under its condition, else empty.
+    QString readCondition() const;
+    // The :NAME parameters of a statement of ours, from the dataset.
+    void bindNamed(Statement& st);
     RowCache::Chunk& loadChunk(int index, int slot);
     RowValues orderRow(RowId id);
     int compareOrder(const RowValues& a, RowId ida, const RowValues& b, RowId idb) const;

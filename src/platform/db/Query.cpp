@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -137,6 +139,18 @@ void Query::setRequestLive(bool live)
     requestLive_ = live;
 }
 
+void Query::setRowsOf(const QString& alias)
+{
+    checkInactive("zmienić sposobu odczytu");
+    rowsOf_ = alias;
+}
+
+void Query::setCopied(bool copied)
+{
+    checkInactive("zmienić sposobu odczytu");
+    copied_ = copied;
+}
+
 QVariant Query::namedParameter(const QString& name)
 {
     const Param* p = findParam(name);
@@ -170,7 +184,7 @@ std::unique_ptr<Statement> Query::bound(Database& db)
 
 // ---- live results ----------------------------------------------------------------------
 
-bool Query::parseLive(LiveParts& parts) const
+bool Query::parseLive(LiveParts& parts, bool join) const
 {
     QString text = sql_.trimmed();
     while (text.endsWith(u';'))
@@ -187,7 +201,7 @@ bool Query::parseLive(LiveParts& parts) const
             QStringLiteral("GROUP"),     QStringLiteral("HAVING"), QStringLiteral("UNION"),
             QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("LIMIT"),
             QStringLiteral("WINDOW"),    QStringLiteral("WITH"),   QStringLiteral("VALUES")};
-        if (refused.contains(w)) return false;
+        if (refused.contains(w) && !(join && w == QLatin1String("JOIN"))) return false;
         if (w == QLatin1String("FROM") && from < 0)
             from = i;
         else if (w == QLatin1String("WHERE") && from >= 0 && where < 0)
@@ -202,12 +216,17 @@ bool Query::parseLive(LiveParts& parts) const
     if (firstColon >= 0 && firstColon < words[from].pos) return false;
     const qsizetype fromEnd = where >= 0 ? words[where].pos : (order >= 0 ? words[order].pos : text.size());
     parts.from = text.mid(words[from].end, fromEnd - words[from].end).trimmed();
-    static const QRegularExpression fromRe(
-        QStringLiteral("^\"?([A-Za-z_][A-Za-z0-9_]*)\"?(?:\\s+(?:[Aa][Ss]\\s+)?([A-Za-z_][A-Za-z0-9_]*))?$"));
-    const QRegularExpressionMatch m = fromRe.match(parts.from);
-    if (!m.hasMatch()) return false;
-    parts.table = m.captured(1);
-    parts.alias = m.captured(2);
+    if (join) {
+        // Chunks read rows by the rowid of one table of the join, under its alias.
+        if (parts.from.isEmpty()) return false;
+    } else {
+        static const QRegularExpression fromRe(QStringLiteral(
+            "^\"?([A-Za-z_][A-Za-z0-9_]*)\"?(?:\\s+(?:[Aa][Ss]\\s+)?([A-Za-z_][A-Za-z0-9_]*))?$"));
+        const QRegularExpressionMatch m = fromRe.match(parts.from);
+        if (!m.hasMatch()) return false;
+        parts.table = m.captured(1);
+        parts.alias = m.captured(2);
+    }
     if (where >= 0) {
         const qsizetype whereEnd = order >= 0 ? words[order].pos : text.size();
         parts.where = text.mid(words[where].end, whereEnd - words[where].end).trimmed();
@@ -290,6 +309,14 @@ void Query::doOpen()
         startKeyed(std::move(src));
         return;
     }
+    if (copied_ && !isUnidirectional()) {
+        startCopied(db);
+        return;
+    }
+    if (!rowsOf_.isEmpty() && !isUnidirectional() && parseLive(live, true)) {
+        startRowsOf(db, live);
+        return;
+    }
     if (isUnidirectional()) {
         auto st = bound(db);
         QVector<ResultColumn> columns = describeColumns(db, *st);
@@ -302,6 +329,122 @@ void Query::doOpen()
         return;
     }
     startWhole(readWhole(db, true));
+}
+
+void Query::startRowsOf(Database& db, const LiveParts& live)
+{
+    QVector<ResultColumn> columns;
+    {
+        Statement probe(db.connection(), sql_); // compiled only, to learn the columns
+        columns = describeColumns(db, probe);
+    }
+    typeFromFirstRows(db, columns,
+                      QStringLiteral("SELECT ") + live.selectList + QStringLiteral(" FROM ") + live.from +
+                          (live.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + live.where));
+    const bool declaredBefore = !dataFields().isEmpty();
+    const QVector<int> map = mapColumns(columns);
+    KeyedSource src;
+    src.from = live.from;
+    src.rowid = rowsOf_ + QStringLiteral(".rowid");
+    src.columnPrefix = rowsOf_ + QLatin1Char('.');
+    src.selectList = live.selectList;
+    src.where = live.where;
+    src.whereInReads = true;
+    src.order = live.order;
+    const QList<Field*> fields = dataFields();
+    for (int s = 0; s < fields.size(); ++s) {
+        src.columnOfSlot << map[s];
+        src.writeColumn << QString();
+        if (!declaredBefore) fields[s]->setReadOnly(true);
+    }
+    startKeyed(std::move(src));
+}
+
+void Query::typeFromFirstRows(Database& db, QVector<ResultColumn>& columns, const QString& select)
+{
+    if (std::none_of(columns.begin(), columns.end(), [](const ResultColumn& c) { return !c.typed; })) return;
+    // The types of expressions from the first rows, as a whole read would give them.
+    constexpr int kSample = 256;
+    Statement st(db.connection(), select + QStringLiteral(" LIMIT %1").arg(kSample));
+    bindParameters(st, {}, [this](const QString& n) { return namedParameter(n); });
+    QVector<RowValues> sample;
+    while (st.step())
+        sample.append(readRow(st, 0, st.columnCount()));
+    typeFromValues(columns, sample);
+}
+
+void Query::copyInto(Database& db)
+{
+    Connection& c = db.connection();
+    c.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + quoteIdentifier(copyTable_));
+    // The rows go in in the result's order, so the copy's rowids keep it.
+    auto st = std::make_unique<Statement>(c, QStringLiteral("CREATE TEMP TABLE ") +
+                                                 quoteIdentifier(copyTable_) + QStringLiteral(" AS ") + sql_);
+    bindParameters(*st, {}, [this](const QString& n) { return namedParameter(n); });
+    st->execUncounted();
+}
+
+void Query::startCopied(Database& db)
+{
+    QVector<ResultColumn> columns;
+    {
+        Statement probe(db.connection(), sql_); // compiled only, to learn the columns
+        columns = describeColumns(db, probe);
+    }
+    static int copies = 0;
+    copyTable_ = QStringLiteral("zo_kopia_%1").arg(++copies);
+    copyInto(db);
+    const QString table = QStringLiteral("temp.") + quoteIdentifier(copyTable_);
+    // The copy's columns by place: its names follow the engine's rules for repeated names.
+    QStringList copyColumns;
+    {
+        Statement info(db.connection(),
+                       QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp') ORDER BY cid"));
+        info.bind(1, copyTable_);
+        while (info.step())
+            copyColumns << quoteIdentifier(info.text(0));
+    }
+    typeFromFirstRows(db, columns, QStringLiteral("SELECT * FROM ") + table);
+    const bool declaredBefore = !dataFields().isEmpty();
+    const QVector<int> map = mapColumns(columns);
+    KeyedSource src;
+    src.from = table;
+    src.rowid = QStringLiteral("rowid");
+    src.selectList = copyColumns.join(QStringLiteral(", "));
+    const QList<Field*> fields = dataFields();
+    for (int s = 0; s < fields.size(); ++s) {
+        src.columnOfSlot << map[s];
+        src.columnSql << copyColumns.value(map[s]);
+        src.writeColumn << QString();
+        if (!declaredBefore) fields[s]->setReadOnly(true);
+    }
+    startKeyed(std::move(src));
+}
+
+void Query::reloadKeyed()
+{
+    if (copyTable_.isEmpty() || !database()) return;
+    copyInto(*database());
+}
+
+void Query::dropCopy()
+{
+    if (copyTable_.isEmpty()) return;
+    const QString table = copyTable_;
+    copyTable_.clear();
+    Database* db = database();
+    if (!db || !db->isOpen()) return;
+    try {
+        db->connection().exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + quoteIdentifier(table));
+    } catch (const Error& e) {
+        qWarning("%s", qUtf8Printable(e.message()));
+    }
+}
+
+void Query::doClose()
+{
+    dropCopy();
+    SqlDataset::doClose();
 }
 
 QVector<RowValues> Query::readWhole(Database& db, bool makeFields)

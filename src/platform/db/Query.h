@@ -62,7 +62,26 @@ public:
     // table. Set before open.
     void setRequestLive(bool live);
     bool requestLive() const { return requestLive_; }
-    bool isLive() const { return isActive() && mode() == Mode::Keyed; }
+    bool isLive() const { return isActive() && mode() == Mode::Keyed && rowsOf_.isEmpty() && !copied_; }
+
+    // Set before open: each row of the result stands for one row of the table
+    // under this alias (the other tables joined to it by their keys), so that a
+    // large join is read keyed by that table's rowid like a table: the ordered
+    // rowids at open, the values in chunks into a bounded cache, read-only. A
+    // text that does not allow it (parameters among the columns, grouping,
+    // unions) is read whole as before. Columns of expressions take their type
+    // from the first rows.
+    void setRowsOf(const QString& alias);
+    const QString& rowsOf() const { return rowsOf_; }
+
+    // Set before open: the result is copied at open (and at refresh) into a
+    // temporary table of the connection, a file of its own beside the
+    // location, and read from there keyed by that table's rowid, read-only.
+    // For a large join that is filtered and walked again and again: every
+    // further pass reads the copy, not the join, and neither the rows stay in
+    // memory nor a statement on the location stays open.
+    void setCopied(bool copied);
+    bool copied() const { return copied_; }
 
     // Compiles the statement on the database: a syntax error throws db::Error
     // with the engine's text.
@@ -78,6 +97,8 @@ protected:
     void doOpen() override;
     QVariant namedParameter(const QString& name) override;
     std::optional<QVector<RowValues>> reloadWhole() override;
+    void reloadKeyed() override;
+    void doClose() override;
     QString objectLabel() const override { return QStringLiteral("zapytanie"); }
 
 private:
@@ -90,7 +111,13 @@ private:
         QString where;
         QString order;
     };
-    bool parseLive(LiveParts& parts) const;
+    bool parseLive(LiveParts& parts, bool join = false) const;
+    void startRowsOf(Database& db, const LiveParts& live);
+    void startCopied(Database& db);
+    void copyInto(Database& db); // (re)fills copyTable_
+    void dropCopy();
+    // Gives untyped columns the type of the values of the first rows of `select`.
+    void typeFromFirstRows(Database& db, QVector<ResultColumn>& columns, const QString& select);
     Database& findDatabase();
     void checkAssigned() const;
     std::unique_ptr<Statement> bound(Database& db);
@@ -100,6 +127,9 @@ private:
     QString sql_;
     std::vector<std::unique_ptr<Param>> params_;
     bool requestLive_ = false;
+    QString rowsOf_;
+    bool copied_ = false;
+    QString copyTable_; // the temporary table while open in that mode
     QVector<int> wholeColumns_;
 };
 

@@ -67,10 +67,11 @@ protected:
         // The expression of each data field when chunks may read fields one by one
         // (a table's columns); empty: chunks read selectList whole.
         QStringList columnSql;
-        QStringList writeColumn; // table column of each data field; empty = not written
-        QString where;           // the query's own condition (may use :NAME)
-        QString order;           // ORDER BY terms; empty = rowid order
-        QVector<int> keySlots;   // primary key fields; empty = write back by rowid
+        QStringList writeColumn;   // table column of each data field; empty = not written
+        QString where;             // the query's own condition (may use :NAME)
+        bool whereInReads = false; // chunks and rows are read under `where` too (a join's conditions)
+        QString order;             // ORDER BY terms; empty = rowid order
+        QVector<int> keySlots;     // primary key fields; empty = write back by rowid
         struct Part
         {
             int slot;
@@ -97,6 +98,8 @@ protected:
     virtual QVariant namedParameter(const QString& name);
     // The rows of a whole result read again (refresh); nullopt keeps them.
     virtual std::optional<QVector<RowValues>> reloadWhole() { return std::nullopt; }
+    // A keyed source is read again (refresh): what it reads may be rebuilt first.
+    virtual void reloadKeyed() {}
     // The WHERE clause (with " WHERE ") of the keyed reads; expressionDone tells
     // whether the filter expression went into it.
     QString whereClause(QVariantList& binds, bool& expressionDone, bool withFilter);

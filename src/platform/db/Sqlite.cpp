@@ -31,8 +31,7 @@ int busyHandler(void*, int count)
     thread_local Clock::time_point since;
     thread_local std::minstd_rand jitter(std::random_device{}());
     const Clock::time_point now = Clock::now();
-    if (count == 0)
-        since = now;
+    if (count == 0) since = now;
     if (now - since >= std::chrono::milliseconds(g_busyTimeoutMs.load(std::memory_order_relaxed))) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 450));
     return 1;
@@ -65,15 +64,13 @@ void resultText(sqlite3_context* ctx, const QString& s)
 
 void upperFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     resultText(ctx, argText(argv[0]).toUpper());
 }
 
 void lowerFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     resultText(ctx, argText(argv[0]).toLower());
 }
 
@@ -83,28 +80,23 @@ bool likeMatch(const QChar* p, const QChar* pe, const QChar* s, const QChar* se,
     while (p < pe) {
         if (hasEsc && *p == esc) {
             ++p;
-            if (p == pe || s == se || *p != *s)
-                return false;
+            if (p == pe || s == se || *p != *s) return false;
             ++p;
             ++s;
         } else if (*p == u'%') {
             while (p < pe && *p == u'%')
                 ++p;
-            if (p == pe)
-                return true;
+            if (p == pe) return true;
             for (const QChar* t = s; t <= se; ++t) {
-                if (likeMatch(p, pe, t, se, esc, hasEsc))
-                    return true;
+                if (likeMatch(p, pe, t, se, esc, hasEsc)) return true;
             }
             return false;
         } else if (*p == u'_') {
-            if (s == se)
-                return false;
+            if (s == se) return false;
             ++p;
             ++s;
         } else {
-            if (s == se || *p != *s)
-                return false;
+            if (s == se || *p != *s) return false;
             ++p;
             ++s;
         }
@@ -184,8 +176,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& value)
         }
         }
     }
-    if (rc != SQLITE_OK)
-        throwEngineError(sqlite3_db_handle(st), rc, QStringLiteral("bind"));
+    if (rc != SQLITE_OK) throwEngineError(sqlite3_db_handle(st), rc, QStringLiteral("bind"));
 }
 
 void registerFunctions(sqlite3* db)
@@ -234,8 +225,7 @@ void Connection::open(const QString& path, bool create, Journal journal,
     if (!create && !QFileInfo::exists(path))
         throw Error(QStringLiteral("Brak pliku bazy danych: %1").arg(path));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (create)
-        flags |= SQLITE_OPEN_CREATE;
+    if (create) flags |= SQLITE_OPEN_CREATE;
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -278,8 +268,7 @@ void Connection::close()
 
 void Connection::exec(const QString& sql)
 {
-    if (!db_)
-        throw Error(QStringLiteral("Baza danych nie jest otwarta"));
+    if (!db_) throw Error(QStringLiteral("Baza danych nie jest otwarta"));
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throwEngineError(db_, rc, QString(), sql);
 }
@@ -309,8 +298,7 @@ int Connection::changes() const
 
 Statement::Statement(Connection& conn, const QString& sql) : conn_(conn), sql_(sql)
 {
-    if (!conn.isOpen())
-        throw Error(QStringLiteral("Baza danych nie jest otwarta"));
+    if (!conn.isOpen()) throw Error(QStringLiteral("Baza danych nie jest otwarta"));
     const QByteArray u = sql.toUtf8();
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(conn.handle(), u.constData(), int(u.size()), &stmt_, &tail);
@@ -319,14 +307,14 @@ Statement::Statement(Connection& conn, const QString& sql) : conn_(conn), sql_(s
         stmt_ = nullptr;
         throwEngineError(conn.handle(), rc, QString(), sql);
     }
-    if (!stmt_)
-        throw Error(QStringLiteral("Puste polecenie SQL"));
+    if (!stmt_) throw Error(QStringLiteral("Puste polecenie SQL"));
     // A second statement in the text would be dropped silently; refuse it.
     for (const char* p = tail; p && *p; ++p) {
         if (*p != ';' && !std::isspace(static_cast<unsigned char>(*p))) {
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
-            throw Error(QStringLiteral("Polecenie SQL zawiera więcej niż jedną instrukcję [") + sql + QStringLiteral("]"));
+            throw Error(QStringLiteral("Polecenie SQL zawiera więcej niż jedną instrukcję [") + sql +
+                        QStringLiteral("]"));
         }
     }
 }
@@ -352,8 +340,7 @@ void Statement::bind(const QString& name, const QVariant& value)
             found = true;
         }
     }
-    if (!found)
-        throw Error(QStringLiteral("Brak parametru :%1 [%2]").arg(wanted, sql_));
+    if (!found) throw Error(QStringLiteral("Brak parametru :%1 [%2]").arg(wanted, sql_));
 }
 
 void Statement::bindAll(const QVariantList& values)
@@ -370,21 +357,17 @@ int Statement::parameterCount() const
 QString Statement::parameterName(int index) const
 {
     const char* n = sqlite3_bind_parameter_name(stmt_, index);
-    if (!n)
-        return QString();
+    if (!n) return QString();
     QString s = QString::fromUtf8(n);
-    if (s.startsWith(u':') || s.startsWith(u'@') || s.startsWith(u'$') || s.startsWith(u'?'))
-        s.remove(0, 1);
+    if (s.startsWith(u':') || s.startsWith(u'@') || s.startsWith(u'$') || s.startsWith(u'?')) s.remove(0, 1);
     return s;
 }
 
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
     const int erc = sqlite3_extended_errcode(conn_.handle());
     sqlite3_reset(stmt_);
     throwEngineError(conn_.handle(), erc != SQLITE_OK ? erc : rc, QString());
@@ -463,6 +446,12 @@ QString Statement::text(int i) const
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
+}
+
+std::string_view Statement::utf8(int i) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(stmt_, i))) : std::string_view();
 }
 
 Statement& StatementCache::get(Connection& conn, const QString& sql)

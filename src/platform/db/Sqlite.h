@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -86,6 +87,9 @@ public:
     qint64 int64(int i) const;
     double real(int i) const;
     QString text(int i) const;
+    // The column's UTF-8 bytes without a copy, valid until the next step or
+    // reset; empty for null. For scans that look values up by the millions.
+    std::string_view utf8(int i) const;
 
     sqlite3_stmt* handle() const { return stmt_; }
     const QString& sql() const { return sql_; }

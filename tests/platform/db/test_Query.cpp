@@ -281,3 +281,68 @@ TEST_F(QueryTest, OnlyPlainSelectsOfOneTableAreLive)
 }
 
 } // namespace
+
+// A join read three ways gives the same rows, fields and order: whole, keyed by
+// the rowid of the table each row stands for, and copied into a temporary table.
+// More rows than one chunk, the join's condition in WHERE with a parameter (so
+// chunk reads must apply it too), an expression column, a record filter applied
+// again, and a refresh that sees a row added since.
+TEST_F(QueryTest, LargeJoinsReadKeyedOrCopiedGiveTheRowsOfAWholeRead)
+{
+    exec(QStringLiteral("DELETE FROM POZYCJE"));
+    exec(QStringLiteral(
+        "WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 1300) "
+        "INSERT INTO POZYCJE (IDKONTA, LP, OPIS, KWOTA) SELECT 1 + X % 3, X, 'o' || X, X / 4.0 "
+        "FROM N"));
+    const QString sql = QStringLiteral(
+        "SELECT K.NUMER, P.LP, P.OPIS, P.KWOTA, substr(K.NAZWA, 1, 2) AS SKROT FROM KONTA K, POZYCJE P "
+        "WHERE (K.ID = P.IDKONTA) AND (P.KWOTA >= :OD) ORDER BY K.NUMER DESC, P.LP");
+    enum class Mode { Whole, RowsOf, Copied };
+    const auto rows = [&](Mode mode, bool even, bool refreshAfterInsert) {
+        auto q = query(sql);
+        q->paramByName(QStringLiteral("OD")).setAsDouble(10);
+        if (mode == Mode::RowsOf) q->setRowsOf(QStringLiteral("P"));
+        if (mode == Mode::Copied) q->setCopied(true);
+        bool onlyEven = false;
+        q->onFilterRecord = [&onlyEven](Dataset& ds, bool& accept) {
+            accept = !onlyEven || ds.fieldByName(QStringLiteral("LP")).asInt() % 2 == 0;
+        };
+        q->setFiltered(true);
+        q->open();
+        EXPECT_FALSE(q->canModify());
+        EXPECT_FALSE(q->isLive());
+        onlyEven = even;
+        q->refilter();
+        if (refreshAfterInsert) {
+            exec(QStringLiteral(
+                "INSERT INTO POZYCJE (IDKONTA, LP, OPIS, KWOTA) VALUES (3, 5000, 'nowa', 99)"));
+            q->refresh();
+        }
+        QStringList out;
+        for (const Field* f : q->fields())
+            out << f->name() + u':' + QString::number(int(f->type()));
+        for (q->first(); !q->eof(); q->next()) {
+            QStringList row;
+            for (const Field* f : q->fields())
+                row << f->asString();
+            out << row.join(u'|');
+        }
+        q->last();
+        out << QStringLiteral("last ") + q->fieldByName(QStringLiteral("OPIS")).asString();
+        if (refreshAfterInsert) exec(QStringLiteral("DELETE FROM POZYCJE WHERE LP = 5000"));
+        return out;
+    };
+    for (const bool even : {false, true}) {
+        for (const bool refresh : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("even %1 refresh %2").arg(even).arg(refresh).toStdString());
+            const QStringList whole = rows(Mode::Whole, even, refresh);
+            ASSERT_GT(whole.size(), 600);
+            EXPECT_EQ(rows(Mode::RowsOf, even, refresh), whole);
+            EXPECT_EQ(rows(Mode::Copied, even, refresh), whole);
+        }
+    }
+    // The copy goes with the query.
+    Statement temp(db->connection(), QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master"));
+    ASSERT_TRUE(temp.step());
+    EXPECT_EQ(temp.int64(0), 0);
+}
