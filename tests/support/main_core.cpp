@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "support/Checks.h"
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    zotest::installChecks();
     return RUN_ALL_TESTS();
 }
