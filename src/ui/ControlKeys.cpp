@@ -1,5 +1,6 @@
 // The rows for Qt's own control classes; later classes add theirs at start-up.
 #include "ui/ControlKeys.h"
+#include "platform/sys/Assert.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -59,7 +60,7 @@ const QWidget* representative(const QWidget* control)
 
 void RegisterControlKeyRules(ControlMatch matches, const ControlKeyRules& rules)
 {
-    Q_ASSERT(matches); // called for every control whose keys are looked up
+    ZO_ASSERT(matches); // called for every control whose keys are looked up
     table().push_back(Row{matches, rules});
 }
 

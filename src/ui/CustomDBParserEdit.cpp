@@ -1,5 +1,6 @@
 // TCustomDBParserEdit: the field link and the two directions of the binding.
 #include "ui/CustomDBParserEdit.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -105,7 +106,7 @@ void TCustomDBParserEdit::loadField()
 void TCustomDBParserEdit::writeField()
 {
     db::Field* f = field();
-    Q_ASSERT(f); // the link writes only with a field
+    ZO_ASSERT(f); // the link writes only with a field
     const long double value = this->value();
     if (link_->canModify()) {
         checkValue(value); // a Value set by the program has not been checked

@@ -10,6 +10,7 @@
 // long text, and the scan that finds a call's closing parenthesis records what
 // its nested calls need, so that no argument text is scanned or copied twice.
 #include "ui/MEParser.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/sys/Format.h"
 
@@ -216,7 +217,7 @@ void TMEParser::ResetParsed()
 {
     // Not while the tree is being evaluated: a handler of OnGetFunction or OnError
     // must not change the text or the characters under it.
-    Q_ASSERT(!(calculating_ && parsed_));
+    ZO_ASSERT(!(calculating_ && parsed_));
     value_ = 0;
     parsed_ = false;
     calculated_ = false;

@@ -2,6 +2,7 @@
 // QMdiSubWindow; closing the form (its own close or the subwindow's) goes through
 // the form's close checks once and then takes the subwindow with it.
 #include "ui/WindowHelpers.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
@@ -152,7 +153,7 @@ void SetDefaultMdiChildBounds(widgets::Form* Form)
 void ShowMdiChildWithDataSets(widgets::Form* Form, const QList<db::DataSource*>& Sources,
                               const QList<db::Dataset*>& DataSets)
 {
-    Q_ASSERT(Form);
+    ZO_ASSERT(Form);
     QMdiArea* area = MdiArea();
     if (!area) throw std::logic_error("no MDI area to show the window in");
     RegisterDataControlKeyRules();

@@ -4,6 +4,7 @@
 // collection by giving its handler the whole new item list, and skips components
 // the window no longer has.
 #include "ui/aprstore.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
@@ -864,7 +865,7 @@ void RegisterStoredProperty(StoredPropertyMatch matches, const QString& name, St
                             StoredPropertyWriter writer)
 {
     // Kept for every later save and restore: a missing part fails there, far from here.
-    Q_ASSERT(matches && reader && writer);
+    ZO_ASSERT(matches && reader && writer);
     handlers().push_back(Handler{matches, name, std::move(reader), std::move(writer)});
 }
 

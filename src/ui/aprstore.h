@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QByteArray>
+#include "platform/sys/Assert.h"
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -116,7 +117,7 @@ public:
     int count() const { return int(items_.size()); }
     TAutoObjectStore& at(int index)
     {
-        Q_ASSERT(index >= 0 && index < count());
+        ZO_ASSERT(index >= 0 && index < count());
         return items_[size_t(index)];
     }
     // Forgets the items whose component is gone.

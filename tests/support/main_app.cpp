@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Checks.h"
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -18,5 +20,6 @@ int main(int argc, char** argv)
     registerAppServices();
     registerAppWindowServices();
     ::testing::InitGoogleTest(&argc, argv);
+    zotest::installChecks();
     return RUN_ALL_TESTS();
 }

@@ -4,10 +4,13 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "support/Checks.h"
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     sys::installQtPolish(); // as the program starts
     ::testing::InitGoogleTest(&argc, argv);
+    zotest::installChecks();
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Checks.h"
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,5 +15,6 @@ int main(int argc, char** argv)
     sys::installQtPolish(); // as the program starts
     registerUiServices();
     ::testing::InitGoogleTest(&argc, argv);
+    zotest::installChecks();
     return RUN_ALL_TESTS();
 }

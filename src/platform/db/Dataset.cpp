@@ -4,6 +4,7 @@
 // a pending edit posts it when modified and cancels it otherwise; a new record
 // counts as unmodified until a field is set after onNewRecord.
 #include "platform/db/Dataset.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -336,7 +337,7 @@ const QVariant& Dataset::fetchCell(int pos, int slot)
 
 const QVariant& Dataset::readStored(const Field& field)
 {
-    Q_ASSERT(field.dataset_ == this);
+    ZO_ASSERT(field.dataset_ == this);
     if (state_ == State::Inactive) return kNull;
     if (field.kind_ != Field::Kind::Data) {
         if (!calcValid_ && !inCalc_) computeCalcFields();
@@ -352,7 +353,7 @@ const QVariant& Dataset::readStored(const Field& field)
 
 void Dataset::writeStored(Field& field, QVariant stored)
 {
-    Q_ASSERT(field.dataset_ == this);
+    ZO_ASSERT(field.dataset_ == this);
     if (isStringType(field.type_)) {
         const int id = stored.metaType().id();
         const bool blank =
@@ -606,7 +607,7 @@ QString Dataset::displayTextAt(int row, int fieldIndex)
 
 void Dataset::setState(State state)
 {
-    Q_ASSERT_X(state != State::CalcFields && state != State::Filter, "Dataset::setState",
+    ZO_ASSERT_X(state != State::CalcFields && state != State::Filter, "Dataset::setState",
                "CalcFields and Filter are only ever temporary states");
     const bool changed = state_ != state;
     state_ = state;
@@ -614,46 +615,45 @@ void Dataset::setState(State state)
     if (changed) notify(Note::StateChanged);
 }
 
-#ifndef QT_NO_DEBUG
 void Dataset::checkInvariants() const
 {
     const bool editing = state_ == State::Edit || state_ == State::Insert;
-    Q_ASSERT(disableCount_ >= 0);
-    Q_ASSERT(state_ != State::CalcFields && state_ != State::Filter);
-    Q_ASSERT(!inTempState_ || tempState_ == State::CalcFields || tempState_ == State::Filter);
-    Q_ASSERT(!modified_ || editing);
-    Q_ASSERT(editing || editBefore_.isEmpty());
+    ZO_ASSERT(disableCount_ >= 0);
+    ZO_ASSERT(state_ != State::CalcFields && state_ != State::Filter);
+    ZO_ASSERT(!inTempState_ || tempState_ == State::CalcFields || tempState_ == State::Filter);
+    ZO_ASSERT(!modified_ || editing);
+    ZO_ASSERT(editing || editBefore_.isEmpty());
     if (state_ == State::Inactive) {
-        Q_ASSERT(visible_.isEmpty());
-        Q_ASSERT(pos_ == -1);
-        Q_ASSERT(bof_ && eof_);
-        Q_ASSERT(editBuf_.isEmpty());
+        ZO_ASSERT(visible_.isEmpty());
+        ZO_ASSERT(pos_ == -1);
+        ZO_ASSERT(bof_ && eof_);
+        ZO_ASSERT(editBuf_.isEmpty());
         return;
     }
     if (isForwardOnly()) {
-        Q_ASSERT(visible_.isEmpty()); // a scan keeps no list
-        Q_ASSERT(!editing);
+        ZO_ASSERT(visible_.isEmpty()); // a scan keeps no list
+        ZO_ASSERT(!editing);
         return;
     }
-    Q_ASSERT(pos_ >= -1 && pos_ < visible_.size());
-    Q_ASSERT((pos_ == -1) == visible_.isEmpty());
-    Q_ASSERT(!visible_.isEmpty() || (bof_ && eof_));
+    ZO_ASSERT(pos_ >= -1 && pos_ < visible_.size());
+    ZO_ASSERT((pos_ == -1) == visible_.isEmpty());
+    ZO_ASSERT(!visible_.isEmpty() || (bof_ && eof_));
     if (editing) {
-        Q_ASSERT(pos_ >= 0);
-        Q_ASSERT(editBuf_.size() == dataFields_.size());
+        ZO_ASSERT(pos_ >= 0);
+        ZO_ASSERT(editBuf_.size() == dataFields_.size());
     } else {
-        Q_ASSERT(editBuf_.isEmpty());
+        ZO_ASSERT(editBuf_.isEmpty());
     }
-    if (state_ == State::Insert) Q_ASSERT(visible_[pos_] == kInsertedRow);
+    if (state_ == State::Insert) ZO_ASSERT(visible_[pos_] == kInsertedRow);
     if (state_ == State::Edit) {
-        Q_ASSERT(visible_[pos_] == editId_);
-        Q_ASSERT(editBefore_.size() == editBuf_.size());
+        ZO_ASSERT(visible_[pos_] == editId_);
+        ZO_ASSERT(editBefore_.size() == editBuf_.size());
     }
     // The inserted record is in the list only while it is being inserted (a walk
     // of the whole list only where it stays cheap).
-    if (visible_.size() <= 10000) Q_ASSERT(visible_.count(kInsertedRow) == (state_ == State::Insert ? 1 : 0));
+    if (sys::deepChecks() && visible_.size() <= 10000)
+        ZO_ASSERT(visible_.count(kInsertedRow) == (state_ == State::Insert ? 1 : 0));
 }
-#endif
 
 void Dataset::checkEditable()
 {
@@ -1043,7 +1043,7 @@ void Dataset::disableControls()
 
 void Dataset::enableControls()
 {
-    Q_ASSERT_X(disableCount_ > 0, "Dataset::enableControls", "more enableControls than disableControls");
+    ZO_ASSERT_X(disableCount_ > 0, "Dataset::enableControls", "more enableControls than disableControls");
     if (disableCount_ > 0 && --disableCount_ == 0) notify(Note::DataSetChanged);
 }
 

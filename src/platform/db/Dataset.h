@@ -160,12 +160,9 @@ public:
     // Debug builds: asserts that the cursor, the state and the edit buffers agree
     // (an inactive dataset holds nothing, a non-empty list has a current place,
     // a record being inserted or edited is the current one with a full buffer…).
-    // Run at every change of state; compiled out in release builds.
-#ifdef QT_NO_DEBUG
-    void checkInvariants() const {}
-#else
+    // Run at every change of state in every build; the walk of the whole list only
+    // under the deep checks of the tests.
     void checkInvariants() const;
-#endif
 
     // ---- filters -------------------------------------------------------------------
     // The expression and onFilterRecord act together while filtered is on.

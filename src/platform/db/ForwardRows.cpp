@@ -1,5 +1,6 @@
 // Forward-only scans.
 #include "platform/db/ForwardRows.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/db/SqlDataset.h"
 #include "platform/db/Sqlite.h"
@@ -35,7 +36,7 @@ const QVariant& ForwardRows::fetchCell(int, int slot)
 {
     static const QVariant null;
     if (!live_) return slot >= 0 && slot < row_.size() ? row_.at(slot) : null;
-    Q_ASSERT(statement_);
+    ZO_ASSERT(statement_);
     const int c = slot >= 0 && slot < columns_.size() ? columns_.at(slot) : -1;
     if (c >= 0 && c < columnCount_)
         cell_ = columnValue(statement_->handle(), c);

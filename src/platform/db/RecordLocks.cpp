@@ -1,5 +1,6 @@
 // Record locks between workstations.
 #include "platform/db/RecordLocks.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -11,7 +12,7 @@ namespace db {
 
 void RecordLocks::lock(const QString& table, const QString& key)
 {
-    Q_ASSERT(sessions_.isEntered());
+    ZO_ASSERT(sessions_.isEntered());
     Transaction t(db_);
     QString holder;
     {

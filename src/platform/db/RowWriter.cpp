@@ -1,5 +1,6 @@
 // Writing records to a table, and the record locks of the records being edited.
 #include "platform/db/RowWriter.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -58,7 +59,7 @@ RowWriter::~RowWriter()
 void RowWriter::setTarget(Database& db, Target target)
 {
     reset();
-    Q_ASSERT(target.columns.size() == target.stringKey.size());
+    ZO_ASSERT(target.columns.size() == target.stringKey.size());
     db_ = &db;
     target_ = std::move(target);
     quotedTable_ = quoteIdentifier(target_.table);
@@ -114,7 +115,7 @@ void RowWriter::expectOneRow(Statement& st)
 
 RowId RowWriter::insert(const RowValues& values)
 {
-    Q_ASSERT(db_);
+    ZO_ASSERT(db_);
     if (!insertStatement_) insertStatement_ = &statements_.get(db_->connection(), insertSql_);
     Statement& st = *insertStatement_;
     ResetGuard reset(st);
@@ -131,7 +132,7 @@ RowId RowWriter::insert(const RowValues& values)
 
 void RowWriter::update(RowId rowid, const RowValues& before, const RowValues& values)
 {
-    Q_ASSERT(db_);
+    ZO_ASSERT(db_);
     QStringList sets;
     QVariantList binds;
     for (int s = 0; s < target_.columns.size(); ++s) {
@@ -151,7 +152,7 @@ void RowWriter::update(RowId rowid, const RowValues& before, const RowValues& va
 
 void RowWriter::remove(RowId rowid, const RowValues& before)
 {
-    Q_ASSERT(db_);
+    ZO_ASSERT(db_);
     QVariantList binds;
     const QString where = keyCondition(before, rowid, binds);
     Statement& st = statements_.get(db_->connection(),

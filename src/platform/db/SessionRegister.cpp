@@ -1,5 +1,6 @@
 // The session register of a location and the liveness of its entries.
 #include "platform/db/SessionRegister.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -86,7 +87,7 @@ QString SessionRegister::lockFilePath(const QString& sessionId) const
 
 void SessionRegister::enter()
 {
-    Q_ASSERT(!isEntered());
+    ZO_ASSERT(!isEntered());
     if (!sys::makePath(sessionsFolder()))
         throw Error(QStringLiteral("Nie można utworzyć katalogu %1").arg(sessionsFolder()));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -167,7 +168,7 @@ QString SessionRegister::hostOf(const QString& sessionId)
 
 void SessionRegister::purgeDead()
 {
-    Q_ASSERT(db_.inTransaction());
+    ZO_ASSERT(db_.inTransaction());
     QStringList dead;
     {
         Statement st(db_.connection(), QStringLiteral("SELECT id FROM zo_sessions"));

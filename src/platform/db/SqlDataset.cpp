@@ -3,6 +3,7 @@
 // changes that overlay the stored rows until applied, all written through the
 // RowWriter, with the record locks taken on edit.
 #include "platform/db/SqlDataset.h"
+#include "platform/sys/Assert.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/ForwardRows.h"
@@ -70,7 +71,7 @@ Connection& SqlDataset::conn()
 
 KeyedRows& SqlDataset::keyed() const
 {
-    Q_ASSERT_X(keyed_, "SqlDataset", "a keyed read on a dataset that does not read keyed");
+    ZO_ASSERT_X(keyed_, "SqlDataset", "a keyed read on a dataset that does not read keyed");
     if (!keyed_) fail(QStringLiteral("Zbiór danych %1 nie czyta według klucza").arg(displayName()));
     return *keyed_;
 }
@@ -124,8 +125,8 @@ void SqlDataset::setSource(std::unique_ptr<RowSource> source, Mode mode)
 
 void SqlDataset::startKeyed(KeyedSource source)
 {
-    Q_ASSERT(db_);
-    Q_ASSERT(source.columnOfSlot.size() == dataFields().size());
+    ZO_ASSERT(db_);
+    ZO_ASSERT(source.columnOfSlot.size() == dataFields().size());
     src_ = std::move(source);
     writer_->reset();
     if (!src_.table.isEmpty() && !src_.writeColumn.join(QString()).isEmpty()) {
@@ -226,13 +227,13 @@ void SqlDataset::buildList(QVector<RowId>& out)
 
 RowValues SqlDataset::fetchRow(int pos)
 {
-    Q_ASSERT(source_);
+    ZO_ASSERT(source_);
     return source_->fetchRow(pos);
 }
 
 const QVariant& SqlDataset::fetchCell(int pos, int slot)
 {
-    Q_ASSERT(source_);
+    ZO_ASSERT(source_);
     return source_->fetchCell(pos, slot);
 }
 
@@ -284,7 +285,7 @@ template <typename Write> void SqlDataset::writeNow(const Write& write)
 
 RowId SqlDataset::doInsert(RowValues& values, int)
 {
-    Q_ASSERT(keyed_);
+    ZO_ASSERT(keyed_);
     if (cached_) {
         changed();
         const RowId id = nextTempId_--;
@@ -300,7 +301,7 @@ RowId SqlDataset::doInsert(RowValues& values, int)
 
 void SqlDataset::doUpdate(RowId id, const RowValues& before, RowValues& values)
 {
-    Q_ASSERT(keyed_);
+    ZO_ASSERT(keyed_);
     if (cached_) {
         changed();
         auto it = changes_.find(id);
@@ -320,7 +321,7 @@ void SqlDataset::doUpdate(RowId id, const RowValues& before, RowValues& values)
 
 void SqlDataset::doDelete(RowId id, const RowValues& values)
 {
-    Q_ASSERT(keyed_);
+    ZO_ASSERT(keyed_);
     if (cached_) {
         changed();
         auto it = changes_.find(id);
@@ -351,7 +352,7 @@ void SqlDataset::doDelete(RowId id, const RowValues& values)
 
 void SqlDataset::prepareEdit(RowId id)
 {
-    Q_ASSERT(keyed_);
+    ZO_ASSERT(keyed_);
     if (id < 0 || writer_->holdsLock(id))
         return; // a cached insert, or a row whose cached change already holds the lock
     const RowValues current = keyed_->rowById(id);

@@ -2,6 +2,7 @@
 // first to the focused control of the window (or to a drop-down of it), and only
 // that first delivery is previewed, not the copies Qt propagates to the parents.
 #include "platform/widgets/Form.h"
+#include "platform/sys/Assert.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -119,7 +120,7 @@ void Form::setModalResult(int result)
 
 void Form::setButtonModalResult(QAbstractButton* button, int result)
 {
-    Q_ASSERT(button); // Qt would only warn, and the button would never close the form
+    ZO_ASSERT(button); // Qt would only warn, and the button would never close the form
     QObject::connect(button, &QAbstractButton::clicked, this, [this, result] { setModalResult(result); });
 }
 
