@@ -2,9 +2,9 @@
 // the keys and focus changes that trigger them.
 #include "ui/CustomParserEdit.h"
 
+#include "platform/calc/MEParser.h"
 #include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
-#include "ui/MEParser.h"
 
 #include <QKeyEvent>
 

@@ -15,6 +15,7 @@
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -22,7 +23,6 @@
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
 #include "ui/ActionKit.h"
-#include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/GridColumns.h"
@@ -34,13 +34,13 @@
 #include <QActionGroup>
 #include <QFormLayout>
 #include <QFrame>
-#include <QScrollArea>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>

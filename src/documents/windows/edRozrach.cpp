@@ -8,12 +8,12 @@
 #include "app/Rounding.h"
 #include "app/windows/DMWindows.h"
 #include "documents/DocumentHooks.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
-#include "ui/BitSelect.h"
 #include "ui/DialogKeys.h"
 #include "ui/ProgressBox.h"
 

@@ -4,7 +4,7 @@
 #include "LedgerWindowFixture.h"
 #include "app/DMServer.h"
 #include "ledger/windows/brDziennik.h"
-#include "ui/BitSelect.h"
+#include "platform/calc/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 
