@@ -5,7 +5,7 @@
 // flat as the text grows shows that the parser's time grows with the length.
 //
 //   build/bench/parser_bench [google benchmark flags]
-#include "ui/ExtParser.h"
+#include "platform/calc/ExtParser.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

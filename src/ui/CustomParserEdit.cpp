@@ -2,10 +2,10 @@
 // the keys and focus changes that trigger them.
 #include "ui/CustomParserEdit.h"
 
+#include "platform/calc/MEParser.h"
 #include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
 #include "ui/AmountLimit.h"
-#include "ui/MEParser.h"
 
 #include <QKeyEvent>
 

@@ -6,7 +6,7 @@
 // field and when Value is written.
 #pragma once
 
-#include "ui/MEParser.h"
+#include "platform/calc/MEParser.h"
 #include "ui/QTVEdit.h"
 
 #include <QMetaObject>

@@ -8,8 +8,8 @@
 // reads the marked numbers, typically as a list of record ids.
 #pragma once
 
+#include "platform/calc/BitSelect.h"
 #include "platform/widgets/DBGrid.h"
-#include "ui/BitSelect.h"
 
 #include <QAbstractButton>
 #include <QColor>

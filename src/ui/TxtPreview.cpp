@@ -3,6 +3,7 @@
 #include "ui/TxtPreview.h"
 
 #include "platform/report/Export.h"
+#include "platform/report/PrintQueues.h"
 #include "platform/report/TextReport.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/WaitCursor.h"

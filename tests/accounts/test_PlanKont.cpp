@@ -11,11 +11,11 @@
 
 #include "AccountsFixture.h"
 #include "app/GlobalRoutines.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "platform/report/Page.h"
 #include "platform/report/Report.h"
-#include "ui/BitSelect.h"
 
 namespace {
 

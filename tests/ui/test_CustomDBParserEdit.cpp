@@ -4,11 +4,11 @@
 // that may not change is left alone.
 #include "ui/CustomDBParserEdit.h"
 
+#include "platform/calc/ExtParser.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemTable.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
-#include "ui/ExtParser.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

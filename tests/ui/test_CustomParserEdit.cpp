@@ -3,9 +3,9 @@
 // edit without a parser and a parser destroyed under it.
 #include "ui/CustomParserEdit.h"
 
+#include "platform/calc/ExtParser.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
-#include "ui/ExtParser.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -8,6 +8,7 @@
 #include "app/ZoUser.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -15,7 +16,6 @@
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
 #include "ui/aprstore.h"
-#include "ui/BitSelect.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,12 +8,12 @@
 #include "app/Rights.h"
 #include "app/ZoUser.h"
 #include "app/windows/ButtonGlyphs.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
-#include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/WindowHelpers.h"
 

@@ -5,7 +5,7 @@
 // group selections of the chart and the shown settlement items through them.
 #pragma once
 
-#include "ui/BitSelect.h"
+#include "platform/calc/BitSelect.h"
 
 #include <memory>
 

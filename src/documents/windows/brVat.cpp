@@ -5,24 +5,24 @@
 #include "app/Rights.h"
 #include "app/ZoUser.h"
 #include "documents/StawkiVat.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
 #include "services/ModalResult.h"
-#include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/WindowHelpers.h"
 
 #include <QComboBox>
-#include <QMenu>
-#include <QToolButton>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {

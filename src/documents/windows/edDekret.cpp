@@ -11,6 +11,7 @@
 #include "documents/DocumentHooks.h"
 #include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
+#include "platform/calc/ExtParser.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
@@ -21,7 +22,6 @@
 #include "ui/ControlKeys.h"
 #include "ui/CustomDBParserEdit.h"
 #include "ui/DialogKeys.h"
-#include "ui/ExtParser.h"
 
 #include <QComboBox>
 #include <QDateEdit>

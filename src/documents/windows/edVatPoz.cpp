@@ -6,12 +6,12 @@
 #include "app/Rounding.h"
 #include "documents/RecordScan.h"
 #include "documents/windows/VatEntryWindows.h"
+#include "platform/calc/ExtParser.h"
 #include "platform/db/Sqlite.h"
 #include "platform/widgets/DBControls.h"
 #include "services/MessageBoxes.h"
 #include "ui/CustomDBParserEdit.h"
 #include "ui/DialogKeys.h"
-#include "ui/ExtParser.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -14,6 +14,7 @@
 #include "documents/windows/RejestrVatListy.h"
 #include "documents/windows/VatEntryWindows.h"
 #include "documents/windows/edVatPoz.h"
+#include "platform/calc/ExtParser.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/widgets/DBControls.h"
@@ -22,7 +23,6 @@
 #include "services/Services.h"
 #include "ui/CustomDBParserEdit.h"
 #include "ui/DialogKeys.h"
-#include "ui/ExtParser.h"
 
 #include <QAbstractItemView>
 #include <QAction>

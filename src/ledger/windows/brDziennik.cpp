@@ -1,7 +1,6 @@
 // The journal of postings, its criteria dialog and printout; see brDziennik.h.
 #include "ledger/windows/brDziennik.h"
 
-#include "documents/windows/dlgObroty.h"
 #include "app/DMServer.h"
 #include "app/DateUtils.h"
 #include "app/GlobalRoutines.h"
@@ -10,8 +9,10 @@
 #include "app/ZoUser.h"
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
+#include "documents/windows/dlgObroty.h"
 #include "ledger/LedgerFormats.h"
 #include "ledger/windows/frmObrotyKonta.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -20,7 +21,6 @@
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
-#include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/FilterButtonZo.h"

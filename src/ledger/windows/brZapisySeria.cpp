@@ -1,7 +1,6 @@
 // The series of accounts; see brZapisySeria.h.
 #include "ledger/windows/brZapisySeria.h"
 
-#include "documents/windows/dlgObroty.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/SessionState.h"
@@ -9,9 +8,11 @@
 #include "app/ZoUser.h"
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
+#include "documents/windows/dlgObroty.h"
 #include "ledger/LedgerFormats.h"
 #include "ledger/windows/frmObrotyKonta.h"
 #include "ledger/windows/repZapisyKonta.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/widgets/DataSourceComponent.h"
@@ -19,7 +20,6 @@
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
-#include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/GridColumns.h"

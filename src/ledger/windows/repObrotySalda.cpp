@@ -7,12 +7,12 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/windows/WindowRoutines.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
 #include "services/MessageBoxes.h"
-#include "ui/BitSelect.h"
 #include "ui/ProgressBox.h"
 #include "ui/prnPrev.h"
 

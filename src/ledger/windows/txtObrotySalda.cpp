@@ -6,10 +6,10 @@
 #include "app/ZoFirm.h"
 #include "app/windows/WindowRoutines.h"
 #include "ledger/windows/frmTxtRep.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/sys/Format.h"
-#include "ui/BitSelect.h"
 
 #include <vector>
 

@@ -8,7 +8,6 @@
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
 
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -700,17 +699,6 @@ void TextReport::writePrinterData(const QString& path) const
 }
 
 // ---- print queues
-
-QStringList textPrintQueues()
-{
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    const QString def = QPrinterInfo::defaultPrinterName();
-    if (!def.isEmpty()) {
-        names.removeAll(def);
-        names.prepend(def);
-    }
-    return names;
-}
 
 void setPrintQueueProgram(const QString& program)
 {

@@ -339,8 +339,7 @@ private:
 
 // ---- Raw print queues
 
-// The print queues of the system (CUPS destinations); the default one first.
-QStringList textPrintQueues();
+// The print queues of the system to choose from are in PrintQueues.h (print support).
 // Sends the data unchanged to a print queue through the spooler's client: the
 // program (by default "lp") with the arguments "-d" queue (left out for the
 // default queue), "-o" "raw", "-t" title, the data on its standard input. No shell

@@ -8,11 +8,11 @@
 #include "YearLocation.h"
 #include "app/ZoUser.h"
 #include "app/ZomuUtils.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
-#include "ui/BitSelect.h"
 #include "ui/WindowHelpers.h"
 
 #include <QBuffer>

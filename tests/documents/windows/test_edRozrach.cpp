@@ -11,9 +11,9 @@
 #include "documents/repDekretacja.h"
 #include "documents/windows/dlgSaldoKonta.h"
 #include "documents/windows/edRozrach.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/report/Report.h"
 #include "services/Services.h"
-#include "ui/BitSelect.h"
 
 #include <QDateEdit>
 #include <QLabel>

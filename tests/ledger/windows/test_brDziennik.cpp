@@ -5,7 +5,7 @@
 #include "app/DMServer.h"
 #include "ledger/windows/brDziennik.h"
 #include "support/gui/ShortcutProbe.h"
-#include "ui/BitSelect.h"
+#include "platform/calc/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 

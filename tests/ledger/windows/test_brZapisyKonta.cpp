@@ -4,8 +4,8 @@
 #include "LedgerWindowFixture.h"
 #include "ledger/windows/brZapisyKonta.h"
 #include "ledger/windows/frmObrotyKonta.h"
+#include "platform/calc/BitSelect.h"
 #include "services/Services.h"
-#include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 

@@ -4,8 +4,8 @@
 #include "LedgerWindowFixture.h"
 #include "ledger/windows/brZapisySeria.h"
 #include "ledger/windows/frmObrotyKonta.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/report/Printing.h"
-#include "ui/BitSelect.h"
 #include "ui/DBGridSel.h"
 
 #include <QComboBox>

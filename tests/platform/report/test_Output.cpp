@@ -1,15 +1,13 @@
 // What leaves the engine: PDF files, the text export filters, saved-report files,
-// print jobs on a PDF printer, and the reports made from item models and lines.
+// and the reports made from item models and lines (print jobs: print/).
 #include "ReportFixture.h"
 
 #include "platform/report/Export.h"
 #include "platform/report/ModelReport.h"
-#include "platform/report/Printing.h"
 #include "platform/report/SavedReport.h"
 #include "support/TempDir.h"
 
 #include <QFile>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardItemModel>
@@ -143,7 +141,7 @@ TEST(Export, TextFormatsWriteLinesOfPrint)
                                     QStringLiteral("Plik PDF|pdf")}));
 }
 
-TEST(Export, PdfOfAPageRangeAndPrintJobsOnAPdfPrinter)
+TEST(Export, PdfOfAPageRange)
 {
     zotest::TempDir dir;
     auto data = rptest::rows(120);
@@ -158,37 +156,6 @@ TEST(Export, PdfOfAPageRangeAndPrintJobsOnAPdfPrinter)
     EXPECT_TRUE(text.contains(QStringLiteral("STRONA : 2"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Pozycja 51")));
     EXPECT_TRUE(pdfText(pdf, 2).contains(QStringLiteral("Pozycja 120")));
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString printed = dir.path() + QStringLiteral("/druk.pdf");
-    printer.setOutputFileName(printed);
-    PrinterSettings settings;
-    settings.paperSource = kAutoPaperSource;
-    settings.copies = 2;
-    applySettings(printer, settings, Orientation::Landscape, QStringLiteral("Lista"));
-    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_EQ(printer.docName(), QStringLiteral("Lista"));
-    EXPECT_EQ(printer.copyCount(), 2);
-    ASSERT_TRUE(printPages(printer, lr.r.pageStore(), 2));
-    // Pages 2 and 3, each copy: drawn twice where the print system makes no copies.
-    EXPECT_EQ(pdfPages(printed), printer.supportsMultipleCopies() ? 2 : 4);
-    EXPECT_TRUE(pdfText(printed, 2).contains(QStringLiteral("STRONA : 3")));
-    // The pages keep their own orientation: the printer turns back to portrait.
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {printed})
-                    .contains(QRegularExpression(QStringLiteral("Page size: +595"))));
-
-    // One job for pages of two reports, as the preview prints several reports.
-    printer.setCopyCount(1);
-    {
-        PrintJob job(printer);
-        ASSERT_TRUE(job.begin());
-        job.addPage(lr.r.pageStore().pages[0]);
-        job.addPage(lr.r.pageStore().pages[2]);
-        EXPECT_EQ(job.printedCount(), 2);
-    }
-    EXPECT_EQ(pdfPages(printed), 2);
-    EXPECT_TRUE(pdfText(printed, 2).contains(QStringLiteral("Pozycja 120")));
 }
 
 TEST(SavedReport, RoundTripKeepsEveryItemAndRefusesOtherFiles)

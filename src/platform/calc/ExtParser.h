@@ -6,7 +6,7 @@
 // or below, a variance of one value, a rate that does not converge) is an EMathError.
 #pragma once
 
-#include "ui/MEParser.h"
+#include "platform/calc/MEParser.h"
 
 class TExtParser : public TMEParser
 {

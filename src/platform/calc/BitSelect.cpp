@@ -1,5 +1,5 @@
 // The bit set of marked record numbers.
-#include "ui/BitSelect.h"
+#include "platform/calc/BitSelect.h"
 
 #include "platform/db/DatasetGuards.h"
 

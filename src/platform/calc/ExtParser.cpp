@@ -5,7 +5,7 @@
 // the code of the last failing check; the formula windows depend on that order.
 // The financial functions follow the usual spreadsheet definitions, money received
 // positive and money paid negative.
-#include "ui/ExtParser.h"
+#include "platform/calc/ExtParser.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -2,7 +2,7 @@
 // (decimal comma, ';' between arguments, 'START'/'END' timings), the argument
 // codes 100 to 103 in their documented order, and the faults that end a
 // calculation with an arithmetic error.
-#include "ui/ExtParser.h"
+#include "platform/calc/ExtParser.h"
 
 #include <gtest/gtest.h>
 

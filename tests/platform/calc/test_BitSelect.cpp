@@ -1,6 +1,6 @@
 // The set of marked record numbers: its byte layout, growth with the default
 // state, the lists it gives, and marking the records of a filtered dataset.
-#include "ui/BitSelect.h"
+#include "platform/calc/BitSelect.h"
 
 #include "platform/db/MemTable.h"
 

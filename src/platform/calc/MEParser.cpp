@@ -9,7 +9,7 @@
 // so binding an operator or dropping a parenthesis costs the same anywhere in a
 // long text, and the scan that finds a call's closing parenthesis records what
 // its nested calls need, so that no argument text is scanned or copied twice.
-#include "ui/MEParser.h"
+#include "platform/calc/MEParser.h"
 #include "platform/sys/Assert.h"
 
 #include "platform/sys/Format.h"

@@ -1,7 +1,7 @@
 // The expression parser: results and error codes with their positions for the texts
 // the windows feed it, names served by the owner, identifiers of a formula, and the
 // state rules (what resets Value, re-entry, arithmetic faults).
-#include "ui/MEParser.h"
+#include "platform/calc/MEParser.h"
 
 #include <gtest/gtest.h>
 
