@@ -125,10 +125,11 @@ bool SetParam(db::Dataset& Table, const QString& Key, const QString& Value)
     return true;
 }
 
-void ApplyParamUpdates(db::Dataset& Table)
+bool ApplyParamUpdates(db::Dataset& Table)
 {
-    SaveCachedUpdates({&Table}, true, false);
+    const bool saved = SaveCachedUpdates({&Table}, true, false);
     Table.close();
+    return saved;
 }
 
 void GetRokParam(const QString& key, QString& value)

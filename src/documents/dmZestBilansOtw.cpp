@@ -236,10 +236,10 @@ void ClearBilansOtw()
     st.exec();
 }
 
-void SetBilansZatw(bool Approved)
+bool SetBilansZatw(bool Approved)
 {
     SetRokParam(QString::fromLatin1(kBilansZatw), Approved ? QStringLiteral("T") : QStringLiteral("N"));
-    ApplyParamUpdates(DM->tblParams);
+    return ApplyParamUpdates(DM->tblParams);
 }
 
 // ---- the carry-over ------------------------------------------------------------------------
@@ -372,7 +372,8 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
                            "Ten rok obrachunkowy jest pierwszym ze zdefiniowanych.")));
         return TBilansOtwImport::Refused;
     }
-    SetBilansZatw(false);
+    // A balance carried over waits for approval; unmarked, it would pass for approved.
+    if (!SetBilansZatw(false)) return TBilansOtwImport::Stopped;
     if (Hooks.unapproved) Hooks.unapproved();
 
     RefreshPaused paused;
@@ -482,10 +483,14 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
             bo.post();
         }
         if (Hooks.progressFinish) Hooks.progressFinish();
-        if (!SaveCachedUpdates({&bo}, true, false))
+        if (!SaveCachedUpdates({&bo}, true, false)) {
             Tell(services::Finding::error(
                 QStringLiteral("zapis"),
                 QStringLiteral("Zapisanie zmian w bilansie otwarcia nie powiodło się.")));
+            // The pass wrote nothing: the carry-over has not been done.
+            TdmBilansOtw::ReopenDataSet(bo);
+            return TBilansOtwImport::Stopped;
+        }
         TdmBilansOtw::ReopenDataSet(bo);
     }
     Lines.sort();

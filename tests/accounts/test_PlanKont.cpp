@@ -16,6 +16,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/Page.h"
 #include "platform/report/Report.h"
+#include "support/books/Books.h"
 
 namespace {
 
@@ -194,6 +195,25 @@ TEST_F(PlanKontTest, DeleteFailingHalfWayWritesNothing)
     db::testing::failNthWrite(0);
     EXPECT_EQ(kontaCount(), 3);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from R00004QZ")), 1);
+}
+
+// The delete fails at each of its writes in turn: the accounts with their balances
+// go together or not at all.
+TEST_F(PlanKontTest, EveryFailingWriteOfTheDeleteWritesNothing)
+{
+    for (const char* n : {"500", "500-1", "500-2"})
+        addKonto(QLatin1String(n));
+    addBO(QStringLiteral("500-1"));
+    const int failures = zotest::sweepWriteFaults(rok(), [this] {
+        dialogs.clear();
+        dialogs.answer(mrYes); // the question
+        dialogs.answer(mrOk);  // the error window of a failed run
+        return DeletePlanKonto(rok(), QStringLiteral("500"));
+    });
+    dialogs.clear();
+    EXPECT_GT(failures, 2);
+    EXPECT_EQ(kontaCount(), 0);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from R00004QZ")), 0);
 }
 
 // ---- positioning -------------------------------------------------------------------------------

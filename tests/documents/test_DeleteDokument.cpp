@@ -6,7 +6,9 @@
 #include "app/DataPaths.h"
 #include "app/RecordLocks.h"
 #include "documents/DeleteDokument.h"
+#include "services/Findings.h"
 #include "support/ChildProcess.h"
+#include "support/books/Books.h"
 
 using namespace zotest;
 
@@ -263,6 +265,34 @@ TEST_F(DeleteDokumentTest, AFailedWriteLeavesTheWholeDocumentInPlace)
     EXPECT_EQ(rows(QStringLiteral("R00020QZ"), QStringLiteral("ID = ?"), {x}), 0);
     EXPECT_EQ(amount(QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {p}), 50);
     expectOpenAmountsInTables();
+}
+
+} // namespace
+
+namespace {
+
+// Deleting fails at each of its writes in turn: the document with its postings,
+// settlement items and allocations and VAT entry stays whole until one run deletes
+// all of it, and the books keep their invariants throughout.
+TEST_F(DeleteDokumentTest, EveryFailingWriteLeavesTheWholeDocumentInPlace)
+{
+    const int rk = addDokument(QStringLiteral("RK"));
+    const int p = addRozrach(QStringLiteral("M"), QStringLiteral("201"), 50, 0);
+    addZapis(rk, QStringLiteral("131"), QStringLiteral("201"), 50, 0, p);
+    const int dok = addDokument();
+    const int x = addRozrach(QStringLiteral("W"), QStringLiteral("201"), 100, 50);
+    addZapis(dok, QStringLiteral("201"), QStringLiteral("700"), 100, 0, x);
+    addZapis(dok, QStringLiteral("131"), QStringLiteral("700"), 7);
+    addRozrPoz(x, p, 50);
+    addVatPoz(addVat(dok), 100, 23);
+    services::BatchAnswers batch;
+    const int failures = sweepWriteFaults(rok(), [dok] {
+        QString message;
+        return DeleteDokument(dok, message, false);
+    });
+    EXPECT_GT(failures, 3);
+    EXPECT_EQ(rows(QStringLiteral("R00006QZ"), QStringLiteral("ID = ?"), {dok}), 0);
+    EXPECT_EQ(amount(QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {p}), 50);
 }
 
 } // namespace

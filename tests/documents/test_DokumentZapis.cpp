@@ -6,6 +6,7 @@
 #include "app/ZoUser.h"
 #include "documents/DokumentZapis.h"
 #include "platform/sys/Dates.h"
+#include "support/books/Books.h"
 
 using namespace zotest;
 using services::Answer;
@@ -219,6 +220,25 @@ TEST_F(DokumentZapisTest, AFailedWriteIsAFindingAndTheDocumentCanBeSavedAgain)
     EXPECT_TRUE(again.saved()) << summary(again.Findings).join(u' ').toStdString() << " "
                                << again.Findings.texts().join(u' ').toStdString();
     EXPECT_EQ(saved(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The save fails at each of its writes in turn: every failure leaves the year as it
+// was, and the same working set then saves whole.
+TEST_F(DokumentZapisTest, EveryFailingWriteOfTheSaveLeavesNothingBehind)
+{
+    newBalanced();
+    post(QStringLiteral("202"), QStringLiteral("700"), 40);
+    post(QStringLiteral("131"), QStringLiteral("202"), 25);
+    services::BatchAnswers batch;
+    const int failures =
+        sweepWriteFaults(rok(), [this] { return ZapiszDokument(nowy(), Answers::defaults()).saved(); });
+    EXPECT_GT(failures, 3);
+    EXPECT_EQ(saved(), 1);
+    EXPECT_EQ(rows(QStringLiteral("R00032QZ"), QStringLiteral("IDDOK = ?"), {dokId()}), 3);
 }
 
 } // namespace

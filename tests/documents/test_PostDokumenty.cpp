@@ -6,6 +6,7 @@
 #include "app/GlobalRoutines.h"
 #include "documents/PostDokumenty.h"
 #include "platform/db/Sqlite.h"
+#include "support/books/Books.h"
 #include "ui/ZxInfoWindowFrm.h"
 
 #include <QLabel>
@@ -353,6 +354,33 @@ TEST_F(PostDokumentyTest, TheUnpostingCodeIsASettingWithTheOldDefault)
     EXPECT_EQ(UnpostCode(), QStringLiteral("AB12C"));
     SetParam(dmg->tblParams, QStringLiteral("KODODKSIEG"), QStringLiteral("ab"));
     EXPECT_EQ(UnpostCode(), QStringLiteral("W5TQN")) << "a code not of five capitals and digits is not taken";
+}
+
+} // namespace
+
+namespace {
+
+// Posting fails at each of its writes in turn. Each document is posted in its own
+// transaction, so a failure may leave the documents before it posted; none is ever
+// half-posted and no journal number is given twice.
+TEST_F(PostDokumentyTest, EveryFailingWriteLeavesEachDocumentWholeOrUntouched)
+{
+    const int first = addDok(Dok().dataKs(QDate(2024, 1, 1)));
+    const int second = addDok(Dok().dataKs(QDate(2024, 1, 2)));
+    addZapisy(first, 2);
+    addZapisy(second, 3);
+    services::BatchAnswers batch;
+    SweepOptions options;
+    options.allOrNothing = false;
+    const int failures = sweepWriteFaults(
+        rok(),
+        [&] {
+            PostDokumenty(ids({first, second}), QLatin1Char('T'));
+            return zaks(first) == QLatin1String("T") && zaks(second) == QLatin1String("T");
+        },
+        options);
+    EXPECT_GT(failures, 2);
+    EXPECT_EQ(idks(first), QStringLiteral("1:1 2:2"));
 }
 
 } // namespace

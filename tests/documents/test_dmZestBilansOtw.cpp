@@ -10,6 +10,7 @@
 #include "platform/db/Table.h"
 #include "platform/sys/Dates.h"
 #include "services/Services.h"
+#include "support/books/Books.h"
 
 #include <array>
 #include <map>
@@ -342,3 +343,38 @@ TEST_F(BilansOtwTest, NoCarryOverIntoTheFirstYear)
 }
 
 } // namespace
+
+// The carry-over fails at each of its writes in turn: the opening balance is
+// carried over whole or not at all.
+TEST_F(CarryOverTest, EveryFailingWriteLeavesTheOpeningBalanceAsItWas)
+{
+    const int k100 = addKonto(QStringLiteral("100"));
+    addKonto(QStringLiteral("201"));
+    const int k201_1 = addKonto(QStringLiteral("201-1"));
+    const int k240 = addKonto(QStringLiteral("240"));
+    bo(k100, 5, 0);
+    bo(k240, 7, 0);
+    zest[QStringLiteral("PLN")] = {{"100", "J", "PLN", 0, 1500, 0},
+                                   {"201", "J", "PLN", 0, 80, 0},
+                                   {"201-1", "J", "PLN", 0, 80, 0},
+                                   {"240", "J", "PLN", 0, 0, 0}};
+    // The balance is marked unapproved first, in a write of its own: a failure after
+    // it leaves the old balance waiting for approval, which is safe.
+    SweepOptions options;
+    options.mayChange << QStringLiteral("R00017QZ");
+    const int failures = sweepWriteFaults(
+        rok(),
+        [this] {
+            dialogs.clear();
+            dialogs.answer(mrOk); // the writer's error of a failed run
+            dialogs.answer(mrOk); // and that the carry-over did not save
+            QStringList lines;
+            return run(lines) == TBilansOtwImport::Done;
+        },
+        options);
+    dialogs.clear();
+    EXPECT_GT(failures, 1);
+    EXPECT_EQ(stored(k100), (Saldo{1500, 0, 0, 0}));
+    EXPECT_EQ(stored(k201_1), (Saldo{80, 0, 0, 0}));
+    EXPECT_EQ(stored(k240), (Saldo{7, 0, 0, 0})) << "no closing balance: kept";
+}

@@ -343,6 +343,7 @@ TEST_F(EdDokumentTest, TheEditorAndABatchFindTheSameInOneDocument)
                   EXPECT_TRUE(found == form.LastFindings);
                   ASSERT_NE(found.stop(), nullptr);
                   EXPECT_EQ(found.stop()->field, kPoleDekrety);
+                  dialogs.answer(mrYes); // the unsaved document is given up
                   click(form.btnAnuluj);
               }),
               mrCancel);
@@ -921,6 +922,7 @@ TEST_F(EdDokumentTest, TheLowerGridsHavePopupMenusOfTheirButtons)
                   pressKey(Qt::Key_S, Qt::ControlModifier);
                   EXPECT_EQ(balances, QStringList({"700", "201"}))
                       << "the column under the cursor names the account";
+                  dialogs.answer(mrYes); // the unsaved document is given up
                   click(form.btnAnuluj);
               }),
               mrCancel);
