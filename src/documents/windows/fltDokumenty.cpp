@@ -13,6 +13,7 @@
 #include "platform/widgets/DBControls.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
+#include "ui/ListWindowBase.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoSelEdit.h"
 #include "ui/aprstore.h"
@@ -35,25 +36,17 @@ namespace {
 
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    e->setMinimumDate(widgets::DBDateEdit::nullDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setCalendarPopup(true);
-    e->setDate(widgets::DBDateEdit::nullDate());
-    return e;
+    return new listkit::TNullableDateEdit(parent, name);
 }
 
 QDate dateOf(const QDateEdit* edit)
 {
-    const QDate d = edit->date();
-    return d == widgets::DBDateEdit::nullDate() ? QDate() : d;
+    return listkit::TNullableDateEdit::valueOf(edit);
 }
 
 void setDate(QDateEdit* edit, const QDate& date)
 {
-    edit->setDate(date.isValid() ? date : widgets::DBDateEdit::nullDate());
+    listkit::TNullableDateEdit::setValueOf(edit, date);
 }
 
 // The dialog keeps its dates in the profile as "dd-mm-yyyy" ("" for none).
@@ -131,7 +124,9 @@ TfrmFiltrDok::TfrmFiltrDok(QWidget* parent) : widgets::Form(parent)
     const TDateRangeBox daty = NewDateRangeBox(
         this, QStringLiteral("Data ujęcia w księgach:"), od, doDaty, false,
         [this](const QDate& From, const QDate& To) { SetDates(From, To); },
-        [] { return std::pair{CurrentRok.PoczRoku.date(), CurrentRok.KoniecRoku.date()}; });
+        [] {
+            return std::pair{CurrentRok.PoczRoku.date(), CurrentRok.KoniecRoku.date()};
+        });
     gbxDaty = daty.gbxDaty;
     dtpOd = daty.dtpOd;
     dtpDo = daty.dtpDo;

@@ -7,6 +7,7 @@
 
 #include "ledger/ZestSald.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QDateEdit>
 #include <QPointer>
@@ -20,13 +21,10 @@ class QSpinBox;
 class TAutoPropertiesStore;
 
 // A date edit whose empty state is a date; it keeps its text in a layout store.
-class TZestDateEdit : public QDateEdit
+class TZestDateEdit : public listkit::TNullableDateEdit
 {
 public:
     explicit TZestDateEdit(QWidget* parent = nullptr);
-    // A null date when empty.
-    QDate value() const;
-    void setValue(const QDate& date);
     // "dd-mm-yyyy", or "" when empty.
     QString valueText() const;
     void setValueText(const QString& text);
