@@ -123,7 +123,10 @@ public:
     // What the export, filter, print and help tools and their actions run.
     struct ToolHandlers
     {
-        std::function<void()> exportFile, filter, print, help;
+        std::function<void()> exportFile = {};
+        std::function<void()> filter = {};
+        std::function<void()> print = {};
+        std::function<void()> help = {};
     };
 
 protected:

@@ -5,6 +5,7 @@
 #include "ledger/windows/brZapisySeria.h"
 #include "ledger/windows/frmObrotyKonta.h"
 #include "platform/report/Printing.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/BitSelect.h"
 
 #include <QComboBox>
@@ -107,4 +108,11 @@ TEST_F(ZapisySeriaWindowTest, StatementsGoToThePrinterAfterTheQuestion)
     EXPECT_FALSE(text.contains(u("NR 202")));
     EXPECT_EQ(w.Konto, u("201"));
     report::systemPrinter().setOutputFileName(QString());
+}
+
+TEST_F(ZapisySeriaWindowTest, EveryAdvertisedKeyReachesItsAction)
+{
+    open();
+    EXPECT_EQ(zotest::shortcutFaults(frmBrowseZapisySeria), QStringList());
+    EXPECT_TRUE(frmBrowseZapisySeria->isVisible());
 }
