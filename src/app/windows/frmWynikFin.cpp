@@ -10,6 +10,7 @@
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
+#include "ui/ListWindowBase.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -33,27 +34,21 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
     return e;
 }
 
-// An edit with a chooser button at its right end.
 QLineEdit* chooserEdit(QWidget* parent, const char* name, int maxLength, QAction*& button)
 {
-    QLineEdit* e = lineEdit(parent, name, maxLength);
-    button = e->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                          QLineEdit::TrailingPosition);
-    button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
+    auto* e = new listkit::TChooserEdit(parent, name, maxLength);
+    button = e->button();
     return e;
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* e = new widgets::DateEdit(parent, widgets::DateEdit::Blank::Allowed);
-    e->setObjectName(QLatin1String(name));
-    return e;
+    return new listkit::TNullableDateEdit(parent, name);
 }
 
 QDate dateOf(const QDateEdit* edit)
 {
-    const QDate d = edit->date();
-    return d == widgets::DBDateEdit::nullDate() ? QDate() : d;
+    return listkit::TNullableDateEdit::valueOf(edit);
 }
 
 ModalResult chooseSymbol()

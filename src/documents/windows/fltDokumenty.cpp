@@ -13,6 +13,7 @@
 #include "platform/widgets/DBControls.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
+#include "ui/ListWindowBase.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoSelEdit.h"
 #include "ui/aprstore.h"
@@ -35,20 +36,17 @@ namespace {
 
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* e = new widgets::DateEdit(parent, widgets::DateEdit::Blank::Allowed);
-    e->setObjectName(QLatin1String(name));
-    return e;
+    return new listkit::TNullableDateEdit(parent, name);
 }
 
 QDate dateOf(const QDateEdit* edit)
 {
-    const QDate d = edit->date();
-    return d == widgets::DBDateEdit::nullDate() ? QDate() : d;
+    return listkit::TNullableDateEdit::valueOf(edit);
 }
 
 void setDate(QDateEdit* edit, const QDate& date)
 {
-    edit->setDate(date.isValid() ? date : widgets::DBDateEdit::nullDate());
+    listkit::TNullableDateEdit::setValueOf(edit, date);
 }
 
 // The dialog keeps its dates in the profile as "dd-mm-yyyy" ("" for none).

@@ -16,6 +16,7 @@
 #include "platform/widgets/DBControls.h"
 #include "services/Services.h"
 #include "ui/DBGridSel.h"
+#include "ui/ListWindowBase.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,31 +54,24 @@ QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString
 
 QLineEdit* chooserEdit(QWidget* parent, const char* name, int maxLength, QAction*& button)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    button = e->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                          QLineEdit::TrailingPosition);
-    button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
+    auto* e = new listkit::TChooserEdit(parent, name, maxLength);
+    button = e->button();
     return e;
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
-    auto* e = new widgets::DateEdit(parent, widgets::DateEdit::Blank::Allowed);
-    e->setObjectName(QLatin1String(name));
-    return e;
+    return new listkit::TNullableDateEdit(parent, name);
 }
 
 QDate dateOf(const QDateEdit* edit)
 {
-    const QDate d = edit->date();
-    return d == widgets::DBDateEdit::nullDate() ? QDate() : d;
+    return listkit::TNullableDateEdit::valueOf(edit);
 }
 
 void setDate(QDateEdit* edit, const QDate& date)
 {
-    edit->setDate(date.isValid() ? date : widgets::DBDateEdit::nullDate());
+    listkit::TNullableDateEdit::setValueOf(edit, date);
 }
 
 QString chooseKonto(const QString& numer)

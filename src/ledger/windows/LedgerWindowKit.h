@@ -37,9 +37,9 @@ using actionkit::speedButton;
 // shortcut, as an action of the window outside the menu.
 QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
                     const QKeySequence& shortcut = {}, bool visible = true);
-// A line edit with a chooser button at its right end (the button is named name + "Button").
+// A listkit::TChooserEdit (the button is named name + "Button").
 QLineEdit* chooserEdit(QWidget* parent, const char* name, int maxLength, QAction*& button);
-// A date edit that can be empty (shown blank).
+// A listkit::TNullableDateEdit: a date edit that can be empty (shown blank).
 QDateEdit* dateEdit(QWidget* parent, const char* name);
 QDate dateOf(const QDateEdit* edit);
 void setDate(QDateEdit* edit, const QDate& date);

@@ -87,12 +87,25 @@ TfrmZapisyGrupy::TfrmZapisyGrupy(QWidget* parent)
     edtMaska = new QLineEdit(this);
     edtMaska->setObjectName(QStringLiteral("edtMaska"));
     edtMaska->setMaxLength(20);
-    detOd = dateEdit(this, "detOd");
-    detDo = dateEdit(this, "detDo");
-    edtWaluta = chooserEdit(this, "edtWaluta", 3, edtWalutaButton);
+    detOd = new listkit::TNullableDateEdit(this, "detOd");
+    detDo = new listkit::TNullableDateEdit(this, "detDo");
+    auto* waluta = new listkit::TChooserEdit(this, "edtWaluta", 3);
+    waluta->setChooser([](const QString&) { return chooseWaluta(); });
+    edtWaluta = waluta;
+    edtWalutaButton = waluta->button();
     ckbZaks = new QCheckBox(this);
     ckbZaks->setObjectName(QStringLiteral("ckbZaks"));
-    edtGrupa = chooserEdit(this, "edtGrupa", 50, edtGrupaButton);
+    auto* grupa = new listkit::TChooserEdit(this, "edtGrupa", 50);
+    // The group's id goes to the hidden edit beside its name.
+    grupa->setChooser([this](const QString&) {
+        int id = 0;
+        QString nazwa;
+        if (!chooseGrupaKont(id, nazwa)) return QString();
+        edtGrupaId->setText(QString::number(id));
+        return nazwa;
+    });
+    edtGrupa = grupa;
+    edtGrupaButton = grupa->button();
     edtGrupa->setReadOnly(true);
     edtGrupaId = new QLineEdit(this);
     edtGrupaId->setObjectName(QStringLiteral("edtGrupaId"));
@@ -103,17 +116,6 @@ TfrmZapisyGrupy::TfrmZapisyGrupy(QWidget* parent)
     setButtonModalResult(btnAnuluj, mrCancel);
     setCancelButton(btnAnuluj);
     connect(btnOK, &QPushButton::clicked, this, [this] { Zatwierdz(); });
-    connect(edtWalutaButton, &QAction::triggered, this, [this] {
-        const QString kod = chooseWaluta();
-        if (!kod.isEmpty()) edtWaluta->setText(kod);
-    });
-    connect(edtGrupaButton, &QAction::triggered, this, [this] {
-        int id = 0;
-        QString nazwa;
-        if (!chooseGrupaKont(id, nazwa)) return;
-        edtGrupa->setText(nazwa);
-        edtGrupaId->setText(QString::number(id));
-    });
     auto* daty = new QHBoxLayout;
     daty->addWidget(new QLabel(QStringLiteral("od:"), this));
     daty->addWidget(detOd);
@@ -163,12 +165,35 @@ TZapisyGrupyArgs TfrmZapisyGrupy::Args() const
 
 // ---- the window -------------------------------------------------------------------
 
-TfrmBrowseZapisyGrupy::TfrmBrowseZapisyGrupy(QWidget* parent) : widgets::Form(parent)
+TfrmBrowseZapisyGrupy::TfrmBrowseZapisyGrupy(QWidget* parent)
+    : TBrowseZapisyBase(
+          {.objectName = QStringLiteral("frmBrowseZapisyGrupy"),
+           .title = QStringLiteral("Zapisy grupy kont"),
+           .queryName = QStringLiteral("qryZapisyGrupy"),
+           .bitSelectName = QStringLiteral("bstZapisyGrupy"),
+           .dataSourceName = QStringLiteral("dsZapisyGrupy"),
+           .headCaption = QStringLiteral("Zapisy na kontach:"),
+           .headLabelName = QStringLiteral("lblKonta"),
+           .columns = {{QStringLiteral("SYMBOL"), QStringLiteral("SYMBOL DOK"), 60},
+                       {QStringLiteral("NUMER"), QStringLiteral("NUMER DOK"), 110},
+                       {QStringLiteral("DATAKS"), QStringLiteral("DATA KS"), 80},
+                       {QStringLiteral("NUMERDOW"), QStringLiteral("NR DOWODU"), 110},
+                       {QStringLiteral("KONTOWN"), QStringLiteral("KONTO WN"), 100},
+                       {QStringLiteral("KONTOMA"), QStringLiteral("KONTO MA"), 100},
+                       {QStringLiteral("KWOTA"), QStringLiteral("KWOTA W 'PLN'"), 110},
+                       {QStringLiteral("DATAOPERACJI"), QStringLiteral("DATA OPERACJI"), 90},
+                       {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 90},
+                       {QStringLiteral("OPIS"), QString(), 200},
+                       {QStringLiteral("KODDEKR"), QStringLiteral("KOD DEKRETUJĄCEGO"), 60},
+                       {QStringLiteral("ZAKS"), QStringLiteral("CZY ZAKS"), 50},
+                       {QStringLiteral("IDKS"), QStringLiteral("NUMER POZYCJI DZIENNIKA GŁÓWNEGO"), 80}},
+           .amountFields = {QStringLiteral("KWOTA"), QStringLiteral("KWOTAWAL")},
+           .iniSection = QStringLiteral("BRZAPISYGRUPY"),
+           .exportFile = QStringLiteral("ZapisyGrupy.txt"),
+           .closed = [](widgets::CloseAction& action) { CloseMdiChild(action, frmBrowseZapisyGrupy); }},
+          parent),
+      lblKonta(lblNaglowek)
 {
-    setObjectName(QStringLiteral("frmBrowseZapisyGrupy"));
-    setWindowTitle(QStringLiteral("Zapisy grupy kont"));
-    setKeyPreview(true);
-    qryZapisy.setName(QStringLiteral("qryZapisyGrupy"));
     qryZapisy.onFilterRecord = [this](db::Dataset& ds, bool& accept) { accept = passes(ds); };
     qryZapisy.afterOpen = [](db::Dataset& ds) {
         for (const char* name : {"KWOTA", "KWOTAWAL"})
@@ -178,149 +203,6 @@ TfrmBrowseZapisyGrupy::TfrmBrowseZapisyGrupy(QWidget* parent) : widgets::Form(pa
                 text = field.isNull() || field.asInt() == 0 ? QString() : QString::number(field.asInt());
             };
     };
-    DefineMiesiaceTable(mtbMiesiace);
-    DefineMiesiaceTable(mtbMiesiaceWal);
-
-    lblKonta = new QLabel(this);
-    lblKonta->setObjectName(QStringLiteral("lblKonta"));
-    lblDaty = new QLabel(this);
-    lblDaty->setObjectName(QStringLiteral("lblDaty"));
-    auto* grpWaluta = new QGroupBox(QStringLiteral("Zmiana waluty"), this);
-    ckbWaluta = new QCheckBox(QStringLiteral("&Waluta"), grpWaluta);
-    ckbWaluta->setObjectName(QStringLiteral("ckbWaluta"));
-    (new QHBoxLayout(grpWaluta))->addWidget(ckbWaluta);
-    sbnZaznacz =
-        speedButton(this, "sbnZaznacz", QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji (Spacja)"),
-                    QStyle::SP_DialogApplyButton);
-    sbnZaznaczWszystko = speedButton(this, "sbnZaznaczWszystko", QStringLiteral("Zaznacz wszystko (+)"),
-                                     QStyle::SP_DialogYesButton);
-    sbnOdznaczWszystko = speedButton(this, "sbnOdznaczWszystko", QStringLiteral("Odznacz wszystko (-)"),
-                                     QStyle::SP_DialogNoButton);
-    sbnKolumny = new TGridColumns(this);
-    sbnKolumny->setObjectName(QStringLiteral("sbnKolumny"));
-    sbnKolumny->setToolTip(QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"));
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
-    sbnSzukaj = new TGridSearch(this);
-    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
-    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    sbnFiltr = new TZoFilterButton(this);
-    sbnFiltr->setObjectName(QStringLiteral("sbnFiltr"));
-    sbnFiltr->setToolTip(QStringLiteral("Filtrowanie tabeli [Ctrl+F]"));
-    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_DialogHelpButton);
-
-    bstZapisy = new TBitSelect(this);
-    bstZapisy->setObjectName(QStringLiteral("bstZapisyGrupy"));
-    dsZapisy = new widgets::DataSourceComponent(this, QStringLiteral("dsZapisyGrupy"));
-    dbgZapisy = new TDBGridSel(this);
-    dbgZapisy->setObjectName(QStringLiteral("dbgZapisy"));
-    dbgZapisy->setDataSource(dsZapisy);
-    dbgZapisy->Selecting().setBitSelect(bstZapisy);
-    dbgZapisy->Selecting().setField(QStringLiteral("ID"));
-    dbgZapisy->Selecting().setActive(true);
-    dbgZapisy->setColumns({{QStringLiteral("SYMBOL"), QStringLiteral("SYMBOL DOK"), 60},
-                           {QStringLiteral("NUMER"), QStringLiteral("NUMER DOK"), 110},
-                           {QStringLiteral("DATAKS"), QStringLiteral("DATA KS"), 80},
-                           {QStringLiteral("NUMERDOW"), QStringLiteral("NR DOWODU"), 110},
-                           {QStringLiteral("KONTOWN"), QStringLiteral("KONTO WN"), 100},
-                           {QStringLiteral("KONTOMA"), QStringLiteral("KONTO MA"), 100},
-                           {QStringLiteral("KWOTA"), QStringLiteral("KWOTA W 'PLN'"), 110},
-                           {QStringLiteral("DATAOPERACJI"), QStringLiteral("DATA OPERACJI"), 90},
-                           {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 90},
-                           {QStringLiteral("OPIS"), QString(), 200},
-                           {QStringLiteral("KODDEKR"), QStringLiteral("KOD DEKRETUJĄCEGO"), 60},
-                           {QStringLiteral("ZAKS"), QStringLiteral("CZY ZAKS"), 50},
-                           {QStringLiteral("IDKS"), QStringLiteral("NUMER POZYCJI DZIENNIKA GŁÓWNEGO"), 80}});
-    colourGrid(dbgZapisy, {}, {QStringLiteral("KWOTA"), QStringLiteral("KWOTAWAL")});
-    sbnSzukaj->setGrid(dbgZapisy);
-    sbnKolumny->setGrid(dbgZapisy);
-    pnlStopka = new TPanelObrotow(this);
-    pnlStopka->setObjectName(QStringLiteral("pnlStopka"));
-    btnEdytuj = addButton(QStringLiteral("&Edytuj"), QStringLiteral("btnEdytuj"));
-    btnEdytuj->setToolTip(QStringLiteral("Edycja wskazywanej pozycji"));
-    btnObroty = addButton(QStringLiteral("&Obroty"), QStringLiteral("btnObroty"));
-    btnSumuj = addButton(QStringLiteral("&Sumuj"), QStringLiteral("btnSumuj"));
-    btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
-
-    pmnZapisy = new QMenu(this);
-    miEdytuj = menuAction(this, pmnZapisy, "miEdytuj", QStringLiteral("&Edytuj"), QKeySequence(Qt::Key_F2));
-    miObroty = menuAction(this, pmnZapisy, "miObroty", QStringLiteral("&Obroty"));
-    miSumuj = menuAction(this, pmnZapisy, "miSumuj", QStringLiteral("&Sumuj"));
-    miZamknij = menuAction(this, pmnZapisy, "miZamknij", QStringLiteral("&Zamknij"));
-    miSzukaj = menuAction(this, pmnZapisy, "miSzukaj", QStringLiteral("&Szukaj"),
-                          QKeySequence(QStringLiteral("Ctrl+S")));
-    miPomoc = menuAction(this, pmnZapisy, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
-    miKolumny = menuAction(this, pmnZapisy, "miKolumny", QStringLiteral("Kolumny"),
-                           QKeySequence(QStringLiteral("Ctrl+W")), false);
-    miEksport = menuAction(this, pmnZapisy, "miEksport", QStringLiteral("Eksport"),
-                           QKeySequence(QStringLiteral("Ctrl+E")), false);
-    miFiltr = menuAction(this, pmnZapisy, "miFiltr", QStringLiteral("Filtr"),
-                         QKeySequence(QStringLiteral("Ctrl+F")), false);
-    miDruk = menuAction(this, pmnZapisy, "miDruk", QStringLiteral("Druk"),
-                        QKeySequence(QStringLiteral("Ctrl+D")), false);
-    enterOpensMenu(dbgZapisy, pmnZapisy);
-
-    connect(ckbWaluta, &QCheckBox::toggled, this, [this] { WalutaClick(); });
-    connect(sbnZaznacz, &QToolButton::clicked, this, [this] { dbgZapisy->Selecting().ToggleCurrent(); });
-    connect(sbnZaznaczWszystko, &QToolButton::clicked, this, [this] { dbgZapisy->Selecting().SelectAll(); });
-    connect(sbnOdznaczWszystko, &QToolButton::clicked, this,
-            [this] { dbgZapisy->Selecting().UnselectAll(); });
-    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
-    connect(sbnFiltr, &QToolButton::clicked, this, [this] { FiltrClick(); });
-    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-    for (auto [button, action] : {std::pair{btnEdytuj, miEdytuj}, std::pair{btnObroty, miObroty},
-                                  std::pair{btnSumuj, miSumuj}, std::pair{btnZamknij, miZamknij}})
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    connect(miEdytuj, &QAction::triggered, this, [this] { Edytuj(); });
-    connect(miObroty, &QAction::triggered, this, [this] { Obroty(); });
-    connect(miSumuj, &QAction::triggered, this, [this] { Sumuj(); });
-    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
-    connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
-    connect(miKolumny, &QAction::triggered, sbnKolumny, &QToolButton::click);
-    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
-    connect(miFiltr, &QAction::triggered, this, [this] { FiltrClick(); });
-    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
-    dbgZapisy->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };
-
-    auto* top = new QHBoxLayout;
-    auto* labels = new QVBoxLayout;
-    auto* kontaRow = new QHBoxLayout;
-    kontaRow->addWidget(new QLabel(QStringLiteral("Zapisy na kontach:"), this));
-    kontaRow->addWidget(lblKonta, 1);
-    labels->addLayout(kontaRow);
-    labels->addWidget(lblDaty);
-    top->addLayout(labels, 1);
-    top->addWidget(grpWaluta);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{sbnZaznacz, sbnZaznaczWszystko, sbnOdznaczWszystko, sbnKolumny,
-                                         sbnEksport, sbnSzukaj, sbnFiltr, sbnDrukuj, sbnPomoc})
-        top->addWidget(w);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(dbgZapisy, 1);
-    layout->addWidget(pnlStopka);
-    layout->addLayout(buttonRow({btnEdytuj, btnObroty, btnSumuj, btnZamknij}));
-
-    apsKolumny = new TAutoPropertiesStore(this);
-    apsKolumny->setObjectName(QStringLiteral("apsKolumny"));
-    apsKolumny->setIniSection(QStringLiteral("BRZAPISYGRUPY"));
-    apsKolumny->items().Add(dbgZapisy, {QStringLiteral("Columns")});
-    onKeyDown = [this](int& key, Qt::KeyboardModifiers m) { HandleDialogKeys(this, key, m, leftControl_); };
-    onClose = [this](widgets::CloseAction& action) {
-        ckbWaluta->setChecked(false);
-        if (!apsKolumny->iniFileName().isEmpty()) apsKolumny->SaveProperties();
-        CloseMdiChild(action, frmBrowseZapisyGrupy);
-    };
-}
-
-TfrmBrowseZapisyGrupy::~TfrmBrowseZapisyGrupy()
-{
-    dbgZapisy->datasetModel()->onCurrentRowChanged = nullptr;
-    dbgZapisy->setDataSource(nullptr);
-    dsZapisy->setDataSet(nullptr);
 }
 
 bool TfrmBrowseZapisyGrupy::passes(const db::Dataset& ds) const
@@ -350,14 +232,7 @@ void TfrmBrowseZapisyGrupy::Open(const TZapisyGrupyArgs& Args, const QString& Na
     qryZapisy.open();
     KontaGrupyList = KontaGrupy(Zakres.GrupaId);
     Bo = ReadBilansOtwarciaGrupy(Zakres, BilansOtwarciaZatwierdzony());
-    pnlStopka->setCaptions(QStringLiteral("od początku roku do ") + dataText(Zakres.DataOd),
-                           QStringLiteral("od dnia ") + dataText(Zakres.DataOd) +
-                               QStringLiteral(" do dnia ") + dataText(Zakres.DataDo),
-                           QStringLiteral("narastająco na dzień ") + dataText(Zakres.DataDo));
-    if (ZoUser && ZoFirm)
-        SetupPropertiesStore(*apsKolumny, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
-                             CurrentRok.Rok.toInt());
-    apsKolumny->setActive(false);
+    openPeriod(Zakres.DataOd, Zakres.DataDo);
     if (ExecuteFiltrZapisyGrupy(Filtr, false)) sbnFiltr->setActive(!Filtr.isEmpty());
     qryZapisy.setFiltered(true);
     RecomputeZapisyGrupy();
@@ -365,57 +240,20 @@ void TfrmBrowseZapisyGrupy::Open(const TZapisyGrupyArgs& Args, const QString& Na
 
 void TfrmBrowseZapisyGrupy::RecomputeZapisyGrupy()
 {
-    widgets::WaitCursor wait;
-    filtrDat_ = false;
-    qryZapisy.refilter();
-    mtbMiesiace.close();
-    mtbMiesiaceWal.close();
-    mtbMiesiace.open();
-    mtbMiesiaceWal.open();
-    ComputeObrotyMiesieczne(!Zakres.Maska.isEmpty(), false, !KontaGrupyList.isEmpty(), Zakres.Maska,
-                            qryZapisy, Zakres.DataOd, Zakres.DataDo, mtbMiesiace, mtbMiesiaceWal, Sumy,
-                            &KontaGrupyList);
-    filtrDat_ = true;
-    qryZapisy.refilter();
-    qryZapisy.first();
-    showFooter();
-    updateActions();
+    recomputeWith([this] {
+        ComputeObrotyMiesieczne(!Zakres.Maska.isEmpty(), false, !KontaGrupyList.isEmpty(), Zakres.Maska,
+                                qryZapisy, Zakres.DataOd, Zakres.DataDo, mtbMiesiace, mtbMiesiaceWal, Sumy,
+                                &KontaGrupyList);
+    });
 }
 
-void TfrmBrowseZapisyGrupy::showFooter()
+void TfrmBrowseZapisyGrupy::currencyColumn(widgets::GridColumn& c, bool wal) const
 {
-    const bool wal = ckbWaluta->isChecked();
-    pnlStopka->show(
-        wal ? ComputePodsumowanie(Bo.WalWn, Bo.WalMa, Sumy.PrzedWalWn, Sumy.PrzedWalMa, Sumy.OkresWalWn,
-                                  Sumy.OkresWalMa)
-            : ComputePodsumowanie(Bo.Wn, Bo.Ma, Sumy.PrzedWn, Sumy.PrzedMa, Sumy.OkresWn, Sumy.OkresMa));
-}
-
-void TfrmBrowseZapisyGrupy::updateActions()
-{
-    const bool rows = qryZapisy.isActive() && !qryZapisy.isEmpty();
-    miEdytuj->setEnabled(rows && bool(services::documents().editDokument));
-    btnEdytuj->setEnabled(miEdytuj->isEnabled());
-    miDruk->setEnabled(rows);
-    sbnDrukuj->setEnabled(rows);
-}
-
-void TfrmBrowseZapisyGrupy::WalutaClick()
-{
-    const bool wal = ckbWaluta->isChecked();
-    QList<widgets::GridColumn> columns = dbgZapisy->columns();
-    for (widgets::GridColumn& c : columns) {
-        const QString f = c.fieldName.toUpper();
-        if (f == QLatin1String("KWOTA") || f == QLatin1String("KWOTAWAL")) {
-            c.fieldName = wal ? QStringLiteral("KWOTAWAL") : QStringLiteral("KWOTA");
-            c.title = QStringLiteral("KWOTA W '") + (wal ? Zakres.Waluta : QStringLiteral("PLN")) + u'\'';
-        }
+    const QString f = c.fieldName.toUpper();
+    if (f == QLatin1String("KWOTA") || f == QLatin1String("KWOTAWAL")) {
+        c.fieldName = wal ? QStringLiteral("KWOTAWAL") : QStringLiteral("KWOTA");
+        c.title = QStringLiteral("KWOTA W '") + (wal ? Zakres.Waluta : QStringLiteral("PLN")) + u'\'';
     }
-    dbgZapisy->setColumns(columns);
-    sbnKolumny->setEnabled(!wal);
-    miKolumny->setEnabled(!wal);
-    showFooter();
-    dbgZapisy->setFocus();
 }
 
 void TfrmBrowseZapisyGrupy::FiltrClick()
@@ -425,66 +263,29 @@ void TfrmBrowseZapisyGrupy::FiltrClick()
     RecomputeZapisyGrupy();
 }
 
-void TfrmBrowseZapisyGrupy::Edytuj()
+void TfrmBrowseZapisyGrupy::describe(TObrotyMiesArgs& a) const
 {
-    const auto& edit = services::documents().editDokument;
-    if (!edit || qryZapisy.isEmpty()) return;
-    int id = qryZapisy.fieldByName(QStringLiteral("IDDOK")).asInt();
-    const int zapis = qryZapisy.fieldByName(QStringLiteral("ID")).asInt();
-    if (edit(id, 0, u'N', u'Z') == mrCancel) return;
-    qryZapisy.close();
-    qryZapisy.open();
-    RecomputeZapisyGrupy();
-    qryZapisy.locate(QStringLiteral("ID"), zapis);
-}
-
-void TfrmBrowseZapisyGrupy::Obroty()
-{
-    const bool wal = ckbWaluta->isChecked();
-    TObrotyMiesArgs a;
     a.AccountText = Zakres.Maska;
     a.PostedOnly = Zakres.TylkoZaks;
     a.DateFrom = Zakres.DataOd;
     a.DateTo = Zakres.DataDo;
     a.IsGroup = true;
-    a.Currency = wal ? Zakres.Waluta : QStringLiteral("PLN");
-    a.BoWn = wal ? Bo.WalWn : Bo.Wn;
-    a.BoMa = wal ? Bo.WalMa : Bo.Ma;
-    a.PrzedWn = wal ? Sumy.PrzedWalWn : Sumy.PrzedWn;
-    a.PrzedMa = wal ? Sumy.PrzedWalMa : Sumy.PrzedMa;
-    a.OkresWn = wal ? Sumy.OkresWalWn : Sumy.OkresWn;
-    a.OkresMa = wal ? Sumy.OkresWalMa : Sumy.OkresMa;
-    a.Months = wal ? &mtbMiesiaceWal : &mtbMiesiace;
-    ShowObrotyMies(a);
 }
 
-void TfrmBrowseZapisyGrupy::Sumuj()
+void TfrmBrowseZapisyGrupy::markedAmounts(double& wn, double& ma, double& walWn, double& walMa)
 {
-    double wn = 0, ma = 0, walWn = 0, walMa = 0;
-    {
-        db::ControlsDisabled quiet(qryZapisy);
-        const db::Dataset::Bookmark mark = qryZapisy.bookmark();
-        for (qryZapisy.first(); !qryZapisy.eof(); qryZapisy.next()) {
-            if (!bstZapisy->GetSelected(qryZapisy.fieldByName(QStringLiteral("ID")).asInt())) continue;
-            const double k = qryZapisy.fieldByName(QStringLiteral("KWOTA")).asDouble();
-            const double kw = qryZapisy.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
-            if (KontoWZbiorze(qryZapisy.fieldByName(QStringLiteral("KONTOWN")).asString(), Zakres.Maska,
-                              KontaGrupyList)) {
-                wn += k;
-                walWn += kw;
-            }
-            if (KontoWZbiorze(qryZapisy.fieldByName(QStringLiteral("KONTOMA")).asString(), Zakres.Maska,
-                              KontaGrupyList)) {
-                ma += k;
-                walMa += kw;
-            }
-        }
-        if (qryZapisy.bookmarkValid(mark)) qryZapisy.gotoBookmark(mark);
+    const double k = qryZapisy.fieldByName(QStringLiteral("KWOTA")).asDouble();
+    const double kw = qryZapisy.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
+    if (KontoWZbiorze(qryZapisy.fieldByName(QStringLiteral("KONTOWN")).asString(), Zakres.Maska,
+                      KontaGrupyList)) {
+        wn += k;
+        walWn += kw;
     }
-    if (ckbWaluta->isChecked())
-        ShowObrotyZapisow(walWn, walMa);
-    else
-        ShowObrotyZapisow(wn, ma);
+    if (KontoWZbiorze(qryZapisy.fieldByName(QStringLiteral("KONTOMA")).asString(), Zakres.Maska,
+                      KontaGrupyList)) {
+        ma += k;
+        walMa += kw;
+    }
 }
 
 void TfrmBrowseZapisyGrupy::Drukuj()
@@ -506,15 +307,6 @@ void TfrmBrowseZapisyGrupy::Drukuj()
     p.PrzedMa = wal ? Sumy.PrzedWalMa : Sumy.PrzedMa;
     try {
         PrintZapisyGrupy(p, qryZapisy);
-    } catch (const std::exception& e) {
-        widgets::reportDataError(e);
-    }
-}
-
-void TfrmBrowseZapisyGrupy::Eksport()
-{
-    try {
-        ExportGridColumnsToText(qryZapisy, dbgZapisy->columns(), QStringLiteral("ZapisyGrupy.txt"), this);
     } catch (const std::exception& e) {
         widgets::reportDataError(e);
     }

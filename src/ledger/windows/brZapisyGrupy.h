@@ -8,6 +8,7 @@
 #include "ledger/ObrotyMies.h"
 #include "ledger/ZapisyGrupy.h"
 #include "ledger/windows/LedgerWindowKit.h"
+#include "ledger/windows/brZapisyBase.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Form.h"
@@ -59,60 +60,34 @@ private:
     QPointer<QWidget> leftControl_;
 };
 
-class TfrmBrowseZapisyGrupy : public widgets::Form
+class TfrmBrowseZapisyGrupy : public TBrowseZapisyBase
 {
 public:
     explicit TfrmBrowseZapisyGrupy(QWidget* parent = nullptr);
-    ~TfrmBrowseZapisyGrupy() override;
 
     void Open(const TZapisyGrupyArgs& Args, const QString& GrupaNazwa);
     void RecomputeZapisyGrupy();
 
     QLabel* lblKonta;
-    QLabel* lblDaty;
-    QCheckBox* ckbWaluta;
-    QToolButton *sbnZaznacz, *sbnZaznaczWszystko, *sbnOdznaczWszystko;
-    TGridColumns* sbnKolumny;
-    QToolButton* sbnEksport;
-    TGridSearch* sbnSzukaj;
-    TZoFilterButton* sbnFiltr;
-    QToolButton* sbnDrukuj;
-    QToolButton* sbnPomoc;
-    TDBGridSel* dbgZapisy;
-    ledgerkit::TPanelObrotow* pnlStopka;
-    QPushButton *btnEdytuj, *btnObroty, *btnSumuj, *btnZamknij;
-    QMenu* pmnZapisy;
-    QAction *miEdytuj, *miObroty, *miSumuj, *miZamknij, *miSzukaj, *miPomoc, *miKolumny, *miEksport, *miFiltr,
-        *miDruk;
-    widgets::DataSourceComponent* dsZapisy;
-    TBitSelect* bstZapisy;
-    TAutoPropertiesStore* apsKolumny;
-    db::Query qryZapisy;
-    db::MemTable mtbMiesiace;
-    db::MemTable mtbMiesiaceWal;
 
     TZapisyGrupyArgs Zakres;
     QString GrupaNazwa;
     QStringList KontaGrupyList;
     TFiltrZapisow Filtr; // symbol and side
-    TBilansOtwarcia Bo;
-    TObrotySumy Sumy;
 
-    void WalutaClick();
-    void FiltrClick();
-    void Edytuj();
-    void Obroty();
-    void Sumuj();
-    void Drukuj();
-    void Eksport();
+    void FiltrClick() override;
+    void Drukuj() override;
+
+protected:
+    void recompute() override { RecomputeZapisyGrupy(); }
+    void describe(TObrotyMiesArgs& args) const override;
+    QString waluta() const override { return Zakres.Waluta; }
+    void currencyColumn(widgets::GridColumn& column, bool wal) const override;
+    void markedAmounts(double& wn, double& ma, double& walWn, double& walMa) override;
 
 private:
     bool passes(const db::Dataset& ds) const;
-    void showFooter();
-    void updateActions();
-    bool filtrDat_ = true;
     QString dzienOd_;
-    QPointer<QWidget> leftControl_;
 };
 
 extern QPointer<TfrmBrowseZapisyGrupy> frmBrowseZapisyGrupy;

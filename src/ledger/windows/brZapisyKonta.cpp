@@ -74,9 +74,12 @@ TfrmZapisyKonta::TfrmZapisyKonta(QWidget* parent)
     setObjectName(QStringLiteral("frmZapisyKonta"));
     setWindowTitle(QStringLiteral("Zapisy na pojedynczym koncie"));
     setKeyPreview(true);
-    edtNumer = chooserEdit(this, "edtNumer", 20, edtNumerButton);
-    detOd = dateEdit(this, "detOd");
-    detDo = dateEdit(this, "detDo");
+    auto* numer = new listkit::TChooserEdit(this, "edtNumer", 20);
+    numer->setChooser([](const QString& current) { return chooseKonto(current); });
+    edtNumer = numer;
+    edtNumerButton = numer->button();
+    detOd = new listkit::TNullableDateEdit(this, "detOd");
+    detDo = new listkit::TNullableDateEdit(this, "detDo");
     ckbZaks = new QCheckBox(this);
     ckbZaks->setObjectName(QStringLiteral("ckbZaks"));
     btnOK = addButton(QStringLiteral("&Zatwierdź"), QStringLiteral("btnOK"));
@@ -84,10 +87,6 @@ TfrmZapisyKonta::TfrmZapisyKonta(QWidget* parent)
     setButtonModalResult(btnAnuluj, mrCancel);
     setCancelButton(btnAnuluj);
     connect(btnOK, &QPushButton::clicked, this, [this] { Zatwierdz(); });
-    connect(edtNumerButton, &QAction::triggered, this, [this] {
-        const QString numer = chooseKonto(edtNumer->text());
-        if (!numer.isEmpty()) edtNumer->setText(numer);
-    });
 
     auto* daty = new QHBoxLayout;
     daty->addWidget(new QLabel(QStringLiteral("od:"), this));
@@ -153,7 +152,10 @@ TfrmFiltrZapisy::TfrmFiltrZapisy(const QString& Section, QWidget* parent)
     setObjectName(QStringLiteral("frmFiltrZapisy"));
     setWindowTitle(QStringLiteral("Kryteria wyboru zapisów"));
     setKeyPreview(true);
-    edtSymbol = chooserEdit(this, "edtSymbol", 3, edtSymbolButton);
+    auto* symbol = new listkit::TChooserEdit(this, "edtSymbol", 3);
+    symbol->setChooser([](const QString&) { return chooseSymbol(); });
+    edtSymbol = symbol;
+    edtSymbolButton = symbol->button();
     auto* strona = new QGroupBox(QStringLiteral("Strona :"), this);
     strona->setObjectName(QStringLiteral("rgrStrona"));
     rbNieFiltruj = new QRadioButton(QStringLiteral("NIE FILTRUJ"), strona);
@@ -176,10 +178,6 @@ TfrmFiltrZapisy::TfrmFiltrZapisy(const QString& Section, QWidget* parent)
     setButtonModalResult(btnAnuluj, mrCancel);
     setCancelButton(btnAnuluj);
     connect(btnOK, &QPushButton::clicked, this, [this] { Zapisz(); });
-    connect(edtSymbolButton, &QAction::triggered, this, [this] {
-        const QString symbol = chooseSymbol();
-        if (!symbol.isEmpty()) edtSymbol->setText(symbol);
-    });
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Symbol dokumentu:"), edtSymbol);
     auto* layout = new QVBoxLayout(this);
@@ -231,169 +229,41 @@ bool ExecuteFiltrZapisyGrupy(TFiltrZapisow& Filtr, bool Ask)
 
 // ---- the browser -----------------------------------------------------------------
 
-TfrmBrowseZapisyKonta::TfrmBrowseZapisyKonta(QWidget* parent) : widgets::Form(parent)
+TfrmBrowseZapisyKonta::TfrmBrowseZapisyKonta(QWidget* parent)
+    : TBrowseZapisyBase(
+          {.objectName = QStringLiteral("frmBrowseZapisyKonta"),
+           .title = QStringLiteral("Zapisy na pojedynczym koncie"),
+           .queryName = QStringLiteral("qryZapisyKonta"),
+           .bitSelectName = QStringLiteral("bstZapisyKonta"),
+           .dataSourceName = QStringLiteral("dsZapisyKonta"),
+           .headCaption = QStringLiteral("Zapisy na koncie:"),
+           .headLabelName = QStringLiteral("lblKonto"),
+           .columns = {{QStringLiteral("SYMBOL"), QString(), 50},
+                       {QStringLiteral("NUMER"), QStringLiteral("NUMER DOK"), 110},
+                       {QStringLiteral("DATAKS"), QStringLiteral("DATA KS"), 80},
+                       {QStringLiteral("NUMERDOW"), QStringLiteral("NUMER DOW"), 110},
+                       {QStringLiteral("KWOTAWN"), QStringLiteral("KWOTA WN"), 110},
+                       {QStringLiteral("KWOTAMA"), QStringLiteral("KWOTA MA"), 110},
+                       {QStringLiteral("KontoKor"), QStringLiteral("KONTO KORESPONDUJĄCE"), 130},
+                       {QStringLiteral("DATAOPERACJI"), QStringLiteral("DATA OPERACJI"), 90},
+                       {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 90},
+                       {QStringLiteral("OPIS"), QString(), 200},
+                       {QStringLiteral("KODDEKR"), QStringLiteral("KOD DEKRETUJĄCEGO"), 60},
+                       {QStringLiteral("ZAKS"), QStringLiteral("CZY ZAKSIĘGOWANE"), 60},
+                       {QStringLiteral("IDKS"), QStringLiteral("NUMER POZYCJI DZIENNIKA GŁÓWNEGO"), 80}},
+           .amountFields = {QStringLiteral("KWOTAWN"), QStringLiteral("KWOTAMA"),
+                            QStringLiteral("KWOTAWNWAL"), QStringLiteral("KWOTAMAWAL")},
+           .iniSection = QStringLiteral("BRZAPISYKONTA"),
+           .exportFile = QStringLiteral("ZapisyKonta.txt"),
+           .closed = [](widgets::CloseAction& action) { CloseMdiChild(action, frmBrowseZapisyKonta); }},
+          parent),
+      lblKonto(lblNaglowek), qryZapisyKonta(qryZapisy), dsZapisyKonta(dsZapisy), bstZapisyKonta(bstZapisy)
 {
-    setObjectName(QStringLiteral("frmBrowseZapisyKonta"));
-    setWindowTitle(QStringLiteral("Zapisy na pojedynczym koncie"));
-    setKeyPreview(true);
-    qryZapisyKonta.setName(QStringLiteral("qryZapisyKonta"));
     AddZapisyKontaFields(qryZapisyKonta, [this] { return Konto; });
     qryZapisyKonta.onFilterRecord = [this](db::Dataset& ds, bool& accept) { accept = passes(ds); };
-    DefineMiesiaceTable(mtbMiesiace);
-    DefineMiesiaceTable(mtbMiesiaceWal);
-
-    lblKonto = new QLabel(this);
-    lblKonto->setObjectName(QStringLiteral("lblKonto"));
     QFont bold = lblKonto->font();
     bold.setBold(true);
     lblKonto->setFont(bold);
-    lblDaty = new QLabel(this);
-    lblDaty->setObjectName(QStringLiteral("lblDaty"));
-    auto* grpWaluta = new QGroupBox(QStringLiteral("Zmiana waluty"), this);
-    ckbWaluta = new QCheckBox(QStringLiteral("&Waluta"), grpWaluta);
-    ckbWaluta->setObjectName(QStringLiteral("ckbWaluta"));
-    (new QHBoxLayout(grpWaluta))->addWidget(ckbWaluta);
-
-    sbnZaznacz =
-        speedButton(this, "sbnZaznacz", QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji (Spacja)"),
-                    QStyle::SP_DialogApplyButton);
-    sbnZaznaczWszystko = speedButton(this, "sbnZaznaczWszystko", QStringLiteral("Zaznacz wszystko (+)"),
-                                     QStyle::SP_DialogYesButton);
-    sbnOdznaczWszystko = speedButton(this, "sbnOdznaczWszystko", QStringLiteral("Odznacz wszystko (-)"),
-                                     QStyle::SP_DialogNoButton);
-    sbnKolumny = new TGridColumns(this);
-    sbnKolumny->setObjectName(QStringLiteral("sbnKolumny"));
-    sbnKolumny->setToolTip(QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"));
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
-    sbnSzukaj = new TGridSearch(this);
-    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
-    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    sbnFiltr = new TZoFilterButton(this);
-    sbnFiltr->setObjectName(QStringLiteral("sbnFiltr"));
-    sbnFiltr->setToolTip(QStringLiteral("Filtrowanie tabeli [Ctrl+F]"));
-    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_DialogHelpButton);
-
-    bstZapisyKonta = new TBitSelect(this);
-    bstZapisyKonta->setObjectName(QStringLiteral("bstZapisyKonta"));
-    dsZapisyKonta = new widgets::DataSourceComponent(this, QStringLiteral("dsZapisyKonta"));
-    dbgZapisy = new TDBGridSel(this);
-    dbgZapisy->setObjectName(QStringLiteral("dbgZapisy"));
-    dbgZapisy->setDataSource(dsZapisyKonta);
-    dbgZapisy->Selecting().setBitSelect(bstZapisyKonta);
-    dbgZapisy->Selecting().setField(QStringLiteral("ID"));
-    dbgZapisy->Selecting().setActive(true);
-    dbgZapisy->setColumns({{QStringLiteral("SYMBOL"), QString(), 50},
-                           {QStringLiteral("NUMER"), QStringLiteral("NUMER DOK"), 110},
-                           {QStringLiteral("DATAKS"), QStringLiteral("DATA KS"), 80},
-                           {QStringLiteral("NUMERDOW"), QStringLiteral("NUMER DOW"), 110},
-                           {QStringLiteral("KWOTAWN"), QStringLiteral("KWOTA WN"), 110},
-                           {QStringLiteral("KWOTAMA"), QStringLiteral("KWOTA MA"), 110},
-                           {QStringLiteral("KontoKor"), QStringLiteral("KONTO KORESPONDUJĄCE"), 130},
-                           {QStringLiteral("DATAOPERACJI"), QStringLiteral("DATA OPERACJI"), 90},
-                           {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 90},
-                           {QStringLiteral("OPIS"), QString(), 200},
-                           {QStringLiteral("KODDEKR"), QStringLiteral("KOD DEKRETUJĄCEGO"), 60},
-                           {QStringLiteral("ZAKS"), QStringLiteral("CZY ZAKSIĘGOWANE"), 60},
-                           {QStringLiteral("IDKS"), QStringLiteral("NUMER POZYCJI DZIENNIKA GŁÓWNEGO"), 80}});
-    colourGrid(dbgZapisy, {},
-               {QStringLiteral("KWOTAWN"), QStringLiteral("KWOTAMA"), QStringLiteral("KWOTAWNWAL"),
-                QStringLiteral("KWOTAMAWAL")});
-    sbnSzukaj->setGrid(dbgZapisy);
-    sbnKolumny->setGrid(dbgZapisy);
-
-    pnlStopka = new TPanelObrotow(this);
-    pnlStopka->setObjectName(QStringLiteral("pnlStopka"));
-
-    btnEdytuj = addButton(QStringLiteral("&Edytuj"), QStringLiteral("btnEdytuj"));
-    btnEdytuj->setToolTip(QStringLiteral("Edycja wskazywanej pozycji"));
-    btnObroty = addButton(QStringLiteral("&Obroty"), QStringLiteral("btnObroty"));
-    btnSumuj = addButton(QStringLiteral("&Sumuj"), QStringLiteral("btnSumuj"));
-    btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
-    btnZamknij->setToolTip(QStringLiteral("Zamknięcie okna"));
-
-    pmnZapisy = new QMenu(this);
-    pmnZapisy->setObjectName(QStringLiteral("pmnZapisy"));
-    miEdytuj = menuAction(this, pmnZapisy, "miEdytuj", QStringLiteral("&Edytuj"), QKeySequence(Qt::Key_F2));
-    miObroty = menuAction(this, pmnZapisy, "miObroty", QStringLiteral("&Obroty"));
-    miSumuj = menuAction(this, pmnZapisy, "miSumuj", QStringLiteral("&Sumuj"));
-    miZamknij = menuAction(this, pmnZapisy, "miZamknij", QStringLiteral("&Zamknij"));
-    miSzukaj = menuAction(this, pmnZapisy, "miSzukaj", QStringLiteral("&Szukaj"),
-                          QKeySequence(QStringLiteral("Ctrl+S")));
-    miPomoc = menuAction(this, pmnZapisy, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
-    miKolumny = menuAction(this, pmnZapisy, "miKolumny", QStringLiteral("Kolumny"),
-                           QKeySequence(QStringLiteral("Ctrl+W")), false);
-    miEksport = menuAction(this, pmnZapisy, "miEksport", QStringLiteral("Eksport"),
-                           QKeySequence(QStringLiteral("Ctrl+E")), false);
-    miDruk = menuAction(this, pmnZapisy, "miDruk", QStringLiteral("Druk"),
-                        QKeySequence(QStringLiteral("Ctrl+D")), false);
-    miFiltr = menuAction(this, pmnZapisy, "miFiltr", QStringLiteral("Filtr"),
-                         QKeySequence(QStringLiteral("Ctrl+F")), false);
-    enterOpensMenu(dbgZapisy, pmnZapisy);
-
-    connect(ckbWaluta, &QCheckBox::toggled, this, [this] { WalutaClick(); });
-    connect(sbnZaznacz, &QToolButton::clicked, this, [this] { dbgZapisy->Selecting().ToggleCurrent(); });
-    connect(sbnZaznaczWszystko, &QToolButton::clicked, this, [this] { dbgZapisy->Selecting().SelectAll(); });
-    connect(sbnOdznaczWszystko, &QToolButton::clicked, this,
-            [this] { dbgZapisy->Selecting().UnselectAll(); });
-    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
-    connect(sbnFiltr, &QToolButton::clicked, this, [this] { FiltrClick(); });
-    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-    for (auto [button, action] : {std::pair{btnEdytuj, miEdytuj}, std::pair{btnObroty, miObroty},
-                                  std::pair{btnSumuj, miSumuj}, std::pair{btnZamknij, miZamknij}})
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    connect(miEdytuj, &QAction::triggered, this, [this] { Edytuj(); });
-    connect(miObroty, &QAction::triggered, this, [this] { Obroty(); });
-    connect(miSumuj, &QAction::triggered, this, [this] { Sumuj(); });
-    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
-    connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
-    connect(miKolumny, &QAction::triggered, sbnKolumny, &QToolButton::click);
-    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
-    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
-    connect(miFiltr, &QAction::triggered, this, [this] { FiltrClick(); });
-    dbgZapisy->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };
-
-    auto* top = new QHBoxLayout;
-    auto* labels = new QVBoxLayout;
-    auto* kontoRow = new QHBoxLayout;
-    kontoRow->addWidget(new QLabel(QStringLiteral("Zapisy na koncie:"), this));
-    kontoRow->addWidget(lblKonto, 1);
-    labels->addLayout(kontoRow);
-    labels->addWidget(lblDaty);
-    top->addLayout(labels, 1);
-    top->addWidget(grpWaluta);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{sbnZaznacz, sbnZaznaczWszystko, sbnOdznaczWszystko, sbnKolumny,
-                                         sbnEksport, sbnSzukaj, sbnFiltr, sbnDrukuj, sbnPomoc})
-        top->addWidget(w);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(dbgZapisy, 1);
-    layout->addWidget(pnlStopka);
-    layout->addLayout(buttonRow({btnEdytuj, btnObroty, btnSumuj, btnZamknij}));
-
-    apsKolumny = new TAutoPropertiesStore(this);
-    apsKolumny->setObjectName(QStringLiteral("apsKolumny"));
-    apsKolumny->setIniSection(QStringLiteral("BRZAPISYKONTA"));
-    apsKolumny->items().Add(dbgZapisy, {QStringLiteral("Columns")});
-
-    onKeyDown = [this](int& key, Qt::KeyboardModifiers m) { HandleDialogKeys(this, key, m, leftControl_); };
-    onClose = [this](widgets::CloseAction& action) {
-        ckbWaluta->setChecked(false); // the stored columns are the PLN ones
-        if (!apsKolumny->iniFileName().isEmpty()) apsKolumny->SaveProperties();
-        CloseMdiChild(action, frmBrowseZapisyKonta);
-    };
-}
-
-TfrmBrowseZapisyKonta::~TfrmBrowseZapisyKonta()
-{
-    // The grid lets go of the data before the buttons its moves enable are gone.
-    dbgZapisy->datasetModel()->onCurrentRowChanged = nullptr;
-    dbgZapisy->setDataSource(nullptr);
-    dsZapisyKonta->setDataSet(nullptr);
 }
 
 bool TfrmBrowseZapisyKonta::passes(const db::Dataset& ds) const
@@ -433,15 +303,7 @@ void TfrmBrowseZapisyKonta::Open(const TZapisyKontaRequest& Request)
     PrepareZapisyKonta(qryZapisyKonta, Konto, DataDo, TylkoZaks);
     qryZapisyKonta.open();
     Bo = ReadBilansOtwarciaKonta(DM->dbFirmRok, Konto, BilansOtwarciaZatwierdzony());
-    pnlStopka->setCaptions(QStringLiteral("od początku roku do ") + dataText(DataOd),
-                           QStringLiteral("od dnia ") + dataText(DataOd) + QStringLiteral(" do dnia ") +
-                               dataText(DataDo),
-                           QStringLiteral("narastająco na dzień ") + dataText(DataDo));
-
-    if (ZoUser && ZoFirm)
-        SetupPropertiesStore(*apsKolumny, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
-                             CurrentRok.Rok.toInt());
-    apsKolumny->setActive(false);
+    openPeriod(DataOd, DataDo);
     if (ExecuteFiltrZapisyKonta(FiltrUzytkownika, false)) sbnFiltr->setActive(!FiltrUzytkownika.isEmpty());
     qryZapisyKonta.setFiltered(true);
     RecomputeZapisyKonta();
@@ -449,59 +311,22 @@ void TfrmBrowseZapisyKonta::Open(const TZapisyKontaRequest& Request)
 
 void TfrmBrowseZapisyKonta::RecomputeZapisyKonta()
 {
-    widgets::WaitCursor wait;
-    filtrDat_ = false;
-    qryZapisyKonta.refilter();
-    mtbMiesiace.close();
-    mtbMiesiaceWal.close();
-    mtbMiesiace.open();
-    mtbMiesiaceWal.open();
-    ComputeObrotyMiesieczne(false, true, false, Konto, qryZapisyKonta, DataOd, DataDo, mtbMiesiace,
-                            mtbMiesiaceWal, Sumy);
-    filtrDat_ = true;
-    qryZapisyKonta.refilter();
-    qryZapisyKonta.first();
-    showFooter();
-    updateActions();
+    recomputeWith([this] {
+        ComputeObrotyMiesieczne(false, true, false, Konto, qryZapisyKonta, DataOd, DataDo, mtbMiesiace,
+                                mtbMiesiaceWal, Sumy);
+    });
 }
 
-void TfrmBrowseZapisyKonta::showFooter()
+void TfrmBrowseZapisyKonta::currencyColumn(widgets::GridColumn& c, bool wal) const
 {
-    const bool wal = ckbWaluta->isChecked();
-    pnlStopka->show(
-        wal ? ComputePodsumowanie(Bo.WalWn, Bo.WalMa, Sumy.PrzedWalWn, Sumy.PrzedWalMa, Sumy.OkresWalWn,
-                                  Sumy.OkresWalMa)
-            : ComputePodsumowanie(Bo.Wn, Bo.Ma, Sumy.PrzedWn, Sumy.PrzedMa, Sumy.OkresWn, Sumy.OkresMa));
-}
-
-void TfrmBrowseZapisyKonta::updateActions()
-{
-    const bool rows = qryZapisyKonta.isActive() && !qryZapisyKonta.isEmpty();
-    miEdytuj->setEnabled(rows && bool(services::documents().editDokument));
-    btnEdytuj->setEnabled(miEdytuj->isEnabled());
-    miDruk->setEnabled(rows);
-    sbnDrukuj->setEnabled(rows);
-}
-
-void TfrmBrowseZapisyKonta::WalutaClick()
-{
-    const bool wal = ckbWaluta->isChecked();
-    QList<widgets::GridColumn> columns = dbgZapisy->columns();
-    for (widgets::GridColumn& c : columns) {
-        const QString f = c.fieldName.toUpper();
-        if (f == QLatin1String("KWOTAWN") || f == QLatin1String("KWOTAWNWAL")) {
-            c.fieldName = wal ? QStringLiteral("KWOTAWNWAL") : QStringLiteral("KWOTAWN");
-            c.title = wal ? QStringLiteral("KWOTA WN W '") + WalutaKonta + u'\'' : QStringLiteral("KWOTA WN");
-        } else if (f == QLatin1String("KWOTAMA") || f == QLatin1String("KWOTAMAWAL")) {
-            c.fieldName = wal ? QStringLiteral("KWOTAMAWAL") : QStringLiteral("KWOTAMA");
-            c.title = wal ? QStringLiteral("KWOTA MA W '") + WalutaKonta + u'\'' : QStringLiteral("KWOTA MA");
-        }
+    const QString f = c.fieldName.toUpper();
+    if (f == QLatin1String("KWOTAWN") || f == QLatin1String("KWOTAWNWAL")) {
+        c.fieldName = wal ? QStringLiteral("KWOTAWNWAL") : QStringLiteral("KWOTAWN");
+        c.title = wal ? QStringLiteral("KWOTA WN W '") + WalutaKonta + u'\'' : QStringLiteral("KWOTA WN");
+    } else if (f == QLatin1String("KWOTAMA") || f == QLatin1String("KWOTAMAWAL")) {
+        c.fieldName = wal ? QStringLiteral("KWOTAMAWAL") : QStringLiteral("KWOTAMA");
+        c.title = wal ? QStringLiteral("KWOTA MA W '") + WalutaKonta + u'\'' : QStringLiteral("KWOTA MA");
     }
-    dbgZapisy->setColumns(columns);
-    sbnKolumny->setEnabled(!wal);
-    miKolumny->setEnabled(!wal);
-    showFooter();
-    dbgZapisy->setFocus();
 }
 
 void TfrmBrowseZapisyKonta::FiltrClick()
@@ -511,72 +336,23 @@ void TfrmBrowseZapisyKonta::FiltrClick()
     RecomputeZapisyKonta();
 }
 
-void TfrmBrowseZapisyKonta::Edytuj()
+void TfrmBrowseZapisyKonta::describe(TObrotyMiesArgs& a) const
 {
-    const auto& edit = services::documents().editDokument;
-    if (!edit || qryZapisyKonta.isEmpty()) return;
-    int id = qryZapisyKonta.fieldByName(QStringLiteral("IDDOK")).asInt();
-    const int zapis = qryZapisyKonta.fieldByName(QStringLiteral("ID")).asInt();
-    if (edit(id, 0, u'N', u'Z') == mrCancel) return;
-    // The document may have changed: the list and the sums are read again.
-    qryZapisyKonta.close();
-    qryZapisyKonta.open();
-    RecomputeZapisyKonta();
-    qryZapisyKonta.locate(QStringLiteral("ID"), zapis);
-}
-
-void TfrmBrowseZapisyKonta::Obroty()
-{
-    TObrotyMiesArgs a;
     a.AccountText = Konto;
     a.AccountName = NazwaKonta;
     a.PostedOnly = TylkoZaks;
     a.DateFrom = DataOd;
     a.DateTo = DataDo;
     a.IsGroup = false;
-    if (ckbWaluta->isChecked()) {
-        a.Currency = WalutaKonta;
-        a.BoWn = Bo.WalWn;
-        a.BoMa = Bo.WalMa;
-        a.PrzedWn = Sumy.PrzedWalWn;
-        a.PrzedMa = Sumy.PrzedWalMa;
-        a.OkresWn = Sumy.OkresWalWn;
-        a.OkresMa = Sumy.OkresWalMa;
-        a.Months = &mtbMiesiaceWal;
-    } else {
-        a.Currency = QStringLiteral("PLN");
-        a.BoWn = Bo.Wn;
-        a.BoMa = Bo.Ma;
-        a.PrzedWn = Sumy.PrzedWn;
-        a.PrzedMa = Sumy.PrzedMa;
-        a.OkresWn = Sumy.OkresWn;
-        a.OkresMa = Sumy.OkresMa;
-        a.Months = &mtbMiesiace;
-    }
-    ShowObrotyMies(a);
 }
 
-void TfrmBrowseZapisyKonta::Sumuj()
+void TfrmBrowseZapisyKonta::markedAmounts(double& wn, double& ma, double& walWn, double& walMa)
 {
-    double wn = 0, ma = 0, walWn = 0, walMa = 0;
-    {
-        db::ControlsDisabled quiet(qryZapisyKonta);
-        const db::Dataset::Bookmark mark = qryZapisyKonta.bookmark();
-        for (qryZapisyKonta.first(); !qryZapisyKonta.eof(); qryZapisyKonta.next()) {
-            if (!bstZapisyKonta->GetSelected(qryZapisyKonta.fieldByName(QStringLiteral("ID")).asInt()))
-                continue;
-            // The sides as the columns show them: a posting within the family counts on both.
-            wn += qryZapisyKonta.fieldByName(QStringLiteral("KWOTAWN")).asDouble();
-            ma += qryZapisyKonta.fieldByName(QStringLiteral("KWOTAMA")).asDouble();
-            walWn += qryZapisyKonta.fieldByName(QStringLiteral("KWOTAWNWAL")).asDouble();
-            walMa += qryZapisyKonta.fieldByName(QStringLiteral("KWOTAMAWAL")).asDouble();
-        }
-        if (qryZapisyKonta.bookmarkValid(mark)) qryZapisyKonta.gotoBookmark(mark);
-    }
-    if (ckbWaluta->isChecked())
-        ShowObrotyZapisow(walWn, walMa);
-    else
-        ShowObrotyZapisow(wn, ma);
+    // The sides as the columns show them: a posting within the family counts on both.
+    wn += qryZapisyKonta.fieldByName(QStringLiteral("KWOTAWN")).asDouble();
+    ma += qryZapisyKonta.fieldByName(QStringLiteral("KWOTAMA")).asDouble();
+    walWn += qryZapisyKonta.fieldByName(QStringLiteral("KWOTAWNWAL")).asDouble();
+    walMa += qryZapisyKonta.fieldByName(QStringLiteral("KWOTAMAWAL")).asDouble();
 }
 
 void TfrmBrowseZapisyKonta::Drukuj()
@@ -639,16 +415,6 @@ void TfrmBrowseZapisyKonta::Drukuj()
     p.PrzedMa = wal ? Sumy.PrzedWalMa : Sumy.PrzedMa;
     try {
         PrintZapisyKonta(p, qryZapisyKonta);
-    } catch (const std::exception& e) {
-        widgets::reportDataError(e);
-    }
-}
-
-void TfrmBrowseZapisyKonta::Eksport()
-{
-    try {
-        ExportGridColumnsToText(qryZapisyKonta, dbgZapisy->columns(), QStringLiteral("ZapisyKonta.txt"),
-                                this);
     } catch (const std::exception& e) {
         widgets::reportDataError(e);
     }

@@ -10,6 +10,7 @@
 #include "ledger/ObrotyMies.h"
 #include "ledger/ZapisyKonta.h"
 #include "ledger/windows/LedgerWindowKit.h"
+#include "ledger/windows/brZapisyBase.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Form.h"
@@ -92,11 +93,10 @@ bool ExecuteFiltrZapisyGrupy(TFiltrZapisow& Filtr, bool Ask);
 
 // ---- the browser
 
-class TfrmBrowseZapisyKonta : public widgets::Form
+class TfrmBrowseZapisyKonta : public TBrowseZapisyBase
 {
 public:
     explicit TfrmBrowseZapisyKonta(QWidget* parent = nullptr);
-    ~TfrmBrowseZapisyKonta() override;
 
     // Takes the request (empty dates: the fiscal year's bounds), opens the postings
     // and the sums. False when the account cannot be read.
@@ -104,60 +104,32 @@ public:
     // The opening balance, sums and month tables of the postings up to DataDo.
     void RecomputeZapisyKonta();
 
-    // ---- components
+    // The shared parts under this window's names.
     QLabel* lblKonto;
-    QLabel* lblDaty;
-    QCheckBox* ckbWaluta;
-    QToolButton* sbnZaznacz;
-    QToolButton* sbnZaznaczWszystko;
-    QToolButton* sbnOdznaczWszystko;
-    TGridColumns* sbnKolumny;
-    QToolButton* sbnEksport;
-    TGridSearch* sbnSzukaj;
-    TZoFilterButton* sbnFiltr;
-    QToolButton* sbnDrukuj;
-    QToolButton* sbnPomoc;
-    TDBGridSel* dbgZapisy;
-    ledgerkit::TPanelObrotow* pnlStopka;
-    QPushButton* btnEdytuj;
-    QPushButton* btnZamknij;
-    QPushButton* btnObroty;
-    QPushButton* btnSumuj;
-    QMenu* pmnZapisy;
-    QAction *miEdytuj, *miZamknij, *miObroty, *miSumuj, *miSzukaj, *miPomoc, *miKolumny, *miEksport, *miDruk,
-        *miFiltr;
+    db::Query& qryZapisyKonta;
     widgets::DataSourceComponent* dsZapisyKonta;
     TBitSelect* bstZapisyKonta;
-    TAutoPropertiesStore* apsKolumny;
-    db::Query qryZapisyKonta;
-    db::MemTable mtbMiesiace;
-    db::MemTable mtbMiesiaceWal;
 
     // ---- state
     QString Konto, NazwaKonta, WalutaKonta;
     QDate DataOd, DataDo;
     bool TylkoZaks = false;
     TFiltrZapisow FiltrUzytkownika;
-    TBilansOtwarcia Bo;
-    TObrotySumy Sumy;
 
-    // ---- commands
-    void WalutaClick();
-    void FiltrClick();
-    void Edytuj();
-    void Obroty();
-    void Sumuj();
-    void Drukuj();
-    void Eksport();
+    void FiltrClick() override;
+    void Drukuj() override;
+
+protected:
+    void recompute() override { RecomputeZapisyKonta(); }
+    void describe(TObrotyMiesArgs& args) const override;
+    QString waluta() const override { return WalutaKonta; }
+    void currencyColumn(widgets::GridColumn& column, bool wal) const override;
+    void markedAmounts(double& wn, double& ma, double& walWn, double& walMa) override;
 
 private:
-    void showFooter();
-    void updateActions();
     bool passes(const db::Dataset& ds) const;
 
-    bool filtrDat_ = true;
     QString dzienOd_, dzienDo_;
-    QPointer<QWidget> leftControl_;
 };
 
 extern QPointer<TfrmBrowseZapisyKonta> frmBrowseZapisyKonta;

@@ -172,7 +172,7 @@ TZapisySeriaArgs TfrmZapisySeria::Args() const
 
 // ---- the window -------------------------------------------------------------------
 
-TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : widgets::Form(parent)
+TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : listkit::TListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmBrowseZapisySeria"));
     setWindowTitle(QStringLiteral("Wydruk seryjny zapisów na kontach"));
@@ -192,23 +192,10 @@ TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : widgets::Form(pa
     lblKonta->setObjectName(QStringLiteral("lblKonta"));
     lblDaty = new QLabel(this);
     lblDaty->setObjectName(QStringLiteral("lblDaty"));
-    sbnZaznacz =
-        speedButton(this, "sbnZaznacz", QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji (Spacja)"),
-                    QStyle::SP_DialogApplyButton);
-    sbnZaznaczWszystko = speedButton(this, "sbnZaznaczWszystko", QStringLiteral("Zaznacz wszystko (+)"),
-                                     QStyle::SP_DialogYesButton);
-    sbnOdznaczWszystko = speedButton(this, "sbnOdznaczWszystko", QStringLiteral("Odznacz wszystko (-)"),
-                                     QStyle::SP_DialogNoButton);
-    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_DialogHelpButton);
-    sbnSzukaj = new TGridSearch(this);
-    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
-    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    sbnKolumny = new TGridColumns(this);
-    sbnKolumny->setObjectName(QStringLiteral("sbnKolumny"));
-    sbnKolumny->setToolTip(QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"));
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
+    buildGridTools({Tool::Marking, Tool::Print, Tool::Help, Tool::Search, Tool::Columns, Tool::Export},
+                   {.exportFile = [this] { Eksport(); },
+                    .print = [this] { Drukuj(); },
+                    .help = [] { ShowProgramHelp(); }});
 
     bstKonta = new TBitSelect(this);
     bstKonta->setObjectName(QStringLiteral("bstKonta"));
@@ -252,49 +239,45 @@ TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : widgets::Form(pa
                            {QStringLiteral("ZAKS"), QStringLiteral("CZY ZAKSIĘGOWANE"), 60},
                            {QStringLiteral("IDKS"), QStringLiteral("NUMER POZYCJI DZIENNIKA GŁÓWNEGO"), 80}});
     colourGrid(dbgZapisy, {}, {QStringLiteral("KWOTAWN"), QStringLiteral("KWOTAMA")});
-    sbnSzukaj->setGrid(dbgZapisy);
-    sbnKolumny->setGrid(dbgZapisy);
+    setToolsGrid(dbgZapisy);
 
     btnEdytuj = addButton(QStringLiteral("&Edytuj"), QStringLiteral("btnEdytuj"));
     btnObroty = addButton(QStringLiteral("&Obroty"), QStringLiteral("btnObroty"));
     btnSumuj = addButton(QStringLiteral("&Sumuj"), QStringLiteral("btnSumuj"));
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
     pmnSeria = new QMenu(this);
-    miEdytuj = menuAction(this, pmnSeria, "miEdytuj", QStringLiteral("&Edytuj"), QKeySequence(Qt::Key_F2));
-    miObroty = menuAction(this, pmnSeria, "miObroty", QStringLiteral("&Obroty"));
-    miSumuj = menuAction(this, pmnSeria, "miSumuj", QStringLiteral("&Sumuj"));
-    miZamknij = menuAction(this, pmnSeria, "miZamknij", QStringLiteral("&Zamknij"));
-    miSzukaj = menuAction(this, pmnSeria, "miSzukaj", QStringLiteral("&Szukaj"),
-                          QKeySequence(QStringLiteral("Ctrl+S")));
-    miPomoc = menuAction(this, pmnSeria, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
-    miKolumny = menuAction(this, pmnSeria, "miKolumny", QStringLiteral("Kolumny"),
-                           QKeySequence(QStringLiteral("Ctrl+W")), false);
-    miEksport = menuAction(this, pmnSeria, "miEksport", QStringLiteral("Eksport"),
-                           QKeySequence(QStringLiteral("Ctrl+E")), false);
-    miDruk = menuAction(this, pmnSeria, "miDruk", QStringLiteral("Druk"),
-                        QKeySequence(QStringLiteral("Ctrl+D")), false);
+    listkit::ActionTable& table = makeActions(pmnSeria);
+    miEdytuj = table.add({.name = "miEdytuj",
+                          .caption = QStringLiteral("&Edytuj"),
+                          .shortcut = QKeySequence(Qt::Key_F2),
+                          .run = [this] { Edytuj(); },
+                          .enabledWhen =
+                              [this] {
+                                  return qryZapisy.isActive() && !qryZapisy.isEmpty() &&
+                                         bool(services::documents().editDokument);
+                              },
+                          .buttons = {btnEdytuj}});
+    miObroty = table.add({.name = "miObroty",
+                          .caption = QStringLiteral("&Obroty"),
+                          .run = [this] { Obroty(); },
+                          .buttons = {btnObroty}});
+    miSumuj = table.add({.name = "miSumuj",
+                         .caption = QStringLiteral("&Sumuj"),
+                         .run = [this] { Sumuj(); },
+                         .buttons = {btnSumuj}});
+    miZamknij = table.add({.name = "miZamknij",
+                           .caption = QStringLiteral("&Zamknij"),
+                           .run = [this] { close(); },
+                           .buttons = {btnZamknij}});
+    miSzukaj = table.add(toolRow(Tool::Search));
+    miPomoc = table.add(toolRow(Tool::Help));
+    miKolumny = table.add(toolRow(Tool::Columns));
+    miEksport = table.add(toolRow(Tool::Export));
+    // The printout runs over the accounts of the series.
+    miDruk = table.add(toolRow(Tool::Print, [this] { return qryKonta.isActive() && !qryKonta.isEmpty(); }));
     enterOpensMenu(dbgZapisy, pmnSeria);
     enterOpensMenu(dbgKonta, pmnSeria);
 
-    connect(sbnZaznacz, &QToolButton::clicked, this, [this] { dbgZapisy->Selecting().ToggleCurrent(); });
-    connect(sbnZaznaczWszystko, &QToolButton::clicked, this, [this] { dbgZapisy->Selecting().SelectAll(); });
-    connect(sbnOdznaczWszystko, &QToolButton::clicked, this,
-            [this] { dbgZapisy->Selecting().UnselectAll(); });
-    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
-    for (auto [button, action] : {std::pair{btnEdytuj, miEdytuj}, std::pair{btnObroty, miObroty},
-                                  std::pair{btnSumuj, miSumuj}, std::pair{btnZamknij, miZamknij}})
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    connect(miEdytuj, &QAction::triggered, this, [this] { Edytuj(); });
-    connect(miObroty, &QAction::triggered, this, [this] { Obroty(); });
-    connect(miSumuj, &QAction::triggered, this, [this] { Sumuj(); });
-    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
-    connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
-    connect(miKolumny, &QAction::triggered, sbnKolumny, &QToolButton::click);
-    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
-    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
     dbgKonta->datasetModel()->onCurrentRowChanged = [this](int) { kontoChanged(); };
     dbgZapisy->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };
 
@@ -306,8 +289,7 @@ TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : widgets::Form(pa
     labels->addLayout(kontaRow);
     labels->addWidget(lblDaty);
     top->addLayout(labels, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{sbnZaznacz, sbnZaznaczWszystko, sbnOdznaczWszystko,
-                                                      sbnDrukuj, sbnPomoc, sbnSzukaj, sbnKolumny, sbnEksport})
+    for (QWidget* w : gridTools())
         top->addWidget(w);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -393,12 +375,7 @@ void TfrmBrowseZapisySeria::ComputeKonto()
 
 void TfrmBrowseZapisySeria::updateActions()
 {
-    const bool zapisy = qryZapisy.isActive() && !qryZapisy.isEmpty();
-    miEdytuj->setEnabled(zapisy && bool(services::documents().editDokument));
-    btnEdytuj->setEnabled(miEdytuj->isEnabled());
-    const bool konta = qryKonta.isActive() && !qryKonta.isEmpty();
-    sbnDrukuj->setEnabled(konta);
-    miDruk->setEnabled(konta);
+    actions().refresh();
 }
 
 void TfrmBrowseZapisySeria::Edytuj()

@@ -11,6 +11,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
 
@@ -60,7 +61,7 @@ private:
     QPointer<QWidget> leftControl_;
 };
 
-class TfrmBrowseZapisySeria : public widgets::Form
+class TfrmBrowseZapisySeria : public listkit::TListWindowBase
 {
 public:
     explicit TfrmBrowseZapisySeria(QWidget* parent = nullptr);
@@ -73,12 +74,6 @@ public:
 
     QLabel* lblKonta;
     QLabel* lblDaty;
-    QToolButton *sbnZaznacz, *sbnZaznaczWszystko, *sbnOdznaczWszystko;
-    QToolButton* sbnDrukuj;
-    QToolButton* sbnPomoc;
-    TGridSearch* sbnSzukaj;
-    TGridColumns* sbnKolumny;
-    QToolButton* sbnEksport;
     QSplitter* splitter;
     TDBGridSel* dbgKonta;
     TDBGridSel* dbgZapisy;

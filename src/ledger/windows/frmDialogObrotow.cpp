@@ -18,6 +18,7 @@
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
+#include "ui/ListWindowBase.h"
 #include "ui/aprstore.h"
 
 #include <QAction>
@@ -60,13 +61,8 @@ ModalResult chooseInnaKartotekaPoz(int kartoteka)
 
 QLineEdit* chooserEdit(QWidget* parent, const char* name, int maxLength, QAction** button = nullptr)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    QAction* a = e->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                              QLineEdit::TrailingPosition);
-    a->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-    if (button) *button = a;
+    auto* e = new listkit::TChooserEdit(parent, name, maxLength);
+    if (button) *button = e->button();
     return e;
 }
 
@@ -115,7 +111,7 @@ void registerDateEditText()
 
 // ---- the date edit -------------------------------------------------------------------------
 
-TZestDateEdit::TZestDateEdit(QWidget* parent) : DateEdit(parent, Blank::Allowed) {}
+TZestDateEdit::TZestDateEdit(QWidget* parent) : listkit::TNullableDateEdit(parent) {}
 
 QString TZestDateEdit::valueText() const
 {

@@ -8,6 +8,7 @@
 #include "ledger/ZestSald.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
 
@@ -20,7 +21,7 @@ class QSpinBox;
 class TAutoPropertiesStore;
 
 // A date edit whose empty state is a date; it keeps its text in a layout store.
-class TZestDateEdit : public widgets::DateEdit
+class TZestDateEdit : public listkit::TNullableDateEdit
 {
 public:
     explicit TZestDateEdit(QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 // filter recomputing the sums, and the printout's sums.
 #include "LedgerWindowFixture.h"
 #include "ledger/windows/brZapisyGrupy.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/FilterButtonZo.h"
 
 #include <QDateEdit>
@@ -93,4 +94,11 @@ TEST_F(ZapisyGrupyWindowTest, TurnoversOfTheSetAndTheSideFilter)
     EXPECT_TRUE(hasLine(lines, u("Maska numeru: \"201-*\",")));
     EXPECT_TRUE(hasLine(lines, u("Suma strony | 50,00 | 50,00")));
     EXPECT_TRUE(hasLine(lines, u("Od początku roku do 31-01-2024")));
+}
+
+TEST_F(ZapisyGrupyWindowTest, EveryAdvertisedKeyReachesItsAction)
+{
+    open();
+    EXPECT_EQ(zotest::shortcutFaults(frmBrowseZapisyGrupy), QStringList());
+    EXPECT_TRUE(frmBrowseZapisyGrupy->isVisible());
 }

@@ -6,9 +6,13 @@
 #include "ledger/windows/frmObrotyKonta.h"
 #include "platform/calc/BitSelect.h"
 #include "services/Services.h"
+#include "support/gui/ShortcutProbe.h"
+#include "platform/calc/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
+#include "ui/GridColumns.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -182,4 +186,18 @@ TEST_F(ZapisyKontaWindowTest, MarkedPostingsAreSummedAndPrintedAlone)
         click(child<QPushButton>(&d, u("btnZamknij")));
     });
     w.Obroty();
+}
+
+TEST_F(ZapisyKontaWindowTest, EveryAdvertisedKeyReachesItsAction)
+{
+    TfrmBrowseZapisyKonta& w = open();
+    EXPECT_EQ(zotest::shortcutFaults(&w), QStringList());
+    EXPECT_TRUE(w.isVisible());
+    // With the currency shown the columns are the PLN ones' stand-ins: no changing them.
+    w.ckbWaluta->setEnabled(true);
+    w.ckbWaluta->setChecked(true);
+    EXPECT_FALSE(w.sbnKolumny->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>(u("miKolumny"))->isEnabled());
+    w.ckbWaluta->setChecked(false);
+    EXPECT_TRUE(w.sbnKolumny->isEnabled());
 }

@@ -7,6 +7,7 @@
 #include "platform/calc/BitSelect.h"
 #include "platform/report/Printing.h"
 #include "ui/DBGridSel.h"
+#include "support/gui/ShortcutProbe.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -142,4 +143,11 @@ TEST_F(ZapisySeriaWindowTest, WhilePrintingTheEntriesGridNeverShowsRowsOfAnother
     EXPECT_GT(checks, 0);
     EXPECT_EQ(w.Konto, u("202"));
     EXPECT_EQ(w.dbgZapisy->model()->rowCount(), 3);
+}
+
+TEST_F(ZapisySeriaWindowTest, EveryAdvertisedKeyReachesItsAction)
+{
+    open();
+    EXPECT_EQ(zotest::shortcutFaults(frmBrowseZapisySeria), QStringList());
+    EXPECT_TRUE(frmBrowseZapisySeria->isVisible());
 }
