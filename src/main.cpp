@@ -1,14 +1,10 @@
 // The zomuqz program: the application object and the main block's exit code. A
 // failure nobody handled is shown to the user instead of ending the process
 // without a word.
-#include "accounts/windows/AccountsWindowServices.h"
 #include "app/windows/ZomuQZ.h"
-#include "documents/DocumentsServices.h"
-#include "documents/windows/DocumentsWindowServices.h"
-#include "ledger/LedgerServices.h"
-#include "ledger/windows/LedgerWindowServices.h"
 #include "platform/db/Error.h"
 #include "platform/sys/Dates.h"
+#include "program/AllServices.h"
 #include "services/MessageBoxes.h"
 
 #include <QApplication>
@@ -17,11 +13,7 @@ int main(int argc, char** argv)
 {
     sys::pinLocalTimeZone();
     QApplication app(argc, argv);
-    registerAccountsWindowServices();
-    registerDocumentsServices();
-    registerDocumentsWindowServices();
-    registerLedgerServices();
-    registerLedgerWindowServices();
+    registerAllServices();
     try {
         return RunProgram(app, app.arguments());
     } catch (const UserError& e) {

@@ -8,7 +8,6 @@
 #include "app/Rounding.h"
 #include "app/ZoRegistry.h"
 #include "documents/CheckDekret.h"
-#include "documents/DocumentHooks.h"
 #include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/Sqlite.h"
@@ -412,10 +411,10 @@ TfrmEdDekret::TfrmEdDekret(QWidget* Editor) : widgets::Form(Editor), editor_(Edi
     btnKontoWn->setEnabled(bool(w.chooseKonto));
     btnKontoMa->setEnabled(bool(w.chooseKonto));
     const bool kartoteki =
-        bool(services::accounts().chooseKartoteka) && bool(DocumentHooks().selectKontoKartoteki);
+        bool(services::accounts().chooseKartoteka) && bool(services::documentEditor().selectKontoKartoteki);
     btnKartWn->setEnabled(kartoteki);
     btnKartMa->setEnabled(kartoteki);
-    btnOpis->setEnabled(bool(DocumentHooks().chooseOpis));
+    btnOpis->setEnabled(bool(services::documentEditor().chooseOpis));
 
     connect(btnKontoWn, &QToolButton::clicked, this, [this] { ChooseKonto(edtKontoWn); });
     connect(btnKontoMa, &QToolButton::clicked, this, [this] { ChooseKonto(edtKontoMa); });
@@ -638,7 +637,7 @@ void TfrmEdDekret::ChooseKonto(QLineEdit* Edit)
 void TfrmEdDekret::ChooseKartoteka(QLineEdit* Edit)
 {
     const auto& chooseKind = services::accounts().chooseKartoteka;
-    const auto& select = DocumentHooks().selectKontoKartoteki;
+    const auto& select = services::documentEditor().selectKontoKartoteki;
     if (!chooseKind || !select || !DM) return;
     int kind = 0;
     int idKart = 0;
@@ -654,7 +653,7 @@ void TfrmEdDekret::ChooseKartoteka(QLineEdit* Edit)
 
 void TfrmEdDekret::ChooseOpis()
 {
-    const auto& choose = DocumentHooks().chooseOpis;
+    const auto& choose = services::documentEditor().chooseOpis;
     if (!choose) return;
     QString opis;
     if (!choose(opis)) return;

@@ -14,7 +14,6 @@
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "documents/AutoVat.h"
-#include "documents/DocumentHooks.h"
 #include "documents/DokumentNumeracja.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/DokumentZapis.h"
@@ -787,7 +786,7 @@ void TfrmEditDokument::FillKontrahentFromDekrety()
     if (!text(DM->awcDok, "NAZWASKROCONA").isEmpty()) return;
     pgcNaglowek->setCurrentWidget(tshKontrahent);
     edtNazwaSkrocona->setFocus();
-    const auto& choose = DocumentHooks().chooseKontrahDok;
+    const auto& choose = services::documentEditor().chooseKontrahDok;
     if (!choose || !DM->mdVAT.isActive() || DM->mdVAT.isEmpty() || DM->aZapisy.isEmpty()) return;
     QStringList konta;
     for (const TZapisCache& z : DM->aZapisy) {
@@ -808,7 +807,7 @@ void TfrmEditDokument::RefreshEditorState()
     const bool dekrety = DM->awcZapis.isActive() && !DM->awcZapis.isEmpty();
     const bool vat = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
     const bool rozrach = DM->mdRozrach.isActive() && !DM->mdRozrach.isEmpty();
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
 
     btnDekretEdytuj->setEnabled(dekrety && !zaks && !samVat);
     btnDekretUsun->setEnabled(dekrety && !zaks && !samVat);
@@ -895,7 +894,7 @@ void TfrmEditDokument::showField(const QString& Field)
 bool TfrmEditDokument::takeStep(const QString& Key)
 {
     namespace K = DokumentZapisKey;
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
     if (Key == K::KragKosztow) {
         QString message;
         const bool opened = hooks.kragKosztow && hooks.kragKosztow(message);
@@ -1061,7 +1060,7 @@ void TfrmEditDokument::DekretNowy()
         const int typRozr = zapisy.isEmpty() ? 0 : int(zapisy.fieldByName(QStringLiteral("TYPROZR")).asInt());
         const int idRozr = zapisy.isEmpty() ? 0 : int(zapisy.fieldByName(QStringLiteral("IDROZR")).asInt());
         if (result != mrCancel && !zapisy.isEmpty()) {
-            const TDocumentHooks& hooks = DocumentHooks();
+            const services::DocumentEditor& hooks = services::documentEditor();
             if (rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("V")) {
                 const int i =
                     DM->FindPostingInCache(int32_t(zapisy.fieldByName(QStringLiteral("ID")).asInt()));
@@ -1080,8 +1079,8 @@ void TfrmEditDokument::DekretNowy()
                 hooks.postKragKosztow(nowyOpis, nowaKwota);
         }
         pgcDane->setCurrentWidget(tshDekrety);
-        if (result != mrCancel && typRozr == 1 && DocumentHooks().editRozrach)
-            DocumentHooks().editRozrach(idRozr, 0, QStringLiteral("N"), idDok, true, true);
+        if (result != mrCancel && typRozr == 1 && services::documentEditor().editRozrach)
+            services::documentEditor().editRozrach(idRozr, 0, QStringLiteral("N"), idDok, true, true);
         if (result != kModalResultDalej) break;
     }
     RefreshEditorState();
@@ -1140,7 +1139,7 @@ void TfrmEditDokument::DekretUsun()
 
 void TfrmEditDokument::DekretKrag()
 {
-    const auto& krag = DocumentHooks().kragKosztow;
+    const auto& krag = services::documentEditor().kragKosztow;
     if (!krag || posted() || vatOnly()) return;
     QString message;
     krag(message);
@@ -1151,7 +1150,7 @@ void TfrmEditDokument::DekretKrag()
 void TfrmEditDokument::DekretWzorce()
 {
     const auto& choose = services::windows().chooseWzorzecKS;
-    const auto& wzorzec = DocumentHooks().wprowadzWzorzec;
+    const auto& wzorzec = services::documentEditor().wprowadzWzorzec;
     if (!choose || !wzorzec || posted() || vatOnly()) return;
     if (choose() == mrOk) wzorzec();
     RefreshEditorState();
@@ -1159,7 +1158,7 @@ void TfrmEditDokument::DekretWzorce()
 
 void TfrmEditDokument::SaldoKonta()
 {
-    const auto& saldo = DocumentHooks().showSaldoKonta;
+    const auto& saldo = services::documentEditor().showSaldoKonta;
     db::Dataset& zapisy = DM->awcZapis;
     if (!saldo || zapisy.isEmpty() || grdDekrety->selectedColumn() < 0) return;
     const QString wn = text(zapisy, "KONTOWN"), ma = text(zapisy, "KONTOMA");
@@ -1181,7 +1180,7 @@ void TfrmEditDokument::SaldoKonta()
 void TfrmEditDokument::AddVatRej(const QString& Opis, int TypRozr, const QString& KontoWn)
 {
     VatEntryAdded = false;
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
     if (!hooks.editVatRej || !ZoUser || !ZoUser->HasRight(Right::AddVatEntry, true)) return;
     const bool samVat = vatOnly();
     double zakup = 0, sprzedaz = 0;
@@ -1203,7 +1202,7 @@ void TfrmEditDokument::AddVatRej(const QString& Opis, int TypRozr, const QString
 
 void TfrmEditDokument::VatEdytuj()
 {
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
     if (!hooks.editVatRej || DM->mdVAT.isEmpty() || posted()) return;
     double zakup = 0, sprzedaz = 0;
     if (hooks.vatProposals)
@@ -1217,7 +1216,7 @@ void TfrmEditDokument::VatEdytuj()
 
 void TfrmEditDokument::VatUsun()
 {
-    const auto& remove = DocumentHooks().deleteVatRej;
+    const auto& remove = services::documentEditor().deleteVatRej;
     if (!remove || DM->mdVAT.isEmpty() || posted()) return;
     if (AskYesNo(QStringLiteral("Czy na pewno usunąć wskazaną pozycję?")) == mrYes) remove();
     RefreshEditorState();
@@ -1225,7 +1224,7 @@ void TfrmEditDokument::VatUsun()
 
 void TfrmEditDokument::VatAuto()
 {
-    const auto& autoVat = DocumentHooks().autoVat;
+    const auto& autoVat = services::documentEditor().autoVat;
     if (!autoVat || DM->mdVAT.isEmpty() || posted() || vatOnly()) return;
     QString message;
     autoVat(QString(), 0, QString(), message);
@@ -1237,7 +1236,7 @@ void TfrmEditDokument::VatAuto()
 
 void TfrmEditDokument::RozrachEdytuj()
 {
-    const auto& edit = DocumentHooks().editRozrach;
+    const auto& edit = services::documentEditor().editRozrach;
     if (!edit || DM->mdRozrach.isEmpty() || vatOnly()) return;
     edit(int(DM->mdRozrach.fieldByName(QStringLiteral("ID")).asInt()), 0, QStringLiteral("N"),
          int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()), false, false);
@@ -1363,7 +1362,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
         // The working set, under its progress box.
         {
             TProgressBox progress;
-            TDokumentProgress& shown = DokumentProgress();
+            services::DocumentProgress& shown = services::documentProgress();
             shown.start = [&progress](const QString& Caption, int Steps) {
                 progress.Caption = Caption;
                 progress.Max = Steps;
@@ -1377,7 +1376,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             shown.finish = [&progress] { progress.Close(); };
             struct Unhook
             {
-                ~Unhook() { DokumentProgress() = TDokumentProgress(); }
+                ~Unhook() { services::documentProgress() = services::DocumentProgress(); }
             } unhook;
             // The VAT entries show their register's name through the names table.
             if (!DM->tblFirmRokPrzedmiot.isActive()) DM->tblFirmRokPrzedmiot.open();
@@ -1473,7 +1472,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
         }
 
         // The posting record, when the user keeps it on paper.
-        const auto& print = DocumentHooks().printDekretacja;
+        const auto& print = services::documentEditor().printDekretacja;
         if (result == mrOk && text(dok, "SAMVAT") != QLatin1String("T") &&
             userData("DRUK_DEKRET") == QLatin1String("T") && print && DM->awcZapis.isActive() &&
             !DM->awcZapis.isEmpty() &&

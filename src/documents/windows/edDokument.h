@@ -5,8 +5,8 @@
 // transaction after the checks, with the final number fixed under the numbering
 // lock; the checks and the save are the documents engine's (DokumentZapis.h),
 // the window asks their questions and focuses what they name. Steps that later parts of the program fill (VAT
-// entries, automatic postings, the settlement item editor) run through DocumentHooks; an empty hook skips its
-// step and disables its button.
+// entries, automatic postings, the settlement item editor) run through services::documentEditor(); an empty
+// slot skips its step and disables its button.
 #pragma once
 
 #include "platform/db/DataSource.h"
