@@ -335,7 +335,7 @@ void ShowWzorceKS()
     if (frmBrowseWzorceKS) frmBrowseWzorceKS->RefiltrujPozycje();
 }
 
-int ChooseWzorzecKS()
+ModalResult ChooseWzorzecKS()
 {
     if (!DM || !DMW || !CreateMdiForm(frmBrowseDLGWzorceKS)) return mrCancel;
     frmBrowseDLGWzorceKS->Bind(DM->tblDLGWzorceKS, DMW->bstDLGWzorceKS);
@@ -344,7 +344,7 @@ int ChooseWzorzecKS()
     if (!DM->tblDLGWzorceKS.isActive()) DM->tblDLGWzorceKS.open();
     if (!DM->tblDLGWzorceKSPoz.isActive()) DM->tblDLGWzorceKSPoz.open();
     frmBrowseDLGWzorceKS->RefiltrujPozycje();
-    const int result = ShowModalWithDataSets(
+    const ModalResult result = ShowModalWithDataSets(
         frmBrowseDLGWzorceKS, {frmBrowseDLGWzorceKS->dseMain, frmBrowseDLGWzorceKS->dsePozycje},
         {&DM->tblDLGWzorceKS, &DM->tblDLGWzorceKSPoz}, {&DM->tblWzorceKS});
     // The chosen template's lines, whatever the window showed last.

@@ -423,7 +423,7 @@ TfrmEdDekret::TfrmEdDekret(QWidget* Editor) : widgets::Form(Editor), editor_(Edi
     connect(btnKurs, &QToolButton::clicked, this, [this] { ChooseKurs(); });
     connect(btnPrzelicz, &QPushButton::clicked, this, [this] { Przelicz(); });
     connect(btnOpis, &QToolButton::clicked, this, [this] { ChooseOpis(); });
-    connect(btnDalej, &QPushButton::clicked, this, [this] { Zapisz(4); });
+    connect(btnDalej, &QPushButton::clicked, this, [this] { Zapisz(mrRetry); });
     connect(btnOK, &QPushButton::clicked, this, [this] { Zapisz(mrOk); });
     connect(cbxTypRozr, &QComboBox::activated, this, [this](int index) {
         editRecord(mdZapis);
@@ -775,7 +775,7 @@ void TfrmEdDekret::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     HandleDialogKeys(this, Key, Shift, leftControl_);
 }
 
-bool TfrmEdDekret::Zapisz(int Result)
+bool TfrmEdDekret::Zapisz(ModalResult Result)
 {
     btnOK->setFocus(Qt::OtherFocusReason);
     // Whatever a field still holds reaches the working record.

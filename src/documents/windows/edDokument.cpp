@@ -859,7 +859,7 @@ void TfrmEditDokument::RefreshEditorState()
 
 // ---- saving -----------------------------------------------------------------------------------
 
-void TfrmEditDokument::save(int result)
+void TfrmEditDokument::save(ModalResult result)
 {
     bool saved = false;
     try {
@@ -1322,7 +1322,7 @@ void readLastDocument(db::Dataset& dok, bool withSymbol)
 }
 
 // One run of the editor. 1 saved, 4 saved with "&Dalej", 2 otherwise.
-int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried& Carried)
+ModalResult editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried& Carried)
 {
     // The header, and whether this user may open it.
     try {
@@ -1347,7 +1347,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
         ~Busy() { gEditorBusy = false; }
     } busy;
 
-    int result = mrCancel;
+    ModalResult result = mrCancel;
     bool locked = false;
     try {
         // The document and every part of it.
@@ -1505,7 +1505,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
 
 } // namespace
 
-int EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
+ModalResult EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
 {
     if (!DM) return mrCancel;
     // The browser's grid shows the lock and the changes of the document.
@@ -1520,7 +1520,7 @@ int EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
     } repaint;
     TCarried carried;
     bool dalej = false;
-    int result = mrCancel;
+    ModalResult result = mrCancel;
     for (;;) {
         result = editPass(ID, Mode, Kind, VatSide, dalej, carried);
         for (db::Dataset* ds : std::initializer_list<db::Dataset*>{

@@ -32,11 +32,11 @@ class DBGrid;
 
 // Mode 0 edits document ID, 1 enters a new one (ID -1 on entry, the new id on
 // return). Kind 'N' ordinary, 'T' VAT-only; VatSide 'Z'/'S' for a VAT-only
-// document's register entry. 1 when the document was saved, 2 otherwise.
-int EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide);
+// document's register entry. mrOk when the document was saved, mrCancel otherwise.
+ModalResult EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide);
 
 // The result of the editor's "&Dalej": saved, and the next part follows.
-constexpr int kModalResultDalej = 4;
+constexpr ModalResult kModalResultDalej = mrRetry;
 
 class TfrmEditDokument : public widgets::Form
 {
@@ -160,7 +160,7 @@ private:
     void dataKsExited();
     void numerDowExited();
     void rodzajDowChosen();
-    void save(int result);
+    void save(ModalResult result);
     // Writes what the header's controls hold and puts the header into edit state.
     void flushHeader();
     bool editingHeader() const;
