@@ -2,16 +2,12 @@
 // failure nobody handled is shown to the user instead of ending the process
 // without a word; one that escapes an event handler is shown by the application
 // object, and the program goes on.
-#include "accounts/windows/AccountsWindowServices.h"
 #include "app/windows/ZomuQZ.h"
-#include "documents/DocumentsServices.h"
-#include "documents/windows/DocumentsWindowServices.h"
-#include "ledger/LedgerServices.h"
-#include "ledger/windows/LedgerWindowServices.h"
 #include "platform/db/Error.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/QtLocale.h"
 #include "platform/widgets/Application.h"
+#include "program/AllServices.h"
 #include "services/MessageBoxes.h"
 
 int main(int argc, char** argv)
@@ -19,11 +15,7 @@ int main(int argc, char** argv)
     sys::pinLocalTimeZone();
     widgets::Application app(argc, argv);
     sys::installQtPolish();
-    registerAccountsWindowServices();
-    registerDocumentsServices();
-    registerDocumentsWindowServices();
-    registerLedgerServices();
-    registerLedgerWindowServices();
+    registerAllServices();
     try {
         return RunProgram(app, app.arguments());
     } catch (const UserError& e) {

@@ -22,8 +22,8 @@ void CheckWzorzecPoz(const QString& KontoWn, const QString& KontoMa, QString& Me
         Message = QStringLiteral("Musi być podane chociaż jedno z kont (WN,MA).");
         return;
     }
+    // Required: without the documents' posting check no line is stored (throws).
     const auto& check = services::documents().checkDekret;
-    if (!check) return;
     bool errorWn = false, errorMa = false;
     QString text;
     check(KontoWn, KontoMa, 1, errorWn, errorMa, text);

@@ -204,12 +204,6 @@ QList<TKontoVat> KontaVatDoWyboru(const QString& Param)
     return out;
 }
 
-TKontoVatDialog& KontoVatDialog()
-{
-    static TKontoVatDialog slot;
-    return slot;
-}
-
 QString ChooseKontoVat(const QString& Param, const QString& Sugerowane)
 {
     const QList<TKontoVat> konta = KontaVatDoWyboru(Param);
@@ -224,7 +218,8 @@ QString ChooseKontoVat(const QString& Param, const QString& Sugerowane)
         return QString();
     }
     if (konta.size() == 1) return konta.first().Numer;
-    const TKontoVatDialog& dialog = KontoVatDialog();
+    // Among several candidates the windows' chooser asks.
+    const auto& dialog = services::documentEditor().chooseKontoVat;
     return dialog ? dialog(konta, Sugerowane) : QString();
 }
 

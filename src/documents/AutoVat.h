@@ -6,6 +6,8 @@
 // AutoVat writes, and only into that working set.
 #pragma once
 
+#include "services/Services.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -68,16 +70,8 @@ bool KontoPodParametrem(const QString& Param, const QString& Konto);
 
 // The accounts a VAT amount may be posted on: Param and those under it that are
 // no settlement accounts, not blocked, single-balance and without sub-accounts.
-struct TKontoVat
-{
-    QString Numer;
-    QString Nazwa;
-};
+using TKontoVat = services::KontoVat;
 QList<TKontoVat> KontaVatDoWyboru(const QString& Param);
-// The dialog among several candidates ("" when cancelled), filled by the windows;
-// empty: nothing is chosen.
-using TKontoVatDialog = std::function<QString(const QList<TKontoVat>& Konta, const QString& Sugerowane)>;
-TKontoVatDialog& KontoVatDialog();
 // "" (with the message shown) when Param has no usable account; the one
 // candidate unasked; otherwise the dialog's choice.
 QString ChooseKontoVat(const QString& Param, const QString& Sugerowane = QString());

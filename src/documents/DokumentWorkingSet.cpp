@@ -9,6 +9,7 @@
 #include "app/DMServer.h"
 #include "documents/RecordScan.h"
 #include "services/MessageBoxes.h"
+#include "services/Services.h"
 #include "services/WaitCursor.h"
 
 namespace {
@@ -33,19 +34,19 @@ class LoadProgress
 public:
     explicit LoadProgress(bool show) : on_(show)
     {
-        const TDokumentProgress& p = DokumentProgress();
+        const services::DocumentProgress& p = services::documentProgress();
         if (on_ && p.start) p.start(QStringLiteral("Otwieranie dokumentu."), 5);
     }
     ~LoadProgress()
     {
-        const TDokumentProgress& p = DokumentProgress();
+        const services::DocumentProgress& p = services::documentProgress();
         if (on_ && p.finish) p.finish();
     }
     LoadProgress(const LoadProgress&) = delete;
     LoadProgress& operator=(const LoadProgress&) = delete;
     void step(const QString& text)
     {
-        const TDokumentProgress& p = DokumentProgress();
+        const services::DocumentProgress& p = services::documentProgress();
         if (on_ && p.step) p.step(text);
     }
 
@@ -117,12 +118,6 @@ TDokumentIds& DokumentIds()
 {
     static TDokumentIds ids;
     return ids;
-}
-
-TDokumentProgress& DokumentProgress()
-{
-    static TDokumentProgress slot;
-    return slot;
 }
 
 QStringList RozrachIdClauses(const std::set<int>& Ids)

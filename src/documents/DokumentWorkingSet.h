@@ -25,16 +25,6 @@ struct TDokumentIds
 };
 TDokumentIds& DokumentIds();
 
-// The progress box of LoadDokument ("Otwieranie dokumentu." with its step
-// texts), filled by the windows; an empty slot shows nothing.
-struct TDokumentProgress
-{
-    std::function<void(const QString& Caption, int Steps)> start;
-    std::function<void(const QString& Text)> step; // before each step
-    std::function<void()> finish;                  // on every way out
-};
-TDokumentProgress& DokumentProgress();
-
 // Fills awcDok with document Id (New: an empty result with the table's fields).
 // True when a row came. Throws db::Error.
 bool LoadDokumentHeader(int Id, bool New);

@@ -7,11 +7,11 @@
 #include "app/SessionState.h"
 #include "app/WildcardMask.h"
 #include "app/ZoUser.h"
-#include "documents/DocumentHooks.h"
 #include "documents/DokumentWorkingSet.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Dates.h"
+#include "services/Services.h"
 
 #include <QDateTime>
 
@@ -129,7 +129,7 @@ private:
 void Rules::check()
 {
     db::Dataset& dok = DM->awcDok;
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
 
     // The header.
     const QString symbol = text(dok, "SYMBOL");

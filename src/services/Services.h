@@ -1,9 +1,11 @@
 // Upward calls: the entry points that a lower subsystem calls and a higher one
 // fills, as std::function slots grouped in one struct per subsystem that fills
 // them. The filling subsystem sets its slots in its register…Services() routine
-// (called at start-up by RunProgram and by test fixtures). An empty slot means "not built
-// yet": the caller skips the call or disables its action. Each struct lists its
-// slots in forEachSlot, checked against its size, so a test can see them all.
+// (registerAllServices() calls them all at start-up; test fixtures call the ones
+// they need). An empty optional slot means "not built yet": the caller skips the
+// call or disables its action. A required slot (services::Required) has no such
+// reading: calling it empty throws MissingService. Each struct lists its slots in
+// forEachSlot, checked against its size, so a test can see them all.
 #pragma once
 
 #include "services/ModalResult.h"
@@ -12,9 +14,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 
 class QWidget;
 
@@ -23,6 +30,53 @@ class Dataset;
 }
 
 namespace services {
+
+// A required slot called before anybody filled it: a fault of the start-up, never
+// a state the caller may read as "accept" or "not built yet".
+class MissingService : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
+// The name of a required slot, carried in its type so the slot keeps the size of
+// a plain std::function.
+template <std::size_t N> struct SlotName
+{
+    constexpr SlotName(const char (&name)[N]) { std::copy_n(name, N, text); }
+    char text[N];
+};
+
+template <SlotName Name, class Signature> class Required;
+
+// A slot that must be filled: calling it empty throws MissingService naming it.
+template <SlotName Name, class R, class... Args>
+class Required<Name, R(Args...)> : public std::function<R(Args...)>
+{
+public:
+    using std::function<R(Args...)>::function;
+    using std::function<R(Args...)>::operator=;
+
+    R operator()(Args... args) const
+    {
+        if (!*this)
+            throw MissingService(std::string("required service slot \"") + Name.text +
+                                 "\" is not registered");
+        return std::function<R(Args...)>::operator()(std::forward<Args>(args)...);
+    }
+};
+
+template <class Slot> struct IsRequired : std::false_type
+{
+};
+template <SlotName Name, class Signature> struct IsRequired<Required<Name, Signature>> : std::true_type
+{
+};
+// Whether a slot handed out by forEachSlot is required.
+template <class Slot> constexpr bool isRequired(const Slot&)
+{
+    return IsRequired<std::remove_cvref_t<Slot>>::value;
+}
 
 // Filled by the window framework (subsystem 2).
 struct Ui
@@ -158,8 +212,9 @@ struct Documents
     // result (mrCancel: cancelled); the id of a new document comes back in `id`.
     std::function<ModalResult(int& id, int mode, QChar kind, QChar origin)> editDokument;
     // Validates one posting; any flag set refuses it, the text (when not empty) says why.
-    std::function<void(const QString& kontoWn, const QString& kontoMa, double kwota, bool& errorWn,
-                       bool& errorMa, QString& errorText)>
+    // Required: nothing may be posted or stored unchecked.
+    Required<"checkDekret", void(const QString& kontoWn, const QString& kontoMa, double kwota, bool& errorWn,
+                                 bool& errorMa, QString& errorText)>
         checkDekret;
     std::function<void()> showOpisy;
     // Rate-set bits: 2 until 30.04.2004, 4 and 8 from 01.05.2004, 16 from 01.01.2011.
@@ -179,6 +234,132 @@ static_assert(sizeof(Documents) == 4 * sizeof(std::function<void()>), "forEachSl
 inline Documents& documents()
 {
     static Documents filled;
+    return filled;
+}
+
+// One VAT account offered by the automatic VAT posting.
+struct KontoVat
+{
+    QString Numer;
+    QString Nazwa;
+};
+
+// Filled by the document windows (subsystem 5): the steps of the document editor
+// that its later windows fill (VAT register entries, automatic postings and VAT
+// checks, the settlement item editor, descriptions, accounts of a dictionary
+// entry, posting templates, the posting record printout) and the choosers the
+// documents engine and the VAT entry windows ask. An empty slot skips its step
+// and disables the button that runs it.
+struct DocumentEditor
+{
+    // ---- VAT register entries of the working set ----------------------------------
+    // The VAT entry editor: Mode 0 edits the current entry of DM->mdVAT, 1 adds one
+    // on Side with the proposed nets. On true an entry was saved into the working
+    // set; Opis, TypRozr and KontoWn carry what the automatic VAT posting needs.
+    std::function<bool(int Mode, QChar Side, double PropZakup, double PropSprzedaz, bool SamVat,
+                       QString& Opis, int& TypRozr, QString& KontoWn)>
+        editVatRej;
+    // Deletes the current entry of DM->mdVAT with its rate rows.
+    std::function<void()> deleteVatRej;
+
+    // ---- automatic postings and checks of a document ------------------------------
+    // The automatic VAT posting; true when it posted something, else Message may say why.
+    std::function<bool(const QString& Opis, int TypRozr, const QString& KontoWn, QString& Message)> autoVat;
+    // The cost circle; true when it opened a closing posting.
+    std::function<bool(QString& Message)> kragKosztow;
+    // The closing posting of the cost circle for one posting.
+    std::function<void(const QString& Opis, double Kwota)> postKragKosztow;
+    // The checks run on saving: a message when the document fails them, "" when it passes.
+    std::function<QString()> vatAmountCheck;
+    std::function<QString()> netAmountCheck;
+    std::function<bool()> kragBalanceMismatch;
+    // Whether the VAT-flagged postings differ from the register's nets (save step 12).
+    std::function<bool(const QDate& DataKs)> vatNetsDiffer;
+    // Proposed nets of a new VAT entry of an ordinary document.
+    std::function<void(const QDate& DataKs, bool Edit, double& PropZakup, double& PropSprzedaz)> vatProposals;
+
+    // ---- other editors and choosers -------------------------------------------------
+    // The settlement item editor on item IdRozr of the working set.
+    std::function<int(int IdRozr, int Mode, const QString& CzyBo, int IdDok, bool AutoAllocate,
+                      bool NumerDowRequired)>
+        editRozrach;
+    // Standard operation descriptions; true with the chosen text.
+    std::function<bool(QString& Opis)> chooseOpis;
+    // The account linked to a dictionary entry (kind 1..7, entry id, its number and
+    // name); "" when none was taken. Single: one linked account is returned unasked.
+    std::function<QString(int Kind, int Id, const QString& Numer, const QString& Nazwa, bool Single)>
+        selectKontoKartoteki;
+    // Asks for a contractor among the accounts (the postings' account numbers) and
+    // copies it into the header DM->awcDok.
+    std::function<void(const QStringList& Konta)> chooseKontrahDok;
+    // Postings of the posting template chosen in the template chooser.
+    std::function<void()> wprowadzWzorzec;
+    // The posting record printout of a saved document.
+    std::function<void(db::Dataset& Zapisy, int Rok, int Miesiac, const QString& NumerDow,
+                       const QString& Numer, const QString& Symbol)>
+        printDekretacja;
+    // "Oblicz saldo konta" of the posting under the cursor.
+    std::function<void(const QString& Konto)> showSaldoKonta;
+    // The VAT rates chooser over the rate-set bits; true with the chosen rate's id.
+    std::function<bool(int RateSets, int& IdStawki)> chooseStawkaVat;
+    // The VAT account among several candidates of the automatic VAT posting ("" when
+    // cancelled); empty: nothing is chosen.
+    std::function<QString(const QList<KontoVat>& Konta, const QString& Sugerowane)> chooseKontoVat;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("editVatRej", editVatRej);
+        f("deleteVatRej", deleteVatRej);
+        f("autoVat", autoVat);
+        f("kragKosztow", kragKosztow);
+        f("postKragKosztow", postKragKosztow);
+        f("vatAmountCheck", vatAmountCheck);
+        f("netAmountCheck", netAmountCheck);
+        f("kragBalanceMismatch", kragBalanceMismatch);
+        f("vatNetsDiffer", vatNetsDiffer);
+        f("vatProposals", vatProposals);
+        f("editRozrach", editRozrach);
+        f("chooseOpis", chooseOpis);
+        f("selectKontoKartoteki", selectKontoKartoteki);
+        f("chooseKontrahDok", chooseKontrahDok);
+        f("wprowadzWzorzec", wprowadzWzorzec);
+        f("printDekretacja", printDekretacja);
+        f("showSaldoKonta", showSaldoKonta);
+        f("chooseStawkaVat", chooseStawkaVat);
+        f("chooseKontoVat", chooseKontoVat);
+    }
+};
+static_assert(sizeof(DocumentEditor) == 19 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline DocumentEditor& documentEditor()
+{
+    static DocumentEditor filled;
+    return filled;
+}
+
+// The progress box of loading a document ("Otwieranie dokumentu." with its step
+// texts): the document editor fills it for the length of a load, so it is empty
+// after start-up; empty, the load shows nothing.
+struct DocumentProgress
+{
+    std::function<void(const QString& Caption, int Steps)> start;
+    std::function<void(const QString& Text)> step; // before each step
+    std::function<void()> finish;                  // on every way out
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("start", start);
+        f("step", step);
+        f("finish", finish);
+    }
+};
+static_assert(sizeof(DocumentProgress) == 3 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline DocumentProgress& documentProgress()
+{
+    static DocumentProgress filled;
     return filled;
 }
 

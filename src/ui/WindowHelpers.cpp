@@ -253,8 +253,8 @@ bool closeMdiChild(widgets::CloseAction& Action, widgets::Form* form)
     return true;
 }
 
-int showModalWithDataSets(widgets::Form* form, const QList<db::DataSource*>& Sources,
-                          const QList<db::Dataset*>& DataSets, const QList<db::Dataset*>& RefreshSets)
+ModalResult showModalWithDataSets(widgets::Form* form, const QList<db::DataSource*>& Sources,
+                                  const QList<db::Dataset*>& DataSets, const QList<db::Dataset*>& RefreshSets)
 {
     for (db::Dataset* ds : DataSets)
         if (!ds) throw std::invalid_argument("a chooser's dataset list holds an empty entry");
@@ -293,12 +293,12 @@ int showModalWithDataSets(widgets::Form* form, const QList<db::DataSource*>& Sou
     return form->showModal();
 }
 
-int showEditForm(widgets::Form* form, const QList<db::Dataset*>& BrowseSets,
-                 const QList<db::Dataset*>& EditSets, int Mode, bool MixedCase)
+ModalResult showEditForm(widgets::Form* form, const QList<db::Dataset*>& BrowseSets,
+                         const QList<db::Dataset*>& EditSets, int Mode, bool MixedCase)
 {
     RegisterDataControlKeyRules();
     ReleaseForm release{form};
-    int result = mrCancel;
+    ModalResult result = mrCancel;
     form->setProperty("tag", Mode);
 
     QVector<qint64> remembered(std::max(BrowseSets.size(), EditSets.size()), 0);

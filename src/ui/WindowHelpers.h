@@ -63,10 +63,11 @@ namespace windowhelpers {
 bool createMdiForm(widgets::Form* existing, const std::function<widgets::Form*()>& create,
                    widgets::Form*& created);
 bool closeMdiChild(widgets::CloseAction& Action, widgets::Form* form);
-int showModalWithDataSets(widgets::Form* form, const QList<db::DataSource*>& Sources,
-                          const QList<db::Dataset*>& DataSets, const QList<db::Dataset*>& RefreshSets);
-int showEditForm(widgets::Form* form, const QList<db::Dataset*>& BrowseSets,
-                 const QList<db::Dataset*>& EditSets, int Mode, bool MixedCase);
+ModalResult showModalWithDataSets(widgets::Form* form, const QList<db::DataSource*>& Sources,
+                                  const QList<db::Dataset*>& DataSets,
+                                  const QList<db::Dataset*>& RefreshSets);
+ModalResult showEditForm(widgets::Form* form, const QList<db::Dataset*>& BrowseSets,
+                         const QList<db::Dataset*>& EditSets, int Mode, bool MixedCase);
 
 // Clears the reference on every way out of a routine that releases its window.
 template <class T> struct ClearReference
@@ -109,8 +110,9 @@ template <class T> void CloseMdiChild(widgets::CloseAction& Action, QPointer<T>&
 // Shows the form modally over the datasets (bound to Sources) and releases it;
 // RefreshSets are refreshed afterwards. The modal result.
 template <class T>
-int ShowModalWithDataSets(QPointer<T>& Reference, const QList<db::DataSource*>& Sources,
-                          const QList<db::Dataset*>& DataSets, const QList<db::Dataset*>& RefreshSets = {})
+ModalResult ShowModalWithDataSets(QPointer<T>& Reference, const QList<db::DataSource*>& Sources,
+                                  const QList<db::Dataset*>& DataSets,
+                                  const QList<db::Dataset*>& RefreshSets = {})
 {
     widgets::Form* form = windowhelpers::formOf(Reference);
     windowhelpers::ClearReference<T> clear{Reference};
@@ -123,8 +125,8 @@ int ShowModalWithDataSets(QPointer<T>& Reference, const QList<db::DataSource*>& 
 // record). Afterwards the browse sets stand on the edited record (after OK) or
 // where they stood; the edit sets are closed and the form released.
 template <class T>
-int ShowEditForm(QPointer<T>& Reference, const QList<db::Dataset*>& BrowseSets,
-                 const QList<db::Dataset*>& EditSets, int Mode, bool MixedCase)
+ModalResult ShowEditForm(QPointer<T>& Reference, const QList<db::Dataset*>& BrowseSets,
+                         const QList<db::Dataset*>& EditSets, int Mode, bool MixedCase)
 {
     widgets::Form* form = windowhelpers::formOf(Reference);
     windowhelpers::ClearReference<T> clear{Reference};

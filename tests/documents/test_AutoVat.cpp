@@ -13,7 +13,7 @@ class AutoVatTest : public VatTest
 protected:
     void TearDown() override
     {
-        KontoVatDialog() = nullptr;
+        services::documentEditor().chooseKontoVat = nullptr;
         VatTest::TearDown();
     }
     // AutoVat's offer to post names these accounts and gets Answer.
@@ -64,7 +64,8 @@ TEST_F(AutoVatTest, RegisterSumsFallIntoTheirCategories)
 TEST_F(AutoVatTest, TheVatAccountIsTheParametersOnlyUsableLeaf)
 {
     int asked = 0;
-    KontoVatDialog() = [&asked](const QList<TKontoVat>& konta, const QString& sugerowane) {
+    services::documentEditor().chooseKontoVat = [&asked](const QList<TKontoVat>& konta,
+                                                         const QString& sugerowane) {
         ++asked;
         EXPECT_EQ(konta.size(), 2);
         return sugerowane.isEmpty() ? konta.first().Numer : sugerowane;

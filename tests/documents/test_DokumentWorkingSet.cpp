@@ -133,11 +133,11 @@ TEST_F(DokumentWorkingSetTest, ADocumentWithManyItemsLoadsThemAllAndShowsItsOwn)
 TEST_F(DokumentWorkingSetTest, ANewDocumentStartsEmptyAndTheLoadReportsItsSteps)
 {
     QStringList shown;
-    DokumentProgress().start = [&](const QString& caption, int steps) {
+    services::documentProgress().start = [&](const QString& caption, int steps) {
         shown << caption + QStringLiteral(" /") + QString::number(steps);
     };
-    DokumentProgress().step = [&](const QString& text) { shown << text; };
-    DokumentProgress().finish = [&] { shown << QStringLiteral("koniec"); };
+    services::documentProgress().step = [&](const QString& text) { shown << text; };
+    services::documentProgress().finish = [&] { shown << QStringLiteral("koniec"); };
 
     EXPECT_FALSE(LoadDokumentHeader(-1, true));
     EXPECT_TRUE(dm().awcDok.isActive());
@@ -145,7 +145,7 @@ TEST_F(DokumentWorkingSetTest, ANewDocumentStartsEmptyAndTheLoadReportsItsSteps)
     LoadDokument(-1, true, false);
     EXPECT_TRUE(shown.isEmpty());
     LoadDokument(-1, true, true);
-    DokumentProgress() = TDokumentProgress();
+    services::documentProgress() = services::DocumentProgress();
     EXPECT_EQ(
         shown,
         (QStringList{QStringLiteral("Otwieranie dokumentu. /5"), QStringLiteral("Przygotowanie zapisów..."),

@@ -5,6 +5,7 @@
 #include "accounts/WzorceKS.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "services/Services.h"
 
 using namespace zotest;
 
@@ -41,6 +42,17 @@ TEST_F(WzorceKSTest, LineChecksAndTheAccountAtFault)
     bool focusMa = false;
     CheckWzorzecPoz(QString(), QString(), message, focusMa);
     EXPECT_EQ(message, QStringLiteral("Musi być podane chociaż jedno z kont (WN,MA)."));
+}
+
+// Without the posting check a line is refused loudly, never stored unchecked.
+TEST_F(WzorceKSTest, LineCheckWithoutThePostingCheckThrows)
+{
+    services::documents().checkDekret = nullptr;
+    QString message;
+    bool focusMa = false;
+    EXPECT_THROW(CheckWzorzecPoz(QStringLiteral("999"), QString(), message, focusMa),
+                 services::MissingService);
+    registerDocumentsServices();
 }
 
 TEST_F(WzorceKSTest, DeletingATemplateTakesAllItsLinesAndNothingElse)

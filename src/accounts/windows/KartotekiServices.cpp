@@ -12,14 +12,14 @@ void registerKartotekiWindows()
 {
     services::Windows& w = services::windows();
     w.showPrzedmioty = [](QChar side) { ShowPrzedmioty(side); };
-    w.choosePrzedmiot = [](QChar side, int value) { return ModalResult(ChoosePrzedmiot(side, value)); };
+    w.choosePrzedmiot = [](QChar side, int value) { return ChoosePrzedmiot(side, value); };
     w.showGrupyKont = [] { ShowGrupyKont(); };
-    w.chooseGrupaKont = [] { return ModalResult(ChooseGrupaKont()); };
+    w.chooseGrupaKont = [] { return ChooseGrupaKont(); };
     w.showWaluty = [] { ShowWaluty(); };
     w.showRodzajeKursow = [] { ShowRodzajeKursow(); };
     w.showTabeleKursow = [] { ShowTabeleKursow(); };
-    w.chooseWaluta = [] { return ModalResult(ChooseWaluta()); };
-    w.chooseRodzajKursu = [] { return ModalResult(ChooseRodzajKursu()); };
+    w.chooseWaluta = [] { return ChooseWaluta(); };
+    w.chooseRodzajKursu = [] { return ChooseRodzajKursu(); };
     // The day comes as a day number; 0 means today.
     w.chooseTabelaKursow = [](const QString& kodWal, double date) {
         return ModalResult(

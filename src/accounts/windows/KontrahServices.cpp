@@ -7,5 +7,5 @@ void registerKontrahWindows()
 {
     services::Windows& w = services::windows();
     w.showKontrahenci = [] { ShowKontrahenci(); };
-    w.chooseKontrahent = [] { return ModalResult(ChooseKontrahent()); };
+    w.chooseKontrahent = [] { return ChooseKontrahent(); };
 }

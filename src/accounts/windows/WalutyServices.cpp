@@ -6,5 +6,5 @@ void registerWalutyWindows()
 {
     auto& w = services::windows();
     w.showWzorceKS = [] { ShowWzorceKS(); };
-    w.chooseWzorzecKS = [] { return static_cast<ModalResult>(ChooseWzorzecKS()); };
+    w.chooseWzorzecKS = [] { return ChooseWzorzecKS(); };
 }

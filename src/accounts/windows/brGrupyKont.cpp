@@ -332,7 +332,7 @@ void ShowGrupyKont()
                              {&DM->tblFirmRokGrupyKont, &DM->tblFirmRokGrupyKontPoz});
 }
 
-int ChooseGrupaKont()
+ModalResult ChooseGrupaKont()
 {
     if (!DM) return mrCancel;
     if (!CreateMdiForm(frmBrowseGrupyKontDLG)) return mrCancel;

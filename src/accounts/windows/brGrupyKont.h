@@ -49,7 +49,7 @@ extern QPointer<TfrmBrowseGrupyKont> frmBrowseGrupyKontDLG; // the chooser
 
 void ShowGrupyKont();
 // 1 when a group was chosen: the current row of the chooser's groups table.
-int ChooseGrupaKont();
+ModalResult ChooseGrupaKont();
 // The marks of the groups and members, kept for the program's life so that
 // they outlive the window (list and chooser apart).
 TBitSelect& GrupyKontMarks(bool chooser);

@@ -177,11 +177,11 @@ private:
 // open one to the front).
 template <class T> void ShowKartoteka(QPointer<T>& reference, db::Table& listTable, TBitSelect& listMarks);
 // Opens it as a modal chooser over its chooser table, refreshing the list table
-// afterwards. 1 (mrOk) when an entry was chosen: the chooser table's current row;
-// 2 otherwise and when the window cannot be made.
+// afterwards. mrOk when an entry was chosen: the chooser table's current row;
+// mrCancel otherwise and when the window cannot be made.
 template <class T>
-int ChooseKartotekaPoz(QPointer<T>& reference, db::Table& chooserTable, TBitSelect& chooserMarks,
-                       db::Table& listTable);
+ModalResult ChooseKartotekaPoz(QPointer<T>& reference, db::Table& chooserTable, TBitSelect& chooserMarks,
+                               db::Table& listTable);
 
 // The table editors' close query: when result is mrOk runs Checks (false keeps the
 // window open), gives a new ID from counter CounterKey of R00016QZ when ID is

@@ -13,10 +13,10 @@ template <class T> void ShowKartoteka(QPointer<T>& reference, db::Table& listTab
 }
 
 template <class T>
-int ChooseKartotekaPoz(QPointer<T>& reference, db::Table& chooserTable, TBitSelect& chooserMarks,
-                       db::Table& listTable)
+ModalResult ChooseKartotekaPoz(QPointer<T>& reference, db::Table& chooserTable, TBitSelect& chooserMarks,
+                               db::Table& listTable)
 {
-    if (!CreateMdiForm(reference)) return 2;
+    if (!CreateMdiForm(reference)) return mrCancel;
     reference->Bind(chooserTable, chooserMarks);
     return ShowModalWithDataSets(reference, {reference->dseMain}, {&chooserTable}, {&listTable});
 }

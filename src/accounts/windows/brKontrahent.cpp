@@ -215,7 +215,7 @@ void ShowKontrahenci()
     if (DM && DMW) ShowKartoteka(frmBrowseKontrahent, DM->tblFirmRokKontrah, DMW->bstKontrah);
 }
 
-int ChooseKontrahent()
+ModalResult ChooseKontrahent()
 {
     if (!DM || !DMW) return mrCancel;
     return ChooseKartotekaPoz(frmBrowseKontrahentDLG, DM->tblFirmRokDLGKontrah, DMW->bstDLGKontrah,

@@ -43,7 +43,7 @@ extern QPointer<TfrmBrowseKontrahent> frmBrowseKontrahentDLG; // the chooser
 
 void ShowKontrahenci();
 // 1 when a contractor was chosen: the current row of the chooser table.
-int ChooseKontrahent();
+ModalResult ChooseKontrahent();
 
 // "Lista kontrahentów" of the marked contractors of Kontrahenci, in its order and
 // filter, through the print preview (or printed at once with DRUKBEZP "T").

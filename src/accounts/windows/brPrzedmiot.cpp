@@ -124,7 +124,7 @@ void ShowPrzedmioty(QChar side)
                              {&DM->tblFirmRokPrzedmiot});
 }
 
-int ChoosePrzedmiot(QChar side, int id)
+ModalResult ChoosePrzedmiot(QChar side, int id)
 {
     if (!DM || !DMW) return mrCancel;
     if (!CreateMdiForm(frmBrowsePrzedmiotDLG)) return mrCancel;

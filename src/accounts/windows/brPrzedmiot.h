@@ -39,4 +39,4 @@ extern QPointer<TfrmBrowsePrzedmiot> frmBrowsePrzedmiotDLG; // the chooser
 void ShowPrzedmioty(QChar side);
 // The chooser on side, standing on the register id (-1: none); 1 when chosen:
 // the chooser table's current row.
-int ChoosePrzedmiot(QChar side, int id);
+ModalResult ChoosePrzedmiot(QChar side, int id);

@@ -362,21 +362,21 @@ void ShowTabeleKursow()
     if (DMG) showList(frmBrowseTabelaKursow, DMG->tblGlobalTabelaKursow, WalutyMarks(dictKursy, false));
 }
 
-int ChooseWaluta()
+ModalResult ChooseWaluta()
 {
     if (!DMG) return mrCancel;
     return ChooseKartotekaPoz(frmBrowseWalutyDLG, DMG->tblGlobalDLGWaluty, WalutyMarks(dictWaluty, true),
                               DMG->tblGlobalWaluty);
 }
 
-int ChooseRodzajKursu()
+ModalResult ChooseRodzajKursu()
 {
     if (!DMG) return mrCancel;
     return ChooseKartotekaPoz(frmBrowseRodzajeKursowDLG, DMG->tblGlobalDLGRodzajeKursow,
                               WalutyMarks(dictRodzaje, true), DMG->tblGlobalRodzajeKursow);
 }
 
-int ChooseTabelaKursow(const QString& kodWaluty, const QDate& dzien)
+ModalResult ChooseTabelaKursow(const QString& kodWaluty, const QDate& dzien)
 {
     if (!DMG) return mrCancel;
     if (!CreateMdiForm(frmBrowseTabelaKursowDLG)) return mrCancel;

@@ -78,9 +78,9 @@ void ShowRodzajeKursow();
 void ShowTabeleKursow();
 // The choosers: 1 when chosen, the row current in the chooser's dataset
 // (tblGlobalDLGWaluty, tblGlobalDLGRodzajeKursow, tblGlobalDLGTabelaKursow).
-int ChooseWaluta();
-int ChooseRodzajKursu();
+ModalResult ChooseWaluta();
+ModalResult ChooseRodzajKursu();
 // On the day (invalid: today) and standing on the currency.
-int ChooseTabelaKursow(const QString& kodWaluty, const QDate& dzien);
+ModalResult ChooseTabelaKursow(const QString& kodWaluty, const QDate& dzien);
 // The marks of the three dictionaries, list and chooser apart, for the program's life.
 TBitSelect& WalutyMarks(int dictionary, bool chooser);

@@ -5,6 +5,7 @@
 #include "accounts/windows/edWzorceKS.h"
 #include "app/DMServer.h"
 #include "app/DataSetUtils.h"
+#include "app/Rights.h"
 #include "app/ZoUser.h"
 #include "app/windows/DMWindows.h"
 #include "app/windows/GridExport.h"
@@ -42,9 +43,10 @@ using actionkit::toolButton;
 
 namespace {
 
-bool hasRight(int right)
+// Nobody logged in has no rights.
+bool hasRight(Right right)
 {
-    return !ZoUser || ZoUser->HasRight(right, true);
+    return ZoUser && ZoUser->HasRight(right, true);
 }
 
 bool hasRows(db::Dataset* ds)
@@ -281,7 +283,7 @@ int TfrmBrowseWzorceKS::EditEntry(int mode)
 void TfrmBrowseWzorceKS::DeleteEntry()
 {
     db::Table* wzorce = Table();
-    if (!hasRows(wzorce) || !pozycje_ || !hasRight(3)) return;
+    if (!hasRows(wzorce) || !pozycje_ || !hasRight(Right::DeleteDictionaryEntry)) return;
     if (AskConfirmation(
             QStringLiteral("Czy na pewno chcesz skasować dane o podświetlonym wzorcu i jego pozycjach?"),
             2) != mrYes)
@@ -292,7 +294,7 @@ void TfrmBrowseWzorceKS::DeleteEntry()
 
 void TfrmBrowseWzorceKS::EdytujPoz()
 {
-    if (!hasRows(pozycje_) || !hasRight(2)) return;
+    if (!hasRows(pozycje_) || !hasRight(Right::EditDictionaryEntry)) return;
     auto* editor = new TfrmEdWzorzecKSPoz(CurrentId());
     editor->EditRecord(pozycje_->fieldByName(QStringLiteral("ID")).asInt(), 0, pozycje_, true);
     EnableActions();
@@ -300,7 +302,7 @@ void TfrmBrowseWzorceKS::EdytujPoz()
 
 void TfrmBrowseWzorceKS::NowaPoz()
 {
-    if (!hasRows(Table()) || !pozycje_ || !hasRight(1)) return;
+    if (!hasRows(Table()) || !pozycje_ || !hasRight(Right::AddDictionaryEntry)) return;
     auto* editor = new TfrmEdWzorzecKSPoz(CurrentId());
     editor->EditRecord(-1, 1, pozycje_, true);
     EnableActions();
@@ -308,7 +310,7 @@ void TfrmBrowseWzorceKS::NowaPoz()
 
 void TfrmBrowseWzorceKS::UsunPoz()
 {
-    if (!hasRows(pozycje_) || !hasRight(3)) return;
+    if (!hasRows(pozycje_) || !hasRight(Right::DeleteDictionaryEntry)) return;
     if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane o podświetlonej pozycji wzorca?"),
                         2) != mrYes)
         return;
@@ -333,7 +335,7 @@ void ShowWzorceKS()
     if (frmBrowseWzorceKS) frmBrowseWzorceKS->RefiltrujPozycje();
 }
 
-int ChooseWzorzecKS()
+ModalResult ChooseWzorzecKS()
 {
     if (!DM || !DMW || !CreateMdiForm(frmBrowseDLGWzorceKS)) return mrCancel;
     frmBrowseDLGWzorceKS->Bind(DM->tblDLGWzorceKS, DMW->bstDLGWzorceKS);
@@ -342,7 +344,7 @@ int ChooseWzorzecKS()
     if (!DM->tblDLGWzorceKS.isActive()) DM->tblDLGWzorceKS.open();
     if (!DM->tblDLGWzorceKSPoz.isActive()) DM->tblDLGWzorceKSPoz.open();
     frmBrowseDLGWzorceKS->RefiltrujPozycje();
-    const int result = ShowModalWithDataSets(
+    const ModalResult result = ShowModalWithDataSets(
         frmBrowseDLGWzorceKS, {frmBrowseDLGWzorceKS->dseMain, frmBrowseDLGWzorceKS->dsePozycje},
         {&DM->tblDLGWzorceKS, &DM->tblDLGWzorceKSPoz}, {&DM->tblWzorceKS});
     // The chosen template's lines, whatever the window showed last.

@@ -61,4 +61,4 @@ extern QPointer<TfrmBrowseWzorceKS> frmBrowseDLGWzorceKS; // the chooser
 void ShowWzorceKS();
 // 1 (mrOk) when a template was chosen: the current row of DM->tblDLGWzorceKS,
 // its lines in DM->tblDLGWzorceKSPoz.
-int ChooseWzorzecKS();
+ModalResult ChooseWzorzecKS();

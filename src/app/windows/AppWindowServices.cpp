@@ -23,7 +23,7 @@ ModalResult showLogin(const QString& moduleName, const QString& helpFile, int he
     window.helpFile = helpFile;
     window.helpContext = helpContext;
     window.lblModul->setText(moduleName);
-    const auto result = static_cast<ModalResult>(window.showModal());
+    const auto result = window.showModal();
     identifier = window.edtIdentyfikator->text();
     password = window.edtHaslo->text();
     return result;
@@ -35,7 +35,7 @@ ModalResult chooseFirm(int module, bool restricted, const QList<services::FirmCh
     TfrmBrFirm window(static_cast<TZoModule>(module), restricted);
     window.setRows(firms);
     window.setCurrentId(currentId);
-    const auto result = static_cast<ModalResult>(window.showModal());
+    const auto result = window.showModal();
     chosenId = window.chosenId();
     return result;
 }
@@ -45,7 +45,7 @@ ModalResult chooseRok(db::Dataset& years)
     frmGetRokWybor = new TfrmGetRok();
     frmGetRokWybor->setWindowTitle(QStringLiteral("Wybór roku"));
     const QList<db::DataSource*> sources = {frmGetRokWybor->dseRok};
-    return static_cast<ModalResult>(ShowModalWithDataSets(frmGetRokWybor, sources, {&years}));
+    return ShowModalWithDataSets(frmGetRokWybor, sources, {&years});
 }
 
 } // namespace

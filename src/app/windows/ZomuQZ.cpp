@@ -1,7 +1,6 @@
 // The program's main block; see ZomuQZ.h.
 #include "app/windows/ZomuQZ.h"
 
-#include "app/AppServices.h"
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
@@ -13,7 +12,6 @@
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
-#include "app/windows/AppWindowServices.h"
 #include "app/windows/DMWindows.h"
 #include "app/windows/Splash.h"
 #include "app/windows/frmMainQZ.h"
@@ -25,7 +23,6 @@
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/DBControlKeys.h"
-#include "ui/UiServices.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -153,9 +150,6 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
     if (VersionText.isEmpty()) ReadVersionInfo(QStringLiteral("0.1.0.0"));
     ReadTestSwitches(args);
     RegisterDataControlKeyRules();
-    registerUiServices();
-    registerAppServices();
-    registerAppWindowServices();
 
     std::optional<widgets::WaitCursor> hourglass(std::in_place);
     sys::SingleInstance guard(QStringLiteral("ZOMUORBITQZ"));

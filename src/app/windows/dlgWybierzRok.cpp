@@ -49,7 +49,7 @@ bool ChooseRokFromQuery(db::Dataset& Query)
     if (!Query.isActive() || Query.isEmpty()) return false;
     std::unique_ptr<TfrmWybierzRok> form(new TfrmWybierzRok());
     form->dseRok->setDataSet(&Query);
-    const auto result = static_cast<ModalResult>(form->showModal());
+    const auto result = form->showModal();
     form->dseRok->setDataSet(nullptr);
     return result == mrOk;
 }

@@ -1,6 +1,5 @@
 #include "accounts/windows/edWzorceKS.h"
 #include "app/DMServer.h"
-#include "documents/DocumentHooks.h"
 #include "documents/windows/DocumentsWindowServices.h"
 #include "documents/windows/brBilansOtw.h"
 #include "documents/windows/dlgWzorzecKS.h"
@@ -9,12 +8,12 @@
 void registerBilansOtwWindows()
 {
     services::windows().showBilansOtw = [] { ShowBilansOtw(); };
-    DocumentHooks().wprowadzWzorzec = [] {
+    services::documentEditor().wprowadzWzorzec = [] {
         if (DM) WprowadzWzorzec(DM->awcZapis, DM->awcRozrach);
     };
     // The template line editor offers the standard descriptions of the document windows.
     WzorceChooseOpis() = [](QString& opis) {
-        const auto& choose = DocumentHooks().chooseOpis;
+        const auto& choose = services::documentEditor().chooseOpis;
         return choose && choose(opis);
     };
 }

@@ -7,7 +7,7 @@
 void registerDocumentsWindowServices()
 {
     services::documents().editDokument = [](int& id, int mode, QChar kind, QChar origin) {
-        return static_cast<ModalResult>(EditDokument(id, mode, kind, origin));
+        return EditDokument(id, mode, kind, origin);
     };
     services::windows().showDokumenty = [] { ShowDokumenty(); };
     registerVatDataWindows();

@@ -2,7 +2,6 @@
 // editor and the main window reach them.
 #include "accounts/windows/KartotekaKonta.h"
 #include "app/DMServer.h"
-#include "documents/DocumentHooks.h"
 #include "documents/windows/DocumentsWindowServices.h"
 #include "documents/windows/KontrahDok.h"
 #include "documents/windows/brOpisy.h"
@@ -11,7 +10,7 @@
 void registerOpisyWindows()
 {
     services::documents().showOpisy = [] { ShowOpisy(); };
-    TDocumentHooks& hooks = DocumentHooks();
+    services::DocumentEditor& hooks = services::documentEditor();
     hooks.chooseOpis = [](QString& Opis) { return ChooseOpis(Opis) == mrOk; };
     hooks.selectKontoKartoteki = [](int Kind, int Id, const QString& Numer, const QString& Nazwa, bool Single) {
         return SelectKontoKartoteki(Kind, Id, Numer, Single, Nazwa);

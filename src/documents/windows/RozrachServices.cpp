@@ -3,17 +3,17 @@
 #include "documents/windows/DocumentsWindowServices.h"
 
 #include "app/DMServer.h"
-#include "documents/DocumentHooks.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/repDekretacja.h"
 #include "documents/windows/dlgSaldoKonta.h"
 #include "documents/windows/edRozrach.h"
 #include "platform/report/Report.h"
+#include "services/Services.h"
 #include "ui/prnPrev.h"
 
 void registerRozrachWindows()
 {
-    TDocumentHooks& hooks = DocumentHooks();
+    services::DocumentEditor& hooks = services::documentEditor();
     // The editor's working set: its postings, items and allocations.
     hooks.editRozrach = [](int IdRozr, int Mode, const QString& CzyBo, int IdDok, bool AutoAllocate,
                            bool NumerDowRequired) {

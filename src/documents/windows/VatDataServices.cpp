@@ -9,5 +9,5 @@ void registerVatDataWindows()
 {
     services::documents().showStawkiVat = [](int rateSets) { ShowStawkiVat(rateSets); };
     services::windows().showSymbole = [] { ShowSymbole(); };
-    services::windows().chooseSymbol = [] { return ModalResult(ChooseSymbol()); };
+    services::windows().chooseSymbol = [] { return ChooseSymbol(); };
 }

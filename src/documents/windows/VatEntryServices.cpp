@@ -4,17 +4,16 @@
 #include "app/GlobalRoutines.h"
 #include "app/Rounding.h"
 #include "documents/AutoVat.h"
-#include "documents/DocumentHooks.h"
 #include "documents/RecordScan.h"
 #include "documents/VatEntry.h"
 #include "documents/windows/DocumentsWindowServices.h"
-#include "documents/windows/VatEntryWindows.h"
 #include "documents/windows/brVat.h"
 #include "documents/windows/dlgKontoVat.h"
 #include "documents/windows/edDekret.h"
 #include "documents/windows/edDokument.h"
 #include "documents/windows/edVatRej.h"
 #include "services/MessageBoxes.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -60,19 +59,13 @@ bool kragKosztow(QString& Message)
 
 } // namespace
 
-TVatEntryWindows& VatEntryWindows()
-{
-    static TVatEntryWindows slots;
-    return slots;
-}
-
 void registerVatEntryWindows()
 {
-    KontoVatDialog() = ShowKontoVatDialog;
-    VatEntryWindows().chooseStawkaVat = [](int RateSets, int& Id) {
+    services::documentEditor().chooseKontoVat = ShowKontoVatDialog;
+    services::documentEditor().chooseStawkaVat = [](int RateSets, int& Id) {
         return ChooseStawkaVat(RateSets, Id) == mrOk;
     };
-    TDocumentHooks& h = DocumentHooks();
+    services::DocumentEditor& h = services::documentEditor();
     h.editVatRej = [](int Mode, QChar Side, double PropZakup, double PropSprzedaz, bool SamVat, QString&,
                       int&, QString&) {
         const int id = Mode == 0 && !DM->mdVAT.isEmpty() ? IdFieldValue(DM->mdVAT, QStringLiteral("ID")) : 0;

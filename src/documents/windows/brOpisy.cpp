@@ -266,10 +266,10 @@ void ShowOpisy()
     frmBrOpisy->EnableActions();
 }
 
-int ChooseOpis(QString& Opis)
+ModalResult ChooseOpis(QString& Opis)
 {
     if (!DM || !CreateMdiForm(frmBrOpisyDLG)) return mrCancel;
-    const int result =
+    const ModalResult result =
         ShowModalWithDataSets(frmBrOpisyDLG, {frmBrOpisyDLG->dseOpisy}, {&DM->qryFirmRokOpisyDLG});
     if (result == mrOk && DM->qryFirmRokOpisyDLG.isActive() && !DM->qryFirmRokOpisyDLG.isEmpty())
         Opis = DM->qryFirmRokOpisyDLG.fieldByName(QStringLiteral("OPIS")).asString();

@@ -75,4 +75,4 @@ extern QPointer<TfrmBrOpisy> frmBrOpisyDLG; // the chooser
 void ShowOpisy();
 // Opens the chooser; on 1 (mrOk) the chosen row is the current row of the
 // chooser query and its text is in Opis. The list query is read again afterwards.
-int ChooseOpis(QString& Opis);
+ModalResult ChooseOpis(QString& Opis);

@@ -200,7 +200,7 @@ void ShowSymbole()
     ShowKartoteka(frmSymbole, DM->tblFirmRokSymbole, DMW->bstSymbole);
 }
 
-int ChooseSymbol()
+ModalResult ChooseSymbol()
 {
     if (!DM || !DMW) return mrCancel;
     return ChooseKartotekaPoz(frmSymboleDLG, DM->tblFirmRokDLGSymbole, DMW->bstDLGSymbole, DM->tblFirmRokSymbole);

@@ -28,4 +28,4 @@ public:
 };
 
 void ShowSymbole();
-int ChooseSymbol();
+ModalResult ChooseSymbol();

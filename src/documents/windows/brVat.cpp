@@ -159,14 +159,14 @@ void ShowStawkiVat(int rateSets)
     if (!frmStawkiVat) DM->tblStawkiVat.setFiltered(false);
 }
 
-int ChooseStawkaVat(int rateSets, int& Id)
+ModalResult ChooseStawkaVat(int rateSets, int& Id)
 {
     Id = 0;
     if (!DM) return mrCancel;
     TfrmKaVAT::PendingRateSets() = rateSets;
     db::Table& t = DM->tblStawkiVatDLG;
     filterTo(t, rateSets);
-    const int result = ChooseKartotekaPoz(frmStawkiVatDLG, t, unusedMarks(), DM->tblStawkiVat);
+    const ModalResult result = ChooseKartotekaPoz(frmStawkiVatDLG, t, unusedMarks(), DM->tblStawkiVat);
     if (result == mrOk && t.isActive() && !t.isEmpty()) Id = t.fieldByName(QStringLiteral("ID")).asInt();
     t.setFiltered(false);
     return result;

@@ -21,7 +21,7 @@ class DBEdit;
 void ShowStawkiVat(int rateSets);
 // Opens the rates window as a modal chooser over the rates of the set. The modal
 // result (1 chosen); on 1 Id is the chosen rate's ID.
-int ChooseStawkaVat(int rateSets, int& Id);
+ModalResult ChooseStawkaVat(int rateSets, int& Id);
 
 class TfrmKaVAT : public TfrmBrowseKartoteka
 {

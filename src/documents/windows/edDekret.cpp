@@ -8,7 +8,6 @@
 #include "app/Rounding.h"
 #include "app/ZoRegistry.h"
 #include "documents/CheckDekret.h"
-#include "documents/DocumentHooks.h"
 #include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/calc/ExtParser.h"
@@ -399,10 +398,10 @@ TfrmEdDekret::TfrmEdDekret(QWidget* Editor) : widgets::Form(Editor), editor_(Edi
     btnKontoWn->setEnabled(bool(w.chooseKonto));
     btnKontoMa->setEnabled(bool(w.chooseKonto));
     const bool kartoteki =
-        bool(services::accounts().chooseKartoteka) && bool(DocumentHooks().selectKontoKartoteki);
+        bool(services::accounts().chooseKartoteka) && bool(services::documentEditor().selectKontoKartoteki);
     btnKartWn->setEnabled(kartoteki);
     btnKartMa->setEnabled(kartoteki);
-    btnOpis->setEnabled(bool(DocumentHooks().chooseOpis));
+    btnOpis->setEnabled(bool(services::documentEditor().chooseOpis));
 
     connect(btnKontoWn, &QToolButton::clicked, this, [this] { ChooseKonto(edtKontoWn); });
     connect(btnKontoMa, &QToolButton::clicked, this, [this] { ChooseKonto(edtKontoMa); });
@@ -411,7 +410,7 @@ TfrmEdDekret::TfrmEdDekret(QWidget* Editor) : widgets::Form(Editor), editor_(Edi
     connect(btnKurs, &QToolButton::clicked, this, [this] { ChooseKurs(); });
     connect(btnPrzelicz, &QPushButton::clicked, this, [this] { Przelicz(); });
     connect(btnOpis, &QToolButton::clicked, this, [this] { ChooseOpis(); });
-    connect(btnDalej, &QPushButton::clicked, this, [this] { Zapisz(4); });
+    connect(btnDalej, &QPushButton::clicked, this, [this] { Zapisz(mrRetry); });
     connect(btnOK, &QPushButton::clicked, this, [this] { Zapisz(mrOk); });
     connect(cbxTypRozr, &QComboBox::activated, this, [this](int index) {
         editRecord(mdZapis);
@@ -625,7 +624,7 @@ void TfrmEdDekret::ChooseKonto(QLineEdit* Edit)
 void TfrmEdDekret::ChooseKartoteka(QLineEdit* Edit)
 {
     const auto& chooseKind = services::accounts().chooseKartoteka;
-    const auto& select = DocumentHooks().selectKontoKartoteki;
+    const auto& select = services::documentEditor().selectKontoKartoteki;
     if (!chooseKind || !select || !DM) return;
     int kind = 0;
     int idKart = 0;
@@ -641,7 +640,7 @@ void TfrmEdDekret::ChooseKartoteka(QLineEdit* Edit)
 
 void TfrmEdDekret::ChooseOpis()
 {
-    const auto& choose = DocumentHooks().chooseOpis;
+    const auto& choose = services::documentEditor().chooseOpis;
     if (!choose) return;
     QString opis;
     if (!choose(opis)) return;
@@ -763,7 +762,7 @@ void TfrmEdDekret::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     HandleDialogKeys(this, Key, Shift, leftControl_);
 }
 
-bool TfrmEdDekret::Zapisz(int Result)
+bool TfrmEdDekret::Zapisz(ModalResult Result)
 {
     btnOK->setFocus(Qt::OtherFocusReason);
     // Whatever a field still holds reaches the working record.

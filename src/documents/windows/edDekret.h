@@ -28,7 +28,7 @@ class DBEdit;
 
 // Mode 0 edits posting IdDekret of Zapisy, 1 adds one with the proposed accounts,
 // description and amounts. Changes only the given sets (the working set).
-// 1 saved ("&Zapisz"), 4 saved with "&Dalej", 2 cancelled.
+// mrOk saved ("&Zapisz"), mrRetry saved with "&Dalej", mrCancel cancelled.
 int EditDekret(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy, db::Dataset& Rozrach,
                db::Dataset& RozrPoz, int Mode, const QString& KontoWn = QString(),
                const QString& KontoMa = QString(), const QString& Opis = QString(), double Kwota = 0,
@@ -61,8 +61,8 @@ public:
     void ChooseOpis();
     // Refills the marker list from the contractors of the two accounts.
     void FillZnaczniki();
-    // Checks and closes with Result (1 "&Zapisz", 4 "&Dalej"); false when refused.
-    bool Zapisz(int Result);
+    // Checks and closes with Result (mrOk "&Zapisz", mrRetry "&Dalej"); false when refused.
+    bool Zapisz(ModalResult Result);
 
     // The posting currency of the accounts now shown.
     const QString& Waluta() const { return waluta_; }

@@ -14,7 +14,6 @@
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "documents/AutoVat.h"
-#include "documents/DocumentHooks.h"
 #include "documents/DokumentNumeracja.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/DokumentZapis.h"
@@ -847,7 +846,7 @@ void TfrmEditDokument::FillKontrahentFromDekrety()
     if (!text(DM->awcDok, "NAZWASKROCONA").isEmpty()) return;
     pgcNaglowek->setCurrentWidget(tshKontrahent);
     edtNazwaSkrocona->setFocus();
-    const auto& choose = DocumentHooks().chooseKontrahDok;
+    const auto& choose = services::documentEditor().chooseKontrahDok;
     if (!choose || !DM->mdVAT.isActive() || DM->mdVAT.isEmpty() || DM->aZapisy.isEmpty()) return;
     QStringList konta;
     for (const TZapisCache& z : DM->aZapisy) {
@@ -868,7 +867,7 @@ void TfrmEditDokument::RefreshEditorState()
     const bool dekrety = DM->awcZapis.isActive() && !DM->awcZapis.isEmpty();
     const bool vat = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
     const bool rozrach = DM->mdRozrach.isActive() && !DM->mdRozrach.isEmpty();
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
 
     btnDekretEdytuj->setEnabled(dekrety && !zaks && !samVat);
     btnDekretUsun->setEnabled(dekrety && !zaks && !samVat);
@@ -920,7 +919,7 @@ void TfrmEditDokument::RefreshEditorState()
 
 // ---- saving -----------------------------------------------------------------------------------
 
-void TfrmEditDokument::save(int result)
+void TfrmEditDokument::save(ModalResult result)
 {
     bool saved = false;
     try {
@@ -955,7 +954,7 @@ void TfrmEditDokument::showField(const QString& Field)
 bool TfrmEditDokument::takeStep(const QString& Key)
 {
     namespace K = DokumentZapisKey;
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
     if (Key == K::KragKosztow) {
         QString message;
         const bool opened = hooks.kragKosztow && hooks.kragKosztow(message);
@@ -1121,7 +1120,7 @@ void TfrmEditDokument::DekretNowy()
         const int typRozr = zapisy.isEmpty() ? 0 : int(zapisy.fieldByName(QStringLiteral("TYPROZR")).asInt());
         const int idRozr = zapisy.isEmpty() ? 0 : int(zapisy.fieldByName(QStringLiteral("IDROZR")).asInt());
         if (result != mrCancel && !zapisy.isEmpty()) {
-            const TDocumentHooks& hooks = DocumentHooks();
+            const services::DocumentEditor& hooks = services::documentEditor();
             if (rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("V")) {
                 const int i =
                     DM->FindPostingInCache(int32_t(zapisy.fieldByName(QStringLiteral("ID")).asInt()));
@@ -1140,8 +1139,8 @@ void TfrmEditDokument::DekretNowy()
                 hooks.postKragKosztow(nowyOpis, nowaKwota);
         }
         pgcDane->setCurrentWidget(tshDekrety);
-        if (result != mrCancel && typRozr == 1 && DocumentHooks().editRozrach)
-            DocumentHooks().editRozrach(idRozr, 0, QStringLiteral("N"), idDok, true, true);
+        if (result != mrCancel && typRozr == 1 && services::documentEditor().editRozrach)
+            services::documentEditor().editRozrach(idRozr, 0, QStringLiteral("N"), idDok, true, true);
         if (result != kModalResultDalej) break;
     }
     RefreshEditorState();
@@ -1200,7 +1199,7 @@ void TfrmEditDokument::DekretUsun()
 
 void TfrmEditDokument::DekretKrag()
 {
-    const auto& krag = DocumentHooks().kragKosztow;
+    const auto& krag = services::documentEditor().kragKosztow;
     if (!krag || posted() || vatOnly()) return;
     QString message;
     krag(message);
@@ -1211,7 +1210,7 @@ void TfrmEditDokument::DekretKrag()
 void TfrmEditDokument::DekretWzorce()
 {
     const auto& choose = services::windows().chooseWzorzecKS;
-    const auto& wzorzec = DocumentHooks().wprowadzWzorzec;
+    const auto& wzorzec = services::documentEditor().wprowadzWzorzec;
     if (!choose || !wzorzec || posted() || vatOnly()) return;
     if (choose() == mrOk) wzorzec();
     RefreshEditorState();
@@ -1219,7 +1218,7 @@ void TfrmEditDokument::DekretWzorce()
 
 void TfrmEditDokument::SaldoKonta()
 {
-    const auto& saldo = DocumentHooks().showSaldoKonta;
+    const auto& saldo = services::documentEditor().showSaldoKonta;
     db::Dataset& zapisy = DM->awcZapis;
     if (!saldo || zapisy.isEmpty() || grdDekrety->selectedColumn() < 0) return;
     const QString wn = text(zapisy, "KONTOWN"), ma = text(zapisy, "KONTOMA");
@@ -1241,7 +1240,7 @@ void TfrmEditDokument::SaldoKonta()
 void TfrmEditDokument::AddVatRej(const QString& Opis, int TypRozr, const QString& KontoWn)
 {
     VatEntryAdded = false;
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
     if (!hooks.editVatRej || !ZoUser || !ZoUser->HasRight(Right::AddVatEntry, true)) return;
     const bool samVat = vatOnly();
     double zakup = 0, sprzedaz = 0;
@@ -1263,7 +1262,7 @@ void TfrmEditDokument::AddVatRej(const QString& Opis, int TypRozr, const QString
 
 void TfrmEditDokument::VatEdytuj()
 {
-    const TDocumentHooks& hooks = DocumentHooks();
+    const services::DocumentEditor& hooks = services::documentEditor();
     if (!hooks.editVatRej || DM->mdVAT.isEmpty() || posted()) return;
     double zakup = 0, sprzedaz = 0;
     if (hooks.vatProposals)
@@ -1277,7 +1276,7 @@ void TfrmEditDokument::VatEdytuj()
 
 void TfrmEditDokument::VatUsun()
 {
-    const auto& remove = DocumentHooks().deleteVatRej;
+    const auto& remove = services::documentEditor().deleteVatRej;
     if (!remove || DM->mdVAT.isEmpty() || posted()) return;
     if (AskYesNo(QStringLiteral("Czy na pewno usunąć wskazaną pozycję?")) == mrYes) remove();
     RefreshEditorState();
@@ -1285,7 +1284,7 @@ void TfrmEditDokument::VatUsun()
 
 void TfrmEditDokument::VatAuto()
 {
-    const auto& autoVat = DocumentHooks().autoVat;
+    const auto& autoVat = services::documentEditor().autoVat;
     if (!autoVat || DM->mdVAT.isEmpty() || posted() || vatOnly()) return;
     QString message;
     autoVat(QString(), 0, QString(), message);
@@ -1297,7 +1296,7 @@ void TfrmEditDokument::VatAuto()
 
 void TfrmEditDokument::RozrachEdytuj()
 {
-    const auto& edit = DocumentHooks().editRozrach;
+    const auto& edit = services::documentEditor().editRozrach;
     if (!edit || DM->mdRozrach.isEmpty() || vatOnly()) return;
     edit(int(DM->mdRozrach.fieldByName(QStringLiteral("ID")).asInt()), 0, QStringLiteral("N"),
          int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()), false, false);
@@ -1383,7 +1382,7 @@ void readLastDocument(db::Dataset& dok, bool withSymbol)
 }
 
 // One run of the editor. 1 saved, 4 saved with "&Dalej", 2 otherwise.
-int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried& Carried)
+ModalResult editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried& Carried)
 {
     // The header, and whether this user may open it.
     try {
@@ -1408,7 +1407,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
         ~Busy() { gEditorBusy = false; }
     } busy;
 
-    int result = mrCancel;
+    ModalResult result = mrCancel;
     bool locked = false;
     try {
         // The document and every part of it.
@@ -1423,7 +1422,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
         // The working set, under its progress box.
         {
             TProgressBox progress;
-            TDokumentProgress& shown = DokumentProgress();
+            services::DocumentProgress& shown = services::documentProgress();
             shown.start = [&progress](const QString& Caption, int Steps) {
                 progress.Caption = Caption;
                 progress.Max = Steps;
@@ -1437,7 +1436,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
             shown.finish = [&progress] { progress.Close(); };
             struct Unhook
             {
-                ~Unhook() { DokumentProgress() = TDokumentProgress(); }
+                ~Unhook() { services::documentProgress() = services::DocumentProgress(); }
             } unhook;
             // The VAT entries show their register's name through the names table.
             if (!DM->tblFirmRokPrzedmiot.isActive()) DM->tblFirmRokPrzedmiot.open();
@@ -1533,7 +1532,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
         }
 
         // The posting record, when the user keeps it on paper.
-        const auto& print = DocumentHooks().printDekretacja;
+        const auto& print = services::documentEditor().printDekretacja;
         if (result == mrOk && text(dok, "SAMVAT") != QLatin1String("T") &&
             userData("DRUK_DEKRET") == QLatin1String("T") && print && DM->awcZapis.isActive() &&
             !DM->awcZapis.isEmpty() &&
@@ -1566,7 +1565,7 @@ int editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, TCarried&
 
 } // namespace
 
-int EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
+ModalResult EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
 {
     if (!DM) return mrCancel;
     // The browser's grid shows the lock and the changes of the document.
@@ -1581,7 +1580,7 @@ int EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
     } repaint;
     TCarried carried;
     bool dalej = false;
-    int result = mrCancel;
+    ModalResult result = mrCancel;
     for (;;) {
         result = editPass(ID, Mode, Kind, VatSide, dalej, carried);
         for (db::Dataset* ds : std::initializer_list<db::Dataset*>{

@@ -5,8 +5,8 @@
 // transaction after the checks, with the final number fixed under the numbering
 // lock; the checks and the save are the documents engine's (DokumentZapis.h),
 // the window asks their questions and focuses what they name. Steps that later parts of the program fill (VAT
-// entries, automatic postings, the settlement item editor) run through DocumentHooks; an empty hook skips its
-// step and disables its button.
+// entries, automatic postings, the settlement item editor) run through services::documentEditor(); an empty
+// slot skips its step and disables its button.
 #pragma once
 
 #include "platform/db/DataSource.h"
@@ -34,11 +34,11 @@ class DBGrid;
 
 // Mode 0 edits document ID, 1 enters a new one (ID -1 on entry, the new id on
 // return). Kind 'N' ordinary, 'T' VAT-only; VatSide 'Z'/'S' for a VAT-only
-// document's register entry. 1 when the document was saved, 2 otherwise.
-int EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide);
+// document's register entry. mrOk when the document was saved, mrCancel otherwise.
+ModalResult EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide);
 
 // The result of the editor's "&Dalej": saved, and the next part follows.
-constexpr int kModalResultDalej = 4;
+constexpr ModalResult kModalResultDalej = mrRetry;
 
 class TfrmEditDokument : public widgets::Form
 {
@@ -167,7 +167,7 @@ private:
     void dataKsExited();
     void numerDowExited();
     void rodzajDowChosen();
-    void save(int result);
+    void save(ModalResult result);
     // Writes what the header's controls hold and puts the header into edit state.
     void flushHeader();
     bool editingHeader() const;

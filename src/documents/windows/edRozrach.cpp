@@ -7,7 +7,6 @@
 #include "app/DMServer.h"
 #include "app/Rounding.h"
 #include "app/windows/DMWindows.h"
-#include "documents/DocumentHooks.h"
 #include "platform/calc/BitSelect.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
@@ -227,7 +226,7 @@ TfrmEdRozrach::TfrmEdRozrach() : widgets::Form(nullptr)
     layout->addLayout(buttonRow({btnNowy, btnUsun, btnRoznice, btnOK, btnAnuluj}));
 
     btnKonto->setEnabled(bool(services::windows().chooseKonto));
-    btnOpis->setEnabled(bool(DocumentHooks().chooseOpis));
+    btnOpis->setEnabled(bool(services::documentEditor().chooseOpis));
     connect(btnKonto, &QToolButton::clicked, this, [this] { chooseKonto(); });
     connect(btnOpis, &QToolButton::clicked, this, [this] { chooseOpis(); });
     connect(rbnWn, &QRadioButton::clicked, this, [this] { stronaClicked(false); });
@@ -411,7 +410,7 @@ void TfrmEdRozrach::chooseKonto()
 
 void TfrmEdRozrach::chooseOpis()
 {
-    const auto& choose = DocumentHooks().chooseOpis;
+    const auto& choose = services::documentEditor().chooseOpis;
     QString opis;
     if (!choose || !choose(opis)) return;
     edtOpis->setText(opis.left(30));

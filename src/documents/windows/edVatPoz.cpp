@@ -10,6 +10,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/widgets/DBControls.h"
 #include "services/MessageBoxes.h"
+#include "services/Services.h"
 #include "ui/CustomDBParserEdit.h"
 #include "ui/DialogKeys.h"
 
@@ -81,7 +82,7 @@ TfrmEdVatPoz::TfrmEdVatPoz(QWidget* Parent) : widgets::Form(Parent)
     btnStawka->setObjectName(S("btnStawka"));
     btnStawka->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     btnStawka->setFocusPolicy(Qt::NoFocus);
-    btnStawka->setEnabled(bool(VatEntryWindows().chooseStawkaVat));
+    btnStawka->setEnabled(bool(services::documentEditor().chooseStawkaVat));
     auto amount = [this](const char* name, const char* field) {
         auto* e = new TCustomDBParserEdit(this);
         e->setObjectName(S(name));
@@ -189,7 +190,7 @@ void TfrmEdVatPoz::updateControls()
     const int id = mdPoz.isActive() ? IdFieldValue(mdPoz, S("IDSTAWKI")) : 0;
     const bool tylkoVat = id == 114;
     cbxStawka->setEnabled(!tylkoVat);
-    btnStawka->setEnabled(!tylkoVat && bool(VatEntryWindows().chooseStawkaVat));
+    btnStawka->setEnabled(!tylkoVat && bool(services::documentEditor().chooseStawkaVat));
     edtNetto->setEnabled(!tylkoVat);
     chkTaxFree->setEnabled(id == 104);
     const double wartosc = WartoscStawki();
@@ -201,7 +202,7 @@ void TfrmEdVatPoz::updateControls()
 
 void TfrmEdVatPoz::WybierzStawke()
 {
-    const auto& choose = VatEntryWindows().chooseStawkaVat;
+    const auto& choose = services::documentEditor().chooseStawkaVat;
     if (!choose) return;
     int chosen = 0;
     const bool ok = choose(ZestawStawekListy(ListaRodzaj), chosen);

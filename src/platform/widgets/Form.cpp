@@ -86,13 +86,13 @@ Form::Form(QWidget* parent) : QDialog(parent) {}
 
 Form::~Form() = default;
 
-int Form::showModal()
+ModalResult Form::showModal()
 {
     modalResult_ = mrNone;
     freeAfterModal_ = false;
     showingModal_ = true;
     QPointer<Form> self(this);
-    const int result = Dialogs::execModal(*this);
+    const auto result = static_cast<ModalResult>(Dialogs::execModal(*this));
     if (!self) return result;
     showingModal_ = false;
     modalResult_ = result;
@@ -100,7 +100,7 @@ int Form::showModal()
     return result;
 }
 
-void Form::setModalResult(int result)
+void Form::setModalResult(ModalResult result)
 {
     modalResult_ = result;
     if (!showingModal_ || result == mrNone) return;
@@ -118,7 +118,7 @@ void Form::setModalResult(int result)
     QDialog::done(result);
 }
 
-void Form::setButtonModalResult(QAbstractButton* button, int result)
+void Form::setButtonModalResult(QAbstractButton* button, ModalResult result)
 {
     ZO_ASSERT(button); // Qt would only warn, and the button would never close the form
     QObject::connect(button, &QAbstractButton::clicked, this, [this, result] { setModalResult(result); });
@@ -230,7 +230,7 @@ void Form::reject()
 void Form::done(int result)
 {
     if (showingModal_)
-        setModalResult(result);
+        setModalResult(static_cast<ModalResult>(result));
     else
         QDialog::done(result);
 }

@@ -33,15 +33,15 @@ public:
 
     // Runs the form modally; its modal result. A form closed with caFree is
     // deleted (later) once the call returns.
-    int showModal();
+    ModalResult showModal();
     bool isShowingModal() const { return showingModal_; }
 
-    int modalResult() const { return modalResult_; }
+    ModalResult modalResult() const { return modalResult_; }
     // Ends a modal run when result is not mrNone and the form agrees to close;
     // otherwise the result goes back to mrNone. Outside a modal run it is only kept.
-    void setModalResult(int result);
+    void setModalResult(ModalResult result);
     // Clicking the button sets the form's modal result.
-    void setButtonModalResult(QAbstractButton* button, int result);
+    void setButtonModalResult(QAbstractButton* button, ModalResult result);
 
     void setDefaultButton(QPushButton* button); // pressed by Enter
     QPushButton* defaultButton() const;
@@ -84,7 +84,7 @@ private:
     bool isPreviewTarget(QObject* receiver) const;
     bool previewKey(QObject* receiver, QKeyEvent* event);
 
-    int modalResult_ = mrNone;
+    ModalResult modalResult_ = mrNone;
     bool showingModal_ = false;
     bool freeAfterModal_ = false;
     bool keyPreview_ = false;

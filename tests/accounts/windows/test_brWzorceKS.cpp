@@ -6,6 +6,7 @@
 #include "KartotekaWindowFixture.h"
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/edWzorceKS.h"
+#include "app/ZoUser.h"
 #include "app/windows/DMWindows.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -33,11 +34,15 @@ protected:
         exec(rok(), QStringLiteral("insert into R00008QZ (ID, NAZWA) values (101, 'Pusty'), (102, 'Zakup')"));
         line(111, 102, QStringLiteral("100"), QStringLiteral("202"));
         line(112, 102, QString(), QStringLiteral("201"));
+        // The posting check is the documents'; here every account passes it.
+        services::documents().checkDekret = [](const QString&, const QString&, double, bool&, bool&,
+                                               QString&) {};
     }
     void TearDown() override
     {
         KartotekaWindowTest::TearDown();
         services::windows() = {};
+        services::documents().checkDekret = nullptr;
     }
     void line(int id, int wzorzec, const QString& wn, const QString& ma)
     {
@@ -160,6 +165,25 @@ TEST_F(WzorceKSWindowTest, ANewLineNeedsAnAccountAndBelongsToTheTemplate)
                                               "coalesce(KONTOWN, '') = ''")),
               1);
     EXPECT_EQ(DM->tblWzorceKSPoz.recordCount(), 1);
+}
+
+// Nobody logged in changes nothing: no editor opens, no deletion is asked.
+TEST_F(WzorceKSWindowTest, NobodyLoggedInIsRefusedEveryChange)
+{
+    TfrmBrowseWzorceKS& w = open();
+    ASSERT_TRUE(DM->tblWzorceKS.locate(QStringLiteral("ID"), 102));
+    w.RefiltrujPozycje();
+    TZoUser* const user = ZoUser;
+    ZoUser = nullptr;
+    w.NowaPoz();
+    w.EdytujPoz();
+    w.UsunPoz();
+    w.DeleteEntry();
+    ZoUser = user;
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(rows("R00024QZ", QStringLiteral("ID_WZORCA = 102")), 2);
+    EXPECT_EQ(rows("R00008QZ", QStringLiteral("ID = 102")), 1);
 }
 
 TEST_F(WzorceKSWindowTest, DeletingATemplateAsksAndTakesItsLines)

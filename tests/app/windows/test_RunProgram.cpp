@@ -184,27 +184,6 @@ TEST_F(RunProgramTest, DemoUserReachesTheMainWindowAndLogsOutOnClose)
     EXPECT_FALSE(sys::SingleInstance::isRunning(QStringLiteral("ZOMUORBITQZ")));
 }
 
-// Start-up fills every slot of the subsystems built so far, the window
-// framework's and the shell's, whatever was there before.
-TEST_F(RunProgramTest, StartUpFillsEverySlotBuiltSoFar)
-{
-    services::ui() = {};
-    services::app() = {};
-    services::appWindows() = {};
-    answerStart(demo.login, demo.password);
-    QStringList empty;
-    auto check = [&empty](const char* name, const auto& slot) {
-        if (!slot) empty << QString::fromUtf8(name);
-    };
-    EXPECT_EQ(run([&](TfrmMainQZ&) {
-                  services::ui().forEachSlot(check);
-                  services::app().forEachSlot(check);
-                  services::appWindows().forEachSlot(check);
-              }),
-              0);
-    EXPECT_TRUE(empty.isEmpty()) << empty.join(QStringLiteral(", ")).toStdString();
-}
-
 TEST_F(RunProgramTest, AnsweringNoToTheCloseQuestionKeepsTheProgramRunning)
 {
     answerStart(demo.login, demo.password);

@@ -4,7 +4,6 @@
 #include "documents/windows/KontrahDok.h"
 
 #include "DocumentsFixture.h"
-#include "documents/DocumentHooks.h"
 #include "documents/KontrahDok.h"
 #include "documents/Opisy.h"
 #include "documents/windows/brOpisy.h"
@@ -126,7 +125,7 @@ TEST_F(KontrahDokTest, DescriptionChecks)
 TEST_F(KontrahDokTest, TheChooserHookGivesTheChosenDescription)
 {
     exec(rok(), QStringLiteral("insert into R00014QZ (ID, OPIS) values (?, 'Zakup towaru')"), {NextOpisId(rok())});
-    ASSERT_TRUE(bool(DocumentHooks().chooseOpis));
+    ASSERT_TRUE(bool(services::documentEditor().chooseOpis));
     dialogs.answerDialog([](QDialog& d) {
         auto& f = static_cast<TfrmBrOpisy&>(d);
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Kartoteki - [ Opisy ]"));
@@ -134,7 +133,7 @@ TEST_F(KontrahDokTest, TheChooserHookGivesTheChosenDescription)
         f.btnOK->click();
     });
     QString opis;
-    EXPECT_TRUE(DocumentHooks().chooseOpis(opis));
+    EXPECT_TRUE(services::documentEditor().chooseOpis(opis));
     EXPECT_EQ(opis, QStringLiteral("Zakup towaru"));
 
     // A new description through the editor takes its id from counter 24.
@@ -150,7 +149,7 @@ TEST_F(KontrahDokTest, TheChooserHookGivesTheChosenDescription)
         EXPECT_EQ(f.Query()->recordCount(), 2);
         f.btnAnuluj->click();
     });
-    EXPECT_FALSE(DocumentHooks().chooseOpis(opis));
+    EXPECT_FALSE(services::documentEditor().chooseOpis(opis));
     EXPECT_EQ(value(rok(), QStringLiteral("select ID from R00014QZ where OPIS = 'Sprzedaż'")).toInt(),
               value(rok(), QStringLiteral("select NUMER from R00016QZ where ID = 24")).toInt());
 }

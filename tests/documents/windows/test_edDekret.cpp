@@ -7,7 +7,6 @@
 #include "app/DMGServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/ZoRegistry.h"
-#include "documents/DocumentHooks.h"
 #include "documents/windows/edDekret.h"
 #include "platform/sys/Dates.h"
 #include "platform/widgets/DBControls.h"
@@ -33,7 +32,7 @@ protected:
     {
         services::windows() = {};
         services::accounts() = {};
-        DocumentHooks() = {};
+        services::documentEditor() = {};
         TestZnaczniki = false;
         DekretTest::TearDown();
     }
@@ -278,12 +277,12 @@ TEST_F(EdDekretTest, ChoosersAndKeysFillTheAccountFields)
         return DM->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 5) ? mrOk : mrCancel;
     };
     QString selected;
-    DocumentHooks().selectKontoKartoteki = [&](int kind, int id, const QString& numer, const QString& nazwa,
-                                               bool single) {
+    services::documentEditor().selectKontoKartoteki = [&](int kind, int id, const QString& numer,
+                                                          const QString& nazwa, bool single) {
         selected = QStringLiteral("%1/%2/%3/%4/%5").arg(kind).arg(id).arg(numer, nazwa).arg(single);
         return QStringLiteral("201-1");
     };
-    DocumentHooks().chooseOpis = [](QString& opis) {
+    services::documentEditor().chooseOpis = [](QString& opis) {
         opis = QStringLiteral("Opis wzorcowy");
         return true;
     };
@@ -317,7 +316,8 @@ TEST_F(EdDekretTest, ChoosersAndKeysFillTheAccountFields)
 
 TEST_F(EdDekretTest, ChoosersWithoutTheirWindowsAreOff)
 {
-    DocumentHooks().chooseOpis = nullptr; // the descriptions' chooser is registered with the windows
+    services::documentEditor().chooseOpis =
+        nullptr; // the descriptions' chooser is registered with the windows
     edit(1, -1, [](TfrmEdDekret& f) {
         for (QToolButton* b : {f.btnKontoWn, f.btnKontoMa, f.btnKartWn, f.btnKartMa, f.btnOpis, f.btnKurs})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();

@@ -5,7 +5,6 @@
 #include "DokumentFixture.h"
 #include "app/ZoRegistry.h"
 #include "app/windows/DMWindows.h"
-#include "documents/DocumentHooks.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/DokumentZapis.h"
 #include "documents/windows/brDokPrzeglad.h"
@@ -16,6 +15,7 @@
 #include "platform/sys/Ini.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "services/Services.h"
 #include "ui/CustomDBParserEdit.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        DocumentHooks() = TDocumentHooks();
+        services::documentEditor() = services::DocumentEditor();
         DokumentTest::TearDown();
     }
 
@@ -534,9 +534,9 @@ TEST_F(EdDokumentTest, ARolledBackSaveKeepsTheEditorOpen)
     addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
     WriteUserData(QStringLiteral("DRUK_DEKRET"), QStringLiteral("T"));
     QStringList printed;
-    DocumentHooks().printDekretacja = [&](db::Dataset& zapisy, int rokKs, int miesiac,
-                                          const QString& numerDow, const QString& numer,
-                                          const QString& symbol) {
+    services::documentEditor().printDekretacja = [&](db::Dataset& zapisy, int rokKs, int miesiac,
+                                                     const QString& numerDow, const QString& numer,
+                                                     const QString& symbol) {
         printed << QStringLiteral("%1 %2/%3 %4 %5 %6")
                        .arg(zapisy.recordCount())
                        .arg(miesiac)
@@ -781,10 +781,10 @@ TEST_F(EdDokumentTest, VatAccountsAskForAnEntryAndAnEntryForTheContractor)
              QStringLiteral("T"));
     QString sides;
     // Only the editor's own steps: no proposed nets, no net check.
-    DocumentHooks().vatProposals = nullptr;
-    DocumentHooks().netAmountCheck = nullptr;
-    DocumentHooks().editVatRej = [&](int mode, QChar side, double, double, bool samVat, QString&, int&,
-                                     QString&) {
+    services::documentEditor().vatProposals = nullptr;
+    services::documentEditor().netAmountCheck = nullptr;
+    services::documentEditor().editVatRej = [&](int mode, QChar side, double, double, bool samVat, QString&,
+                                                int&, QString&) {
         EXPECT_EQ(mode, 1);
         EXPECT_FALSE(samVat);
         sides += side;
@@ -835,7 +835,7 @@ TEST_F(EdDokumentTest, KeysRunTheActionsOfThePageShown)
 {
     addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
     int added = 0;
-    DocumentHooks().editVatRej = [&](int, QChar, double, double, bool, QString&, int&, QString&) {
+    services::documentEditor().editVatRej = [&](int, QChar, double, double, bool, QString&, int&, QString&) {
         ++added;
         return false;
     };
@@ -884,7 +884,7 @@ TEST_F(EdDokumentTest, TheLowerGridsHavePopupMenusOfTheirButtons)
 {
     addSymbol(QStringLiteral("FA"), QStringLiteral("FA/###"), QStringLiteral("A"), QStringLiteral("N"), 1);
     QStringList balances;
-    DocumentHooks().showSaldoKonta = [&balances](const QString& konto) { balances << konto; };
+    services::documentEditor().showSaldoKonta = [&balances](const QString& konto) { balances << konto; };
     EXPECT_EQ(enter([&](TfrmEditDokument& form) {
                   fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
                   form.AutoPostingOffered = true;

@@ -6,7 +6,6 @@
 // Also the account balance window and the posting record printout.
 #include "WorkingSetFixture.h"
 #include "app/windows/DMWindows.h"
-#include "documents/DocumentHooks.h"
 #include "documents/SaldoKonta.h"
 #include "documents/repDekretacja.h"
 #include "documents/windows/dlgSaldoKonta.h"
@@ -64,8 +63,8 @@ protected:
     int editHook(int idRozr, bool autoAllocate, const std::function<void(TfrmEdRozrach&)>& work = {})
     {
         if (work) dialogs.answerDialog([&work](QDialog& d) { work(static_cast<TfrmEdRozrach&>(d)); });
-        return DocumentHooks().editRozrach(idRozr, 0, QStringLiteral("N"), dokId(), autoAllocate,
-                                           autoAllocate);
+        return services::documentEditor().editRozrach(idRozr, 0, QStringLiteral("N"), dokId(), autoAllocate,
+                                                      autoAllocate);
     }
     std::unique_ptr<TDMWindows> windows;
     QStringList asked;
@@ -75,7 +74,7 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
 {
     const int platnosc = addRozrach(QStringLiteral("M"), QStringLiteral("201"), 400, 400);
     const int faktura = invoice(1000);
-    ASSERT_TRUE(bool(DocumentHooks().editRozrach));
+    ASSERT_TRUE(bool(services::documentEditor().editRozrach));
 
     // Without the settlements subsystem's picker "&Nowy" is off.
     EXPECT_EQ(editHook(faktura, false,
@@ -237,7 +236,7 @@ TEST_F(EdRozrachTest, TheBalanceNetsBothSidesAndCountsTheEditedDocumentOnce)
         EXPECT_FALSE(d.findChild<QLabel*>(QStringLiteral("lblSaldoWalutoweWn"))->isEnabled());
         d.findChild<QPushButton*>(QStringLiteral("btnZamknij"))->click();
     });
-    DocumentHooks().showSaldoKonta(QStringLiteral("131"));
+    services::documentEditor().showSaldoKonta(QStringLiteral("131"));
     EXPECT_EQ(dm().awcZapis.fieldByName(QStringLiteral("KONTOMA")).asString(), QStringLiteral("131"))
         << "the current posting stays current";
 }

@@ -6,7 +6,6 @@
 #include "VatFixture.h"
 #include "app/ZoRegistry.h"
 #include "documents/PostDokumenty.h"
-#include "documents/windows/VatEntryWindows.h"
 #include "documents/windows/dlgKontoVat.h"
 #include "documents/windows/edDokument.h"
 #include "documents/windows/edVatPoz.h"
@@ -14,6 +13,7 @@
 #include "platform/db/ChangeLog.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "services/Services.h"
 #include "ui/CustomDBParserEdit.h"
 
 #include <QComboBox>
@@ -344,7 +344,7 @@ TEST_F(VatEditorsTest, ARateChosenThatAnotherRowUsesIsEmptied)
     poz.last();
     const int row110 = poz.fieldByName(QStringLiteral("ID")).asInt();
     int asked = 0;
-    VatEntryWindows().chooseStawkaVat = [&asked](int sets, int& id) {
+    services::documentEditor().chooseStawkaVat = [&asked](int sets, int& id) {
         EXPECT_EQ(sets, 4 + 8 + 16);
         id = ++asked == 1 ? 109 : 112;
         return true;
@@ -359,7 +359,7 @@ TEST_F(VatEditorsTest, ARateChosenThatAnotherRowUsesIsEmptied)
         click(d.btnOK);
     });
     EditVatPoz(idVat, row110, poz, 4, 0, 0);
-    VatEntryWindows().chooseStawkaVat = nullptr;
+    services::documentEditor().chooseStawkaVat = nullptr;
     ASSERT_TRUE(poz.locate(QStringLiteral("ID"), row110));
     EXPECT_EQ(poz.fieldByName(QStringLiteral("IDSTAWKI")).asInt(), 112);
 }

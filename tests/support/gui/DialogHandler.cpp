@@ -84,7 +84,7 @@ int DialogHandler::modal(QDialog& dialog)
     }
     if (answer.kind == Answer::Result) {
         if (auto* form = dynamic_cast<widgets::Form*>(&dialog)) {
-            form->setModalResult(answer.result);
+            form->setModalResult(static_cast<ModalResult>(answer.result));
             shown.result = form->modalResult();
         } else {
             dialog.done(answer.result);

@@ -1,7 +1,0 @@
-#include "documents/DocumentHooks.h"
-
-TDocumentHooks& DocumentHooks()
-{
-    static TDocumentHooks hooks;
-    return hooks;
-}

@@ -1,0 +1,22 @@
+#include "program/AllServices.h"
+
+#include "accounts/windows/AccountsWindowServices.h"
+#include "app/AppServices.h"
+#include "app/windows/AppWindowServices.h"
+#include "documents/DocumentsServices.h"
+#include "documents/windows/DocumentsWindowServices.h"
+#include "ledger/LedgerServices.h"
+#include "ledger/windows/LedgerWindowServices.h"
+#include "ui/UiServices.h"
+
+void registerAllServices()
+{
+    registerUiServices();
+    registerAppServices();
+    registerAppWindowServices();
+    registerAccountsWindowServices();
+    registerDocumentsServices();
+    registerDocumentsWindowServices();
+    registerLedgerServices();
+    registerLedgerWindowServices();
+}
