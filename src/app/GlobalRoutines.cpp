@@ -138,6 +138,18 @@ void GetRokParam(const QString& key, QString& value)
     if (db::Dataset* t = rokParams()) GetParam(*t, key, value);
 }
 
+QString RokParam(const char* name)
+{
+    QString value;
+    GetRokParam(QLatin1String(name), value);
+    return value;
+}
+
+bool RokFlag(const char* name)
+{
+    return RokParam(name) == QLatin1String("T");
+}
+
 void SetRokParam(const QString& key, const QString& value)
 {
     SetParam(paramTable(rokParams(), "rok"), key, value);

@@ -53,6 +53,9 @@ bool ApplyParamUpdates(db::Dataset& Table); // false when the write failed (show
 // On the open year's R00017QZ and the open firm's F00003QZ (tblParams of DM and
 // DMF); with none open Get gives "" and Set throws db::Error.
 void GetRokParam(const QString& key, QString& value);
+// The same as a value ("" when missing), and a "T"/"N" parameter as a flag.
+QString RokParam(const char* name);
+bool RokFlag(const char* name);
 void SetRokParam(const QString& key, const QString& value);
 void GetFirmParam(const QString& key, QString& value);
 void SetFirmParam(const QString& key, const QString& value);

@@ -33,13 +33,6 @@ bool differ(double a, double b)
     return round2(a - b) != 0.0;
 }
 
-QString rokParam(const char* name)
-{
-    QString value;
-    GetRokParam(QLatin1String(name), value);
-    return value.trimmed();
-}
-
 // A mask that does not parse matches nothing.
 bool matches(const QString& mask, const QString& konto)
 {
@@ -112,7 +105,7 @@ TSumyRejestruVat SumRejestrVat(db::Dataset& Vat, db::Dataset& VatPoz, const QDat
 TSumyRejestruVat SumRejestrVat(const QDate& DataKs, QChar Rodzaj)
 {
     return SumRejestrVat(DM->mdVAT, DM->awcVATPoz, DataKs, Rodzaj,
-                         rokParam("VATBEZODLICZEN") != QLatin1String("N"));
+                         RokParam("VATBEZODLICZEN").trimmed() != QLatin1String("N"));
 }
 
 bool KontoPodParametrem(const QString& Param, const QString& Konto)
@@ -124,10 +117,10 @@ bool KontoPodParametrem(const QString& Param, const QString& Konto)
 TSumyDekretowVat SumDekretyVat()
 {
     TSumyDekretowVat s;
-    const QString nalez = rokParam("VATNALEZ"), nalezNast = rokParam("VATNALEZNAST");
-    const QString nalicz = rokParam("VATNALICZ"), naliczNast = rokParam("VATNALICZNAST");
-    const QString inny = rokParam("VAT_INNY"), paliwo = rokParam("VAT_PALIWO"),
-                  samochod = rokParam("VAT_SAMOCHOD");
+    const QString nalez = RokParam("VATNALEZ").trimmed(), nalezNast = RokParam("VATNALEZNAST").trimmed();
+    const QString nalicz = RokParam("VATNALICZ").trimmed(), naliczNast = RokParam("VATNALICZNAST").trimmed();
+    const QString inny = RokParam("VAT_INNY").trimmed(), paliwo = RokParam("VAT_PALIWO").trimmed(),
+                  samochod = RokParam("VAT_SAMOCHOD").trimmed();
     bool wnSeen = false, maSeen = false, wnAgree = true, maAgree = true;
     for (const TZapisCache& z : DM->aZapisy) {
         if (KontoPodParametrem(nalez, z.KontoMa)) add(s.Nalez, z.Kwota);
@@ -160,7 +153,7 @@ TSumyDekretowVat SumDekretyVat()
 TSumyKontVat SumDekretyKontVat()
 {
     TSumyKontVat s;
-    const QString niereg = rokParam("NIEREJVATMA");
+    const QString niereg = RokParam("NIEREJVATMA").trimmed();
     for (const TZapisCache& z : DM->aZapisy) {
         if (z.VatWn == QLatin1String("T")) {
             add(s.Wn, z.Kwota);
@@ -243,8 +236,8 @@ TStronaVat sprzedaz(const TSumyRejestruVat& rej, const TSumyDekretowVat& dekr)
 {
     return {QStringLiteral("Kwota VAT wprowadzona do Ewidencji Sprzedaży"),
             QStringLiteral("Należny"),
-            rokParam("VATNALEZ"),
-            rokParam("VATNALEZNAST"),
+            RokParam("VATNALEZ").trimmed(),
+            RokParam("VATNALEZNAST").trimmed(),
             rej.SprzedazBiez,
             rej.SprzedazNast,
             rej.Sprzedaz(),
@@ -257,8 +250,8 @@ TStronaVat zakup(const TSumyRejestruVat& rej, const TSumyDekretowVat& dekr)
 {
     return {QStringLiteral("Kwota VAT wprowadzona do Ewidencji Zakupu"),
             QStringLiteral("Naliczony"),
-            rokParam("VATNALICZ"),
-            rokParam("VATNALICZNAST"),
+            RokParam("VATNALICZ").trimmed(),
+            RokParam("VATNALICZNAST").trimmed(),
             rej.ZakupBiez,
             rej.ZakupNast,
             rej.Zakup(),
@@ -335,7 +328,8 @@ private:
         z.post();
         if (typRozr_ != 2) {
             QDate platnosc;
-            if (rokParam("VATWPROW") == QLatin1String("T") && rokParam("VATWPROWTYP") == QLatin1String("V")) {
+            if (RokParam("VATWPROW").trimmed() == QLatin1String("T") &&
+                RokParam("VATWPROWTYP").trimmed() == QLatin1String("V")) {
                 QString last;
                 ReadUserData(QStringLiteral("LAST_ROZR"), last);
                 bool ok = false;
@@ -385,7 +379,7 @@ bool AutoVat(QString& Message, const QString& Opis, int TypRozr, const QString& 
         }
     }
 
-    if (rokParam("VATBEZODLICZEN") != QLatin1String("N")) {
+    if (RokParam("VATBEZODLICZEN").trimmed() != QLatin1String("N")) {
         const struct
         {
             const char* param;
@@ -395,7 +389,7 @@ bool AutoVat(QString& Message, const QString& Opis, int TypRozr, const QString& 
                       {"VAT_PALIWO", rej.Powod[1], dekr.Paliwo},
                       {"VAT_SAMOCHOD", rej.Powod[2], dekr.Samochod}};
         for (const auto& p : powody) {
-            const QString param = rokParam(p.param);
+            const QString param = RokParam(p.param).trimmed();
             if (param.isEmpty()) continue;
             const QString sugerowane = KontoPodParametrem(param, KontoWn) ? KontoWn : QString();
             run.compare(p.rejestr, p.zadekretowane, param, QString(), true, dekr.KontoMaPrzeciw, sugerowane);
@@ -411,7 +405,7 @@ bool AutoVat(QString& Message, const QString& Opis, int TypRozr, const QString& 
 bool KragSumy(double& Wn, double& Ma)
 {
     Wn = Ma = 0;
-    const QString wyw = rokParam("KRAGWYW"), zam = rokParam("KRAGZAM");
+    const QString wyw = RokParam("KRAGWYW").trimmed(), zam = RokParam("KRAGZAM").trimmed();
     if (wyw.isEmpty() || zam.isEmpty()) return false;
     SumDekretyNaKontach(wyw, u'W', true, Wn);
     SumDekretyNaKontach(zam, u'M', true, Ma);

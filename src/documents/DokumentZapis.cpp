@@ -24,18 +24,6 @@ namespace K = DokumentZapisKey;
 
 namespace {
 
-QString rokParam(const char* name)
-{
-    QString value;
-    GetRokParam(QLatin1String(name), value);
-    return value;
-}
-
-bool rokFlag(const char* name)
-{
-    return rokParam(name) == QLatin1String("T");
-}
-
 QString text(db::Dataset& ds, const char* name)
 {
     return ds.fieldByName(QLatin1String(name)).asString();
@@ -141,7 +129,7 @@ void Rules::check()
         !question(K::BrakNumeruDowodu, QStringLiteral("NUMERDOW"),
                   QStringLiteral("Numer dowodu nie został podany!\r\nCzy mimo to zakończyć dokument?")))
         return;
-    const TSymbolNumbering numbering = ReadSymbolNumbering(DM->dbFirmRok, symbol, rokFlag("NUM_NIEZAL"));
+    const TSymbolNumbering numbering = ReadSymbolNumbering(DM->dbFirmRok, symbol, RokFlag("NUM_NIEZAL"));
     if (!numbering.Exists) {
         error(K::SymbolNieIstnieje, QStringLiteral("SYMBOL"), QStringLiteral("Podany SYMBOL nie istnieje!"));
         return;
@@ -158,7 +146,7 @@ void Rules::check()
               QStringLiteral("Data ujęcia w księgach musi pochodzić z bieżącego roku obrachunkowego."));
         return;
     }
-    if (sys::dayNumber(dataKs) <= rokParam("DATAZAMKNIECIA").trimmed().toInt()) {
+    if (sys::dayNumber(dataKs) <= RokParam("DATAZAMKNIECIA").trimmed().toInt()) {
         error(K::DataKsZamknieta, QStringLiteral("DATAKS"),
               QStringLiteral("Data ujęcia w księgach nie może być z zamkniętego miesiąca."));
         return;
@@ -202,11 +190,11 @@ void Rules::check()
     const bool vatEntries = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
 
     // The cost circle.
-    if (z.Offers && ordinary && rokFlag("KRAGWPROW") && rokParam("KRAGWPROWTYP") == QLatin1String("D") &&
+    if (z.Offers && ordinary && RokFlag("KRAGWPROW") && RokParam("KRAGWPROWTYP") == QLatin1String("D") &&
         hooks.kragKosztow && !step(K::KragKosztow, kPoleDekrety))
         return;
     // VAT entries offered when the postings' nets differ from the register's.
-    if (z.Offers && ordinary && rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("D") &&
+    if (z.Offers && ordinary && RokFlag("VATWPROW") && RokParam("VATWPROWTYP") == QLatin1String("D") &&
         hooks.vatNetsDiffer && hooks.editVatRej && hooks.vatNetsDiffer(dataKs) && !step(K::VatNetto))
         return;
     // VAT accounts without VAT entries, or the automatic VAT posting.
@@ -220,7 +208,7 @@ void Rules::check()
                       QStringLiteral("Wystąpiły konta VAT. Czy chcesz dodać wpis do Ewidencji VAT?"),
                       Answer::Yes))
             return;
-    } else if (z.Offers && ordinary && rokFlag("AUTOVAT") && rokParam("AUTOVATTYP") == QLatin1String("D") &&
+    } else if (z.Offers && ordinary && RokFlag("AUTOVAT") && RokParam("AUTOVATTYP") == QLatin1String("D") &&
                hooks.autoVat && !step(K::AutoVat, kPoleDekrety)) {
         return;
     }
@@ -228,7 +216,7 @@ void Rules::check()
     if (ordinary && vatEntries && hooks.vatAmountCheck) {
         const QString message = hooks.vatAmountCheck();
         if (!message.isEmpty()) {
-            if (rokFlag("WPROZGOVAT")) {
+            if (RokFlag("WPROZGOVAT")) {
                 error(K::KwotyVat, kPoleDekrety, message);
                 return;
             }
@@ -240,8 +228,8 @@ void Rules::check()
     }
     // Postings on the accounts that settle VAT, without VAT entries.
     if (z.Offers && ordinary && noEntries && hooks.editVatRej) {
-        const QString nalez = rokParam("VATNALEZ"), nalezNast = rokParam("VATNALEZNAST");
-        const QString nalicz = rokParam("VATNALICZ"), naliczNast = rokParam("VATNALICZNAST");
+        const QString nalez = RokParam("VATNALEZ"), nalezNast = RokParam("VATNALEZNAST");
+        const QString nalicz = RokParam("VATNALICZ"), naliczNast = RokParam("VATNALICZNAST");
         bool settling = false;
         for (const TZapisCache& zc : DM->aZapisy)
             if (matchesMask(nalez, zc.KontoWn) || matchesMask(nalezNast, zc.KontoWn) ||
@@ -278,7 +266,7 @@ void Rules::check()
     if (ordinary && hooks.netAmountCheck) {
         QString message = hooks.netAmountCheck();
         if (!message.isEmpty()) {
-            if (rokFlag("WPROZGONETTO") && vatEntries) {
+            if (RokFlag("WPROZGONETTO") && vatEntries) {
                 error(K::KwotyNetto, QString(), message);
                 return;
             }
@@ -293,7 +281,7 @@ void Rules::check()
         const QString message =
             QStringLiteral("Kwota na kontach wywołujących księgowanie kręgu kosztów i na koncie "
                            "zamykającym nie są równe.");
-        if (rokFlag("KRAGZGO")) {
+        if (RokFlag("KRAGZGO")) {
             error(K::KragBilans, QString(), message);
             return;
         }
@@ -381,7 +369,7 @@ TDokumentZapisWynik ZapiszDokument(const TDokumentZapis& Z, const Answers& A)
     const QString ident = Z.Ident.isEmpty() && ZoUser ? ZoUser->Identifier() : Z.Ident;
     const QString name = Z.Name.isEmpty() && ZoUser ? ZoUser->FullName() : Z.Name;
     const QString symbol = text(dok, "SYMBOL");
-    const TSymbolNumbering numbering = ReadSymbolNumbering(DM->dbFirmRok, symbol, rokFlag("NUM_NIEZAL"));
+    const TSymbolNumbering numbering = ReadSymbolNumbering(DM->dbFirmRok, symbol, RokFlag("NUM_NIEZAL"));
     if (!editing(dok)) dok.edit();
 
     // A new document of an automatic journal takes the number that follows the ones before it.
@@ -438,7 +426,7 @@ TDokumentZapisWynik ZapiszDokument(const TDokumentZapis& Z, const Answers& A)
             TNumberingContext c;
             c.Db = &DM->dbFirmRok;
             c.Symbols = &DM->tblFirmRokSymbole;
-            c.Uniform = rokFlag("NUM_NIEZAL");
+            c.Uniform = RokFlag("NUM_NIEZAL");
             c.YearStart = CurrentRok.PoczRoku.date();
             c.YearEnd = CurrentRok.KoniecRoku.date();
             if (DM->tblFirmRokSymbole.isActive())

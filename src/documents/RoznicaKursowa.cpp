@@ -30,13 +30,6 @@ double amount(db::Dataset& ds, const char* field)
     return ds.fieldByName(QLatin1String(field)).asDouble();
 }
 
-QString rokParam(const char* name)
-{
-    QString value;
-    GetRokParam(QLatin1String(name), value);
-    return value;
-}
-
 } // namespace
 
 bool TRozrachEdycja::RoznicaKursowa()
@@ -89,7 +82,8 @@ bool TRozrachEdycja::RoznicaKursowa()
     if (d == 0 ||
         Tell(services::Finding::question(
             QStringLiteral("roznica-ksiegowanie"),
-            QStringLiteral("Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?"))) !=
+            QStringLiteral(
+                "Czy chcesz wykonać automatyczne księgowanie różnicy kursowej dla tej pozycji?"))) !=
             services::Answer::Yes) {
         SetAlokacja(kwotaPrzed, amount(RozrPoz, "KWOTAWAL"));
         return false;
@@ -101,7 +95,7 @@ bool TRozrachEdycja::RoznicaKursowa()
     QString stronaRoznicy = strona;
     if (r1 < r2) stronaRoznicy = strona == QLatin1String("W") ? QStringLiteral("M") : QStringLiteral("W");
     const auto choose = [this](const char* param) {
-        const QString prefix = rokParam(param);
+        const QString prefix = RokParam(param);
         if (ChooseKontoRK) return ChooseKontoRK(prefix);
         const auto konta = KontaRoznicKursowych(prefix);
         return konta.size() == 1 ? konta.first().first : QString();

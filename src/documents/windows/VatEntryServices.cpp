@@ -17,13 +17,6 @@
 
 namespace {
 
-QString rokParam(const char* name)
-{
-    QString value;
-    GetRokParam(QLatin1String(name), value);
-    return value.trimmed();
-}
-
 int idDok()
 {
     return IdFieldValue(DM->awcDok, QStringLiteral("ID"));
@@ -31,8 +24,8 @@ int idDok()
 
 void postKragKosztow(const QString& Opis, double Kwota)
 {
-    const QString zam = rokParam("KRAGZAM");
-    if (rokParam("KRAGWYW").isEmpty() || zam.isEmpty()) {
+    const QString zam = RokParam("KRAGZAM").trimmed();
+    if (RokParam("KRAGWYW").trimmed().isEmpty() || zam.isEmpty()) {
         ShowInformation(
             QStringLiteral("Automatyczne księgowanie kręgu kosztów wymaga podania w parametrach firmy "
                            "maski kont wywołujących to księgowanie oraz numeru konta zamykającego "

@@ -68,17 +68,6 @@ const QString kOstatniDok = QStringLiteral("OSTATNI_DOK");
 // One document editor at a time in the process, from the rights check until it has closed.
 bool gEditorBusy = false;
 
-QString rokParam(const char* name)
-{
-    QString value;
-    GetRokParam(QLatin1String(name), value);
-    return value;
-}
-
-bool rokFlag(const char* name)
-{
-    return rokParam(name) == QLatin1String("T");
-}
 
 QString userData(const char* name)
 {
@@ -703,7 +692,7 @@ void TfrmEditDokument::SymbolChange()
     else
         DM->tblFirmRokSymbole.open();
 
-    const TSymbolNumbering n = ReadSymbolNumbering(DM->dbFirmRok, symbol, rokFlag("NUM_NIEZAL"));
+    const TSymbolNumbering n = ReadSymbolNumbering(DM->dbFirmRok, symbol, RokFlag("NUM_NIEZAL"));
     edtNumer->setEnabled(n.Manual);
     btnDalej->setEnabled(n.Zbiorcze == QLatin1String("T") && text(dok, "ZAKS") != QLatin1String("T"));
 
@@ -746,7 +735,7 @@ void TfrmEditDokument::NumerChange()
     TNumberingContext c;
     c.Db = &DM->dbFirmRok;
     c.Symbols = &DM->tblFirmRokSymbole;
-    c.Uniform = rokFlag("NUM_NIEZAL");
+    c.Uniform = RokFlag("NUM_NIEZAL");
     c.YearStart = CurrentRok.PoczRoku.date();
     c.YearEnd = CurrentRok.KoniecRoku.date();
     const bool nextIfAuto = Mode == 1 && !Continues;
@@ -1121,12 +1110,12 @@ void TfrmEditDokument::DekretNowy()
         const int idRozr = zapisy.isEmpty() ? 0 : int(zapisy.fieldByName(QStringLiteral("IDROZR")).asInt());
         if (result != mrCancel && !zapisy.isEmpty()) {
             const services::DocumentEditor& hooks = services::documentEditor();
-            if (rokFlag("VATWPROW") && rokParam("VATWPROWTYP") == QLatin1String("V")) {
+            if (RokFlag("VATWPROW") && RokParam("VATWPROWTYP") == QLatin1String("V")) {
                 const int i =
                     DM->FindPostingInCache(int32_t(zapisy.fieldByName(QStringLiteral("ID")).asInt()));
                 if (i >= 0) {
                     const TZapisCache& z = DM->aZapisy[i];
-                    const QString niereg = rokParam("NIEREJVATMA");
+                    const QString niereg = RokParam("NIEREJVATMA");
                     const bool onlyWn = !z.KontoMa.isEmpty() && !niereg.isEmpty() &&
                                         matchesMask(niereg + QLatin1Char('*'), z.KontoMa);
                     const bool vat =
@@ -1134,8 +1123,8 @@ void TfrmEditDokument::DekretNowy()
                     if (vat) AddVatRej(nowyOpis, typRozr, kontoWn);
                 }
             }
-            if (rokFlag("KRAGWPROW") && rokParam("KRAGWPROWTYP") == QLatin1String("W") &&
-                hooks.postKragKosztow && matchesMask(rokParam("KRAGWYW"), kontoWn))
+            if (RokFlag("KRAGWPROW") && RokParam("KRAGWPROWTYP") == QLatin1String("W") &&
+                hooks.postKragKosztow && matchesMask(RokParam("KRAGWYW"), kontoWn))
                 hooks.postKragKosztow(nowyOpis, nowaKwota);
         }
         pgcDane->setCurrentWidget(tshDekrety);
@@ -1251,7 +1240,7 @@ void TfrmEditDokument::AddVatRej(const QString& Opis, int TypRozr, const QString
     int typRozr = TypRozr;
     if (hooks.editVatRej(1, side, zakup, sprzedaz, samVat, opis, typRozr, konto)) {
         VatEntryAdded = true;
-        if (!samVat && rokFlag("AUTOVAT") && rokParam("AUTOVATTYP") == QLatin1String("V") && hooks.autoVat) {
+        if (!samVat && RokFlag("AUTOVAT") && RokParam("AUTOVATTYP") == QLatin1String("V") && hooks.autoVat) {
             QString message;
             if (!hooks.autoVat(opis, typRozr, konto, message) && !message.isEmpty()) ShowInformation(message);
         }
