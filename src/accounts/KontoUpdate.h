@@ -51,7 +51,7 @@ bool BeginKontoUpdate(db::Database& Database, db::Table& Counters);
 // balance or settlement items; Ask lets the kind, VAT and currency rules offer
 // their correction in a question instead of refusing. Throws db::Error on a
 // failure of the data (the bracket stays open).
-bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, int& Code, bool Ask);
+[[nodiscard]] bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, int& Code, bool Ask);
 
 // Ends the bracket: with Apply the cache goes to R00013QZ in one transaction,
 // without it the cache is dropped (with Ask, after the question whether to leave

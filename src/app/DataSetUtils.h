@@ -30,7 +30,7 @@ qint64 SelectMaxValue(db::Table& Table, const QString& FieldName, const QString&
 // to leave without saving. Each dataset keeps its record. True when the changes
 // were written (or, without Apply, dropped); false when the apply failed or the
 // user answered No, so that the caller stays where it is.
-bool SaveCachedUpdates(const QList<db::Dataset*>& DataSets, bool Apply, bool Ask);
+[[nodiscard]] bool SaveCachedUpdates(const QList<db::Dataset*>& DataSets, bool Apply, bool Ask);
 
 // A component of a data module, in the module's creation order.
 using DataModuleComponent = std::variant<db::Session*, db::Dataset*>;

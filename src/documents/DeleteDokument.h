@@ -6,4 +6,4 @@
 
 // True when the document was deleted; otherwise Message says why (shown first
 // when ShowMessage). The user's lock rows are cleared on every way out.
-bool DeleteDokument(int Id, QString& Message, bool ShowMessage);
+[[nodiscard]] bool DeleteDokument(int Id, QString& Message, bool ShowMessage);

@@ -44,7 +44,7 @@ void ClearDokumentWorkingSet();
 // rollback (the failure has gone to Tell, the error box when it is empty); then
 // nothing of it is in the tables and the working set is as it was, so the user
 // can try again.
-bool SaveDokumentRozrach(const services::Asker& Tell = {});
+[[nodiscard]] bool SaveDokumentRozrach(const services::Asker& Tell = {});
 
 // The WHERE clauses of the settlement-item load, ids in increasing order. Ids go
 // into a list, each followed by a comma; once the list has reached 150

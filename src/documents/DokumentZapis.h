@@ -85,7 +85,7 @@ inline const QString kPoleRozrachunki = QStringLiteral("#ROZRACHUNKI");
 
 // The checks of the working set's document, in their fixed order. The header
 // is read as it stands (a caller with edits flushes them first).
-services::Findings CheckDokument(const TDokumentZapis& Z, const services::Answers& A);
+[[nodiscard]] services::Findings CheckDokument(const TDokumentZapis& Z, const services::Answers& A);
 
 enum class TDokumentZapisResult {
     Saved,
@@ -106,4 +106,4 @@ struct TDokumentZapisWynik
 // Checks with the answers and, when nothing stops, stamps who and when, fixes
 // the number and writes the working set. The header is left in edit state when
 // nothing was written.
-TDokumentZapisWynik ZapiszDokument(const TDokumentZapis& Z, const services::Answers& A);
+[[nodiscard]] TDokumentZapisWynik ZapiszDokument(const TDokumentZapis& Z, const services::Answers& A);

@@ -95,7 +95,7 @@ bool FindPoprzedniRok(QString& Rok, QDate& Pocz, QDate& Koniec);
 // Copies the previous year's closing balances into the opening balance, one
 // pass per currency of the chart ("PLN" for the złoty amounts of every account).
 // Lines receives the sorted refusal lines.
-TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList& Lines);
+[[nodiscard]] TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList& Lines);
 
 // The work table the carry-over reads the turnover list from.
 inline const char* const kZestImpTable = "ZESTIMP";

@@ -828,8 +828,10 @@ void TfrmBrowsePlanKont::Przenies()
     if (!busy.entered() || !DM || id == 0) return;
     TProgressBox box;
     try {
-        PrzeniesDoAnalityki(DM->dbFirmRok, DM->tblFirmNumery, id, AskAnalityka,
-                            boxProgress(box, QStringLiteral("Przenoszenie dekretów, rozrachunków i BO")));
+        // A refusal or failure is shown by the move itself; the view is read again either way.
+        static_cast<void>(
+            PrzeniesDoAnalityki(DM->dbFirmRok, DM->tblFirmNumery, id, AskAnalityka,
+                                boxProgress(box, QStringLiteral("Przenoszenie dekretów, rozrachunków i BO"))));
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

@@ -319,7 +319,8 @@ void TfrmBrowseWzorceKS::UsunPoz()
     } catch (const std::exception& e) {
         widgets::reportDataError(e);
     }
-    SaveCachedUpdates({pozycje_}, true, false);
+    // A failed apply is reported by SaveCachedUpdates and keeps the rows as they were.
+    static_cast<void>(SaveCachedUpdates({pozycje_}, true, false));
     EnableActions();
 }
 

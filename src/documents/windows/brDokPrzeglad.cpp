@@ -703,7 +703,8 @@ void TfrmBrowseDokPrzeglad::Usun()
                      QLatin1Char(' ') + field("NUMER") + QStringLiteral(")?")) == mrYes) {
             try {
                 QString message;
-                DeleteDokument(id, message, true);
+                // A refusal is shown by DeleteDokument; the list is read again either way.
+                static_cast<void>(DeleteDokument(id, message, true));
             } catch (const std::exception& error) {
                 ShowError(QString::fromStdString(error.what()));
             }
