@@ -15,6 +15,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 #include <QHash>
@@ -114,7 +115,7 @@ bool DeletePlanKonto(db::Database& Db, const QString& Numer, const TPlanKontProg
 {
     if (Numer.isEmpty()) return false;
     const auto refuse = [](const QString& text) {
-        ShowInformation(text);
+        Tell(services::Finding::info(QStringLiteral("plan-kont-1"), text));
         return false;
     };
     if (any(Db,
@@ -395,7 +396,7 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
     if (!ZoUser || !ZoUser->HasRight(Right::AddAccount, false) ||
         !ZoUser->HasRight(Right::ChangeOthersDocuments, false) ||
         !ZoUser->HasRight(Right::OpeningBalance, false)) {
-        ShowInformation(QStringLiteral("Brak uprawnień."));
+        Tell(services::Finding::info(QStringLiteral("plan-kont-2"), QStringLiteral("Brak uprawnień.")));
         return false;
     }
     QString numer, zablokowane;
@@ -409,24 +410,27 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
     }
     const int room = kNumerMax - int(numer.size()) - 1;
     if (room <= 0) {
-        ShowInformation(
+        Tell(services::Finding::info(
+            QStringLiteral("plan-kont-3"),
             QStringLiteral("Nie można dopisać numeru analityki.\r\nNumer konta osiągnął maksymalną "
-                           "długość."));
+                           "długość.")));
         return false;
     }
     {
         auto q = query(Db, QStringLiteral("select count(*) from R00013QZ where IDPARENT = :ID"));
         q->paramByName(QStringLiteral("ID")).setAsInt(Id);
         if (q->firstColumnAsInt() != 0) {
-            ShowInformation(
-                QStringLiteral("Ta funkcja działa tylko na kontach które nie posiadają kont podrzędnych."));
+            Tell(services::Finding::info(
+                QStringLiteral("plan-kont-4"),
+                QStringLiteral("Ta funkcja działa tylko na kontach które nie posiadają kont podrzędnych.")));
             return false;
         }
     }
     if (zablokowane != QLatin1String("T")) {
-        ShowInformation(
+        Tell(services::Finding::info(
+            QStringLiteral("plan-kont-5"),
             QStringLiteral("Do wykonania tej funkcji konto musi być zablokowane.\r\nWywołaj edycję "
-                           "konta i zaznacz pole \"Zablokowane\"."));
+                           "konta i zaznacz pole \"Zablokowane\".")));
         return false;
     }
     if (any(Db,
@@ -457,14 +461,15 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
         return false;
     }
     if (!saved || !msg.isEmpty()) {
-        ShowInformation(msg);
+        Tell(services::Finding::info(QStringLiteral("plan-kont-6"), msg));
         EndKontoUpdate(false, false);
         return false;
     }
     db::Table& konta = GetKontoTable();
     konta.cancelRange();
     if (!konta.locate(QStringLiteral("NUMER"), rec.NUMER)) {
-        ShowInformation(QStringLiteral("Założenie konta nie powiodło się."));
+        Tell(services::Finding::info(QStringLiteral("plan-kont-7"),
+                                     QStringLiteral("Założenie konta nie powiodło się.")));
         EndKontoUpdate(false, false);
         return false;
     }
@@ -526,7 +531,7 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
         for (db::Query* q : {bo.get(), rozrach.get(), zapisy.get()})
             q->cancelUpdates();
         EndKontoUpdate(false, false);
-        ShowInformation(e.message());
+        Tell(services::Finding::info(QStringLiteral("plan-kont-8"), e.message()));
         return false;
     }
     EndKontoUpdate(false, false); // the cache is empty now: written or given up

@@ -6,6 +6,7 @@
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
@@ -49,7 +50,8 @@ bool DeleteWzorzec(db::Dataset& Wzorce, db::Dataset& Pozycje)
                 Pozycje.remove();
             }
         } catch (const db::Error&) {
-            ShowInformation(QStringLiteral("Wystąpił błąd przy usuwaniu pozycji wzorca."));
+            Tell(services::Finding::info(QStringLiteral("wzorzec-1"),
+                                         QStringLiteral("Wystąpił błąd przy usuwaniu pozycji wzorca.")));
         }
         Pozycje.setFilter(filter);
         Pozycje.setFiltered(filtered);
@@ -57,7 +59,8 @@ bool DeleteWzorzec(db::Dataset& Wzorce, db::Dataset& Pozycje)
     try {
         Wzorce.remove();
     } catch (const db::Error&) {
-        ShowInformation(QStringLiteral("Wystąpił błąd przy usuwaniu wzorca."));
+        Tell(services::Finding::info(QStringLiteral("wzorzec-2"),
+                                     QStringLiteral("Wystąpił błąd przy usuwaniu wzorca.")));
     }
     return SaveCachedUpdates({&Wzorce, &Pozycje}, true, false);
 }

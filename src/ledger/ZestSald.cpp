@@ -18,6 +18,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "platform/db/Types.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -265,7 +266,9 @@ void TZestSald::step(const QString& Info)
 bool TZestSald::Compute(const TZestSaldArgs& Args)
 {
     if (gActive && gActive != this) {
-        ShowInformation(QStringLiteral("Proszę zamknąć Zestawienie Obrotów i Sald i spróbować ponownie.!"));
+        Tell(services::Finding::info(
+            QStringLiteral("zestawienie-1"),
+            QStringLiteral("Proszę zamknąć Zestawienie Obrotów i Sald i spróbować ponownie.!")));
         return false;
     }
     if (computed_) throw std::logic_error("TZestSald::Compute runs once per object");
@@ -320,8 +323,10 @@ bool TZestSald::Compute(const TZestSaldArgs& Args)
             writeTable();
         } catch (const db::Error& e) {
             qWarning("Zestawienie obrotów i sald: %s", qUtf8Printable(e.message()));
-            ShowInformation(QStringLiteral("Nie udało się posortować danych zestawienia po numerze konta.\r\n"
-                                           "Zestawienie zostanie przerwane."));
+            Tell(services::Finding::info(
+                QStringLiteral("zestawienie-2"),
+                QStringLiteral("Nie udało się posortować danych zestawienia po numerze konta.\r\n"
+                               "Zestawienie zostanie przerwane.")));
             return false;
         }
         rows_ = {};
@@ -355,7 +360,9 @@ bool TZestSald::openLocations()
                TZoLogin::FirmFolder(DataDir, args_.FirmNumber, mQZ), LocationKind::Firm);
     } catch (const db::Error& e) {
         qWarning("Zestawienie obrotów i sald: %s", qUtf8Printable(e.message()));
-        ShowInformation(QStringLiteral("Nie udało się otworzyć danych firmy ") + number + QLatin1Char('.'));
+        Tell(services::Finding::info(QStringLiteral("zestawienie-3"),
+                                     QStringLiteral("Nie udało się otworzyć danych firmy ") + number +
+                                         QLatin1Char('.')));
         return false;
     }
     {
@@ -366,9 +373,11 @@ bool TZestSald::openLocations()
         st.bind(QStringLiteral(":DATAOD"), db::dateToStorage(args_.DateFrom));
         st.bind(QStringLiteral(":DATADO"), db::dateToStorage(args_.DateTo));
         if (!args_.DateFrom.isValid() || !args_.DateTo.isValid() || !st.step()) {
-            ShowInformation(QStringLiteral("Firma ") + number +
-                            QStringLiteral(" nie posiada zdefiniowanego roku obrachunkowego ") +
-                            QStringLiteral("dla wymaganych dat."));
+            Tell(services::Finding::info(
+                QStringLiteral("zestawienie-4"),
+                QStringLiteral("Firma ") + number +
+                    QStringLiteral(" nie posiada zdefiniowanego roku obrachunkowego ") +
+                    QStringLiteral("dla wymaganych dat.")));
             return false;
         }
         rok_ = st.text(0);
@@ -379,8 +388,9 @@ bool TZestSald::openLocations()
                LocationKind::Year);
     } catch (const db::Error& e) {
         qWarning("Zestawienie obrotów i sald: %s", qUtf8Printable(e.message()));
-        ShowInformation(QStringLiteral("Nie udało się otworzyć danych roku ") + rok_ +
-                        QStringLiteral(" dla firmy ") + number + QLatin1Char('.'));
+        Tell(services::Finding::info(QStringLiteral("zestawienie-5"),
+                                     QStringLiteral("Nie udało się otworzyć danych roku ") + rok_ +
+                                         QStringLiteral(" dla firmy ") + number + QLatin1Char('.')));
         return false;
     }
     return true;
