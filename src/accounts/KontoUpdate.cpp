@@ -11,6 +11,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
 #include <memory>
@@ -422,10 +423,11 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
 
         if (isBlank(Rec.RODZAJ)) Rec.RODZAJ = parentRodzaj;
         if (Rec.RODZAJ != parentRodzaj) {
-            if (Ask &&
-                AskYesNo(QStringLiteral("Rodzaj konta %1 (%2) musi być taki jak w koncie nadrzędnym.\r\n"
-                                        "Czy zmienić rodzaj na prawidłowy?")
-                             .arg(numer, Rec.NAZWA)) != mrNo)
+            if (Ask && Tell(services::Finding::question(
+                           QStringLiteral("rodzaj-jak-nadrzedne"),
+                           QStringLiteral("Rodzaj konta %1 (%2) musi być taki jak w koncie nadrzędnym.\r\n"
+                                          "Czy zmienić rodzaj na prawidłowy?")
+                               .arg(numer, Rec.NAZWA))) != services::Answer::No)
                 Rec.RODZAJ = parentRodzaj;
             else
                 return refuse(5, numer, Msg, Code);
@@ -437,9 +439,11 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
         } else {
             if (isBlank(Rec.VAT)) Rec.VAT = parentVat;
             if (parentVat == QLatin1String("T") && Rec.VAT != parentVat) {
-                if (Ask && AskYesNo(QStringLiteral("Konto %1 (%2) musi być oznaczone jako konto VAT.\r\n"
-                                                   "Czy zaznaczyć?")
-                                        .arg(numer, Rec.NAZWA)) != mrNo)
+                if (Ask && Tell(services::Finding::question(
+                               QStringLiteral("vat-jak-nadrzedne"),
+                               QStringLiteral("Konto %1 (%2) musi być oznaczone jako konto VAT.\r\n"
+                                              "Czy zaznaczyć?")
+                                   .arg(numer, Rec.NAZWA))) != services::Answer::No)
                     Rec.VAT = QStringLiteral("T");
                 else
                     return refuse(6, numer, Msg, Code);
@@ -449,10 +453,11 @@ bool SaveKonto(bool IsNew, TKontoRec& Rec, bool CheckParentData, QString& Msg, i
         if (isBlank(Rec.WALUTA)) Rec.WALUTA = parentWaluta;
         const QString parentWalutaUpper = parentWaluta.toUpper();
         if (parentWalutaUpper != kPLN && Rec.WALUTA != parentWalutaUpper) {
-            if (Ask &&
-                AskYesNo(QStringLiteral("Waluta konta %1 (%2) musi być taka jak w koncie nadrzędnym.\r\n"
-                                        "Czy zmienić walutę konta na \"%3\" ?")
-                             .arg(numer, Rec.NAZWA, parentWalutaUpper)) != mrNo)
+            if (Ask && Tell(services::Finding::question(
+                           QStringLiteral("waluta-jak-nadrzedne"),
+                           QStringLiteral("Waluta konta %1 (%2) musi być taka jak w koncie nadrzędnym.\r\n"
+                                          "Czy zmienić walutę konta na \"%3\" ?")
+                               .arg(numer, Rec.NAZWA, parentWalutaUpper))) != services::Answer::No)
                 Rec.WALUTA = parentWalutaUpper;
             else
                 return refuse(7, numer, Msg, Code);

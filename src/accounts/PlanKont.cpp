@@ -187,13 +187,16 @@ bool DeletePlanKonto(db::Database& Db, const QString& Numer, const TPlanKontProg
         if (!any(Db, QStringLiteral("select 1 from %1 where %2 limit 1").arg(QLatin1String(a.table), where),
                  Numer))
             continue;
-        if (AskYesNo(QString::fromUtf8(a.question)) != mrYes) return false;
+        if (Tell(services::Finding::question(QStringLiteral("usun-powiazania"),
+                                             QString::fromUtf8(a.question))) != services::Answer::Yes)
+            return false;
         deletes << QStringLiteral("delete from %1 where %2").arg(QLatin1String(a.table), where);
     }
-    if (AskConfirmation(QStringLiteral("Czy chcesz usunąć konto nr ") + Numer +
-                            QStringLiteral(" wraz z wszystkimi jego subkontami?"),
-                        2) != mrYes)
-        return false;
+    services::Finding usun = services::Finding::question(
+        QStringLiteral("usun-konto"), QStringLiteral("Czy chcesz usunąć konto nr ") + Numer +
+                                          QStringLiteral(" wraz z wszystkimi jego subkontami?"));
+    usun.defaultAnswer = services::Answer::No;
+    if (Tell(usun) != services::Answer::Yes) return false;
 
     Finish finish{Progress};
     try {
@@ -438,9 +441,10 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
                 "select 1 from R00032QZ Z join R00006QZ D on D.ID = Z.IDDOK where D.ZAKS = 'T' and "
                 "(Z.KONTOWN = :NUMER or Z.KONTOMA = :NUMER) limit 1"),
             numer) &&
-        AskYesNo(
+        Tell(services::Finding::question(
+            QStringLiteral("przenies-zaksiegowane"),
             QStringLiteral("Istnieją zaksięgowane dokumenty na wskazanym koncie.\r\nCzy na pewno przenieść "
-                           "dekrety?")) != mrYes)
+                           "dekrety?"))) != services::Answer::Yes)
         return false;
 
     QString analityka, nazwa;
