@@ -51,6 +51,24 @@ protected:
         ASSERT_EQ(user->LoadRights(mQZ, suite->firmId(1)), 1);
     }
     // Rows of every table a document touches, for "nothing changed".
+    // A document whose item x of 100 is half settled against the payment p of another
+    // document, with a VAT entry.
+    struct Settled
+    {
+        int dok, x, p;
+    };
+    Settled settledDocumentWithVat()
+    {
+        const int rk = addDokument(QStringLiteral("RK"));
+        const int p = addRozrach(QStringLiteral("M"), QStringLiteral("201"), 50, 0);
+        addZapis(rk, QStringLiteral("131"), QStringLiteral("201"), 50, 0, p);
+        const int dok = addDokument();
+        const int x = addRozrach(QStringLiteral("W"), QStringLiteral("201"), 100, 50);
+        addZapis(dok, QStringLiteral("201"), QStringLiteral("700"), 100, 0, x);
+        addRozrPoz(x, p, 50);
+        addVatPoz(addVat(dok), 100, 23);
+        return {dok, x, p};
+    }
     QString snapshot()
     {
         QStringList out;
@@ -225,14 +243,7 @@ TEST_F(DeleteDokumentTest, AFailedWriteLeavesTheWholeDocumentInPlace)
 {
     // A large document settled against a payment of another document, with a VAT
     // entry: its header, postings, item reduction and VAT rows go together or not at all.
-    const int rk = addDokument(QStringLiteral("RK"));
-    const int p = addRozrach(QStringLiteral("M"), QStringLiteral("201"), 50, 0);
-    addZapis(rk, QStringLiteral("131"), QStringLiteral("201"), 50, 0, p);
-    const int dok = addDokument();
-    const int x = addRozrach(QStringLiteral("W"), QStringLiteral("201"), 100, 50);
-    addZapis(dok, QStringLiteral("201"), QStringLiteral("700"), 100, 0, x);
-    addRozrPoz(x, p, 50);
-    addVatPoz(addVat(dok), 100, 23);
+    const auto [dok, x, p] = settledDocumentWithVat();
     const int first = reserveIds(4, 450);
     {
         db::Transaction tx(rok());
@@ -276,15 +287,8 @@ namespace {
 // all of it, and the books keep their invariants throughout.
 TEST_F(DeleteDokumentTest, EveryFailingWriteLeavesTheWholeDocumentInPlace)
 {
-    const int rk = addDokument(QStringLiteral("RK"));
-    const int p = addRozrach(QStringLiteral("M"), QStringLiteral("201"), 50, 0);
-    addZapis(rk, QStringLiteral("131"), QStringLiteral("201"), 50, 0, p);
-    const int dok = addDokument();
-    const int x = addRozrach(QStringLiteral("W"), QStringLiteral("201"), 100, 50);
-    addZapis(dok, QStringLiteral("201"), QStringLiteral("700"), 100, 0, x);
+    const auto [dok, x, p] = settledDocumentWithVat();
     addZapis(dok, QStringLiteral("131"), QStringLiteral("700"), 7);
-    addRozrPoz(x, p, 50);
-    addVatPoz(addVat(dok), 100, 23);
     services::BatchAnswers batch;
     const int failures = sweepWriteFaults(rok(), [dok] {
         QString message;
