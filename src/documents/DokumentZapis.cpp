@@ -292,28 +292,37 @@ void Rules::check()
     checkTotals(ordinary);
 }
 
-// The totals and the settlement items; each amount is rounded before it is
-// added, and every sum again, as the editor's totals show them.
+} // namespace
+
+TSumyDekretow SumyDekretow()
+{
+    TSumyDekretow s;
+    for (const TZapisCache& z : DM->aZapisy) {
+        const double kwota = round2(z.Kwota);
+        if (!z.KontoWn.isEmpty()) {
+            s.Wn = round2(s.Wn + kwota);
+            if (z.RodzajWn == QLatin1String("P")) s.PozaWn = round2(s.PozaWn + kwota);
+        }
+        if (!z.KontoMa.isEmpty()) {
+            s.Ma = round2(s.Ma + kwota);
+            if (z.RodzajMa == QLatin1String("P")) s.PozaMa = round2(s.PozaMa + kwota);
+        }
+    }
+    return s;
+}
+
+namespace {
+
+// The totals and the settlement items, as the editor's totals show them.
 bool Rules::checkTotals(bool ordinary)
 {
     RefreshRozrachVisible();
     if (!ordinary) return true;
-    double sumaWn = 0, sumaMa = 0, pozaWn = 0, pozaMa = 0;
-    for (const TZapisCache& zc : DM->aZapisy) {
-        const double kwota = round2(zc.Kwota);
-        if (!zc.KontoWn.isEmpty()) {
-            sumaWn = round2(sumaWn + kwota);
-            if (zc.RodzajWn == QLatin1String("P")) pozaWn = round2(pozaWn + kwota);
-        }
-        if (!zc.KontoMa.isEmpty()) {
-            sumaMa = round2(sumaMa + kwota);
-            if (zc.RodzajMa == QLatin1String("P")) pozaMa = round2(pozaMa + kwota);
-        }
-    }
-    if (!sameAmount(sumaWn, sumaMa))
+    const TSumyDekretow sumy = SumyDekretow();
+    if (!sameAmount(sumy.Wn, sumy.Ma))
         return error(K::SumaWnMa, kPoleDekrety,
                      QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma musi być równa."));
-    if (!sameAmount(pozaWn, pozaMa))
+    if (!sameAmount(sumy.PozaWn, sumy.PozaMa))
         return error(K::SumaPozabilansowe, kPoleDekrety,
                      QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma na kontach "
                                     "pozabilansowych musi być równa."));

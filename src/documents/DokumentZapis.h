@@ -83,6 +83,14 @@ inline const QString Zapis = QStringLiteral("zapis");
 inline const QString kPoleDekrety = QStringLiteral("#DEKRETY");
 inline const QString kPoleRozrachunki = QStringLiteral("#ROZRACHUNKI");
 
+// The working set's postings summed by side, and on off-balance accounts: each
+// amount rounded before it is added, and every sum again.
+struct TSumyDekretow
+{
+    double Wn = 0, Ma = 0, PozaWn = 0, PozaMa = 0;
+};
+TSumyDekretow SumyDekretow();
+
 // The checks of the working set's document, in their fixed order. The header
 // is read as it stands (a caller with edits flushes them first).
 [[nodiscard]] services::Findings CheckDokument(const TDokumentZapis& Z, const services::Answers& A);

@@ -872,19 +872,11 @@ void TfrmEditDokument::RefreshEditorState()
     btnRozrUsun->setEnabled(rozrach && !zaks && !samVat);
     btnOK->setEnabled(!zaks);
 
-    // Each amount is rounded before it is added, and every sum again.
-    SumaWn = SumaMa = SumaPozaWn = SumaPozaMa = 0;
-    for (const TZapisCache& z : DM->aZapisy) {
-        const double kwota = round2(z.Kwota);
-        if (!z.KontoWn.isEmpty()) {
-            SumaWn = round2(SumaWn + kwota);
-            if (z.RodzajWn == QLatin1String("P")) SumaPozaWn = round2(SumaPozaWn + kwota);
-        }
-        if (!z.KontoMa.isEmpty()) {
-            SumaMa = round2(SumaMa + kwota);
-            if (z.RodzajMa == QLatin1String("P")) SumaPozaMa = round2(SumaPozaMa + kwota);
-        }
-    }
+    const TSumyDekretow sumy = SumyDekretow();
+    SumaWn = sumy.Wn;
+    SumaMa = sumy.Ma;
+    SumaPozaWn = sumy.PozaWn;
+    SumaPozaMa = sumy.PozaMa;
     lblSumaWn->setText(amountText(SumaWn));
     lblSumaMa->setText(amountText(SumaMa));
     lblRoznica->setText(amountText(std::fabs(round2(SumaWn - SumaMa))));
