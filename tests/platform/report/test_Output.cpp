@@ -5,40 +5,20 @@
 #include "platform/report/Export.h"
 #include "platform/report/ModelReport.h"
 #include "platform/report/SavedReport.h"
+#include "support/PdfProbe.h"
 #include "support/TempDir.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 
 using namespace report;
+using zotest::pdfPages;
+using zotest::pdfText;
+using zotest::runTool;
 using rptest::u;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
-    for (const QString& line : info.split(u'\n'))
-        if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-QString pdfText(const QString& path, int page)
-{
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                path, QStringLiteral("-")});
-}
 
 QByteArray readAll(const QString& path)
 {

@@ -3,38 +3,18 @@
 #include "ReportFixture.h"
 
 #include "platform/report/Printing.h"
+#include "support/PdfProbe.h"
 #include "support/TempDir.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace report;
+using zotest::pdfPages;
+using zotest::pdfText;
+using zotest::runTool;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
-    for (const QString& line : info.split(u'\n'))
-        if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-QString pdfText(const QString& path, int page)
-{
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                path, QStringLiteral("-")});
-}
 
 } // namespace
 
@@ -62,7 +42,7 @@ TEST(Printing, PageRangeInCopiesAndOneJobForSeveralReports)
     EXPECT_EQ(pdfPages(printed), printer.supportsMultipleCopies() ? 2 : 4);
     EXPECT_TRUE(pdfText(printed, 2).contains(QStringLiteral("STRONA : 3")));
     // The pages keep their own orientation: the printer turns back to portrait.
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {printed})
+    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {printed})
                     .contains(QRegularExpression(QStringLiteral("Page size: +595"))));
 
     // One job for pages of two reports, as the preview prints several reports.
