@@ -4,6 +4,7 @@
 // measured in the same run, so the ratios hold on any machine.
 //
 //   build/bench/db_bench [--rows N] [google benchmark flags]
+#include "PeakMemory.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -243,17 +244,6 @@ void BM_LocateTable(benchmark::State& state)
             state.SkipWithError("locate missed");
     }
     t.close();
-}
-
-long peakRssKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
 }
 
 // Keeps each benchmark's time per iteration for the ratios.

@@ -13,6 +13,7 @@
 //   build/bench/ledger_bench [google benchmark flags]
 //   LEDGER_BENCH_POSTINGS=100000 build/bench/ledger_bench   (a smaller year)
 #include "MedianReporter.h"
+#include "PeakMemory.h"
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/TableCatalogue.h"
@@ -375,8 +376,6 @@ void BM_OnePass(benchmark::State& state)
     }
 }
 
-long peakRssKb();
-void resetPeakRss();
 long g_peakZest = 0; // kB, the highest of the runs of ComputeZestSald
 
 void BM_ComputeZestSald(benchmark::State& state)
@@ -403,22 +402,6 @@ void BM_ComputeZestSald(benchmark::State& state)
         g_checksums["ComputeZestSald (list totals)"] = c;
     }
     g_peakZest = std::max(g_peakZest, peakRssKb());
-}
-
-long peakRssKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-// The generator's own peak does not count: the figure is that of the runs.
-void resetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 //   build/bench/ledger_entries_bench [google benchmark flags]
 //   LEDGER_ENTRIES_POSTINGS=20000 build/bench/ledger_entries_bench   (a smaller year)
 #include "MedianReporter.h"
+#include "PeakMemory.h"
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/SessionState.h"
@@ -154,22 +155,6 @@ void generate(const QString& root)
 }
 
 db::Database* g_year = nullptr;
-
-long peakRssKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-// The peak of the process from here on (the generator's and other runs' do not count).
-void resetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // The highest peak of each measured path, in kB.
 long g_peakZapisy = 0, g_peakDziennik = 0;
