@@ -283,6 +283,7 @@ TEST_F(YearRoutinesTest, ListFilesAndTheUpdateErrorMessage)
 TEST(GlobalRoutines, TheDictionaryChooser)
 {
     int kind = 3, id = 5;
+    services::accounts().chooseKartoteka = nullptr;
     ChooseKartoteka(kind, id);
     EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "no chooser yet";
     int preset = -1;
@@ -299,7 +300,6 @@ TEST(GlobalRoutines, TheDictionaryChooser)
     services::accounts().chooseKartoteka = [](int&, int&) { return false; };
     ChooseKartoteka(kind, id);
     EXPECT_EQ(std::make_pair(kind, id), std::make_pair(0, 0)) << "cancelled";
-    services::accounts().chooseKartoteka = nullptr;
 }
 
 // ---- printouts ------------------------------------------------------------------

@@ -4,8 +4,6 @@
 
 #include "YearSuiteFixture.h"
 #include "app/IdCounters.h"
-#include "documents/DocumentsServices.h"
-#include "documents/windows/DocumentsWindowServices.h"
 
 namespace zotest {
 
@@ -15,8 +13,6 @@ protected:
     void SetUp() override
     {
         OpenedYearTest::SetUp();
-        registerDocumentsServices();
-        registerDocumentsWindowServices();
     }
 
     db::Database& rok() { return DM->dbFirmRok; }

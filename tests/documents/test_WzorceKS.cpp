@@ -52,7 +52,6 @@ TEST_F(WzorceKSTest, LineCheckWithoutThePostingCheckThrows)
     bool focusMa = false;
     EXPECT_THROW(CheckWzorzecPoz(QStringLiteral("999"), QString(), message, focusMa),
                  services::MissingService);
-    registerDocumentsServices();
 }
 
 TEST_F(WzorceKSTest, DeletingATemplateTakesAllItsLinesAndNothingElse)

@@ -3,7 +3,6 @@
 // balance, in złoty for every leaf and in the currency for a currency account.
 #include "DocumentsFixture.h"
 #include "documents/dmZestBilansOtw.h"
-#include "ledger/LedgerServices.h"
 #include "platform/sys/Dates.h"
 #include "services/Services.h"
 
@@ -17,7 +16,6 @@ protected:
     void SetUp() override
     {
         DocumentsTest::SetUp();
-        registerLedgerServices();
         makeYear(spec(1, 2023));
         prev = rokLocation(1, QStringLiteral("2023"));
     }

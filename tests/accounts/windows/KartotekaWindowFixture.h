@@ -3,7 +3,6 @@
 #pragma once
 
 #include "AccountsFixture.h"
-#include "accounts/windows/AccountsWindowServices.h"
 #include "app/windows/DMWindows.h"
 #include "ui/WindowHelpers.h"
 
@@ -23,7 +22,6 @@ protected:
         area->resize(1000, 700);
         SetMdiArea(area.get());
         windows = std::make_unique<TDMWindows>(*dm);
-        registerAccountsWindowServices();
         area->show();
     }
     void TearDown() override

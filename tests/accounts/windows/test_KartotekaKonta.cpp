@@ -5,7 +5,6 @@
 #include "accounts/windows/KartotekaKonta.h"
 
 #include "AccountsFixture.h"
-#include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/dlgKartotekaKonta.h"
 #include "app/windows/DMWindows.h"
 #include "platform/db/Table.h"
@@ -29,7 +28,6 @@ protected:
     {
         AccountsTest::SetUp();
         windows = std::make_unique<TDMWindows>(*dm);
-        registerAccountsWindowServices();
     }
     void TearDown() override
     {

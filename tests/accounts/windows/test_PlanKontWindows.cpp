@@ -1,7 +1,6 @@
 // The chart windows offscreen: the account editor dialog, the chooser with its
 // start number as the posting editor calls it, the browser's tree, its hidden
 // shortcuts Ctrl+O and Ctrl+V and its repair menu behind the access code.
-#include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/Analityka.h"
 #include "accounts/windows/BrowsePlanKont.h"
 #include "accounts/windows/EditPlanKont.h"
@@ -44,7 +43,6 @@ protected:
         area->resize(1100, 700);
         SetMdiArea(area.get());
         windows = std::make_unique<TDMWindows>(*dm);
-        registerAccountsWindowServices();
     }
     void TearDown() override
     {

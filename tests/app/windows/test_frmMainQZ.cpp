@@ -4,6 +4,7 @@
 
 #include "app/GlobalRoutines.h"
 #include "services/Services.h"
+#include "support/SubsystemServices.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 #include "ui/WindowHelpers.h"
@@ -24,7 +25,11 @@ namespace {
 class MainWindowTest : public GuiTest
 {
 protected:
-    void SetUp() override { main.show(); }
+    void SetUp() override
+    {
+        zotest::clearSubsystemServices(); // the shell on its own
+        main.show();
+    }
     TfrmMainQZ main;
 };
 
@@ -126,18 +131,18 @@ TEST_F(MainWindowTest, ExactlyTheActionsWhoseSlotsAreFilledAreEnabled)
         return on;
     };
     const QSet<QString> own = enabled();
-    EXPECT_EQ(own, (QSet<QString>{
-                       "acnZamknij",       "acnStanyKont",     "acnDzienniki",      "acnVat7",
-                       "acnZestRapFin",    "acnZmianaFirmy",   "acnZmianaRoku",     "acnKalkulator",
-                       "acnKalendarz",     "acnNotes",         "acnDrukarki",       "acnWejdzJako",
-                       "acnImportJX",      "acnAdminFirmy",    "acnAdminUzyt",      "acnAdminArch",
-                       "acnAdminNaprawa",  "acnAdminImport",   "acnKaskada",        "acnSasiadujaco",
-                       "acnZamknijOkna",   "acnZawartosc",     "acnSzukaj",         "acnOProgramie",
-                       "acnWidoczneAkcje", "acnRecalcMDISize", "acnUstawInterfejs", "acnDokBreak1",
-                       "acnDokBreak2",     "acnGlobBreak1",    "acnGlobBreak2",     "acnKartBreak",
-                       "acnZestBreak1",    "acnZestBreak2",    "acnZestBreak3",     "acnAdminBreak1",
-                       "acnAdminParam",
-                   }) + (QSet<QString>{"acnZamkMies", "acnKorektaBilansu", "acnAktywniUzyt"}));
+    EXPECT_EQ(
+        own,
+        (QSet<QString>{
+            "acnZamknij",       "acnStanyKont",      "acnDzienniki",   "acnVat7",       "acnZestRapFin",
+            "acnZmianaFirmy",   "acnZmianaRoku",     "acnKalkulator",  "acnKalendarz",  "acnNotes",
+            "acnDrukarki",      "acnWejdzJako",      "acnImportJX",    "acnAdminFirmy", "acnAdminUzyt",
+            "acnAdminArch",     "acnAdminNaprawa",   "acnAdminImport", "acnKaskada",    "acnSasiadujaco",
+            "acnZamknijOkna",   "acnZawartosc",      "acnSzukaj",      "acnOProgramie", "acnWidoczneAkcje",
+            "acnRecalcMDISize", "acnUstawInterfejs", "acnDokBreak1",   "acnDokBreak2",  "acnGlobBreak1",
+            "acnGlobBreak2",    "acnKartBreak",      "acnZestBreak1",  "acnZestBreak2", "acnZestBreak3",
+            "acnAdminBreak1",   "acnAdminParam",
+        }) + (QSet<QString>{"acnZamkMies", "acnKorektaBilansu", "acnAktywniUzyt"}));
 
     QSet<QString> freed;
     int calls = 0;

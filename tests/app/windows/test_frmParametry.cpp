@@ -14,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/sys/Ini.h"
 #include "services/Services.h"
+#include "support/SubsystemServices.h"
 #include "ui/prnPrev.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ protected:
 
 TEST_F(ParametryWindowTest, OpensFromTheMainWindowShowsTheDefaultsAndSaves)
 {
+    zotest::clearSubsystemServices(); // no chart or group chooser
     TfrmMainQZ main;
     main.WidoczneAkcje();
     QAction* action = main.Action(QStringLiteral("acnAdminParam"));

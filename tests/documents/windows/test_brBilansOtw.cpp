@@ -104,6 +104,7 @@ TEST_F(BilansOtwWindowTest, ShowsTheTotalsAndCaption)
 {
     bo(k100, 1000, 0);
     bo(k201_1, 0, 999.99);
+    services::ledger().computeZestSald = nullptr; // no turnover list to carry over from
     TfrmBilansOtw& w = open();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bilans Otwarcia - NIEZATWIERDZONY."));
     EXPECT_EQ(w.lblSumaWn->text(), QStringLiteral("1 000,00"));

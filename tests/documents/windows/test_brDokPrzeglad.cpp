@@ -8,7 +8,6 @@
 #include "app/GlobalRoutines.h"
 #include "app/ZoRegistry.h"
 #include "app/windows/DMWindows.h"
-#include "documents/windows/DocumentsWindowServices.h"
 #include "documents/windows/dlgObroty.h"
 #include "documents/windows/fltDokumenty.h"
 #include "platform/db/Table.h"
@@ -66,7 +65,6 @@ protected:
         windows.reset();
         services::exchange().exportDokumentyXML = nullptr;
         services::exchange().importDokumentyXML = nullptr;
-        registerDocumentsWindowServices();
         PostingTest::TearDown();
     }
 

@@ -70,7 +70,6 @@ protected:
         QApplication::processEvents();
         area.reset();
         SetMdiArea(nullptr);
-        registerDocumentsWindowServices();
         VatRejTest::TearDown();
     }
     TfrmVatRej& open(QChar side = QLatin1Char('S'))

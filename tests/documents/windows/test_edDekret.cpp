@@ -316,8 +316,10 @@ TEST_F(EdDekretTest, ChoosersAndKeysFillTheAccountFields)
 
 TEST_F(EdDekretTest, ChoosersWithoutTheirWindowsAreOff)
 {
-    services::documentEditor().chooseOpis =
-        nullptr; // the descriptions' chooser is registered with the windows
+    services::windows().chooseKonto = nullptr;
+    services::windows().chooseTabelaKursow = nullptr;
+    services::accounts().chooseKartoteka = nullptr;
+    services::documentEditor().chooseOpis = nullptr;
     edit(1, -1, [](TfrmEdDekret& f) {
         for (QToolButton* b : {f.btnKontoWn, f.btnKontoMa, f.btnKartWn, f.btnKartMa, f.btnOpis, f.btnKurs})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();

@@ -4,8 +4,6 @@
 #pragma once
 
 #include "LedgerEntriesFixture.h"
-#include "ledger/LedgerServices.h"
-#include "ledger/windows/LedgerWindowServices.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "support/gui/GuiInput.h"
@@ -23,8 +21,6 @@ protected:
     void SetUp() override
     {
         LedgerEntriesTest::SetUp();
-        registerLedgerServices();
-        registerLedgerWindowServices();
         SetMdiArea(&area);
     }
     void TearDown() override

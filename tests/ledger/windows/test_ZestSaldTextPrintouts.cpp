@@ -1,5 +1,4 @@
 #include "ZestSaldFixture.h"
-#include "ledger/windows/LedgerWindowServices.h"
 #include "ledger/windows/frmZestSald.h"
 #include "ledger/windows/txtObrotySalda.h"
 #include "support/gui/GuiInput.h"
@@ -227,7 +226,6 @@ TEST_F(ZestSaldText, ShortListWithItsFooterOfFourLines)
 // and the sums the same after the preview prepared it again.
 TEST_F(ZestSaldText, TheListWindowSendsItsLayoutToTheTextPreviewAndAFile)
 {
-    registerLedgerWindowServices();
     QMdiArea area;
     SetMdiArea(&area);
     TZestSaldArgs a = args();

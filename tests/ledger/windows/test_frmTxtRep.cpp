@@ -2,8 +2,6 @@
 // its saves and raw print, and the escape-code editor of the parameters window.
 #include "DocumentsFixture.h"
 #include "app/ZoRegistry.h"
-#include "ledger/LedgerServices.h"
-#include "ledger/windows/LedgerWindowServices.h"
 #include "ledger/windows/frmTxtRep.h"
 #include "platform/sys/Ini.h"
 #include "services/Services.h"
@@ -141,8 +139,6 @@ TEST_F(DocumentsTest, TextPreviewInOneRunAndThePrintQueue)
 
 TEST_F(DocumentsTest, EscapeCodeEditorKeepsTheOldCodeOnCancel)
 {
-    registerLedgerServices();
-    registerLedgerWindowServices();
     auto& ledger = services::ledger();
     ASSERT_TRUE(ledger.editEscCode);
     ASSERT_TRUE(ledger.escCodeNames);

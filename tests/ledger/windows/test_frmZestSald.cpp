@@ -1,7 +1,6 @@
 #include "ZestSaldFixture.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
-#include "ledger/windows/LedgerWindowServices.h"
 #include "ledger/windows/frmDialogObrotow.h"
 #include "ledger/windows/frmObrotyMies.h"
 #include "ledger/windows/frmZestSald.h"
@@ -40,7 +39,6 @@ protected:
     void SetUp() override
     {
         ZestSaldTest::SetUp();
-        registerLedgerWindowServices();
         SetMdiArea(&area);
         addKonto(QStringLiteral("201"), QStringLiteral("B"), QStringLiteral("D"));
         addKonto(QStringLiteral("201-1"), QStringLiteral("B"), QStringLiteral("D"));
