@@ -7,6 +7,7 @@
 #include "app/SessionState.h"
 #include "app/WildcardMask.h"
 #include "app/ZoUser.h"
+#include "documents/AutoVat.h"
 #include "documents/DokumentWorkingSet.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
@@ -195,7 +196,7 @@ void Rules::check()
         return;
     // VAT entries offered when the postings' nets differ from the register's.
     if (z.Offers && ordinary && RokFlag("VATWPROW") && RokParam("VATWPROWTYP") == QLatin1String("D") &&
-        hooks.vatNetsDiffer && hooks.editVatRej && hooks.vatNetsDiffer(dataKs) && !step(K::VatNetto))
+        hooks.editVatRej && VatNetsDiffer(dataKs) && !step(K::VatNetto))
         return;
     // VAT accounts without VAT entries, or the automatic VAT posting.
     bool vatAccounts = false;
@@ -213,8 +214,8 @@ void Rules::check()
         return;
     }
     // The VAT amounts of the postings against the register.
-    if (ordinary && vatEntries && hooks.vatAmountCheck) {
-        const QString message = hooks.vatAmountCheck();
+    if (ordinary && vatEntries) {
+        const QString message = VatAmountCheck();
         if (!message.isEmpty()) {
             if (RokFlag("WPROZGOVAT")) {
                 error(K::KwotyVat, kPoleDekrety, message);
@@ -263,8 +264,8 @@ void Rules::check()
             return;
     }
     // The net amounts of the postings against the register.
-    if (ordinary && hooks.netAmountCheck) {
-        QString message = hooks.netAmountCheck();
+    if (ordinary) {
+        QString message = NetAmountCheck();
         if (!message.isEmpty()) {
             if (RokFlag("WPROZGONETTO") && vatEntries) {
                 error(K::KwotyNetto, QString(), message);
@@ -277,7 +278,7 @@ void Rules::check()
         }
     }
     // The cost circle's balance.
-    if (ordinary && hooks.kragBalanceMismatch && hooks.kragBalanceMismatch()) {
+    if (ordinary && KragBalanceMismatch()) {
         const QString message =
             QStringLiteral("Kwota na kontach wywołujących księgowanie kręgu kosztów i na koncie "
                            "zamykającym nie są równe.");

@@ -269,12 +269,6 @@ struct DocumentEditor
     std::function<bool(QString& Message)> kragKosztow;
     // The closing posting of the cost circle for one posting.
     std::function<void(const QString& Opis, double Kwota)> postKragKosztow;
-    // The checks run on saving: a message when the document fails them, "" when it passes.
-    std::function<QString()> vatAmountCheck;
-    std::function<QString()> netAmountCheck;
-    std::function<bool()> kragBalanceMismatch;
-    // Whether the VAT-flagged postings differ from the register's nets (save step 12).
-    std::function<bool(const QDate& DataKs)> vatNetsDiffer;
     // Proposed nets of a new VAT entry of an ordinary document.
     std::function<void(const QDate& DataKs, bool Edit, double& PropZakup, double& PropSprzedaz)> vatProposals;
 
@@ -314,10 +308,6 @@ struct DocumentEditor
         f("autoVat", autoVat);
         f("kragKosztow", kragKosztow);
         f("postKragKosztow", postKragKosztow);
-        f("vatAmountCheck", vatAmountCheck);
-        f("netAmountCheck", netAmountCheck);
-        f("kragBalanceMismatch", kragBalanceMismatch);
-        f("vatNetsDiffer", vatNetsDiffer);
         f("vatProposals", vatProposals);
         f("editRozrach", editRozrach);
         f("chooseOpis", chooseOpis);
@@ -330,7 +320,7 @@ struct DocumentEditor
         f("chooseKontoVat", chooseKontoVat);
     }
 };
-static_assert(sizeof(DocumentEditor) == 19 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(DocumentEditor) == 15 * sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline DocumentEditor& documentEditor()
 {

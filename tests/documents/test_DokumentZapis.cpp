@@ -6,6 +6,7 @@
 #include "app/ZoUser.h"
 #include "documents/DokumentZapis.h"
 #include "platform/sys/Dates.h"
+#include "services/Services.h"
 #include "support/books/Books.h"
 
 using namespace zotest;
@@ -157,6 +158,27 @@ TEST_F(DokumentZapisTest, AnswersDecideQuestionsAndAnErrorRefusesTheSave)
         closedTo(QDate());
         ClearDokumentWorkingSet();
     }
+}
+
+// A program without the document windows (an import) still checks the VAT
+// postings against the register: the check belongs to the save, not to a window.
+TEST_F(DokumentZapisTest, WithoutTheWindowsTheVatPostingsAreStillCheckedAgainstTheRegister)
+{
+    services::documentEditor() = {};
+    newDokument(QStringLiteral("PK"));
+    header(QStringLiteral("TYP_DOK")).setAsInt(41);
+    post(QStringLiteral("221"), QStringLiteral("700"), 23);
+    Answers a = Answers::defaults();
+    a.set(K::KwotyNetto, Answer::No);
+
+    const TDokumentZapisWynik w = ZapiszDokument(nowy(), a);
+
+    EXPECT_EQ(w.Result, TDokumentZapisResult::Refused);
+    ASSERT_FALSE(w.Findings.isEmpty());
+    EXPECT_EQ(summary(w.Findings).last(), q(K::KwotyNetto, Answer::No));
+    EXPECT_TRUE(w.Findings.last().text.startsWith(
+        QStringLiteral("Wystąpiły konta VAT lecz brak wpisów do rejestru.")));
+    EXPECT_EQ(saved(), 0);
 }
 
 TEST_F(DokumentZapisTest, TheCollectiveQuestionUnderTheLockIsAnsweredFromTheAnswers)

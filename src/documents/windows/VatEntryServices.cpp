@@ -74,9 +74,5 @@ void registerVatEntryWindows()
     };
     h.kragKosztow = kragKosztow;
     h.postKragKosztow = postKragKosztow;
-    h.vatAmountCheck = VatAmountCheck;
-    h.netAmountCheck = NetAmountCheck;
-    h.kragBalanceMismatch = KragBalanceMismatch;
-    h.vatNetsDiffer = VatNetsDiffer;
     h.vatProposals = VatProposals;
 }

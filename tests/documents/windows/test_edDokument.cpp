@@ -780,9 +780,8 @@ TEST_F(EdDokumentTest, VatAccountsAskForAnEntryAndAnEntryForTheContractor)
     addKonto(QStringLiteral("221"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("PLN"),
              QStringLiteral("T"));
     QString sides;
-    // Only the editor's own steps: no proposed nets, no net check.
+    // Only the editor's own steps: no proposed nets.
     services::documentEditor().vatProposals = nullptr;
-    services::documentEditor().netAmountCheck = nullptr;
     services::documentEditor().editVatRej = [&](int mode, QChar side, double, double, bool samVat, QString&,
                                                 int&, QString&) {
         EXPECT_EQ(mode, 1);
@@ -822,6 +821,7 @@ TEST_F(EdDokumentTest, VatAccountsAskForAnEntryAndAnEntryForTheContractor)
                                           "kontynuować zapisywanie?"),
                            mrNo);
                    dialogs.answer(mrYes);
+                   dialogs.answer(mrYes); // the entry has no rate rows: its nets differ
                    click(form.btnOK);
                }),
         mrOk);
