@@ -628,7 +628,7 @@ void TfrmPrintPreview::Drukarka_SetupClick()
         dialog.setMinMax(1, totalPages_);
         dialog.setFromTo(1, totalPages_);
     }
-    if (widgets::Dialogs::execModal(dialog) != QDialog::Accepted) return;
+    if (widgets::Dialogs::execModal(dialog) != mrOk) return;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
         setPrintRange(printer.fromPage(), printer.toPage());
     else

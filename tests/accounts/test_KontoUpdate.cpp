@@ -277,7 +277,7 @@ TEST_F(KontoUpdateTest, CorrectionQuestionsDecideTheSave)
     {
         TKontoRec rec;
         const char* question;
-        int answer;
+        ModalResult answer;
         int code; // 0: saved
         const char* fieldName;
         const char* storedValue;
@@ -421,7 +421,7 @@ TEST_F(KontoUpdateTest, LeavingUnsavedAsksAndABracketStartsEmpty)
     ASSERT_TRUE(SaveKonto(true, rec, true, msg, code, false));
     dialogs.answerMessage([](const widgets::MessageRequest& r) {
         EXPECT_EQ(r.text, QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?"));
-        return int(mrNo);
+        return mrNo;
     });
     EXPECT_FALSE(EndKontoUpdate(false, true));
     EXPECT_TRUE(GetKontoTable().updatesPending()) << "the bracket stays open";

@@ -151,7 +151,7 @@ TEST_F(PlanKontTest, DeleteTakesZeroBalancesAndHiddenSubAccountsAlong)
         EXPECT_EQ(r.text,
                   QStringLiteral("Czy chcesz usunąć konto nr 300 wraz z wszystkimi jego subkontami?"));
         EXPECT_EQ(r.defaultButton, mrNo);
-        return int(mrYes);
+        return mrYes;
     });
     ASSERT_TRUE(DeletePlanKonto(rok(), QStringLiteral("300"), progress));
     EXPECT_EQ(progressSteps, 4);

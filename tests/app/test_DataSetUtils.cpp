@@ -218,13 +218,13 @@ TEST_F(SaveCachedUpdatesTest, WithoutApplyTheQuestionDecides)
     const struct
     {
         bool ask;
-        int answer; // 0: no question expected
+        ModalResult answer; // mrNone: no question expected
         bool result;
         bool pendingAfter;
     } cases[] = {
         {true, mrNo, false, true},  // the caller stays with its changes
         {true, mrYes, true, false}, // leave: the changes are dropped
-        {false, 0, true, false},
+        {false, mrNone, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);

@@ -17,7 +17,7 @@ protected:
         VatTest::TearDown();
     }
     // AutoVat's offer to post names these accounts and gets Answer.
-    void answerOffer(const QString& Wn, const QString& Ma, int Answer)
+    void answerOffer(const QString& Wn, const QString& Ma, ModalResult Answer)
     {
         dialogs.answerMessage([=](const widgets::MessageRequest& r) {
             EXPECT_EQ(r.text, QStringLiteral("Czy zaksięgować automatycznie VAT na kontach\r\nWn: ") + Wn +

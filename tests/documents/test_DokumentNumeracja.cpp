@@ -243,14 +243,18 @@ TEST_F(DokumentNumeracjaTest, ANumberAnotherDocumentHoldsIsRefusedUnlessACollect
     {
         const char* symbol;
         QDate dataKs;
-        int answer; // to the question; 0: a plain message
+        ModalResult answer; // to the question; mrNone: a plain message
         const char* message;
         TNumberedSaveResult result;
     } cases[] = {
-        {"RR", {2024, 3, 1}, 0, "Dokument o tym numerze już istnieje.", TNumberedSaveResult::DuplicateNumber},
+        {"RR",
+         {2024, 3, 1},
+         mrNone,
+         "Dokument o tym numerze już istnieje.",
+         TNumberedSaveResult::DuplicateNumber},
         {"ZB",
          {2024, 3, 2},
-         0,
+         mrNone,
          "Data ujęcia w księgach musi być taka sama w całym dokumencie zbiorczym.",
          TNumberedSaveResult::DuplicateDate},
         {"ZB",

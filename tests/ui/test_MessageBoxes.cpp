@@ -27,9 +27,9 @@ TEST_F(MessageBoxesTest, EachRoutineShowsItsCaptionIconButtonsAndDefault)
         QString caption;
         MessageIcon icon;
         MessageButtons buttons;
-        int defaultButton;
-        int answer;
-        int result;
+        ModalResult defaultButton;
+        ModalResult answer;
+        ModalResult result;
     };
     const QString t = QStringLiteral("Tekst");
     const Case cases[] = {

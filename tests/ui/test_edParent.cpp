@@ -175,11 +175,11 @@ TEST_F(EdParentTest, CancelAsksOnlyAboutChangesToEditedData)
     {
         bool data;
         bool modified;
-        int answer; // to the question, 0: none expected
-        int result;
+        ModalResult answer; // to the question, mrNone: none expected
+        ModalResult result;
     } cases[] = {
-        {true, false, 0, mrCancel},
-        {false, true, 0, mrCancel}, // nothing is checked without edited data
+        {true, false, mrNone, mrCancel},
+        {false, true, mrNone, mrCancel}, // nothing is checked without edited data
         {true, true, mrNo, mrNone}, // the window stays
         {true, true, mrYes, mrCancel},
     };

@@ -253,7 +253,7 @@ void TZoPreview1::tbnPrintSetupClick()
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (QRPreview->pageCount() > 0) dialog.setMinMax(1, QRPreview->pageCount());
-    if (widgets::Dialogs::execModal(dialog) != QDialog::Accepted) return;
+    if (widgets::Dialogs::execModal(dialog) != mrOk) return;
     settings_.printerName = printer.printerName();
     settings_.copies = printer.copyCount();
     settings_.duplex = printer.duplex() != QPrinter::DuplexNone;

@@ -76,7 +76,7 @@ ModalResult Dialogs::messageBox(const QString& caption, const QString& text, Mes
 
 ModalResult Dialogs::messageBox(const MessageRequest& request)
 {
-    if (g_handler) return ModalResult(g_handler->message(request));
+    if (g_handler) return g_handler->message(request);
 
     QMessageBox box(qtIcon(request.icon), request.caption, plainLineBreaks(request.text));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -98,10 +98,11 @@ ModalResult Dialogs::messageBox(const MessageRequest& request)
     return results.contains(mrCancel) ? mrCancel : results.size() == 1 ? ModalResult(results.first()) : mrNo;
 }
 
-int Dialogs::execModal(QDialog& dialog)
+ModalResult Dialogs::execModal(QDialog& dialog)
 {
     if (g_handler) return g_handler->modal(dialog);
-    return dialog.exec();
+    // A form ends with its modal result; a plain dialog with Accepted (mrOk) or Rejected.
+    return ModalResult(dialog.exec());
 }
 
 namespace {

@@ -41,8 +41,8 @@ public:
     {
     public:
         virtual ~Handler() = default;
-        virtual int message(const MessageRequest& request) = 0;
-        virtual int modal(QDialog& dialog) = 0;
+        virtual ModalResult message(const MessageRequest& request) = 0;
+        virtual ModalResult modal(QDialog& dialog) = 0;
         virtual QString saveFileName(const FileRequest& request) = 0;
         // A file to open; a handler that does not tell the two apart answers it
         // as a save request.
@@ -54,7 +54,7 @@ public:
     static ModalResult messageBox(const QString& caption, const QString& text, MessageIcon icon,
                                   MessageButtons buttons, ModalResult defaultButton = mrNone);
     // Runs the dialog modally; its result (a form's modal result).
-    static int execModal(QDialog& dialog);
+    static ModalResult execModal(QDialog& dialog);
     // The chosen file, or "" when the user cancelled.
     static QString saveFileName(QWidget* parent, const FileRequest& request);
     // An existing file to open, or "" when the user cancelled.

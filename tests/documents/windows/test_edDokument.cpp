@@ -108,7 +108,7 @@ protected:
     }
 
     // Clicks "&Zapisz" expecting a refusal with text as the last box.
-    void refused(TfrmEditDokument& form, const QString& textShown, int answer = mrOk)
+    void refused(TfrmEditDokument& form, const QString& textShown, ModalResult answer = mrOk)
     {
         dialogs.answer(answer);
         click(form.btnOK);

@@ -138,7 +138,7 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
             dialogs.answerMessage([](const widgets::MessageRequest& r) {
                 EXPECT_EQ(r.text, QStringLiteral(
                                       "Czy zaksięgować automatycznie VAT na kontach\r\nWn: 201, Ma: 222 ?"));
-                return int(mrYes);
+                return mrYes;
             });
             click(vat.btnOK);
         });
@@ -256,7 +256,7 @@ TEST_F(VatEditorsTest, SwitchingTheSideMovesTheDateClearsTheJpkMarksAndTakesTheR
             EXPECT_EQ(r.text,
                       QStringLiteral("Data powstania obowiązku VAT różna od daty ujęcia w księgach.\r\n"
                                      "Czy akceptujesz tę datę?"));
-            return int(mrYes);
+            return mrYes;
         });
         click(d.btnOK);
     }));
@@ -308,7 +308,7 @@ TEST_F(VatEditorsTest, TheRateRowComputesItsVatAndAsksAboutATypedOne)
         dialogs.answerMessage([](const widgets::MessageRequest& r) {
             EXPECT_EQ(r.text,
                       QStringLiteral("Kwota VAT różni się od obliczonej.\r\nCzy akceptujesz wpisaną kwotę?"));
-            return int(mrNo);
+            return mrNo;
         });
         click(d.btnOK);
         EXPECT_TRUE(d.isVisible());

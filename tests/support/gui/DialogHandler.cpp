@@ -18,24 +18,24 @@ DialogHandler::~DialogHandler()
     widgets::Dialogs::setHandler(previous_);
 }
 
-void DialogHandler::answer(int result)
+void DialogHandler::answer(ModalResult result)
 {
     answers_.push_back(Answer{Answer::Result, result, {}, {}, {}});
 }
 
 void DialogHandler::answerMessage(MessageAnswer answer)
 {
-    answers_.push_back(Answer{Answer::Message, 0, std::move(answer), {}, {}});
+    answers_.push_back(Answer{Answer::Message, mrNone, std::move(answer), {}, {}});
 }
 
 void DialogHandler::answerDialog(DialogAnswer answer)
 {
-    answers_.push_back(Answer{Answer::Dialog, 0, {}, std::move(answer), {}});
+    answers_.push_back(Answer{Answer::Dialog, mrNone, {}, std::move(answer), {}});
 }
 
 void DialogHandler::answerFile(const QString& path)
 {
-    answers_.push_back(Answer{Answer::File, 0, {}, {}, path});
+    answers_.push_back(Answer{Answer::File, mrNone, {}, {}, path});
 }
 
 void DialogHandler::clear()
@@ -63,7 +63,7 @@ bool DialogHandler::takeAnswer(Answer::Kind kind, const QString& what, Answer& o
     return true;
 }
 
-int DialogHandler::message(const widgets::MessageRequest& request)
+ModalResult DialogHandler::message(const widgets::MessageRequest& request)
 {
     ShownMessage shown{request, mrUnanswered};
     Answer answer;
@@ -74,7 +74,7 @@ int DialogHandler::message(const widgets::MessageRequest& request)
     return shown.result;
 }
 
-int DialogHandler::modal(QDialog& dialog)
+ModalResult DialogHandler::modal(QDialog& dialog)
 {
     ShownDialog shown{dialog.objectName(), dialog.windowTitle(), mrUnanswered};
     Answer answer;
@@ -87,7 +87,7 @@ int DialogHandler::modal(QDialog& dialog)
             form->setModalResult(static_cast<ModalResult>(answer.result));
             shown.result = form->modalResult();
         } else {
-            dialog.done(answer.result);
+            dialog.done(int(answer.result));
             shown.result = answer.result;
         }
     } else {
@@ -105,7 +105,7 @@ int DialogHandler::modal(QDialog& dialog)
             dialog.hide();
             shown.result = mrUnanswered;
         } else {
-            shown.result = dialog.result();
+            shown.result = ModalResult(dialog.result());
         }
     }
     dialogs_.push_back(shown);

@@ -19,20 +19,20 @@ namespace zotest {
 struct ShownMessage
 {
     widgets::MessageRequest request;
-    int result = mrNone;
+    ModalResult result = mrNone;
 };
 
 struct ShownDialog
 {
     QString objectName;
     QString title;
-    int result = mrNone;
+    ModalResult result = mrNone;
 };
 
 class DialogHandler : public widgets::Dialogs::Handler
 {
 public:
-    using MessageAnswer = std::function<int(const widgets::MessageRequest&)>;
+    using MessageAnswer = std::function<ModalResult(const widgets::MessageRequest&)>;
     using DialogAnswer = std::function<void(QDialog&)>;
 
     DialogHandler();           // installs itself
@@ -40,7 +40,7 @@ public:
 
     // The next box returns result; the next dialog gets it as its modal result
     // (through the form's close checks when it is a widgets::Form).
-    void answer(int result);
+    void answer(ModalResult result);
     void answerMessage(MessageAnswer answer);
     // The dialog is shown (not modally) before the callback; the callback closes
     // it, usually by clicking a button. A dialog still open afterwards fails.
@@ -54,8 +54,8 @@ public:
     int pendingAnswers() const { return int(answers_.size()); }
     void clear(); // forgets the records and the unused answers
 
-    int message(const widgets::MessageRequest& request) override;
-    int modal(QDialog& dialog) override;
+    ModalResult message(const widgets::MessageRequest& request) override;
+    ModalResult modal(QDialog& dialog) override;
     QString saveFileName(const widgets::FileRequest& request) override;
     QString openFileName(const widgets::FileRequest& request) override;
 
@@ -63,7 +63,7 @@ private:
     struct Answer
     {
         enum Kind { Result, Message, Dialog, File } kind;
-        int result = 0;
+        ModalResult result = mrNone;
         MessageAnswer message;
         DialogAnswer dialog;
         QString file;
