@@ -1,6 +1,7 @@
 // The links window; see frmPowiazania.h.
 #include "accounts/windows/frmPowiazania.h"
 
+#include "accounts/windows/edKontrah.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
@@ -8,10 +9,14 @@
 #include "app/ZoUser.h"
 #include "app/windows/ButtonGlyphs.h"
 #include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
 #include "ui/ProgressBox.h"
+#include "ui/WindowHelpers.h"
 #include "ui/ZoChoiceDialog.h"
 
 #include <QCheckBox>
@@ -86,6 +91,28 @@ QString kontoField(const TPowiazanieKonto& k, int column)
     }
 }
 
+// The editor of a new entry of the kind, over the data module's list table; the
+// new entry's ID, 0 when none was stored. Empty for a kind whose editor this
+// window cannot open.
+std::function<int()> nowaPozycja(int kind)
+{
+    if (kind != 1) return {};
+    return [] {
+        if (!DM) return 0;
+        QPointer<TfrmEditKontrah> editor = new TfrmEditKontrah;
+        // The new ID is read as the editor closes: the list table may be closed.
+        int id = 0;
+        editor->onCloseQuery = [editor, &id, saving = editor->onCloseQuery] {
+            const bool closed = saving();
+            if (closed && editor->modalResult() == mrOk)
+                id = editor->tblEdit.fieldByName(QStringLiteral("ID")).asInt();
+            return closed;
+        };
+        if (ShowEditForm(editor, {&DM->tblFirmRokKontrah}, {&editor->tblEdit}, 1, false) != mrOk) return 0;
+        return id;
+    };
+}
+
 } // namespace
 
 TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
@@ -112,8 +139,6 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
     btnZatwierdz = addButton(QStringLiteral("&Zatwierdź"), QStringLiteral("btnZatwierdz"));
     btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
     SetButtonGlyphs({btnZatwierdz, btnAnuluj}, {bgOK, bgCancel});
-    // A new entry needs the dictionaries' editors, not reachable from here yet.
-    btnNowy->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title(this, QStringLiteral("DANE KONTA")));
@@ -125,6 +150,7 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
 
     connect(btnPrzypisz, &QPushButton::clicked, this, [this] { Przypisz(); });
     connect(btnNastepne, &QPushButton::clicked, this, [this] { Nastepne(); });
+    connect(btnNowy, &QPushButton::clicked, this, [this] { Nowy(); });
     connect(btnZatwierdz, &QPushButton::clicked, this, [this] { Zatwierdz(); });
     connect(btnAnuluj, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });
     connect(cbxUkryj, &QCheckBox::toggled, this, [this] { fillKonta(); });
@@ -153,6 +179,7 @@ void TfrmPowiazania::Setup(int IdParent, int Kind, QList<TPowiazanieKonto> Konta
     numerWidth_ = NumerWidth;
     nipRule_ = NipRule && Kind == 1;
     setWindowTitle(QStringLiteral("Powiązanie kont z kartoteką - ") + PowiazanieCaption(Kind));
+    btnNowy->setEnabled(bool(nowaPozycja(Kind)));
     fillPozycje();
     fillKonta();
 }
@@ -274,6 +301,25 @@ bool TfrmPowiazania::Przypisz()
         Nastepne();
     }
     return true;
+}
+
+void TfrmPowiazania::Nowy()
+{
+    const auto open = nowaPozycja(Kind_);
+    if (!open || !DM || !DMG || !ZoUser || !ZoUser->HasRight(Right::AddDictionaryEntry, true)) return;
+    int id = 0;
+    try {
+        id = open();
+        if (id == 0) return;
+        pozycje_ = PozycjeKartoteki(DM->dbFirmRok, DMG->dbGlobal, Kind_, 0);
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+        return;
+    }
+    fillPozycje();
+    for (int i = 0; i < pozycje_.size(); ++i) {
+        if (pozycje_.at(i).Id == id) dbgPozycje->setCurrentCell(i, 0);
+    }
 }
 
 void TfrmPowiazania::Nastepne()

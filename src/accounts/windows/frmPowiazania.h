@@ -39,6 +39,8 @@ public:
     // The actions.
     bool Przypisz(); // false when refused
     void Nastepne();
+    // A new entry of the dictionary (contractors only for now), then current below.
+    void Nowy();
     void Zatwierdz();
     // Orders the sub-accounts / entries by a column (the link column does not order).
     void SortKonta(int column);

@@ -6,16 +6,21 @@
 
 #include "KartotekaWindowFixture.h"
 #include "accounts/windows/BrowsePlanKont.h"
+#include "accounts/windows/edKontrah.h"
 #include "app/GlobalRoutines.h"
+#include "app/ZoUser.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/DBControls.h"
 #include "services/Services.h"
 #include "support/gui/GuiInput.h"
 #include "ui/dlgChoiceDialog.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace zotest;
 
@@ -43,12 +48,13 @@ protected:
         }
         const char* kontrahenci[][2] = {
             {"Nowicki", "1111111111"}, {"Nowak-Jan", "2222222222"}, {"Kowalska Anna", "3"}, {"Zeta sp.", ""}};
+        // Ids from the contractors' counter, as the editor takes them: 1 to 4.
         for (int i = 0; i < 4; ++i)
             exec(rok(),
                  QStringLiteral("insert into R00015QZ (ID, NUMER, NAZWAPELNA, NAZWASKROCONA, NIP) "
                                 "values (?, ?, ?, ?, ?)"),
-                 {i + 1, i + 1, QLatin1String(kontrahenci[i][0]), QLatin1String(kontrahenci[i][0]).left(5),
-                  QLatin1String(kontrahenci[i][1])});
+                 {NextStoredNumber(rok(), 17), i + 1, QLatin1String(kontrahenci[i][0]),
+                  QLatin1String(kontrahenci[i][0]).left(5), QLatin1String(kontrahenci[i][1])});
     }
     void TearDown() override
     {
@@ -180,6 +186,43 @@ TEST_F(PowiazaniaWindowTest, TheTaxNumberRuleRefusesAContractorOfAnotherNumber)
     });
     doKart();
     EXPECT_EQ(kept(), 0);
+}
+
+TEST_F(PowiazaniaWindowTest, ANewContractorIsAssignableAtOnce)
+{
+    dialogs.answerDialog([this](QDialog& d) {
+        TfrmPowiazania& w = window(d);
+        w.SelectKonto(2); // ZETA
+        ASSERT_TRUE(w.btnNowy->isEnabled());
+        dialogs.answerDialog([](QDialog& e) {
+            auto& editor = dynamic_cast<TfrmEditKontrah&>(e);
+            editor.edtNazwaSkrocona->setFocus();
+            QTest::keyClicks(editor.edtNazwaSkrocona, QStringLiteral("Zeta Nowa"));
+            editor.edtNip->setFocus();
+            editor.chkOdbiorca->click();
+            editor.btnOK->click();
+        });
+        w.btnNowy->click();
+        EXPECT_EQ(w.dbgPozycje->rowCount(), 5);
+        EXPECT_EQ(proposed(w), QStringLiteral("0005")) << "the new contractor is current";
+        ASSERT_TRUE(w.Przypisz());
+        EXPECT_EQ(w.Konta().at(2).IdKartPoz,
+                  value(rok(), QStringLiteral("select ID from R00015QZ where NUMER = 5")));
+        pick(1);
+        w.btnAnuluj->click();
+    });
+    doKart();
+}
+
+// The window writes the chart: nobody logged in opens nothing.
+TEST_F(PowiazaniaWindowTest, NobodyLoggedInOpensNothing)
+{
+    TZoUser* const user = ZoUser;
+    ZoUser = nullptr;
+    doKart();
+    ZoUser = user;
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(proposedKind, -1) << "not even the dictionary is asked";
 }
 
 } // namespace
