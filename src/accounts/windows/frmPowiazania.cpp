@@ -46,6 +46,14 @@ QTableWidget* grid(QWidget* parent, const char* name)
     return g;
 }
 
+// The column the grid is ordered by is drawn in red.
+void markOrderColumn(QTableWidget* g, int column)
+{
+    for (int r = 0; r < g->rowCount(); ++r) {
+        if (QTableWidgetItem* item = g->item(r, column)) item->setForeground(Qt::red);
+    }
+}
+
 QLabel* title(QWidget* parent, const QString& text)
 {
     auto* label = new QLabel(text, parent);
@@ -226,6 +234,7 @@ void TfrmPowiazania::fillPozycje()
         for (int c = 0; c < p.Pola.size() && c + 1 < headers.size(); ++c)
             dbgPozycje->setItem(r, c + 1, new QTableWidgetItem(p.Pola.at(c)));
     }
+    markOrderColumn(dbgPozycje, pozycjeOrder_);
     if (!pozycje_.isEmpty() && dbgPozycje->currentRow() < 0) dbgPozycje->setCurrentCell(0, 0);
     btnPrzypisz->setEnabled(!pozycje_.isEmpty());
 }
@@ -247,6 +256,7 @@ void TfrmPowiazania::fillKonta()
         dbgKonta->setItem(r, kLinkColumn, new QTableWidgetItem(LinkText(k)));
         if (rows_.at(r) == current) currentRow = r;
     }
+    markOrderColumn(dbgKonta, kontaOrder_);
     if (currentRow >= 0) dbgKonta->setCurrentCell(currentRow, 0);
     match();
 }
@@ -336,6 +346,7 @@ void TfrmPowiazania::SortKonta(int column)
     std::stable_sort(konta_.begin(), konta_.end(), [column](const auto& a, const auto& b) {
         return kontoField(a, column) < kontoField(b, column);
     });
+    kontaOrder_ = column;
     const QSignalBlocker quiet(dbgKonta);
     dbgKonta->setCurrentCell(-1, -1);
     fillKonta();
@@ -352,6 +363,7 @@ void TfrmPowiazania::SortPozycje(int column)
         if (column == 0) return a.Numer < b.Numer;
         return a.Pola.value(column - 1) < b.Pola.value(column - 1);
     });
+    pozycjeOrder_ = column;
     fillPozycje();
     for (int i = 0; i < pozycje_.size(); ++i) {
         if (pozycje_.at(i).Id == currentId) dbgPozycje->setCurrentCell(i, 0);

@@ -61,6 +61,8 @@ private:
     int numerWidth_ = 0;
     bool nipRule_ = false;
     bool matching_ = true;
+    int kontaOrder_ = 0;    // the sub-accounts come by number
+    int pozycjeOrder_ = -1; // the entries by their name field, which may not be shown
     bool done_ = false; // links written or the choice made: the close asks nothing more
     QList<TPowiazanieKonto> konta_;
     QList<int> rows_; // grid row → index in konta_

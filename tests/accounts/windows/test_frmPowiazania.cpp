@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -109,6 +110,11 @@ TEST_F(PowiazaniaWindowTest, KeptWorkComesBackAndTheLinksGoInWhenAllAreAssigned)
         ASSERT_TRUE(w.Przypisz());
         EXPECT_EQ(w.dbgKonta->item(0, 7)->text(), QStringLiteral("[0002], Nowak"));
         EXPECT_EQ(w.dbgKonta->item(2, 7)->text(), QStringLiteral("[brak]"));
+        // Ordered by name the assignments stay with their accounts.
+        Q_EMIT w.dbgKonta->horizontalHeader()->sectionClicked(1);
+        EXPECT_EQ(w.Konta().at(0).Numer, QStringLiteral("201-2"));
+        EXPECT_EQ(w.dbgKonta->item(0, 7)->text(), QStringLiteral("[0003], Kowal"));
+        EXPECT_EQ(w.dbgKonta->item(0, 1)->foreground().color(), QColor(Qt::red));
         pick(0); // keep the progress
         w.btnZatwierdz->click();
     });
