@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,6 +87,8 @@ TfrmBrowseZnaczniki::TfrmBrowseZnaczniki(QWidget* parent) : TfrmBrowseKartoteka(
     connect(acnUsunPoz, &QAction::triggered, this, [this] { UsunZnacznik(); });
 
     pnlDane->setVisible(true);
+    splMain->setStretchFactor(0, 1);
+    splMain->setStretchFactor(1, 2);
     auto* v = new QVBoxLayout(pnlDane);
     v->setContentsMargins(4, 0, 0, 0);
     auto* title = new QLabel(QStringLiteral("ZNACZNIKI"), pnlDane);
@@ -263,6 +266,11 @@ void TfrmBrowseZnaczniki::KeyDown(int& key, Qt::KeyboardModifiers shift)
 
 int TfrmBrowseZnaczniki::EditEntry(int mode)
 {
+    // The window's F2 and Ins act on the pane that has the focus.
+    if (dbgPoz->hasFocus()) {
+        const bool allowed = mode == 1 ? acnNowyPoz->isEnabled() : acnEdycjaPoz->isEnabled();
+        return allowed ? editZnacznik(mode) : int(mrCancel);
+    }
     QPointer<TfrmEdGrupaZnacznikow> editor = new TfrmEdGrupaZnacznikow(this);
     const int result = ShowEditForm(editor, {Table()}, {&editor->tblEdit}, mode, false);
     filteredGroup_ = -2;
@@ -278,6 +286,10 @@ int TfrmBrowseZnaczniki::editZnacznik(int mode)
 
 void TfrmBrowseZnaczniki::DeleteEntry()
 {
+    if (dbgPoz->hasFocus()) {
+        UsunZnacznik();
+        return;
+    }
     const int id = CurrentId();
     if (id == 0 || !DM || !granted(Right::DeleteDictionaryEntry)) return;
     QString refusal = BlokadaUsunieciaGrupyZnacznikow(DM->dbFirmRok, id);

@@ -84,6 +84,15 @@ TEST_F(ZnacznikiWindowTest, MarkersFollowTheGroupAndNeedOne)
                     {projekty}),
               2);
     EXPECT_EQ(markers(), 2);
+    // The window's Ins in the markers grid makes a marker, not a group.
+    area->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+    w.dbgPoz->setFocus();
+    dialogs.answerDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmEdZnacznik"));
+        d.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+    });
+    w.acnNowy->trigger();
 
     // Another group shows only its own markers; a marker name is the year's, whatever the group.
     ASSERT_TRUE(DM->tblGrupyZnacznikow.locate(QStringLiteral("ID"), pusta));
