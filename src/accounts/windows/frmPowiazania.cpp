@@ -42,6 +42,7 @@ QTableWidget* grid(QWidget* parent, const char* name)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setVisible(false);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     g->horizontalHeader()->setSectionsClickable(true);
     return g;
 }
@@ -136,6 +137,9 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
         {QStringLiteral("NUMER"), QStringLiteral("NAZWA"), QStringLiteral("WAL"), QStringLiteral("R"),
          QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("V"), QStringLiteral("POWIĄZANIE")});
     dbgKonta->horizontalHeader()->setStretchLastSection(true);
+    for (const auto& [column, width] :
+         {std::pair{0, 110}, {1, 220}, {2, 40}, {3, 25}, {4, 25}, {5, 25}, {6, 25}})
+        dbgKonta->setColumnWidth(column, width);
     dbgPozycje = grid(this, "dbgPozycje");
     dbgPozycje->horizontalHeader()->setStretchLastSection(true);
     cbxUkryj = new QCheckBox(QStringLiteral("Ukryj konta, dla których wskazano już powiązania"), this);
