@@ -3,6 +3,8 @@
 // links and the kept work — each all or nothing.
 #include "accounts/Powiazania.h"
 
+#include "accounts/PlanKont.h"
+
 #include "AccountsFixture.h"
 #include "support/books/Books.h"
 
@@ -142,6 +144,11 @@ TEST_F(PowiazaniaTest, LinksAndKeptWorkAreWrittenAllOrNothing)
     EXPECT_EQ(rows(QStringLiteral("select count(*) from R00044QZ")), 0);
     EXPECT_EQ(ZapamietanaKartoteka(rok(), parent), 0);
     EXPECT_TRUE(KontaDoPowiazania(rok(), parent, QStringLiteral("201")).isEmpty());
+
+    // Unlinking the parent frees its sub-accounts together, or none of them.
+    EXPECT_GE(sweepWriteFaults(rok(), [this] { return OdlaczKartoteke(rok(), QStringLiteral("201")) == 4; }),
+              1);
+    EXPECT_EQ(KontaDoPowiazania(rok(), parent, QStringLiteral("201")).size(), 3);
 }
 
 } // namespace
