@@ -7,6 +7,7 @@
 // shell's own statements read; each grows when its declaration is built.
 #include "app/TableCatalogue.h"
 
+#include "app/IdCounters.h"
 #include "app/UniqueOrders.h"
 #include "platform/db/Database.h"
 
@@ -477,6 +478,16 @@ QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind kind)
 {
     return {
         {2, [kind](db::Database& db) { CreateUniqueOrders(db, kind); }},
+        // A year written before the markers had counters gets their rows, above
+        // any group or marker it already holds.
+        {3,
+         [kind](db::Database& db) {
+             if (kind != LocationKind::Year) return;
+             for (const IdCounterKind& k : IdCounterKinds()) {
+                 if (k.kind == kMarkerGroupCounter || k.kind == kMarkerCounter)
+                     SyncIdCounter(db, k.kind, k.tableNumber);
+             }
+         }},
     };
 }
 
@@ -492,7 +503,7 @@ const QList<IdCounterKind>& IdCounterKinds()
     static const QList<IdCounterKind> kinds = {
         {12, 1},  {1, 2},   {2, 23},  {3, 6},   {4, 32},  {5, 20},  {6, 30},  {7, 26},  {25, 26},
         {8, 21},  {9, 31},  {10, 10}, {11, 13}, {13, 8},  {14, 9},  {15, 11}, {16, 12}, {17, 15},
-        {18, 18}, {19, 19}, {20, 24}, {21, 25}, {22, 27}, {23, 29}, {24, 14},
+        {18, 18}, {19, 19}, {20, 24}, {21, 25}, {22, 27}, {23, 29}, {24, 14}, {26, 42}, {27, 43},
     };
     return kinds;
 }

@@ -18,7 +18,8 @@ enum class LocationKind { Global, Firm, Year };
 
 // Raised with every change to any of the three schemas or their upgrade steps.
 // 2: the unique orders of numbers and codes (UniqueOrders.h).
-constexpr int kCatalogueVersion = 2;
+// 3: the counter rows of the marker groups and markers in every year.
+constexpr int kCatalogueVersion = 3;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
 const db::Schema& FirmCatalogue();   // F000nnQZ, the declaration tables, plikiJPK
@@ -51,7 +52,11 @@ struct IdCounterKind
     int tableNumber;
 };
 
-// The 25 counters in the order they are synchronised when the year connects.
+// The counters of the marker groups (R00042QZ) and the markers (R00043QZ).
+constexpr int kMarkerGroupCounter = 26;
+constexpr int kMarkerCounter = 27;
+
+// The 27 counters in the order they are synchronised when the year connects.
 const QList<IdCounterKind>& IdCounterKinds();
 // "R" + the number in five digits + "QZ": 26 gives "R00026QZ".
 QString IdCounterTableName(int tableNumber);

@@ -67,7 +67,7 @@ TEST_F(IdCountersTest, SyncIdCountersPullsEveryCounterUpAndNeverDown)
     EXPECT_EQ(counter(3), 41);
     EXPECT_EQ(counter(4), 99);
     EXPECT_EQ(counter(25), 110);
-    EXPECT_EQ(year.value(QStringLiteral("SELECT count(*) FROM R00016QZ")).toInt(), 25);
+    EXPECT_EQ(year.value(QStringLiteral("SELECT count(*) FROM R00016QZ")).toInt(), IdCounterKinds().size());
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -80,7 +80,8 @@ TEST_F(IdCountersTest, SyncFailuresAreReported)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].request.text.contains(QStringLiteral("R00030QZ")));
     EXPECT_EQ(counter(9), 0) << "the counters after the failing one are still synchronised";
-    EXPECT_EQ(year.value(QStringLiteral("SELECT count(*) FROM R00016QZ")).toInt(), 24);
+    EXPECT_EQ(year.value(QStringLiteral("SELECT count(*) FROM R00016QZ")).toInt(),
+              IdCounterKinds().size() - 1);
 }
 
 TEST_F(IdCountersTest, NextStoredNumberCountsOnAndMakesAMissingRow)

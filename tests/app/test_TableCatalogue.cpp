@@ -315,6 +315,36 @@ TEST_F(LocationTest, StoredDuplicatesKeepTheirOrderOutAndTheYearOpens)
     EXPECT_EQ(rows.int64(0), 2);
 }
 
+TEST_F(LocationTest, YearOfTheSecondCatalogueGainsTheMarkerCountersAndKeepsItsRows)
+{
+    db::Database d(QStringLiteral("dbCatalogueV2"));
+    d.setFolder(folder(QStringLiteral("v2")));
+    d.open(true);
+    // A year as the second catalogue left it: no counter rows for the marker
+    // groups and markers, though both tables already hold rows.
+    BringToCatalogue(d, LocationKind::Year);
+    exec(d, QStringLiteral("DELETE FROM R00016QZ WHERE ID IN (?, ?)"), {kMarkerGroupCounter, kMarkerCounter});
+    exec(d, QStringLiteral("INSERT INTO R00016QZ (ID, NUMER) VALUES (3, 40)"));
+    exec(d, QStringLiteral("INSERT INTO R00042QZ (ID, NAZWA) VALUES (5, 'PROJEKTY')"));
+    exec(d, QStringLiteral("INSERT INTO R00043QZ (ID, ID_GRUPY, NAZWA) VALUES (9, 5, 'A1'), (4, 5, 'B2')"));
+    exec(d, QStringLiteral("UPDATE zo_meta SET value = '2' WHERE name = 'version'"));
+    ASSERT_EQ(db::recordedVersion(d), 2);
+
+    BringToCatalogue(d, LocationKind::Year);
+
+    EXPECT_EQ(db::recordedVersion(d), kCatalogueVersion);
+    const auto number = [&d](const QString& sql) {
+        db::Statement st(d.connection(), sql);
+        return st.step() ? st.int64(0) : -1;
+    };
+    // The counters start above the rows the year holds; the others are left alone.
+    EXPECT_EQ(number(QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 26")), 5);
+    EXPECT_EQ(number(QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 27")), 9);
+    EXPECT_EQ(number(QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 3")), 40);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM R00043QZ WHERE ID_GRUPY = 5")), 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM R00042QZ")), 1);
+}
+
 // ---- layouts given field by field --------------------------------------------------
 
 struct FieldCase
@@ -569,11 +599,11 @@ TEST_F(LocationTest, StatementsOfTheDataModulesFindTheirColumns)
 TEST(TableCatalogue, IdCounterKindsNumberYearTablesWithAnId)
 {
     const QList<IdCounterKind>& kinds = IdCounterKinds();
-    ASSERT_EQ(kinds.size(), 25);
+    ASSERT_EQ(kinds.size(), 27);
     EXPECT_EQ(kinds.first().kind, 12); // synchronised first: bank accounts
     EXPECT_EQ(kinds.first().tableNumber, 1);
-    EXPECT_EQ(kinds.last().kind, 24);
-    EXPECT_EQ(kinds.last().tableNumber, 14);
+    EXPECT_EQ(kinds.last().kind, kMarkerCounter);
+    EXPECT_EQ(kinds.last().tableNumber, 43);
 
     QList<int> seenKinds;
     QStringList vatRateKinds;
@@ -590,7 +620,7 @@ TEST(TableCatalogue, IdCounterKindsNumberYearTablesWithAnId)
     }
     std::sort(seenKinds.begin(), seenKinds.end());
     EXPECT_EQ(seenKinds.first(), 1);
-    EXPECT_EQ(seenKinds.last(), 25);
+    EXPECT_EQ(seenKinds.last(), 27);
     EXPECT_EQ(vatRateKinds, (QStringList{QStringLiteral("7"), QStringLiteral("25")}));
     // R00004QZ takes the account's id and has no counter.
     for (const IdCounterKind& k : kinds)

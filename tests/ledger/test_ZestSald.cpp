@@ -1,6 +1,8 @@
 #include "ZestSaldFixture.h"
 #include "app/GlobalRoutines.h"
+#include "app/IdCounters.h"
 #include "app/Rounding.h"
+#include "app/TableCatalogue.h"
 #include "platform/db/Schema.h"
 
 #include <QRandomGenerator>
@@ -259,6 +261,48 @@ TEST_F(ZestSaldTest, MarkerModeCountsOnlyPostingsWithAMatchingMarker)
     EXPECT_DOUBLE_EQ(t[QStringLiteral("200")].ObrotyMa, 30);
     // The opening balance counts whatever the markers.
     EXPECT_EQ(balances(t[QStringLiteral("100")]), QStringLiteral("1030/0"));
+}
+
+// Markers as the markers window files them: two groups, ids from the year's
+// counters. The mask picks markers by name across the groups.
+TEST_F(ZestSaldTest, MarkerMaskPicksMarkersOfEveryGroupByName)
+{
+    addKonto(QStringLiteral("100"));
+    addKonto(QStringLiteral("200"));
+    const auto group = [this](const char* nazwa) {
+        const qint64 id = NextStoredNumber(rok(), kMarkerGroupCounter);
+        exec(rok(), QStringLiteral("insert into R00042QZ (ID, NAZWA) values (?, ?)"),
+             {id, QLatin1String(nazwa)});
+        return id;
+    };
+    const auto marker = [this](qint64 grupa, const char* nazwa) {
+        const qint64 id = NextStoredNumber(rok(), kMarkerCounter);
+        exec(rok(), QStringLiteral("insert into R00043QZ (ID, ID_GRUPY, NAZWA) values (?, ?, ?)"),
+             {id, grupa, QLatin1String(nazwa)});
+        return id;
+    };
+    const qint64 projekty = group("PROJEKTY");
+    const qint64 dzialy = group("DZIAŁY");
+    const int dok = addDokument(d(2024, 5, 1));
+    addZapis(dok, QStringLiteral("100"), QStringLiteral("200"), 1, 0, marker(projekty, "P1"));
+    addZapis(dok, QStringLiteral("100"), QStringLiteral("200"), 2, 0, marker(projekty, "P2"));
+    addZapis(dok, QStringLiteral("100"), QStringLiteral("200"), 4, 0, marker(dzialy, "D1"));
+    addZapis(dok, QStringLiteral("100"), QStringLiteral("200"), 8, 0, marker(dzialy, "P3"));
+    addZapis(dok, QStringLiteral("100"), QStringLiteral("200"), 16);
+    TestZnaczniki = true;
+    const struct
+    {
+        const char* mask;
+        double wn;
+    } cases[] = {{"P*", 11}, {"P1", 1}, {"?1", 5}, {"*", 15}, {"X*", 0}};
+    for (const auto& c : cases) {
+        TZestSaldArgs a = args();
+        a.MarkerMask = QLatin1String(c.mask);
+        ASSERT_TRUE(ComputeZestSald(a));
+        const auto t = table();
+        EXPECT_DOUBLE_EQ(t[QStringLiteral("100")].ObrotyWn, c.wn) << c.mask;
+        EXPECT_DOUBLE_EQ(t[QStringLiteral("200")].ObrotyMa, c.wn) << c.mask;
+    }
 }
 
 TEST_F(ZestSaldTree, NonZeroFiltersKeepTheAncestorsOfTheRowsTheyKeep)

@@ -11,3 +11,4 @@ void registerPlanKontWindows();  // the chart of accounts
 void registerKontrahWindows();   // contractors
 void registerSymboleWindows();   // document symbols
 void registerWalutyWindows();    // currencies, rate kinds, rate tables, posting templates
+void registerZnacznikiWindows(); // marker groups and markers

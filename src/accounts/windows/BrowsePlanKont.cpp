@@ -7,6 +7,7 @@
 #include "accounts/windows/EditPlanKont.h"
 #include "accounts/windows/FiltrPlanKont.h"
 #include "accounts/windows/KartotekaKonta.h"
+#include "accounts/windows/frmPowiazania.h"
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
@@ -629,8 +630,7 @@ void TfrmBrowsePlanKont::EnableActions()
         a->setEnabled(any);
     acnWybierz->setEnabled(any && Wybor);
     acnNowy->setEnabled(t && t->isActive());
-    // The links window of sub-accounts to dictionary entries is not part of this program yet.
-    acnDoKart->setEnabled(false);
+    acnDoKart->setEnabled(any);
     acnEksportXml->setEnabled(any && bool(services::exchange().exportPlanKont));
     sbnEksportXml->setEnabled(acnEksportXml->isEnabled());
     sbnDruk->setEnabled(t && t->isActive());
@@ -829,16 +829,23 @@ void TfrmBrowsePlanKont::Przenies()
     TProgressBox box;
     try {
         // A refusal or failure is shown by the move itself; the view is read again either way.
-        static_cast<void>(
-            PrzeniesDoAnalityki(DM->dbFirmRok, DM->tblFirmNumery, id, AskAnalityka,
-                                boxProgress(box, QStringLiteral("Przenoszenie dekretów, rozrachunków i BO"))));
+        static_cast<void>(PrzeniesDoAnalityki(
+            DM->dbFirmRok, DM->tblFirmNumery, id, AskAnalityka,
+            boxProgress(box, QStringLiteral("Przenoszenie dekretów, rozrachunków i BO"))));
     } catch (const db::Error& e) {
         ShowError(e.message());
     }
     RefreshView();
 }
 
-void TfrmBrowsePlanKont::DoKartoteki() {}
+void TfrmBrowsePlanKont::DoKartoteki()
+{
+    BusyScope busy(Busy);
+    db::Table* t = table();
+    if (!busy.entered() || !t || CurrentId() == 0) return;
+    ShowPowiazania(CurrentId(), CurrentNumer());
+    RefreshView();
+}
 
 void TfrmBrowsePlanKont::Filtruj()
 {
