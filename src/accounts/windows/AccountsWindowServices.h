@@ -11,3 +11,6 @@ void registerPlanKontWindows();  // the chart of accounts
 void registerKontrahWindows();   // contractors
 void registerSymboleWindows();   // document symbols
 void registerWalutyWindows();    // currencies, rate kinds, rate tables, posting templates
+
+// employees, offices
+void registerPracownicyWindows();
