@@ -45,9 +45,8 @@ protected:
     {
         const int id = int(NextStoredNumber(rok(), 17));
         exec(rok(),
-             QStringLiteral(
-                 "insert into R00015QZ (ID, NUMER, NAZWASKROCONA, NAZWAPELNA, CZYDOSTAWCA, CZYODBIORCA, "
-                 "CZYINNY) values (?, ?, ?, ?, 'T', 'F', 'F')"),
+             QStringLiteral("insert into R00015QZ (ID, NUMER, NAZWASKROCONA, NAZWAPELNA, CZYDOSTAWCA, CZYODBIORCA, "
+                            "CZYINNY) values (?, ?, ?, ?, 'T', 'F', 'F')"),
              {id, numer, nazwa, nazwa});
         return id;
     }
@@ -74,8 +73,7 @@ TEST_F(KartotekaKontaTest, SelectKontoKartotekiNoneOneOrSeveral)
     EXPECT_EQ(lastMessage(), QStringLiteral("Wskazana pozycja nie jest powiązana z planem kont."));
 
     // One account and the direct flag: no dialog.
-    EXPECT_EQ(SelectKontoKartoteki(2, 7, QStringLiteral("0007"), true, QStringLiteral("Kowal")),
-              QStringLiteral("234-01"));
+    EXPECT_EQ(SelectKontoKartoteki(2, 7, QStringLiteral("0007"), true, QStringLiteral("Kowal")), QStringLiteral("234-01"));
     EXPECT_TRUE(dialogs.dialogs().empty());
 
     // Several: the dialog shows them, the current one is chosen.
@@ -89,8 +87,7 @@ TEST_F(KartotekaKontaTest, SelectKontoKartotekiNoneOneOrSeveral)
         f.mdKonta->last();
         f.btnOK->click();
     });
-    EXPECT_EQ(SelectKontoKartoteki(2, 7, QStringLiteral("0007"), true, QStringLiteral("Kowal")),
-              QStringLiteral("234-02"));
+    EXPECT_EQ(SelectKontoKartoteki(2, 7, QStringLiteral("0007"), true, QStringLiteral("Kowal")), QStringLiteral("234-02"));
 
     // Without the direct flag even one account shows the dialog; closing takes nothing.
     exec(rok(), QStringLiteral("delete from R00013QZ where NUMER = '234-02'"));
@@ -182,8 +179,7 @@ TEST_F(KartotekaKontaTest, InteractiveAddTakesTheMarkedEntriesOfTheChooser)
     EXPECT_EQ(stored(QStringLiteral("201-0001"), QStringLiteral("NAZWA")), QStringLiteral("Alfa"));
     EXPECT_TRUE(stored(QStringLiteral("201-0002"), QStringLiteral("ID")).isEmpty()) << "not marked";
     EXPECT_EQ(stored(QStringLiteral("201-0003"), QStringLiteral("NAZWA")), QStringLiteral("Gamma"));
-    EXPECT_EQ(plan.fieldByName(QStringLiteral("NUMER")).asString(), QStringLiteral("201"))
-        << "the chart stays";
+    EXPECT_EQ(plan.fieldByName(QStringLiteral("NUMER")).asString(), QStringLiteral("201")) << "the chart stays";
 
     // Now its sub-accounts say contractors; an account with a hand-made sub-account refuses.
     EXPECT_TRUE(CanAddKartoteka(plan, kind, inna));
