@@ -49,6 +49,8 @@ TfrmEditUrzad::TfrmEditUrzad(QWidget* parent)
     edtKonto5 = edit("Konto Pozost. :", "KONTO5", "edtKonto5", 50);
     edtKodUs = edit("Kod US:", "KOD_US", "edtKodUs", 4);
     connect(edtKonto1, &QLineEdit::editingFinished, this, [this] { Konto1Exit(); });
+    // The accounts are long: room for a whole one.
+    setMinimumWidth(440);
 
     // The number is asked again as the row is written: another workstation may
     // have saved the proposed one meanwhile.

@@ -195,7 +195,7 @@ TEST_F(PracownikWindowTest, DisclosuresAreKeptWhenTheEmployeeIsCancelled)
     EXPECT_EQ(DM->iOchronaDanychPracownik, -1) << "the filter back to the list's row";
 }
 
-TEST_F(PracownikWindowTest, EditingADisclosureProposesTodayAndDeleteAsks)
+TEST_F(PracownikWindowTest, AnImportedEmployeeOpensEditableAndItsDisclosuresAreEditedAndDeleted)
 {
     addPracownik(1, 1, QStringLiteral("Nowak"));
     exec(rok(),
@@ -204,6 +204,7 @@ TEST_F(PracownikWindowTest, EditingADisclosureProposesTodayAndDeleteAsks)
     TfrmBrowsePracownik& w = open();
     dialogs.answerDialog([this](QDialog& d) {
         auto& e = dynamic_cast<TfrmEditPracownik&>(d);
+        EXPECT_TRUE(e.dteDataWprowadzenia->isEnabled()) << "a row without options came from elsewhere";
         e.pgcMain->setCurrentIndex(2);
         ASSERT_EQ(e.dbgOchrona->model()->rowCount(), 1);
         dialogs.answerDialog([](QDialog& d) {
@@ -242,7 +243,8 @@ TEST_F(PracownikWindowTest, SavingRenamesTheLinkedAccounts)
         e.btnOK->click();
     });
     w.acnEdycja->trigger();
-    EXPECT_EQ(stored(QStringLiteral("234-1"), QStringLiteral("NAZWA")), QStringLiteral("Nowak-Kowalska, Jan Ewa"));
+    EXPECT_EQ(stored(QStringLiteral("234-1"), QStringLiteral("NAZWA")),
+              QStringLiteral("Nowak-Kowalska, Jan Ewa"));
 }
 
 TEST_F(PracownikWindowTest, AnEmployeeUsedByAnAccountIsNotDeleted)
