@@ -318,7 +318,8 @@ const TableSpec kFirmTables[] = {
 
 const TableSpec kYearTables[] = {
     {"OchronaDanych", "ID", "",
-     "ID integer, ID_pracownika integer, DATA date, CEL string 100, OSOBAODPOWIEDZIALNA string 100"},
+     "ID integer, ID_pracownika integer, DATA date, CEL string 100, OSOBAODPOWIEDZIALNA string 100, "
+     "KomuUdostepniono string 100"},
     {"R00001QZ", "ID", "NUMER",
      "ID integer, NUMER integer, ODDZIAL string 30, NAZWA string 40, ULICA string 40, DOM string 10, "
      "KODPOCZTOWY string 10, MIASTO string 30, NRRACHUNKU string 70, WALUTA string 3, TELFAX string 30, "

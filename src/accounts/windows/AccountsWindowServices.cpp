@@ -8,4 +8,5 @@ void registerAccountsWindowServices()
     registerSymboleWindows();
     registerWalutyWindows();
     registerZnacznikiWindows();
+    registerPracownicyWindows();
 }

@@ -12,3 +12,4 @@ void registerKontrahWindows();   // contractors
 void registerSymboleWindows();   // document symbols
 void registerWalutyWindows();    // currencies, rate kinds, rate tables, posting templates
 void registerZnacznikiWindows(); // marker groups and markers
+void registerPracownicyWindows(); // employees, offices

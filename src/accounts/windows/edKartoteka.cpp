@@ -139,19 +139,22 @@ bool TfrmEditKartoteka::Refuse(const QString& text, QWidget* control)
 
 namespace {
 
-// What the bound controls hold but have not written yet goes into the row.
+template <class T> bool storeIf(QWidget* w)
+{
+    auto* c = dynamic_cast<widgets::BoundControl<T>*>(w);
+    if (c) c->dataLink().updateRecord();
+    return c != nullptr;
+}
+
+// What the bound controls hold but have not written yet goes into the row. The
+// bound controls carry no meta-object of their own, so findChildren would take
+// every QLineEdit for one, the inner line edit of a date edit too.
 void storeTyped(QWidget& editor)
 {
-    for (auto* c : editor.findChildren<widgets::BoundControl<QLineEdit>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QCheckBox>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QComboBox>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<widgets::DateEdit>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QPlainTextEdit>*>())
-        c->dataLink().updateRecord();
+    for (QWidget* w : editor.findChildren<QWidget*>()) {
+        (void)(storeIf<QLineEdit>(w) || storeIf<QCheckBox>(w) || storeIf<QComboBox>(w) ||
+               storeIf<widgets::DateEdit>(w) || storeIf<QPlainTextEdit>(w));
+    }
 }
 
 bool isChanged(db::Dataset& table)

@@ -128,11 +128,22 @@ void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& sel
     if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
     const auto entryId = [&] { return dataSet.fieldByName(QStringLiteral("ID")).asInt(); };
 
+    // The use is asked again inside the transaction that deletes: another
+    // workstation may have tied an account to the entry since the first look.
+    const auto removeUnused = [&] {
+        db::Transaction tx(*year);
+        if (!CanDeleteKartotekaPoz(*year, entryId(), kind, false)) return false;
+        dataSet.remove();
+        tx.commit();
+        return true;
+    };
     if (selection.SelectedCount() == 0) {
         if (!dataSet.isEmpty() && CanDeleteKartotekaPoz(*year, entryId(), kind, true) &&
             AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane podświetlonej pozycji?"), 2) ==
-                mrYes)
-            dataSet.remove();
+                mrYes &&
+            !removeUnused())
+            ShowInformation(
+                QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
         return;
     }
     if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować  zaznaczone pozycje kartoteki?"), 2) !=
@@ -156,9 +167,7 @@ void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& sel
             for (int recNo = dataSet.recordCount(); recNo >= 1; --recNo) {
                 dataSet.setRecNo(recNo);
                 if (selection.GetSelected(entryId())) {
-                    if (CanDeleteKartotekaPoz(*year, entryId(), kind, false))
-                        dataSet.remove();
-                    else
+                    if (!removeUnused())
                         refused << QStringLiteral("Nie można usunąć pozycji: ") +
                                        dataSet.fieldByName(nameField).asString();
                 }
