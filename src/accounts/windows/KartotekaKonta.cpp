@@ -22,7 +22,10 @@
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // The chooser of a dictionary kind: its table and marks after a confirmed choice.
 struct Chooser
@@ -44,8 +47,7 @@ Chooser chooseEntries(int kind, int innaKartId)
         if (run(w.choosePracownik)) return {&DM->tblFirmRokDLGPracownik, &DMW->bstDLGPrac};
         break;
     case 3:
-        // The shareholders' marks are kept by their own window: the current one is taken.
-        if (DMG && run(w.chooseUdzialowiec)) return {&DMG->tblGlobalDLGUdzialowiec, nullptr};
+        if (DMG && run(w.chooseUdzialowiec)) return {&DMG->tblGlobalDLGUdzialowiec, &DMW->bstDlgUdzialowcy};
         break;
     case 4:
         if (run(w.chooseSrodekTrwaly)) return {&DM->tblFirmRokDLGSrodkiTrwale, &DMW->bstDLGSrodki};
@@ -69,14 +71,22 @@ Chooser chooseEntries(int kind, int innaKartId)
 QString dictionaryLabel(int kind)
 {
     switch (kind) {
-    case 1: return S("KONTRAHENCI");
-    case 2: return S("PRACOWNICY");
-    case 3: return S("UDZIAŁOWCY");
-    case 4: return S("ŚRODKI TRWAŁE");
-    case 5: return S("URZĘDY BANKOWE");
-    case 6: return S("RACHUNKI BANKOWE");
-    case 7: return S("DODATKOWE (INNE)");
-    default: return QString();
+    case 1:
+        return S("KONTRAHENCI");
+    case 2:
+        return S("PRACOWNICY");
+    case 3:
+        return S("UDZIAŁOWCY");
+    case 4:
+        return S("ŚRODKI TRWAŁE");
+    case 5:
+        return S("URZĘDY BANKOWE");
+    case 6:
+        return S("RACHUNKI BANKOWE");
+    case 7:
+        return S("DODATKOWE (INNE)");
+    default:
+        return QString();
     }
 }
 
