@@ -6,9 +6,9 @@
 void registerAccountsWindowServices();
 
 // Each group of windows fills its own slots.
-void registerKartotekiWindows();            // VAT register names, dictionary kinds, account groups
-void registerPlanKontWindows();             // the chart of accounts
-void registerKontrahWindows();              // contractors
-void registerSymboleWindows();              // document symbols
-void registerWalutyWindows();               // currencies, rate kinds, rate tables, posting templates
+void registerKartotekiWindows(); // VAT register names, dictionary kinds, account groups
+void registerPlanKontWindows();  // the chart of accounts
+void registerKontrahWindows();   // contractors
+void registerSymboleWindows();   // document symbols
+void registerWalutyWindows();    // currencies, rate kinds, rate tables, posting templates
 void registerBankSrodkiUdzialowcyWindows(); // bank accounts, fixed assets, shareholders

@@ -22,10 +22,7 @@
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+QString S(const char* text) { return QString::fromUtf8(text); }
 
 // The chooser of a dictionary kind: its table and marks after a confirmed choice.
 struct Chooser
@@ -71,22 +68,14 @@ Chooser chooseEntries(int kind, int innaKartId)
 QString dictionaryLabel(int kind)
 {
     switch (kind) {
-    case 1:
-        return S("KONTRAHENCI");
-    case 2:
-        return S("PRACOWNICY");
-    case 3:
-        return S("UDZIAŁOWCY");
-    case 4:
-        return S("ŚRODKI TRWAŁE");
-    case 5:
-        return S("URZĘDY BANKOWE");
-    case 6:
-        return S("RACHUNKI BANKOWE");
-    case 7:
-        return S("DODATKOWE (INNE)");
-    default:
-        return QString();
+    case 1: return S("KONTRAHENCI");
+    case 2: return S("PRACOWNICY");
+    case 3: return S("UDZIAŁOWCY");
+    case 4: return S("ŚRODKI TRWAŁE");
+    case 5: return S("URZĘDY BANKOWE");
+    case 6: return S("RACHUNKI BANKOWE");
+    case 7: return S("DODATKOWE (INNE)");
+    default: return QString();
     }
 }
 
