@@ -56,15 +56,18 @@ TfrmEditBank::TfrmEditBank(QWidget* parent)
         ProposeUnique(ds, QStringLiteral("NUMER"),
                       GetMaxValue(static_cast<db::Table&>(ds), QStringLiteral("NUMER")) + 1);
     };
-    // The linked accounts are named after the account number, not a field of their own.
+    // The linked accounts are named after the account number, not a field of
+    // their own. Read before the save: a new row has no linked accounts yet.
     onCloseQuery = [this, save = onCloseQuery] {
-        if (!save()) return false;
-        if (modalResult() == mrOk && DM && Mode() != 2 && tblEdit.isActive()) {
-            const int id = tblEdit.fieldByName(QStringLiteral("ID")).asInt();
-            UpdateKontoNazwy(DM->dbFirmRok,
-                             BankKontoNazwa(tblEdit.fieldByName(QStringLiteral("NRRACHUNKU")).asString()), 6,
-                             id);
+        int id = 0;
+        QString nazwa;
+        if (modalResult() == mrOk && Mode() != 2 && tblEdit.isActive()) {
+            StoreTypedValues(*this);
+            id = tblEdit.fieldByName(QStringLiteral("ID")).asInt();
+            nazwa = BankKontoNazwa(tblEdit.fieldByName(QStringLiteral("NRRACHUNKU")).asString());
         }
+        if (!save()) return false;
+        if (id != 0 && DM) UpdateKontoNazwy(DM->dbFirmRok, nazwa, 6, id);
         return true;
     };
     onShow = [this] {

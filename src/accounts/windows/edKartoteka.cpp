@@ -139,19 +139,22 @@ bool TfrmEditKartoteka::Refuse(const QString& text, QWidget* control)
 
 namespace {
 
+// The bound controls of one Qt class: a plain control of that class (a combo
+// the editor keeps in step itself) is not one of them.
+template <typename Q> void storeTypedOf(QWidget& editor)
+{
+    for (Q* control : editor.findChildren<Q*>())
+        if (auto* bound = dynamic_cast<widgets::BoundControl<Q>*>(control)) bound->dataLink().updateRecord();
+}
+
 // What the bound controls hold but have not written yet goes into the row.
 void storeTyped(QWidget& editor)
 {
-    for (auto* c : editor.findChildren<widgets::BoundControl<QLineEdit>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QCheckBox>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QComboBox>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<widgets::DateEdit>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QPlainTextEdit>*>())
-        c->dataLink().updateRecord();
+    storeTypedOf<QLineEdit>(editor);
+    storeTypedOf<QCheckBox>(editor);
+    storeTypedOf<QComboBox>(editor);
+    storeTypedOf<widgets::DateEdit>(editor);
+    storeTypedOf<QPlainTextEdit>(editor);
 }
 
 bool isChanged(db::Dataset& table)
