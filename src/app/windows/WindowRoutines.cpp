@@ -127,12 +127,22 @@ void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& sel
     db::Database* year = db::Database::find(QStringLiteral("dbFirmRok"));
     if (!year) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
     const auto entryId = [&] { return dataSet.fieldByName(QStringLiteral("ID")).asInt(); };
+    // The use is asked again in the transaction of the delete: an account linked
+    // meanwhile by another workstation keeps the entry.
+    const auto removeUnused = [&] {
+        db::Transaction tx(*year);
+        if (!CanDeleteKartotekaPoz(*year, entryId(), kind, false)) return false;
+        dataSet.remove();
+        tx.commit();
+        return true;
+    };
 
     if (selection.SelectedCount() == 0) {
         if (!dataSet.isEmpty() && CanDeleteKartotekaPoz(*year, entryId(), kind, true) &&
             AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane podświetlonej pozycji?"), 2) ==
-                mrYes)
-            dataSet.remove();
+                mrYes &&
+            !removeUnused())
+            CanDeleteKartotekaPoz(*year, entryId(), kind, true);
         return;
     }
     if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować  zaznaczone pozycje kartoteki?"), 2) !=
@@ -156,9 +166,7 @@ void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& sel
             for (int recNo = dataSet.recordCount(); recNo >= 1; --recNo) {
                 dataSet.setRecNo(recNo);
                 if (selection.GetSelected(entryId())) {
-                    if (CanDeleteKartotekaPoz(*year, entryId(), kind, false))
-                        dataSet.remove();
-                    else
+                    if (!removeUnused())
                         refused << QStringLiteral("Nie można usunąć pozycji: ") +
                                        dataSet.fieldByName(nameField).asString();
                 }

@@ -179,6 +179,31 @@ TEST_F(BankSrodkiUdzialowcyTest, ChangingTheAccountNumberRenamesTheLinkedAccount
     EXPECT_EQ(stored(QStringLiteral("131-0001"), QStringLiteral("NAZWA")), QStringLiteral("Rk nr 99 1020"));
 }
 
+TEST_F(BankSrodkiUdzialowcyTest, ABankLinkedWhileTheDeleteAsksIsKept)
+{
+    const int alfa = addBank(1, QStringLiteral("Alfa"));
+    addBank(2, QStringLiteral("Beta"));
+    services::windows().showBanki();
+    ASSERT_TRUE(frmBrowseBank);
+    ASSERT_TRUE(frmBrowseBank->Table()->locate(QStringLiteral("ID"), alfa));
+    // Another workstation links an account to it while the question is shown.
+    dialogs.answerMessage([&](const widgets::MessageRequest&) {
+        link(QStringLiteral("131"), QStringLiteral("131-0001"), 6, alfa);
+        return int(mrYes);
+    });
+    dialogs.answer(mrOk);
+    frmBrowseBank->acnUsun->trigger();
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00001QZ where ID = ?"), {alfa}), 1);
+
+    // Unlinked, it goes.
+    exec(rok(), QStringLiteral("delete from R00013QZ where NUMER = '131-0001'"));
+    dialogs.answer(mrYes);
+    frmBrowseBank->acnUsun->trigger();
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00001QZ")), 1);
+}
+
 // ---- fixed assets ---------------------------------------------------------------------------
 
 TEST_F(BankSrodkiUdzialowcyTest, TheInitialValueIsKeptToTheGroszAndADescriptionIsNotRequired)
