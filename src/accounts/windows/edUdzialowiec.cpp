@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,6 +76,8 @@ TfrmEditUdzialowiec::TfrmEditUdzialowiec(QWidget* parent)
 
     pcDane = new QTabWidget(this);
     pcDane->setObjectName(QStringLiteral("pcDane"));
+    // Tab goes from the number straight to the surname; Ctrl+Tab turns the pages.
+    pcDane->tabBar()->setFocusPolicy(Qt::NoFocus);
     pnlPola->addRow(pcDane);
 
     QFormLayout* podstawowe = page("Dane Podstawowe");
@@ -144,6 +147,7 @@ TfrmEditUdzialowiec::TfrmEditUdzialowiec(QWidget* parent)
     connect(btnWaluta, &QToolButton::clicked, this, [this] { ChooseWaluta(); });
     connect(btnUrzad, &QToolButton::clicked, this, [this] { ChooseUrzad(); });
 
+    setMinimumWidth(520);
     lblNazwa = new QLabel(this);
     lblNazwa->setObjectName(QStringLiteral("lblNazwa"));
     pnlPola->addRow(lblNazwa);
