@@ -97,6 +97,44 @@ protected:
     DialogHandler dialogs;
 };
 
+TEST_F(BankSrodkiUdzialowcyTest, EachChooserGivesItsChosenRowOrCancel)
+{
+    addBank(1, QStringLiteral("Alfa"));
+    const int bank = addBank(2, QStringLiteral("Beta"));
+    exec(rok(), QStringLiteral("insert into R00025QZ (ID, NUMER, OKRESLENIE) values (?, 1, 'Auto')"),
+         {int(NextStoredNumber(rok(), 21))});
+    const int srodek = int(NextStoredNumber(rok(), 21));
+    exec(rok(), QStringLiteral("insert into R00025QZ (ID, NUMER, OKRESLENIE) values (?, 2, 'Dom')"),
+         {srodek});
+    addUdzialowiec(1, 1, QStringLiteral("Kowalski"));
+    addUdzialowiec(2, 2, QStringLiteral("Nowak"));
+    const services::Windows& w = services::windows();
+    const struct
+    {
+        const char* what;
+        const std::function<ModalResult()>& choose;
+        db::Dataset& chooser;
+        int id;
+    } cases[] = {
+        {"bank accounts", w.chooseBank, DM->tblFirmRokDLGBank, bank},
+        {"fixed assets", w.chooseSrodekTrwaly, DM->tblFirmRokDLGSrodkiTrwale, srodek},
+        {"shareholders", w.chooseUdzialowiec, DMG->tblGlobalDLGUdzialowiec, 2},
+    };
+    for (const auto& c : cases) {
+        dialogs.answerDialog([&c](QDialog& d) {
+            auto& b = dynamic_cast<TfrmBrowseKartoteka&>(d);
+            EXPECT_TRUE(b.acnWybor->isEnabled()) << c.what;
+            EXPECT_TRUE(b.Table()->locate(QStringLiteral("ID"), c.id)) << c.what;
+            b.btnOK->click();
+        });
+        ASSERT_TRUE(c.choose) << c.what;
+        EXPECT_EQ(c.choose(), mrOk) << c.what;
+        EXPECT_EQ(c.chooser.fieldByName(QStringLiteral("ID")).asInt(), c.id) << c.what;
+        dialogs.answerDialog([](QDialog& d) { dynamic_cast<TfrmBrowseKartoteka&>(d).btnAnuluj->click(); });
+        EXPECT_EQ(c.choose(), mrCancel) << c.what;
+    }
+}
+
 // ---- bank accounts ----------------------------------------------------------------------
 
 TEST_F(BankSrodkiUdzialowcyTest, ABankNumberMayBeZeroNotNegativeAndCancelStillOffersAccounts)
