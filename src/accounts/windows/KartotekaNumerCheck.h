@@ -6,8 +6,12 @@
 
 #include <functional>
 
+class QToolButton;
 class QWidget;
 class TfrmEditKartoteka;
+namespace widgets {
+class DBEdit;
+}
 
 // A passed check: true. A taken number: the question; Yes gives the row the
 // highest NUMER of table plus one (the proposal the save may still move on)
@@ -16,9 +20,5 @@ class TfrmEditKartoteka;
 bool ApplyKartotekaCheck(TfrmEditKartoteka& editor, const TKartotekaCheck& check, const QString& table,
                          const std::function<QWidget*(const QString&)>& control);
 // An edit with a "..." button beside it, as a row of the editor's fields.
-class QToolButton;
-namespace widgets {
-class DBEdit;
-}
 widgets::DBEdit* AddChooserEdit(TfrmEditKartoteka& editor, const QString& caption, const QString& field,
                                 const QString& name, QToolButton*& button, const QString& buttonName);
