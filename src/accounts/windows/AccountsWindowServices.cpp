@@ -9,4 +9,5 @@ void registerAccountsWindowServices()
     registerWalutyWindows();
     registerZnacznikiWindows();
     registerPracownicyWindows();
+    registerBankSrodkiUdzialowcyWindows();
 }

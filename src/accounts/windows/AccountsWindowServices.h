@@ -6,10 +6,11 @@
 void registerAccountsWindowServices();
 
 // Each group of windows fills its own slots.
-void registerKartotekiWindows(); // VAT register names, dictionary kinds, account groups
-void registerPlanKontWindows();  // the chart of accounts
-void registerKontrahWindows();   // contractors
-void registerSymboleWindows();   // document symbols
-void registerWalutyWindows();    // currencies, rate kinds, rate tables, posting templates
-void registerZnacznikiWindows(); // marker groups and markers
-void registerPracownicyWindows(); // employees, offices
+void registerKartotekiWindows();            // VAT register names, dictionary kinds, account groups
+void registerPlanKontWindows();             // the chart of accounts
+void registerKontrahWindows();              // contractors
+void registerSymboleWindows();              // document symbols
+void registerWalutyWindows();               // currencies, rate kinds, rate tables, posting templates
+void registerZnacznikiWindows();            // marker groups and markers
+void registerPracownicyWindows();           // employees, offices
+void registerBankSrodkiUdzialowcyWindows(); // bank accounts, fixed assets, shareholders

@@ -44,8 +44,7 @@ Chooser chooseEntries(int kind, int innaKartId)
         if (run(w.choosePracownik)) return {&DM->tblFirmRokDLGPracownik, &DMW->bstDLGPrac};
         break;
     case 3:
-        // The shareholders' marks are kept by their own window: the current one is taken.
-        if (DMG && run(w.chooseUdzialowiec)) return {&DMG->tblGlobalDLGUdzialowiec, nullptr};
+        if (DMG && run(w.chooseUdzialowiec)) return {&DMG->tblGlobalDLGUdzialowiec, &DMW->bstDlgUdzialowcy};
         break;
     case 4:
         if (run(w.chooseSrodekTrwaly)) return {&DM->tblFirmRokDLGSrodkiTrwale, &DMW->bstDLGSrodki};

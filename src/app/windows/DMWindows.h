@@ -27,6 +27,7 @@ public:
     TBitSelect bstDokumenty, bstWzorceKS, bstWzorceKSPoz, bstDLGWzorceKS, bstDLGWzorceKSPoz, bstRozrachDok;
     TBitSelect bstVatDok, bstRozrachDokVisible, bstFiltrKontGrupa, bstFiltrKontGrupaDLG, bstGrupyZnacznikow;
     TBitSelect bstDLGGrupyZnacznikow, bstZnaczniki, bstDLGZnaczniki;
+    TBitSelect bstUdzialowcy, bstDlgUdzialowcy; // the global shareholders' marks
     std::unique_ptr<TZoInfoWindow> iwKomun; // "Błąd", details hidden
 
 private:

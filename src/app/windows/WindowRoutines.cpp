@@ -142,8 +142,7 @@ void DeleteKartotekaPozycje(QWidget* grid, db::Dataset& dataSet, TBitSelect& sel
             AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować dane podświetlonej pozycji?"), 2) ==
                 mrYes &&
             !removeUnused())
-            ShowInformation(
-                QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
+            CanDeleteKartotekaPoz(*year, entryId(), kind, true);
         return;
     }
     if (AskConfirmation(QStringLiteral("Czy na pewno chcesz skasować  zaznaczone pozycje kartoteki?"), 2) !=
