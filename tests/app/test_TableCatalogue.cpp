@@ -315,7 +315,7 @@ TEST_F(LocationTest, StoredDuplicatesKeepTheirOrderOutAndTheYearOpens)
     EXPECT_EQ(rows.int64(0), 2);
 }
 
-TEST_F(LocationTest, YearOfTheSecondCatalogueGainsTheMarkerCountersAndKeepsItsRows)
+TEST_F(LocationTest, YearOfTheSecondCatalogueGainsTheMarkerCountersAndTheDisclosureFieldKeepingItsRows)
 {
     db::Database d(QStringLiteral("dbCatalogueV2"));
     d.setFolder(folder(QStringLiteral("v2")));
@@ -327,6 +327,9 @@ TEST_F(LocationTest, YearOfTheSecondCatalogueGainsTheMarkerCountersAndKeepsItsRo
     exec(d, QStringLiteral("INSERT INTO R00016QZ (ID, NUMER) VALUES (3, 40)"));
     exec(d, QStringLiteral("INSERT INTO R00042QZ (ID, NAZWA) VALUES (5, 'PROJEKTY')"));
     exec(d, QStringLiteral("INSERT INTO R00043QZ (ID, ID_GRUPY, NAZWA) VALUES (9, 5, 'A1'), (4, 5, 'B2')"));
+    // …and a disclosure record without the field naming who got the data.
+    exec(d, QStringLiteral("INSERT INTO OchronaDanych (ID, ID_pracownika, CEL) VALUES (1, 7, 'ZUS')"));
+    exec(d, QStringLiteral("ALTER TABLE OchronaDanych DROP COLUMN KomuUdostepniono"));
     exec(d, QStringLiteral("UPDATE zo_meta SET value = '2' WHERE name = 'version'"));
     ASSERT_EQ(db::recordedVersion(d), 2);
 
@@ -343,6 +346,9 @@ TEST_F(LocationTest, YearOfTheSecondCatalogueGainsTheMarkerCountersAndKeepsItsRo
     EXPECT_EQ(number(QStringLiteral("SELECT NUMER FROM R00016QZ WHERE ID = 3")), 40);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM R00043QZ WHERE ID_GRUPY = 5")), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM R00042QZ")), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM OchronaDanych WHERE ID_pracownika = 7 AND CEL = "
+                                    "'ZUS' AND coalesce(KomuUdostepniono, '') = ''")),
+              1);
 }
 
 // ---- layouts given field by field --------------------------------------------------

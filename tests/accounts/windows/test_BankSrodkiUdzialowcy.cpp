@@ -227,7 +227,7 @@ TEST_F(BankSrodkiUdzialowcyTest, ABankLinkedWhileTheDeleteAsksIsKept)
     // Another workstation links an account to it while the question is shown.
     dialogs.answerMessage([&](const widgets::MessageRequest&) {
         link(QStringLiteral("131"), QStringLiteral("131-0001"), 6, alfa);
-        return int(mrYes);
+        return mrYes;
     });
     dialogs.answer(mrOk);
     frmBrowseBank->acnUsun->trigger();

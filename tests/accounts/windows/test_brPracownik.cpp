@@ -277,7 +277,7 @@ TEST_F(PracownikWindowTest, AnAccountTiedWhileTheDeleteAsksStopsTheDelete)
     // Another workstation ties an account to the employee while the question is shown.
     dialogs.answerMessage([this](const widgets::MessageRequest&) {
         exec(rok(), QStringLiteral("update R00013QZ set IDKART = 2, IDKARTPOZ = 1 where NUMER = '234-1'"));
-        return int(mrYes);
+        return mrYes;
     });
     dialogs.answer(mrOk);
     w.acnUsun->trigger();

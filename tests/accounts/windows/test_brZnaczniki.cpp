@@ -133,7 +133,7 @@ TEST_F(ZnacznikiWindowTest, AGroupGoesWithItsMarkersAfterTheQuestion)
         EXPECT_EQ(r.text,
                   QStringLiteral("Czy na pewno chcesz skasować dane o podświetlonej grupie znaczników "
                                  "i jej znacznikach?"));
-        return int(mrNo);
+        return mrNo;
     });
     w.acnUsun->trigger();
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00043QZ where ID_GRUPY = 1")), 2);
