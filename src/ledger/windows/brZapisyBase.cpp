@@ -8,13 +8,13 @@
 #include "app/windows/WindowRoutines.h"
 #include "documents/windows/dlgObroty.h"
 #include "ledger/windows/frmObrotyKonta.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/WaitCursor.h"
 #include "services/Services.h"
-#include "platform/calc/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
 #include "ui/GridColumns.h"
@@ -51,12 +51,14 @@ TBrowseZapisyBase::TBrowseZapisyBase(const Setup& setup, QWidget* parent)
     ckbWaluta = new QCheckBox(QStringLiteral("&Waluta"), grpWaluta);
     ckbWaluta->setObjectName(QStringLiteral("ckbWaluta"));
     (new QHBoxLayout(grpWaluta))->addWidget(ckbWaluta);
-    buildGridTools(
+    listkit::GridTools& tools = buildGridTools(
         {Tool::Marking, Tool::Columns, Tool::Export, Tool::Search, Tool::Filter, Tool::Print, Tool::Help},
         {.exportFile = [this] { Eksport(); },
          .filter = [this] { FiltrClick(); },
          .print = [this] { Drukuj(); },
          .help = [] { ShowProgramHelp(); }});
+    sbnKolumny = tools.columns();
+    sbnFiltr = tools.filter();
 
     bstZapisy = new TBitSelect(this);
     bstZapisy->setObjectName(setup.bitSelectName);
