@@ -168,6 +168,20 @@ ToolLook lookOf(Tool tool)
     return {"", "", std::nullopt};
 }
 
+QToolButton* newToolButton(Tool tool, QWidget* owner)
+{
+    switch (tool) {
+    case Tool::Columns:
+        return new TGridColumns(owner);
+    case Tool::Search:
+        return new TGridSearch(owner);
+    case Tool::Filter:
+        return new TZoFilterButton(owner);
+    default:
+        return new QToolButton(owner);
+    }
+}
+
 } // namespace
 
 GridTools::GridTools(QWidget* owner, std::initializer_list<ToolSpec> tools, ToolHandlers handlers)
@@ -186,21 +200,7 @@ GridTools::GridTools(QWidget* owner, std::initializer_list<ToolSpec> tools, Tool
 void GridTools::build(const ToolSpec& spec)
 {
     const ToolLook look = lookOf(spec.tool);
-    QToolButton* b = nullptr;
-    switch (spec.tool) {
-    case Tool::Columns:
-        b = new TGridColumns(owner_);
-        break;
-    case Tool::Search:
-        b = new TGridSearch(owner_);
-        break;
-    case Tool::Filter:
-        b = new TZoFilterButton(owner_);
-        break;
-    default:
-        b = new QToolButton(owner_);
-        break;
-    }
+    QToolButton* b = spec.button ? spec.button : newToolButton(spec.tool, owner_);
     const char* name = spec.name ? spec.name : look.name;
     const QString hint = spec.hint.isEmpty() ? QString::fromUtf8(look.hint) : spec.hint;
     const std::optional<QStyle::StandardPixmap> icon = spec.icon ? spec.icon : look.icon;
@@ -269,7 +269,7 @@ TGridSearch* GridTools::search() const
 
 TZoFilterButton* GridTools::filter() const
 {
-    return static_cast<TZoFilterButton*>(button(Tool::Filter));
+    return dynamic_cast<TZoFilterButton*>(button(Tool::Filter));
 }
 
 ActionRow GridTools::row(Tool tool, std::function<bool()> enabledWhen) const
@@ -332,6 +332,14 @@ ActionRow GridTools::row(Tool tool, std::function<bool()> enabledWhen) const
         r.run = handlers_.help;
         break;
     }
+    return r;
+}
+
+ActionRow GridTools::clickRow(Tool tool) const
+{
+    ActionRow r = row(tool);
+    r.followers = {};
+    r.run = [b = button(tool)] { b->click(); };
     return r;
 }
 

@@ -135,19 +135,21 @@ enum class Tool {
     Help
 };
 
-// A tool of the bar: the tool's own name, hint and icon unless given.
+// A tool of the bar: the tool's own name, hint and icon unless given; a button
+// the window made itself in place of the tool's own kind (a filter that shows no state).
 struct ToolSpec
 {
     ToolSpec(Tool tool) : tool(tool) {}
     ToolSpec(Tool tool, const char* name, QString hint = {},
-             std::optional<QStyle::StandardPixmap> icon = std::nullopt)
-        : tool(tool), name(name), hint(std::move(hint)), icon(icon)
+             std::optional<QStyle::StandardPixmap> icon = std::nullopt, QToolButton* button = nullptr)
+        : tool(tool), name(name), hint(std::move(hint)), icon(icon), button(button)
     {
     }
     Tool tool;
     const char* name = nullptr;
     QString hint;
     std::optional<QStyle::StandardPixmap> icon;
+    QToolButton* button = nullptr;
 };
 
 // What the export, filter, print and help tools and their actions run.
@@ -176,11 +178,14 @@ public:
     QToolButton* button(Tool tool) const;
     TGridColumns* columns() const;
     TGridSearch* search() const;
-    TZoFilterButton* filter() const;
+    TZoFilterButton* filter() const; // nullptr for a button of the window's own
     // The row of a tool's action ("miSzukaj", "miPomoc" in the menu, "miKolumny",
     // "miEksport", "miDruk", "miDrukTekst", "miFiltr" for their keys alone): it runs
     // what the tool runs, and the tool follows its state under the enabled rule.
     ActionRow row(Tool tool, std::function<bool()> enabledWhen = {}) const;
+    // The same row whose key clicks the tool instead: the tool's own state rules,
+    // for a window that enables or takes over the tool by itself.
+    ActionRow clickRow(Tool tool) const;
 
 private:
     void build(const ToolSpec& spec);
