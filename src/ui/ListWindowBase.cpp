@@ -67,6 +67,38 @@ void ActionTable::refresh()
     }
 }
 
+ActionRow commonRow(Common kind, const char* name, std::function<void()> run,
+                    std::function<bool()> enabledWhen)
+{
+    ActionRow r;
+    r.name = name;
+    r.run = std::move(run);
+    r.enabledWhen = std::move(enabledWhen);
+    switch (kind) {
+    case Common::Edit:
+        r.caption = QStringLiteral("&Edytuj");
+        r.shortcut = QKeySequence(Qt::Key_F2);
+        r.hint = QStringLiteral("Edycja wskazywanej pozycji");
+        break;
+    case Common::New:
+        r.caption = QStringLiteral("&Nowy");
+        r.shortcut = QKeySequence(Qt::Key_Insert);
+        r.hint = QStringLiteral("Dodanie nowej pozycji");
+        break;
+    case Common::Delete:
+        r.caption = QStringLiteral("&Usuń");
+        r.shortcut = QKeySequence(Qt::Key_Delete);
+        r.hint = QStringLiteral("Usunięcie wskazanej pozycji");
+        break;
+    case Common::Close:
+        r.caption = QStringLiteral("&Zamknij");
+        r.hint = QStringLiteral("Zamknięcie okna");
+        r.inMenu = false;
+        break;
+    }
+    return r;
+}
+
 QMenu* addSortMenu(QMenu* menu, const QList<SortItem>& items, std::function<QString()> current,
                    std::function<void(const QString& field)> sort)
 {
@@ -241,6 +273,7 @@ void GridTools::build(const ToolSpec& spec)
     if (run) QObject::connect(b, &QToolButton::clicked, owner_, run);
     widgets_ << b;
     buttons_.append({spec.tool, b});
+    if (spec.store) spec.store(b);
 }
 
 void GridTools::setGrid(TDBGridSel* grid)
@@ -353,6 +386,14 @@ ActionTable& TListWindowBase::makeActions(QMenu* menu, Qt::ShortcutContext conte
 {
     actions_ = std::make_unique<ActionTable>(this, menu, context);
     return *actions_;
+}
+
+ActionRow TListWindowBase::closeRow(QAbstractButton* button)
+{
+    return {.name = "miZamknij",
+            .caption = QStringLiteral("&Zamknij"),
+            .run = [this] { close(); },
+            .buttons = {button}};
 }
 
 GridTools& TListWindowBase::buildGridTools(std::initializer_list<ToolSpec> tools, ToolHandlers handlers)

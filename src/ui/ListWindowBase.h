@@ -1,9 +1,10 @@
 // The base of the list and report windows of every subsystem: the window's
 // actions as a table of rows (name, caption, shortcut, hint, handler, enabled
-// rule, the buttons that stand for it), the grid's tool bar (marking, columns,
-// export, search, filter, print, help) with its actions, and the edits their
-// dialogs ask with: a date edit that can be empty and a line edit with a chooser
-// button. One version of each, so the windows look and answer the keys alike.
+// rule, the buttons that stand for it), the rows the windows word alike, the
+// grid's tool bar (marking, columns, export, search, filter, print, text print,
+// help) with its actions, the "Sortuj" submenu, and the edits their dialogs ask
+// with: a date edit that can be empty and a line edit with a chooser button. One
+// version of each, so the windows look and answer the keys alike.
 #pragma once
 
 #include "platform/widgets/DateEdit.h"
@@ -77,6 +78,13 @@ private:
     std::vector<Entry> entries_;
 };
 
+// The rows that the list windows word alike: "&Edytuj" (F2), "&Nowy" (Insert),
+// "&Usuń" (Delete) and "&Zamknij" (the window's button, out of the menu), each
+// with its hint.
+enum class Common { Edit, New, Delete, Close };
+ActionRow commonRow(Common kind, const char* name, std::function<void()> run,
+                    std::function<bool()> enabledWhen = {});
+
 // One order of the "Sortuj" submenu: the item's name, caption and the sort field.
 struct SortItem
 {
@@ -136,7 +144,8 @@ enum class Tool {
 };
 
 // A tool of the bar: the tool's own name, hint and icon unless given; a button
-// the window made itself in place of the tool's own kind (a filter that shows no state).
+// the window made itself in place of the tool's own kind (a filter that shows no
+// state); the window's member that gets the tool.
 struct ToolSpec
 {
     ToolSpec(Tool tool) : tool(tool) {}
@@ -145,11 +154,19 @@ struct ToolSpec
         : tool(tool), name(name), hint(std::move(hint)), icon(icon), button(button)
     {
     }
+    template <class T>
+    ToolSpec(Tool tool, T*& member, const char* name = nullptr, QString hint = {},
+             std::optional<QStyle::StandardPixmap> icon = std::nullopt, QToolButton* button = nullptr)
+        : ToolSpec(tool, name, std::move(hint), icon, button)
+    {
+        store = [&member](QToolButton* b) { member = static_cast<T*>(b); };
+    }
     Tool tool;
     const char* name = nullptr;
     QString hint;
     std::optional<QStyle::StandardPixmap> icon;
     QToolButton* button = nullptr;
+    std::function<void(QToolButton*)> store = {};
 };
 
 // What the export, filter, print and help tools and their actions run.
@@ -217,6 +234,9 @@ protected:
     {
         return tools_->row(tool, std::move(enabledWhen));
     }
+
+    // "miZamknij" ("&Zamknij", unhinted) closes the window; the button stands for it.
+    ActionRow closeRow(QAbstractButton* button);
 
     // The window's actions, in the pop-up menu given; their keys act in the whole
     // window unless another context is given.

@@ -236,15 +236,16 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : listkit::TListWindowBa
 
     // ---- tool buttons ------------------------------------------------------------------
     listkit::GridTools& tools = buildGridTools(
-        {{Tool::MarkCurrent, nullptr, QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji")},
-         {Tool::UnmarkAll, "sbnOdznaczAll"},
-         {Tool::MarkAll, "sbnZaznaczAll"},
-         {Tool::Export, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
-         {Tool::Print, "sbnDruk"},
-         {Tool::Filter, nullptr, {}, QStyle::SP_FileDialogDetailedView},
-         {Tool::Search, "gsSzukaj", {}, QStyle::SP_FileDialogContentsView},
-         {Tool::Columns, "gcKolumny", {}, QStyle::SP_FileDialogListView},
-         {Tool::Help, nullptr, {}, QStyle::SP_MessageBoxQuestion}},
+        {{Tool::MarkCurrent, sbnZaznacz, nullptr,
+          QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji")},
+         {Tool::UnmarkAll, sbnOdznaczAll, "sbnOdznaczAll"},
+         {Tool::MarkAll, sbnZaznaczAll, "sbnZaznaczAll"},
+         {Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Print, sbnDruk, "sbnDruk"},
+         {Tool::Filter, sbnFiltr, nullptr, {}, QStyle::SP_FileDialogDetailedView},
+         {Tool::Search, gsSzukaj, "gsSzukaj", {}, QStyle::SP_FileDialogContentsView},
+         {Tool::Columns, gcKolumny, "gcKolumny", {}, QStyle::SP_FileDialogListView},
+         {Tool::Help, sbnPomoc, nullptr, {}, QStyle::SP_MessageBoxQuestion}},
         {.exportFile =
              [this] {
                  db::Dataset* ds = dbgPlanKont->dataset();
@@ -259,15 +260,6 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : listkit::TListWindowBa
          .filter = [this] { Filtruj(); },
          .print = [this] { Drukuj(); },
          .help = [] { ShowProgramHelp(); }});
-    sbnZaznacz = tools.button(Tool::MarkCurrent);
-    sbnOdznaczAll = tools.button(Tool::UnmarkAll);
-    sbnZaznaczAll = tools.button(Tool::MarkAll);
-    sbnEksport = tools.button(Tool::Export);
-    sbnDruk = tools.button(Tool::Print);
-    sbnFiltr = tools.filter();
-    gsSzukaj = tools.search();
-    gcKolumny = tools.columns();
-    sbnPomoc = tools.button(Tool::Help);
     // The tree shows the marks too.
     for (QToolButton* b : {sbnZaznacz, sbnZaznaczAll, sbnOdznaczAll})
         connect(b, &QToolButton::clicked, this, [this] { tvPlanKont->viewport()->update(); });

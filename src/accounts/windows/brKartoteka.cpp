@@ -47,6 +47,8 @@
 #include <QVBoxLayout>
 
 using actionkit::actionButton;
+using listkit::Common;
+using listkit::commonRow;
 
 namespace {
 
@@ -106,35 +108,18 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
                           .run = [this] { Wybierz(); },
                           .enabledWhen = [this, any] { return any() && IsChooser(); },
                           .hint = QStringLiteral("Wybór wskazanej pozycji (lub zaznaczonych)")});
-    acnEdycja = table.add({.name = "acnEdycja",
-                           .caption = QStringLiteral("&Edytuj"),
-                           .shortcut = QKeySequence(Qt::Key_F2),
-                           .run = [this] { Edytuj(); },
-                           .enabledWhen = any,
-                           .hint = QStringLiteral("Edycja wskazywanej pozycji")});
-    acnNowy = table.add({.name = "acnNowy",
-                         .caption = QStringLiteral("&Nowy"),
-                         .shortcut = QKeySequence(Qt::Key_Insert),
-                         .run = [this] { Nowy(); },
-                         .enabledWhen = [] { return true; },
-                         .hint = QStringLiteral("Dodanie nowej pozycji")});
-    acnUsun = table.add({.name = "acnUsun",
-                         .caption = QStringLiteral("&Usuń"),
-                         .shortcut = QKeySequence(Qt::Key_Delete),
-                         .run = [this] { Usun(); },
-                         .enabledWhen = any,
-                         .hint = QStringLiteral("Usunięcie wskazanej pozycji")});
-    acnZamknij = table.add({.name = "acnZamknij",
-                            .caption = QStringLiteral("&Zamknij"),
-                            .run =
-                                [this] {
-                                    if (IsChooser())
-                                        setModalResult(mrCancel);
-                                    else
-                                        close();
-                                },
-                            .inMenu = false,
-                            .hint = QStringLiteral("Zamknięcie okna")});
+    acnEdycja = table.add(commonRow(
+        Common::Edit, "acnEdycja", [this] { Edytuj(); }, any));
+    acnNowy = table.add(commonRow(
+        Common::New, "acnNowy", [this] { Nowy(); }, [] { return true; }));
+    acnUsun = table.add(commonRow(
+        Common::Delete, "acnUsun", [this] { Usun(); }, any));
+    acnZamknij = table.add(commonRow(Common::Close, "acnZamknij", [this] {
+        if (IsChooser())
+            setModalResult(mrCancel);
+        else
+            close();
+    }));
     acnPrzypisz = table.add({.name = "acnPrzypisz",
                              .caption = QStringLiteral("Przypisz"),
                              .run = [this] { Przypisz(); },
@@ -151,28 +136,19 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
 
     // ---- tool panel ----------------------------------------------------------------
     listkit::GridTools& tools =
-        buildGridTools({{Tool::MarkCurrent, "sbnSelect",
+        buildGridTools({{Tool::MarkCurrent, sbnSelect, "sbnSelect",
                          QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)")},
-                        {Tool::MarkAll, "sbnSelectAll"},
-                        {Tool::UnmarkAll, "sbnUnselectAll"},
-                        Tool::Export,
-                        {Tool::Print, "sbnDruk"},
-                        {Tool::Filter, nullptr, {}, std::nullopt, new QToolButton(this)},
-                        {Tool::Columns, "grcKolumny"},
-                        {Tool::Search, "gsSzukaj"},
-                        Tool::Help},
+                        {Tool::MarkAll, sbnSelectAll, "sbnSelectAll"},
+                        {Tool::UnmarkAll, sbnUnselectAll, "sbnUnselectAll"},
+                        {Tool::Export, sbnEksport},
+                        {Tool::Print, sbnDruk, "sbnDruk"},
+                        {Tool::Filter, sbnFiltr, nullptr, {}, std::nullopt, new QToolButton(this)},
+                        {Tool::Columns, grcKolumny, "grcKolumny"},
+                        {Tool::Search, gsSzukaj, "gsSzukaj"},
+                        {Tool::Help, sbnPomoc}},
                        {.exportFile = [this] { Eksport(); },
                         .print = [this] { PrintEntries(); },
                         .help = [] { ShowProgramHelp(); }});
-    sbnSelect = tools.button(Tool::MarkCurrent);
-    sbnSelectAll = tools.button(Tool::MarkAll);
-    sbnUnselectAll = tools.button(Tool::UnmarkAll);
-    sbnEksport = tools.button(Tool::Export);
-    sbnDruk = tools.button(Tool::Print);
-    sbnPomoc = tools.button(Tool::Help);
-    sbnFiltr = tools.button(Tool::Filter);
-    grcKolumny = tools.columns();
-    gsSzukaj = tools.search();
     sbnDruk->setEnabled(def_.Printable);
     sbnFiltr->setEnabled(false);
     SetSmallButtonGlyphs({sbnSelect, sbnSelectAll, sbnUnselectAll, sbnEksport, sbnDruk, sbnPomoc, sbnFiltr},

@@ -61,6 +61,8 @@ QPointer<TfrmBrowseDokPrzeglad> frmBrowseDokPrzeglad;
 using actionkit::actionButton;
 using actionkit::BusyScope;
 using actionkit::speedButton;
+using listkit::Common;
+using listkit::commonRow;
 
 namespace {
 
@@ -121,28 +123,12 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : listkit::TListWi
     pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
     listkit::ActionTable& table = makeActions(pumFunkcje, Qt::WidgetWithChildrenShortcut);
     const auto any = [] { return DM && DM->tblDokumenty.isActive() && !DM->tblDokumenty.isEmpty(); };
-    acnEdycja = table.add({.name = "acnEdycja",
-                           .caption = QStringLiteral("&Edytuj"),
-                           .shortcut = QKeySequence(Qt::Key_F2),
-                           .run = [this] { Edytuj(0); },
-                           .enabledWhen = any,
-                           .hint = QStringLiteral("Edycja wskazywanej pozycji")});
-    acnNowy = table.add({.name = "acnNowy",
-                         .caption = QStringLiteral("&Nowy"),
-                         .shortcut = QKeySequence(Qt::Key_Insert),
-                         .run = [this] { Edytuj(1); },
-                         .hint = QStringLiteral("Dodanie nowej pozycji")});
-    acnUsun = table.add({.name = "acnUsun",
-                         .caption = QStringLiteral("&Usuń"),
-                         .shortcut = QKeySequence(Qt::Key_Delete),
-                         .run = [this] { Usun(); },
-                         .enabledWhen = any,
-                         .hint = QStringLiteral("Usunięcie wskazanej pozycji")});
-    acnZamknij = table.add({.name = "acnZamknij",
-                            .caption = QStringLiteral("&Zamknij"),
-                            .run = [this] { close(); },
-                            .inMenu = false,
-                            .hint = QStringLiteral("Zamknięcie okna")});
+    acnEdycja = table.add(commonRow(
+        Common::Edit, "acnEdycja", [this] { Edytuj(0); }, any));
+    acnNowy = table.add(commonRow(Common::New, "acnNowy", [this] { Edytuj(1); }));
+    acnUsun = table.add(commonRow(
+        Common::Delete, "acnUsun", [this] { Usun(); }, any));
+    acnZamknij = table.add(commonRow(Common::Close, "acnZamknij", [this] { close(); }));
     acnKsieguj = table.add({.name = "acnKsieguj",
                             .caption = kKsieguj,
                             .run = [this] { Ksieguj(); },
@@ -174,16 +160,16 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : listkit::TListWi
 
     const QString eksportHint = QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)");
     listkit::GridTools& tools =
-        buildGridTools({{Tool::MarkCurrent, "sbnZaznacz",
+        buildGridTools({{Tool::MarkCurrent, sbnZaznacz, "sbnZaznacz",
                          QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)")},
-                        {Tool::MarkAll, "sbnZaznaczAll"},
-                        {Tool::UnmarkAll, "sbnOdznaczAll"},
-                        {Tool::Filter, "sbnFiltrDok", {}, QStyle::SP_FileDialogDetailedView},
-                        {Tool::Print, "sbnDruk"},
-                        {Tool::Export, "sbnEksportDok", eksportHint},
-                        {Tool::Columns, "gcKolumnyDok", {}, QStyle::SP_FileDialogListView},
-                        {Tool::Search, "gsSzukajDok", {}, QStyle::SP_FileDialogContentsView},
-                        {Tool::Help, "sbnPomoc", {}, QStyle::SP_MessageBoxQuestion}},
+                        {Tool::MarkAll, sbnZaznaczAll, "sbnZaznaczAll"},
+                        {Tool::UnmarkAll, sbnOdznaczAll, "sbnOdznaczAll"},
+                        {Tool::Filter, sbnFiltrDok, "sbnFiltrDok", {}, QStyle::SP_FileDialogDetailedView},
+                        {Tool::Print, sbnDruk, "sbnDruk"},
+                        {Tool::Export, sbnEksportDok, "sbnEksportDok", eksportHint},
+                        {Tool::Columns, gcKolumnyDok, "gcKolumnyDok", {}, QStyle::SP_FileDialogListView},
+                        {Tool::Search, gsSzukajDok, "gsSzukajDok", {}, QStyle::SP_FileDialogContentsView},
+                        {Tool::Help, sbnPomoc, "sbnPomoc", {}, QStyle::SP_MessageBoxQuestion}},
                        {.exportFile = [this] { exportGrid(dbgDokumenty, QStringLiteral("Dokumenty.txt")); },
                         .filter = [this] { Filtruj(); },
                         .print = [this] { Drukuj(); },
@@ -191,22 +177,10 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : listkit::TListWi
     zapisyTools_ = std::make_unique<listkit::GridTools>(
         this,
         std::initializer_list<listkit::ToolSpec>{
-            {Tool::Export, "sbnExportZapis", eksportHint},
-            {Tool::Columns, "gcKolumnyPoz", {}, QStyle::SP_FileDialogListView},
-            {Tool::Search, "gsSzukajPoz", {}, QStyle::SP_FileDialogContentsView}},
+            {Tool::Export, sbnExportZapis, "sbnExportZapis", eksportHint},
+            {Tool::Columns, gcKolumnyPoz, "gcKolumnyPoz", {}, QStyle::SP_FileDialogListView},
+            {Tool::Search, gsSzukajPoz, "gsSzukajPoz", {}, QStyle::SP_FileDialogContentsView}},
         listkit::ToolHandlers{.exportFile = [this] { exportGrid(dbgZapisy, QStringLiteral("Zapisy.txt")); }});
-    sbnZaznacz = tools.button(Tool::MarkCurrent);
-    sbnZaznaczAll = tools.button(Tool::MarkAll);
-    sbnOdznaczAll = tools.button(Tool::UnmarkAll);
-    sbnFiltrDok = tools.filter();
-    sbnDruk = tools.button(Tool::Print);
-    sbnEksportDok = tools.button(Tool::Export);
-    gcKolumnyDok = tools.columns();
-    gsSzukajDok = tools.search();
-    sbnPomoc = tools.button(Tool::Help);
-    sbnExportZapis = zapisyTools_->button(Tool::Export);
-    gcKolumnyPoz = zapisyTools_->columns();
-    gsSzukajPoz = zapisyTools_->search();
     sbnEksportXml = speedButton(this, "sbnEksportXml", QStringLiteral("Eksport do pliku XML - ZOMU VANTA"),
                                 QStyle::SP_ArrowRight);
     connect(sbnEksportXml, &QToolButton::clicked, this, [this] { EksportSQL(); });

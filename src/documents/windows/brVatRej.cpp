@@ -58,6 +58,8 @@ QPointer<TfrmVatRej> frmVatRejS;
 using actionkit::actionButton;
 using actionkit::BusyScope;
 using actionkit::valueLabel;
+using listkit::Common;
+using listkit::commonRow;
 
 namespace {
 
@@ -87,54 +89,36 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : listkit::TListWindowBase(parent)
     // ---- actions ---------------------------------------------------------------------
     listkit::ActionTable& table = makeActions(nullptr, Qt::WidgetWithChildrenShortcut);
     const auto any = [this] { return !Dane.mdRejestr.isEmpty(); };
-    acnEdytuj = table.add({.name = "acnEdytuj",
-                           .caption = QStringLiteral("&Edytuj"),
-                           .shortcut = QKeySequence(Qt::Key_F2),
-                           .run = [this] { Edytuj(); },
-                           .enabledWhen = [this, any] { return any() && Dane.IsBiezacy(); },
-                           .hint = QStringLiteral("Edycja wskazywanej pozycji")});
-    acnNowy = table.add({.name = "acnNowy",
-                         .caption = QStringLiteral("&Nowy"),
-                         .shortcut = QKeySequence(Qt::Key_Insert),
-                         .run = [this] { Nowy(); },
-                         .hint = QStringLiteral("Dodanie nowej pozycji")});
+    acnEdytuj = table.add(commonRow(
+        Common::Edit, "acnEdytuj", [this] { Edytuj(); }, [this, any] { return any() && Dane.IsBiezacy(); }));
+    acnNowy = table.add(commonRow(Common::New, "acnNowy", [this] { Nowy(); }));
     // The summaries of the register are not built yet.
     acnSumuj = table.add({.name = "acnSumuj",
                           .caption = QStringLiteral("&Sumuj"),
                           .hint = QStringLiteral("Podsumowanie wyświetlanych pozycji rejestru VAT")});
     acnSumuj->setEnabled(false);
-    acnZamknij = table.add({.name = "acnZamknij",
-                            .caption = QStringLiteral("&Zamknij"),
-                            .run = [this] { close(); },
-                            .hint = QStringLiteral("Zamknięcie okna")});
+    acnZamknij = table.add(commonRow(Common::Close, "acnZamknij", [this] { close(); }));
 
     // ---- tool buttons ------------------------------------------------------------------
-    listkit::GridTools& tools =
-        buildGridTools({{Tool::Filter, nullptr, {}, QStyle::SP_FileDialogDetailedView},
-                        {Tool::Print, "sbnDruk"},
-                        {Tool::Export, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
-                        {Tool::Columns, "gcKolumny", {}, QStyle::SP_FileDialogListView},
-                        {Tool::Search, "gsSzukaj", {}, QStyle::SP_FileDialogContentsView},
-                        {Tool::Help, nullptr, {}, QStyle::SP_MessageBoxQuestion}},
-                       {.exportFile =
-                            [this] {
-                                try {
-                                    ExportGridColumnsToText(Dane.mdRejestr, dbgRejestr->columns(),
-                                                            QStringLiteral("RejestVAT") + QString(Filtr.Typ) +
-                                                                QStringLiteral(".txt"),
-                                                            this);
-                                } catch (const std::runtime_error& e) {
-                                    ShowError(QString::fromStdString(e.what()));
-                                }
-                            },
-                        .filter = [this] { Filtruj(); },
-                        .help = [] { ShowProgramHelp(); }});
-    sbnFiltr = tools.filter();
-    sbnDruk = tools.button(Tool::Print);
-    sbnEksport = tools.button(Tool::Export);
-    gcKolumny = tools.columns();
-    gsSzukaj = tools.search();
-    sbnPomoc = tools.button(Tool::Help);
+    buildGridTools(
+        {{Tool::Filter, sbnFiltr, nullptr, {}, QStyle::SP_FileDialogDetailedView},
+         {Tool::Print, sbnDruk, "sbnDruk"},
+         {Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Columns, gcKolumny, "gcKolumny", {}, QStyle::SP_FileDialogListView},
+         {Tool::Search, gsSzukaj, "gsSzukaj", {}, QStyle::SP_FileDialogContentsView},
+         {Tool::Help, sbnPomoc, nullptr, {}, QStyle::SP_MessageBoxQuestion}},
+        {.exportFile =
+             [this] {
+                 try {
+                     ExportGridColumnsToText(
+                         Dane.mdRejestr, dbgRejestr->columns(),
+                         QStringLiteral("RejestVAT") + QString(Filtr.Typ) + QStringLiteral(".txt"), this);
+                 } catch (const std::runtime_error& e) {
+                     ShowError(QString::fromStdString(e.what()));
+                 }
+             },
+         .filter = [this] { Filtruj(); },
+         .help = [] { ShowProgramHelp(); }});
 
     pumDruk = new QMenu(this);
     pumDruk->setObjectName(QStringLiteral("pumDruk"));

@@ -280,28 +280,19 @@ TfrmDziennik::TfrmDziennik(QWidget* parent) : listkit::TListWindowBase(parent)
     setObjectName(QStringLiteral("frmDziennik"));
     setWindowTitle(QStringLiteral("Dziennik"));
     setKeyPreview(true);
-    listkit::GridTools& tools =
-        buildGridTools({{Tool::UnmarkAll, "sbnOdznacz"},
-                        {Tool::MarkAll, "sbnZaznacz"},
-                        {Tool::MarkCurrent, "sbnZaznaczBiezacy",
-                         QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)")},
-                        Tool::Filter,
-                        Tool::Export,
-                        Tool::Search,
-                        Tool::Print,
-                        Tool::Help},
-                       {.exportFile = [this] { Eksport(); },
-                        .filter = [this] { FiltrClick(); },
-                        .print = [this] { Drukuj(); },
-                        .help = [] { ShowProgramHelp(); }});
-    sbnOdznacz = tools.button(Tool::UnmarkAll);
-    sbnZaznacz = tools.button(Tool::MarkAll);
-    sbnZaznaczBiezacy = tools.button(Tool::MarkCurrent);
-    sbnFiltr = tools.filter();
-    sbnEksport = tools.button(Tool::Export);
-    sbnSzukaj = tools.search();
-    sbnDrukuj = tools.button(Tool::Print);
-    sbnPomoc = tools.button(Tool::Help);
+    buildGridTools({{Tool::UnmarkAll, sbnOdznacz, "sbnOdznacz"},
+                    {Tool::MarkAll, sbnZaznacz, "sbnZaznacz"},
+                    {Tool::MarkCurrent, sbnZaznaczBiezacy, "sbnZaznaczBiezacy",
+                     QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)")},
+                    {Tool::Filter, sbnFiltr},
+                    {Tool::Export, sbnEksport},
+                    {Tool::Search, sbnSzukaj},
+                    {Tool::Print, sbnDrukuj},
+                    {Tool::Help, sbnPomoc}},
+                   {.exportFile = [this] { Eksport(); },
+                    .filter = [this] { FiltrClick(); },
+                    .print = [this] { Drukuj(); },
+                    .help = [] { ShowProgramHelp(); }});
     btnSumuj = addButton(QStringLiteral("&Sumuj"), QStringLiteral("btnSumuj"));
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
 
@@ -335,10 +326,7 @@ TfrmDziennik::TfrmDziennik(QWidget* parent) : listkit::TListWindowBase(parent)
     pmnDziennik = new QMenu(this);
     listkit::ActionTable& table = makeActions(pmnDziennik);
     const auto rows = [this] { return Query().isActive() && !Query().isEmpty(); };
-    miZamknij = table.add({.name = "miZamknij",
-                           .caption = QStringLiteral("&Zamknij"),
-                           .run = [this] { close(); },
-                           .buttons = {btnZamknij}});
+    miZamknij = table.add(closeRow(btnZamknij));
     miSumuj = table.add({.name = "miSumuj",
                          .caption = QStringLiteral("S&umuj"),
                          .run = [this] { Sumuj(); },

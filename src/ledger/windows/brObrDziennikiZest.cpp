@@ -99,18 +99,14 @@ TfrmObrDziennikiZest::TfrmObrDziennikiZest(QWidget* parent) : listkit::TListWind
     };
     lblDaty = new QLabel(this);
     lblDaty->setObjectName(QStringLiteral("lblDaty"));
-    listkit::GridTools& tools =
-        buildGridTools({{Tool::Export, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
-                        Tool::Search,
-                        Tool::Print,
-                        Tool::Help},
-                       {.exportFile = [this] { Eksport(); },
-                        .print = [this] { Drukuj(); },
-                        .help = [] { ShowProgramHelp(); }});
-    sbnEksport = tools.button(Tool::Export);
-    sbnSzukaj = tools.search();
-    sbnDrukuj = tools.button(Tool::Print);
-    sbnPomoc = tools.button(Tool::Help);
+    buildGridTools(
+        {{Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Search, sbnSzukaj},
+         {Tool::Print, sbnDrukuj},
+         {Tool::Help, sbnPomoc}},
+        {.exportFile = [this] { Eksport(); },
+         .print = [this] { Drukuj(); },
+         .help = [] { ShowProgramHelp(); }});
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
     dsObroty = new widgets::DataSourceComponent(this, QStringLiteral("dsObroty"));
     dbgObroty = new TDBGridSel(this);
@@ -123,10 +119,7 @@ TfrmObrDziennikiZest::TfrmObrDziennikiZest(QWidget* parent) : listkit::TListWind
     setToolsGrid(dbgObroty);
     pmnObroty = new QMenu(this);
     listkit::ActionTable& table = makeActions(pmnObroty);
-    miZamknij = table.add({.name = "miZamknij",
-                           .caption = QStringLiteral("&Zamknij"),
-                           .run = [this] { close(); },
-                           .buttons = {btnZamknij}});
+    miZamknij = table.add(closeRow(btnZamknij));
     miSzukaj = table.add(toolRow(Tool::Search));
     miPomoc = table.add(toolRow(Tool::Help));
     miEksport = table.add(toolRow(Tool::Export));

@@ -17,6 +17,7 @@
 #include "services/Services.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
+#include "ui/FilterButtonZo.h"
 #include "ui/GridColumns.h"
 #include "ui/WindowHelpers.h"
 #include "ui/aprstore.h"
@@ -51,14 +52,17 @@ TBrowseZapisyBase::TBrowseZapisyBase(const Setup& setup, QWidget* parent)
     ckbWaluta = new QCheckBox(QStringLiteral("&Waluta"), grpWaluta);
     ckbWaluta->setObjectName(QStringLiteral("ckbWaluta"));
     (new QHBoxLayout(grpWaluta))->addWidget(ckbWaluta);
-    listkit::GridTools& tools = buildGridTools(
-        {Tool::Marking, Tool::Columns, Tool::Export, Tool::Search, Tool::Filter, Tool::Print, Tool::Help},
-        {.exportFile = [this] { Eksport(); },
-         .filter = [this] { FiltrClick(); },
-         .print = [this] { Drukuj(); },
-         .help = [] { ShowProgramHelp(); }});
-    sbnKolumny = tools.columns();
-    sbnFiltr = tools.filter();
+    buildGridTools({Tool::Marking,
+                    {Tool::Columns, sbnKolumny},
+                    Tool::Export,
+                    Tool::Search,
+                    {Tool::Filter, sbnFiltr},
+                    Tool::Print,
+                    Tool::Help},
+                   {.exportFile = [this] { Eksport(); },
+                    .filter = [this] { FiltrClick(); },
+                    .print = [this] { Drukuj(); },
+                    .help = [] { ShowProgramHelp(); }});
 
     bstZapisy = new TBitSelect(this);
     bstZapisy->setObjectName(setup.bitSelectName);
@@ -102,10 +106,7 @@ TBrowseZapisyBase::TBrowseZapisyBase(const Setup& setup, QWidget* parent)
                          .caption = QStringLiteral("&Sumuj"),
                          .run = [this] { Sumuj(); },
                          .buttons = {btnSumuj}});
-    miZamknij = table.add({.name = "miZamknij",
-                           .caption = QStringLiteral("&Zamknij"),
-                           .run = [this] { close(); },
-                           .buttons = {btnZamknij}});
+    miZamknij = table.add(closeRow(btnZamknij));
     miSzukaj = table.add(toolRow(Tool::Search));
     miPomoc = table.add(toolRow(Tool::Help));
     // The stored columns are the PLN ones: no changing them while the currency shows.

@@ -126,21 +126,16 @@ TfrmZestDziennik::TfrmZestDziennik(QWidget* parent) : listkit::TListWindowBase(p
     lblDaty->setObjectName(QStringLiteral("lblDaty"));
     lblDziennik = new QLabel(this);
     lblDziennik->setObjectName(QStringLiteral("lblDziennik"));
-    listkit::GridTools& tools =
-        buildGridTools({{Tool::Export, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
-                        Tool::Search,
-                        Tool::Print,
-                        Tool::TextPrint,
-                        Tool::Help},
-                       {.exportFile = [this] { Eksport(); },
-                        .print = [this] { Drukuj(); },
-                        .textPrint = [this] { DrukTekstowy(); },
-                        .help = [] { ShowProgramHelp(); }});
-    sbnEksport = tools.button(Tool::Export);
-    sbnSzukaj = tools.search();
-    sbnDrukuj = tools.button(Tool::Print);
-    sbnDrukTekst = tools.button(Tool::TextPrint);
-    sbnPomoc = tools.button(Tool::Help);
+    buildGridTools(
+        {{Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Search, sbnSzukaj},
+         {Tool::Print, sbnDrukuj},
+         {Tool::TextPrint, sbnDrukTekst},
+         {Tool::Help, sbnPomoc}},
+        {.exportFile = [this] { Eksport(); },
+         .print = [this] { Drukuj(); },
+         .textPrint = [this] { DrukTekstowy(); },
+         .help = [] { ShowProgramHelp(); }});
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
 
     dsDziennik = new widgets::DataSourceComponent(this, QStringLiteral("dsDziennik"));
@@ -166,10 +161,7 @@ TfrmZestDziennik::TfrmZestDziennik(QWidget* parent) : listkit::TListWindowBase(p
 
     pmnDziennik = new QMenu(this);
     listkit::ActionTable& table = makeActions(pmnDziennik);
-    miZamknij = table.add({.name = "miZamknij",
-                           .caption = QStringLiteral("&Zamknij"),
-                           .run = [this] { close(); },
-                           .buttons = {btnZamknij}});
+    miZamknij = table.add(closeRow(btnZamknij));
     miSzukaj = table.add(toolRow(Tool::Search));
     miPomoc = table.add(toolRow(Tool::Help));
     miEksport = table.add(toolRow(Tool::Export));

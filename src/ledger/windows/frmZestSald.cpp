@@ -112,23 +112,17 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : listkit::TListWindowBase(parent)
 
     lblZnaczniki = new QLabel(this);
     lblZnaczniki->setObjectName(QStringLiteral("lblZnaczniki"));
-    listkit::GridTools& tools =
-        buildGridTools({{Tool::MarkAll, "sbnZaznacz"},
-                        {Tool::UnmarkAll, "sbnOdznacz"},
-                        {Tool::Export, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
-                        Tool::Search,
-                        Tool::Print,
-                        Tool::TextPrint},
-                       {.exportFile = [this] { Eksport(); },
-                        .print = [this] { Drukuj(); },
-                        .textPrint = [this] { DrukTekstowy(); },
-                        .help = [] { ShowProgramHelp(); }});
-    sbnZaznacz = tools.button(Tool::MarkAll);
-    sbnOdznacz = tools.button(Tool::UnmarkAll);
-    sbnEksport = tools.button(Tool::Export);
-    sbnSzukaj = tools.search();
-    sbnDrukuj = tools.button(Tool::Print);
-    sbnDrukTekst = tools.button(Tool::TextPrint);
+    buildGridTools(
+        {{Tool::MarkAll, sbnZaznacz, "sbnZaznacz"},
+         {Tool::UnmarkAll, sbnOdznacz, "sbnOdznacz"},
+         {Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Search, sbnSzukaj},
+         {Tool::Print, sbnDrukuj},
+         {Tool::TextPrint, sbnDrukTekst}},
+        {.exportFile = [this] { Eksport(); },
+         .print = [this] { Drukuj(); },
+         .textPrint = [this] { DrukTekstowy(); },
+         .help = [] { ShowProgramHelp(); }});
 
     bstPrintSelect = new TBitSelect(this);
     bstPrintSelect->setObjectName(QStringLiteral("bstPrintSelect"));
@@ -203,10 +197,7 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : listkit::TListWindowBase(parent)
     const auto rows = [this] {
         return tblZestSald.isActive() && !tblZestSald.isEmpty() && bool(ZapisyKontaBrowser());
     };
-    miZamknij = table.add({.name = "miZamknij",
-                           .caption = QStringLiteral("&Zamknij"),
-                           .run = [this] { close(); },
-                           .buttons = {btnZamknij}});
+    miZamknij = table.add(closeRow(btnZamknij));
     miSzukaj = table.add(toolRow(Tool::Search));
     miPomoc = table.add(toolRow(Tool::Help));
     miZapisy = table.add({.name = "miZapisy",
