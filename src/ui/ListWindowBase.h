@@ -1,9 +1,10 @@
 // The base of the list and report windows of every subsystem: the window's
 // actions as a table of rows (name, caption, shortcut, hint, handler, enabled
-// rule, the buttons that stand for it), the grid's tool bar (marking, columns,
-// export, search, filter, print, help) with its actions, and the edits their
-// dialogs ask with: a date edit that can be empty and a line edit with a chooser
-// button. One version of each, so the windows look and answer the keys alike.
+// rule, the buttons that stand for it), the rows the windows word alike, the
+// grid's tool bar (marking, columns, export, search, filter, print, text print,
+// help) with its actions, the "Sortuj" submenu, and the edits their dialogs ask
+// with: a date edit that can be empty and a line edit with a chooser button. One
+// version of each, so the windows look and answer the keys alike.
 #pragma once
 
 #include "platform/widgets/DateEdit.h"
@@ -13,10 +14,13 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStyle>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -42,7 +46,8 @@ struct ActionRow
     // Off: the action stays out of the pop-up menu and only carries its key.
     bool inMenu = true;
     QString hint = {};
-    // Buttons that stand for the action: a click fires it, their state follows it.
+    // Buttons that stand for the action: a click fires it, their enabled state follows
+    // the action's however it changes.
     QList<QAbstractButton*> buttons = {};
     // Controls whose enabled state only follows the action's.
     QList<QWidget*> followers = {};
@@ -57,7 +62,7 @@ public:
     ActionTable(QWidget* owner, QMenu* menu, Qt::ShortcutContext context = Qt::WindowShortcut);
     QAction* add(const ActionRow& row);
     void add(std::initializer_list<ActionRow> rows);
-    // Asks every enabled rule and carries the state to the buttons and followers.
+    // Asks every enabled rule (the buttons and followers follow their actions).
     void refresh();
     QMenu* menu() const { return menu_; }
 
@@ -66,13 +71,33 @@ private:
     {
         QAction* action;
         std::function<bool()> enabledWhen;
-        QList<QWidget*> followers;
     };
     QWidget* owner_;
     QMenu* menu_;
     Qt::ShortcutContext context_;
     std::vector<Entry> entries_;
 };
+
+// The rows that the list windows word alike: "&Edytuj" (F2), "&Nowy" (Insert),
+// "&Usuń" (Delete) and "&Zamknij" (the window's button, out of the menu), each
+// with its hint.
+enum class Common { Edit, New, Delete, Close };
+ActionRow commonRow(Common kind, const char* name, std::function<void()> run,
+                    std::function<bool()> enabledWhen = {});
+
+// One order of the "Sortuj" submenu: the item's name, caption and the sort field.
+struct SortItem
+{
+    QString name;
+    QString caption;
+    QString field;
+};
+
+// Adds the "Sortuj" submenu ("miSortuj") of checkable items to menu: an item runs
+// sort with its field, and the item of the current order (current()) is checked
+// whenever the submenu opens.
+QMenu* addSortMenu(QMenu* menu, const QList<SortItem>& items, std::function<QString()> current,
+                   std::function<void(const QString& field)> sort);
 
 // A date edit that can be empty (shown blank): the shared date edit's look and
 // typing ("dd-MM-yyyy", a calendar pop-up), unbound.
@@ -102,55 +127,124 @@ private:
     QAction* button_;
 };
 
+// ---- the grid's tools
+
+enum class Tool {
+    Marking, // the three below, in this order
+    MarkCurrent,
+    MarkAll,
+    UnmarkAll,
+    Columns,
+    Export,
+    Search,
+    Filter,
+    Print,
+    TextPrint,
+    Help
+};
+
+// A tool of the bar: the tool's own name, hint and icon unless given; a button
+// the window made itself in place of the tool's own kind (a filter that shows no
+// state); the window's member that gets the tool.
+struct ToolSpec
+{
+    ToolSpec(Tool tool) : tool(tool) {}
+    ToolSpec(Tool tool, const char* name, QString hint = {},
+             std::optional<QStyle::StandardPixmap> icon = std::nullopt, QToolButton* button = nullptr)
+        : tool(tool), name(name), hint(std::move(hint)), icon(icon), button(button)
+    {
+    }
+    template <class T>
+    ToolSpec(Tool tool, T*& member, const char* name = nullptr, QString hint = {},
+             std::optional<QStyle::StandardPixmap> icon = std::nullopt, QToolButton* button = nullptr)
+        : ToolSpec(tool, name, std::move(hint), icon, button)
+    {
+        store = [&member](QToolButton* b) { member = static_cast<T*>(b); };
+    }
+    Tool tool;
+    const char* name = nullptr;
+    QString hint;
+    std::optional<QStyle::StandardPixmap> icon;
+    QToolButton* button = nullptr;
+    std::function<void(QToolButton*)> store = {};
+};
+
+// What the export, filter, print and help tools and their actions run.
+struct ToolHandlers
+{
+    std::function<void()> exportFile = {};
+    std::function<void()> filter = {};
+    std::function<void()> print = {};
+    std::function<void()> textPrint = {};
+    std::function<void()> help = {};
+};
+
+// The tool bar of one grid (marking, columns, export, search, filter, print, help),
+// named and hinted alike in every window, and the rows of the tools' actions.
+class GridTools
+{
+public:
+    // Built before the grid, so that they come before it in the focus chain as they stand.
+    GridTools(QWidget* owner, std::initializer_list<ToolSpec> tools, ToolHandlers handlers);
+    // The grid the tools work on. The marking tools toggle the current row, mark and unmark all.
+    void setGrid(TDBGridSel* grid);
+    TDBGridSel* grid() const { return grid_; }
+    // The tools in their order, for the window's bar.
+    const QList<QWidget*>& widgets() const { return widgets_; }
+    // A tool, nullptr when the bar has not it.
+    QToolButton* button(Tool tool) const;
+    TGridColumns* columns() const;
+    TGridSearch* search() const;
+    TZoFilterButton* filter() const; // nullptr for a button of the window's own
+    // The row of a tool's action ("miSzukaj", "miPomoc" in the menu, "miKolumny",
+    // "miEksport", "miDruk", "miDrukTekst", "miFiltr" for their keys alone): it runs
+    // what the tool runs, and the tool follows its state under the enabled rule.
+    ActionRow row(Tool tool, std::function<bool()> enabledWhen = {}) const;
+    // The same row whose key clicks the tool instead: the tool's own state rules,
+    // for a window that enables or takes over the tool by itself.
+    ActionRow clickRow(Tool tool) const;
+
+private:
+    void build(const ToolSpec& spec);
+    QWidget* owner_;
+    ToolHandlers handlers_;
+    QList<QWidget*> widgets_;
+    QList<QPair<Tool, QToolButton*>> buttons_;
+    TDBGridSel* grid_ = nullptr;
+};
+
 // ---- the list window
 
 class TListWindowBase : public widgets::Form
 {
 public:
     explicit TListWindowBase(QWidget* parent = nullptr);
+    ~TListWindowBase() override;
 
-    // The grid's tool bar; nullptr for a tool the window has not.
-    QToolButton* sbnZaznacz = nullptr;
-    QToolButton* sbnZaznaczWszystko = nullptr;
-    QToolButton* sbnOdznaczWszystko = nullptr;
-    TGridColumns* sbnKolumny = nullptr;
-    QToolButton* sbnEksport = nullptr;
-    TGridSearch* sbnSzukaj = nullptr;
-    TZoFilterButton* sbnFiltr = nullptr;
-    QToolButton* sbnDrukuj = nullptr;
-    QToolButton* sbnPomoc = nullptr;
-
-    enum class Tool { Marking, Columns, Export, Search, Filter, Print, Help };
-    // What the export, filter, print and help tools and their actions run.
-    struct ToolHandlers
-    {
-        std::function<void()> exportFile = {};
-        std::function<void()> filter = {};
-        std::function<void()> print = {};
-        std::function<void()> help = {};
-    };
+    using Tool = listkit::Tool;
 
 protected:
-    // Builds the tools in the order given, named and hinted alike in every window;
-    // before the grid, so that they come before it in the focus chain as they stand.
-    void buildGridTools(std::initializer_list<Tool> tools, ToolHandlers handlers);
-    // The grid the tools work on. The marking tools toggle the current row, mark and unmark all.
-    void setToolsGrid(TDBGridSel* grid);
-    // The tools in their order, for the window's bar.
-    const QList<QWidget*>& gridTools() const { return tools_; }
-    // The rows of the tools' actions ("miSzukaj", "miPomoc" in the menu, "miKolumny",
-    // "miEksport", "miDruk", "miFiltr" for their keys alone), the button each stands
-    // for following its state under the enabled rule.
-    ActionRow toolRow(Tool tool, std::function<bool()> enabledWhen = {}) const;
+    // The grid's tool bar (see GridTools).
+    GridTools& buildGridTools(std::initializer_list<ToolSpec> tools, ToolHandlers handlers);
+    GridTools& tools() { return *tools_; }
+    // The grid the tools work on.
+    void setToolsGrid(TDBGridSel* grid) { tools_->setGrid(grid); }
+    const QList<QWidget*>& gridTools() const { return tools_->widgets(); }
+    ActionRow toolRow(Tool tool, std::function<bool()> enabledWhen = {}) const
+    {
+        return tools_->row(tool, std::move(enabledWhen));
+    }
 
-    // The window's actions, in the pop-up menu given.
-    ActionTable& makeActions(QMenu* menu);
+    // "miZamknij" ("&Zamknij", unhinted) closes the window; the button stands for it.
+    ActionRow closeRow(QAbstractButton* button);
+
+    // The window's actions, in the pop-up menu given; their keys act in the whole
+    // window unless another context is given.
+    ActionTable& makeActions(QMenu* menu, Qt::ShortcutContext context = Qt::WindowShortcut);
     ActionTable& actions() { return *actions_; }
 
 private:
-    ToolHandlers handlers_;
-    QList<QWidget*> tools_;
-    TDBGridSel* grid_ = nullptr;
+    std::unique_ptr<GridTools> tools_;
     std::unique_ptr<ActionTable> actions_;
 };
 

@@ -62,9 +62,7 @@ QPointer<TfrmBrowsePlanKont> frmDLGPlanKont;
 
 using actionkit::actionButton;
 using actionkit::BusyScope;
-using actionkit::newAction;
 using actionkit::speedButton;
-using actionkit::toolButton;
 using actionkit::valueLabel;
 
 namespace {
@@ -178,7 +176,7 @@ bool hasRight(Right right)
 
 } // namespace
 
-TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
+TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : listkit::TListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmBrowsePlanKont"));
     setWindowTitle(QStringLiteral("Dokumenty - [ Przegląd i edycja planu kont ]"));
@@ -186,55 +184,86 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
     dseMain = new widgets::DataSourceComponent(this, QStringLiteral("dseMain"));
 
     // ---- actions -------------------------------------------------------------------------
-    acnWybierz = newAction(this, "acnWybierz", QStringLiteral("Wy&bierz"));
-    acnEdytuj = newAction(this, "acnEdytuj", QStringLiteral("&Edytuj"), QString(), QKeySequence(Qt::Key_F2));
-    acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QString(), QKeySequence(Qt::Key_Insert));
-    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"), QString(), QKeySequence(Qt::Key_Delete));
-    acnZamknij = newAction(this, "acnZamknij", QStringLiteral("&Zamknij"));
-    acnZKartoteki = newAction(this, "acnZKartoteki", QStringLiteral("Z ka&rtoteki"));
-    acnPrzenies = newAction(this, "acnPrzenies", QStringLiteral("&Przenieś"));
-    acnDoKart = newAction(this, "acnDoKart", QStringLiteral("&Do kart."));
-    acnEksportXml = newAction(this, "acnEksportXml", QStringLiteral("Eksport do pliku XML - ZOMU VANTA"));
-    miOdlacz = newAction(this, "miOdlacz", QStringLiteral("Odłącz kartotekę"), QString(),
-                         QKeySequence(Qt::CTRL | Qt::Key_O));
-    miWylaczVat = newAction(this, "miWylaczVat", QStringLiteral("Wyłącz \"VAT\""), QString(),
-                            QKeySequence(Qt::CTRL | Qt::Key_V));
-    connect(acnWybierz, &QAction::triggered, this, [this] { Wybierz(); });
-    connect(acnEdytuj, &QAction::triggered, this, [this] { Edytuj(false); });
-    connect(acnNowy, &QAction::triggered, this, [this] { Edytuj(true); });
-    connect(acnUsun, &QAction::triggered, this, [this] { Usun(); });
-    connect(acnZamknij, &QAction::triggered, this, [this] {
-        if (Wybor)
-            setModalResult(mrCancel);
-        else
-            close();
-    });
-    connect(acnZKartoteki, &QAction::triggered, this, [this] { ZKartoteki(); });
-    connect(acnPrzenies, &QAction::triggered, this, [this] { Przenies(); });
-    connect(acnDoKart, &QAction::triggered, this, [this] { DoKartoteki(); });
-    connect(acnEksportXml, &QAction::triggered, this, [this] { EksportXml(); });
-    connect(miOdlacz, &QAction::triggered, this, [this] { Odlacz(); });
-    connect(miWylaczVat, &QAction::triggered, this, [this] { WylaczVat(); });
+    pumFunkcje = new QMenu(this);
+    pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
+    listkit::ActionTable& acts = makeActions(pumFunkcje, Qt::WidgetWithChildrenShortcut);
+    acnWybierz =
+        acts.add({.name = "acnWybierz", .caption = QStringLiteral("Wy&bierz"), .run = [this] { Wybierz(); }});
+    acnEdytuj = acts.add({.name = "acnEdytuj",
+                          .caption = QStringLiteral("&Edytuj"),
+                          .shortcut = QKeySequence(Qt::Key_F2),
+                          .run = [this] { Edytuj(false); }});
+    acnNowy = acts.add({.name = "acnNowy",
+                        .caption = QStringLiteral("&Nowy"),
+                        .shortcut = QKeySequence(Qt::Key_Insert),
+                        .run = [this] { Edytuj(true); }});
+    acnUsun = acts.add({.name = "acnUsun",
+                        .caption = QStringLiteral("&Usuń"),
+                        .shortcut = QKeySequence(Qt::Key_Delete),
+                        .run = [this] { Usun(); }});
+    acnZamknij = acts.add({.name = "acnZamknij",
+                           .caption = QStringLiteral("&Zamknij"),
+                           .run =
+                               [this] {
+                                   if (Wybor)
+                                       setModalResult(mrCancel);
+                                   else
+                                       close();
+                               },
+                           .inMenu = false});
+    acnZKartoteki =
+        acts.add({.name = "acnZKartoteki", .caption = QStringLiteral("Z ka&rtoteki"), .run = [this] {
+                      ZKartoteki();
+                  }});
+    acnPrzenies = acts.add(
+        {.name = "acnPrzenies", .caption = QStringLiteral("&Przenieś"), .run = [this] { Przenies(); }});
+    acnDoKart = acts.add(
+        {.name = "acnDoKart", .caption = QStringLiteral("&Do kart."), .run = [this] { DoKartoteki(); }});
+    acnEksportXml = acts.add({.name = "acnEksportXml",
+                              .caption = QStringLiteral("Eksport do pliku XML - ZOMU VANTA"),
+                              .run = [this] { EksportXml(); },
+                              .inMenu = false});
+    // Odłącz and Wyłącz "VAT" are in no menu: the user never sees them, only their keys work.
+    miOdlacz = acts.add({.name = "miOdlacz",
+                         .caption = QStringLiteral("Odłącz kartotekę"),
+                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_O),
+                         .run = [this] { Odlacz(); },
+                         .inMenu = false});
+    miWylaczVat = acts.add({.name = "miWylaczVat",
+                            .caption = QStringLiteral("Wyłącz \"VAT\""),
+                            .shortcut = QKeySequence(Qt::CTRL | Qt::Key_V),
+                            .run = [this] { WylaczVat(); },
+                            .inMenu = false});
 
     // ---- tool buttons ------------------------------------------------------------------
-    sbnZaznacz = speedButton(this, "sbnZaznacz", QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji"),
-                             QStyle::SP_DialogApplyButton);
-    sbnOdznaczAll =
-        speedButton(this, "sbnOdznaczAll", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
-    sbnZaznaczAll = speedButton(this, "sbnZaznaczAll", QStringLiteral("Zaznacz wszystko (+)"),
-                                QStyle::SP_DialogYesButton);
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
-    sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnFiltr = toolButton(new TZoFilterButton(this), "sbnFiltr",
-                          QStringLiteral("Filtrowanie tabeli [Ctrl+F]"), QStyle::SP_FileDialogDetailedView);
-    gsSzukaj =
-        toolButton(new TGridSearch(this), "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
-                   QStyle::SP_FileDialogContentsView);
-    gcKolumny =
-        toolButton(new TGridColumns(this), "gcKolumny",
-                   QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
+    listkit::GridTools& tools = buildGridTools(
+        {{Tool::MarkCurrent, sbnZaznacz, nullptr,
+          QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji")},
+         {Tool::UnmarkAll, sbnOdznaczAll, "sbnOdznaczAll"},
+         {Tool::MarkAll, sbnZaznaczAll, "sbnZaznaczAll"},
+         {Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Print, sbnDruk, "sbnDruk"},
+         {Tool::Filter, sbnFiltr, nullptr, {}, QStyle::SP_FileDialogDetailedView},
+         {Tool::Search, gsSzukaj, "gsSzukaj", {}, QStyle::SP_FileDialogContentsView},
+         {Tool::Columns, gcKolumny, "gcKolumny", {}, QStyle::SP_FileDialogListView},
+         {Tool::Help, sbnPomoc, nullptr, {}, QStyle::SP_MessageBoxQuestion}},
+        {.exportFile =
+             [this] {
+                 db::Dataset* ds = dbgPlanKont->dataset();
+                 if (!ds) return;
+                 try {
+                     ExportGridColumnsToText(*ds, dbgPlanKont->columns(), QStringLiteral("PlanKont.txt"),
+                                             this);
+                 } catch (const std::exception& e) {
+                     ShowError(QString::fromStdString(e.what()));
+                 }
+             },
+         .filter = [this] { Filtruj(); },
+         .print = [this] { Drukuj(); },
+         .help = [] { ShowProgramHelp(); }});
+    // The tree shows the marks too.
+    for (QToolButton* b : {sbnZaznacz, sbnZaznaczAll, sbnOdznaczAll})
+        connect(b, &QToolButton::clicked, this, [this] { tvPlanKont->viewport()->update(); });
     sbnEksportXml = speedButton(this, "sbnEksportXml", acnEksportXml->text(), QStyle::SP_ArrowRight);
     connect(sbnEksportXml, &QToolButton::clicked, acnEksportXml, &QAction::trigger);
 
@@ -372,73 +401,23 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
     dbgPlanKont->ButtonMDI = btnEdytuj;
     dbgPlanKont->ButtonModal = btnWybierz;
 
-    connect(sbnZaznacz, &QToolButton::clicked, this, [this] {
-        dbgPlanKont->Selecting().ToggleCurrent();
-        tvPlanKont->viewport()->update();
-    });
-    connect(sbnZaznaczAll, &QToolButton::clicked, this, [this] {
-        dbgPlanKont->Selecting().SelectAll();
-        tvPlanKont->viewport()->update();
-    });
-    connect(sbnOdznaczAll, &QToolButton::clicked, this, [this] {
-        dbgPlanKont->Selecting().UnselectAll();
-        tvPlanKont->viewport()->update();
-    });
-    connect(sbnFiltr, &QToolButton::clicked, this, [this] { Filtruj(); });
-    connect(sbnDruk, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnEksport, &QToolButton::clicked, this, [this] {
-        db::Dataset* ds = dbgPlanKont->dataset();
-        if (!ds) return;
-        try {
-            ExportGridColumnsToText(*ds, dbgPlanKont->columns(), QStringLiteral("PlanKont.txt"), this);
-        } catch (const std::exception& e) {
-            ShowError(QString::fromStdString(e.what()));
-        }
-    });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-    gsSzukaj->setGrid(dbgPlanKont);
+    setToolsGrid(dbgPlanKont);
     gsSzukaj->setHelpContext(HelpContext);
-    gcKolumny->setGrid(dbgPlanKont);
     gcKolumny->setHelpContext(HelpContext);
 
     // ---- menus ------------------------------------------------------------------------------
-    pumFunkcje = new QMenu(this);
-    pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
-    for (QAction* a : {acnWybierz, acnEdytuj, acnNowy, acnUsun, acnZKartoteki, acnPrzenies, acnDoKart})
-        pumFunkcje->addAction(a);
     pumFunkcje->addSeparator();
-    QAction* miSzukaj =
-        newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* miPomoc =
-        newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
-    pumFunkcje->addAction(miSzukaj);
-    pumFunkcje->addAction(miPomoc);
-    connect(miSzukaj, &QAction::triggered, this, [this] {
+    listkit::ActionRow szukaj = toolRow(Tool::Search);
+    szukaj.run = [this] {
         if (pcMain->currentIndex() == 1) {
             // The tree's own keyboard search is always on; the toggle only lets a row selection go.
             tvPlanKont->setFocus();
             return;
         }
         gsSzukaj->Click();
-    });
-    connect(miPomoc, &QAction::triggered, sbnPomoc, &QToolButton::click);
-    struct Hidden
-    {
-        const char* name;
-        int key;
-        QToolButton* target;
     };
-    for (const Hidden& h :
-         {Hidden{"miKolumny", Qt::Key_W, nullptr}, Hidden{"miEksport", Qt::Key_E, sbnEksport},
-          Hidden{"miFiltr", Qt::Key_F, sbnFiltr}, Hidden{"miDruk", Qt::Key_D, sbnDruk}}) {
-        QAction* a = newAction(this, h.name, QString::fromLatin1(h.name + 2), QString(),
-                               QKeySequence(Qt::CTRL | h.key));
-        if (h.target)
-            connect(a, &QAction::triggered, h.target, &QToolButton::click);
-        else
-            connect(a, &QAction::triggered, this, [this] { gcKolumny->Click(); });
-    }
-    // miOdlacz and miWylaczVat are in no menu: the user never sees them, only their keys work.
+    acts.add({szukaj, toolRow(Tool::Help), toolRow(Tool::Columns), tools.clickRow(Tool::Export),
+              tools.clickRow(Tool::Filter), tools.clickRow(Tool::Print)});
     dbgPlanKont->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbgPlanKont, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pumFunkcje->popup(dbgPlanKont->viewport()->mapToGlobal(at)); });
@@ -464,14 +443,13 @@ TfrmBrowsePlanKont::TfrmBrowsePlanKont(QWidget* parent) : widgets::Form(parent)
     }
 
     // ---- layout ---------------------------------------------------------------------------
-    auto* tools = new QHBoxLayout;
-    for (QToolButton* b :
-         std::initializer_list<QToolButton*>{sbnZaznacz, sbnOdznaczAll, sbnZaznaczAll, sbnEksport, sbnDruk,
-                                             sbnFiltr, gsSzukaj, gcKolumny, sbnPomoc, sbnEksportXml})
-        tools->addWidget(b);
-    tools->addStretch();
+    auto* bar = new QHBoxLayout;
+    for (QWidget* w : gridTools())
+        bar->addWidget(w);
+    bar->addWidget(sbnEksportXml);
+    bar->addStretch();
     auto* left = new QVBoxLayout;
-    left->addLayout(tools);
+    left->addLayout(bar);
     left->addWidget(pcMain, 1);
     auto* body = new QHBoxLayout;
     body->addLayout(left, 1);

@@ -10,6 +10,7 @@
 #include "accounts/PlanKontTree.h"
 #include "app/DMServer.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
 #include <memory>
@@ -37,7 +38,7 @@ namespace widgets {
 class DataSourceComponent;
 }
 
-class TfrmBrowsePlanKont : public widgets::Form
+class TfrmBrowsePlanKont : public listkit::TListWindowBase
 {
 public:
     explicit TfrmBrowsePlanKont(QWidget* parent = nullptr);

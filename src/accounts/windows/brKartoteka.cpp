@@ -33,7 +33,6 @@
 #include "ui/aprstore.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGuiApplication>
@@ -48,8 +47,8 @@
 #include <QVBoxLayout>
 
 using actionkit::actionButton;
-using actionkit::newAction;
-using actionkit::toolButton;
+using listkit::Common;
+using listkit::commonRow;
 
 namespace {
 
@@ -92,7 +91,7 @@ void registerSortingProperty()
 } // namespace
 
 TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* parent)
-    : widgets::Form(parent), def_(def)
+    : listkit::TListWindowBase(parent), def_(def)
 {
     registerSortingProperty();
     setWindowTitle(def_.Caption);
@@ -100,50 +99,56 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
     dseMain = new widgets::DataSourceComponent(this, QStringLiteral("dseMain"));
 
     // ---- actions -------------------------------------------------------------------
-    acnWybor = newAction(this, "acnWybor", QStringLiteral("Wy&bierz"),
-                         QStringLiteral("Wybór wskazanej pozycji (lub zaznaczonych)"));
-    acnEdycja = newAction(this, "acnEdycja", QStringLiteral("&Edytuj"),
-                          QStringLiteral("Edycja wskazywanej pozycji"), QKeySequence(Qt::Key_F2));
-    acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QStringLiteral("Dodanie nowej pozycji"),
-                        QKeySequence(Qt::Key_Insert));
-    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"),
-                        QStringLiteral("Usunięcie wskazanej pozycji"), QKeySequence(Qt::Key_Delete));
-    acnZamknij = newAction(this, "acnZamknij", QStringLiteral("&Zamknij"), QStringLiteral("Zamknięcie okna"));
-    acnPrzypisz = newAction(this, "acnPrzypisz", QStringLiteral("Przypisz"),
-                            QStringLiteral("Przypisanie pozycji do planu kont"));
-    acnKonta = newAction(this, "acnKonta", QStringLiteral("Konta"),
-                         QStringLiteral("Pokazuje konta powiązane ze wskazaną pozycją kartoteki."));
-    connect(acnWybor, &QAction::triggered, this, [this] { Wybierz(); });
-    connect(acnEdycja, &QAction::triggered, this, [this] { Edytuj(); });
-    connect(acnNowy, &QAction::triggered, this, [this] { Nowy(); });
-    connect(acnUsun, &QAction::triggered, this, [this] { Usun(); });
-    connect(acnZamknij, &QAction::triggered, this, [this] {
+    pumFunkcje = new QMenu(this);
+    pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
+    listkit::ActionTable& table = makeActions(pumFunkcje, Qt::WidgetWithChildrenShortcut);
+    const auto any = [this] { return table_ && table_->isActive() && !table_->isEmpty(); };
+    acnWybor = table.add({.name = "acnWybor",
+                          .caption = QStringLiteral("Wy&bierz"),
+                          .run = [this] { Wybierz(); },
+                          .enabledWhen = [this, any] { return any() && IsChooser(); },
+                          .hint = QStringLiteral("Wybór wskazanej pozycji (lub zaznaczonych)")});
+    acnEdycja = table.add(commonRow(
+        Common::Edit, "acnEdycja", [this] { Edytuj(); }, any));
+    acnNowy = table.add(commonRow(
+        Common::New, "acnNowy", [this] { Nowy(); }, [] { return true; }));
+    acnUsun = table.add(commonRow(
+        Common::Delete, "acnUsun", [this] { Usun(); }, any));
+    acnZamknij = table.add(commonRow(Common::Close, "acnZamknij", [this] {
         if (IsChooser())
             setModalResult(mrCancel);
         else
             close();
-    });
-    connect(acnPrzypisz, &QAction::triggered, this, [this] { Przypisz(); });
-    connect(acnKonta, &QAction::triggered, this, [this] { Konta(); });
+    }));
+    acnPrzypisz = table.add({.name = "acnPrzypisz",
+                             .caption = QStringLiteral("Przypisz"),
+                             .run = [this] { Przypisz(); },
+                             .enabledWhen = any,
+                             .hint = QStringLiteral("Przypisanie pozycji do planu kont")});
+    acnKonta = table.add({.name = "acnKonta",
+                          .caption = QStringLiteral("Konta"),
+                          .run = [this] { Konta(); },
+                          .enabledWhen = any,
+                          .hint = QStringLiteral("Pokazuje konta powiązane ze wskazaną pozycją kartoteki.")});
     // Entries that carry no accounts have no accounts actions.
     acnPrzypisz->setVisible(def_.Kind > 0);
     acnKonta->setVisible(def_.Kind > 0);
 
     // ---- tool panel ----------------------------------------------------------------
-    sbnSelect = toolButton(new QToolButton(this), "sbnSelect",
-                           QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"));
-    sbnSelectAll = toolButton(new QToolButton(this), "sbnSelectAll", QStringLiteral("Zaznacz wszystko (+)"));
-    sbnUnselectAll =
-        toolButton(new QToolButton(this), "sbnUnselectAll", QStringLiteral("Odznacz wszystko (-)"));
-    sbnEksport = toolButton(new QToolButton(this), "sbnEksport",
-                            QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"));
-    sbnDruk = toolButton(new QToolButton(this), "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"));
-    sbnPomoc = toolButton(new QToolButton(this), "sbnPomoc", QStringLiteral("Pomoc (F1)"));
-    sbnFiltr = toolButton(new QToolButton(this), "sbnFiltr", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"));
-    grcKolumny = new TGridColumns(this);
-    toolButton(grcKolumny, "grcKolumny", QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"));
-    gsSzukaj = new TGridSearch(this);
-    toolButton(gsSzukaj, "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
+    listkit::GridTools& tools =
+        buildGridTools({{Tool::MarkCurrent, sbnSelect, "sbnSelect",
+                         QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)")},
+                        {Tool::MarkAll, sbnSelectAll, "sbnSelectAll"},
+                        {Tool::UnmarkAll, sbnUnselectAll, "sbnUnselectAll"},
+                        {Tool::Export, sbnEksport},
+                        {Tool::Print, sbnDruk, "sbnDruk"},
+                        {Tool::Filter, sbnFiltr, nullptr, {}, std::nullopt, new QToolButton(this)},
+                        {Tool::Columns, grcKolumny, "grcKolumny"},
+                        {Tool::Search, gsSzukaj, "gsSzukaj"},
+                        {Tool::Help, sbnPomoc}},
+                       {.exportFile = [this] { Eksport(); },
+                        .print = [this] { PrintEntries(); },
+                        .help = [] { ShowProgramHelp(); }});
     sbnDruk->setEnabled(def_.Printable);
     sbnFiltr->setEnabled(false);
     SetSmallButtonGlyphs({sbnSelect, sbnSelectAll, sbnUnselectAll, sbnEksport, sbnDruk, sbnPomoc, sbnFiltr},
@@ -176,73 +181,41 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
     dbgMain->ButtonMDI = btnEdit;
     dbgMain->ButtonModal = btnOK;
 
-    connect(sbnSelect, &QToolButton::clicked, this, [this] { dbgMain->Selecting().ToggleCurrent(); });
-    connect(sbnSelectAll, &QToolButton::clicked, this, [this] { dbgMain->Selecting().SelectAll(); });
-    connect(sbnUnselectAll, &QToolButton::clicked, this, [this] { dbgMain->Selecting().UnselectAll(); });
-    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
-    connect(sbnDruk, &QToolButton::clicked, this, [this] { PrintEntries(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-
     // ---- popup menu -------------------------------------------------------------------
-    pumFunkcje = new QMenu(this);
-    pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
-    for (QAction* a : {acnWybor, acnEdycja, acnNowy, acnUsun, acnPrzypisz, acnKonta})
-        pumFunkcje->addAction(a);
     pumFunkcje->addSeparator();
-    miSortuj = pumFunkcje->addMenu(QStringLiteral("Sortuj"));
-    miSortuj->setObjectName(QStringLiteral("miSortuj"));
+    QList<listkit::SortItem> sorts;
+    for (const auto& s : def_.SortFields)
+        sorts.append({QStringLiteral("miSort") + s.first, s.second, s.first});
+    miSortuj = listkit::addSortMenu(
+        pumFunkcje, sorts,
+        [this] {
+            QString current = TDBGridSel::FirstIndexField(dbgMain->Sorting().current()).remove(u';');
+            if (current.isEmpty() && table_)
+                current = TDBGridSel::FirstIndexField(table_->indexFieldNames()).remove(u';');
+            return current;
+        },
+        [this](const QString& field) { Sortuj(field); });
     miSortuj->menuAction()->setVisible(!def_.SortFields.isEmpty());
-    auto* sortGroup = new QActionGroup(miSortuj);
-    for (const auto& s : def_.SortFields) {
-        QAction* a = miSortuj->addAction(s.second);
-        a->setObjectName(QStringLiteral("miSort") + s.first);
-        a->setCheckable(true);
-        sortGroup->addAction(a);
-        const QString field = s.first;
-        connect(a, &QAction::triggered, this, [this, field] { Sortuj(field); });
-        sortItems_ << a;
-    }
-    connect(miSortuj, &QMenu::aboutToShow, this, [this] {
-        QString current = TDBGridSel::FirstIndexField(dbgMain->Sorting().current()).remove(u';');
-        if (current.isEmpty() && table_)
-            current = TDBGridSel::FirstIndexField(table_->indexFieldNames()).remove(u';');
-        for (int i = 0; i < sortItems_.size(); ++i)
-            sortItems_[i]->setChecked(def_.SortFields[i].first.toUpper() == current);
-    });
-    miSzukaj =
-        newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    miPomoc = newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
-    pumFunkcje->addAction(miSzukaj);
-    pumFunkcje->addAction(miPomoc);
-    miKolumny = newAction(this, "miKolumny", QStringLiteral("Kolumny"), QString(),
-                          QKeySequence(Qt::CTRL | Qt::Key_W));
-    miEksport = newAction(this, "miEksport", QStringLiteral("Eksport"), QString(),
-                          QKeySequence(Qt::CTRL | Qt::Key_E));
-    miFiltr =
-        newAction(this, "miFiltr", QStringLiteral("Filtr"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    miDruk = newAction(this, "miDruk", QStringLiteral("Druk"), QString(), QKeySequence(Qt::CTRL | Qt::Key_D));
-    // The keys the hints name are the window's own, not menu items: Qt ignores the
-    // key of a hidden action.
-    connect(miSzukaj, &QAction::triggered, gsSzukaj, [this] { gsSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
-    connect(miKolumny, &QAction::triggered, grcKolumny, [this] { grcKolumny->Click(); });
-    connect(miEksport, &QAction::triggered, sbnEksport, &QToolButton::click);
-    connect(miFiltr, &QAction::triggered, sbnFiltr, &QToolButton::click);
-    connect(miDruk, &QAction::triggered, sbnDruk, &QToolButton::click);
+    miSzukaj = table.add(toolRow(Tool::Search));
+    miPomoc = table.add(toolRow(Tool::Help));
+    miKolumny = table.add(toolRow(Tool::Columns));
+    // The keys of the export, filter and print tools click them: a dictionary may
+    // take a tool over or keep it disabled.
+    miEksport = table.add(tools.clickRow(Tool::Export));
+    miFiltr = table.add(tools.clickRow(Tool::Filter));
+    miDruk = table.add(tools.clickRow(Tool::Print));
     dbgMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbgMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pumFunkcje->popup(dbgMain->viewport()->mapToGlobal(at)); });
 
     // ---- layout -------------------------------------------------------------------------
-    auto* tools = new QHBoxLayout;
-    for (QToolButton* b :
-         std::initializer_list<QToolButton*>{sbnSelect, sbnSelectAll, sbnUnselectAll, sbnEksport, sbnDruk,
-                                             sbnFiltr, grcKolumny, gsSzukaj, sbnPomoc})
-        tools->addWidget(b);
+    auto* bar = new QHBoxLayout;
+    for (QWidget* w : gridTools())
+        bar->addWidget(w);
     pnlTools = new QHBoxLayout;
     pnlTools->setContentsMargins(0, 0, 0, 0);
-    tools->addLayout(pnlTools);
-    tools->addStretch();
+    bar->addLayout(pnlTools);
+    bar->addStretch();
 
     pnlDane = new QWidget(this);
     pnlDane->setObjectName(QStringLiteral("pnlDane"));
@@ -260,7 +233,7 @@ TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* pare
     buttons->addStretch();
     buttons->addWidget(btnAnuluj);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
+    layout->addLayout(bar);
     layout->addWidget(splMain, 1);
     layout->addLayout(buttons);
 
@@ -287,8 +260,7 @@ void TfrmBrowseKartoteka::Bind(db::Table& table, TBitSelect& marks)
     if (!first) return;
     SetupColumns();
     // The designed layout is the one just set.
-    grcKolumny->setGrid(dbgMain);
-    gsSzukaj->setGrid(dbgMain);
+    setToolsGrid(dbgMain);
     buildDetailPanel();
 }
 
@@ -401,13 +373,7 @@ void TfrmBrowseKartoteka::FormShow()
 
 void TfrmBrowseKartoteka::EnableActions()
 {
-    const bool any = table_ && table_->isActive() && !table_->isEmpty();
-    acnWybor->setEnabled(any && IsChooser());
-    acnEdycja->setEnabled(any);
-    acnUsun->setEnabled(any);
-    acnPrzypisz->setEnabled(any);
-    acnKonta->setEnabled(any);
-    acnNowy->setEnabled(true);
+    actions().refresh();
 }
 
 // ---- keys --------------------------------------------------------------------------------------

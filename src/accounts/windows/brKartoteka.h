@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QList>
 #include <QPair>
@@ -60,7 +61,7 @@ struct TKartotekaDef
     bool AskRights = true;         // New, Edit and Delete ask the user's rights 1, 2, 3
 };
 
-class TfrmBrowseKartoteka : public widgets::Form
+class TfrmBrowseKartoteka : public listkit::TListWindowBase
 {
 public:
     explicit TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* parent = nullptr);
@@ -168,7 +169,6 @@ private:
     TKartotekaDef def_;
     db::Table* table_ = nullptr;
     TBitSelect* marks_ = nullptr;
-    QList<QAction*> sortItems_;
     bool shown_ = false;
     bool detailBuilt_ = false;
 };

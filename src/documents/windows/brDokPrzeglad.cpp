@@ -60,9 +60,9 @@ QPointer<TfrmBrowseDokPrzeglad> frmBrowseDokPrzeglad;
 
 using actionkit::actionButton;
 using actionkit::BusyScope;
-using actionkit::newAction;
 using actionkit::speedButton;
-using actionkit::toolButton;
+using listkit::Common;
+using listkit::commonRow;
 
 namespace {
 
@@ -109,7 +109,7 @@ QList<int> markedIds(TBitSelect& Marks)
 
 } // namespace
 
-TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(parent)
+TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : listkit::TListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmBrowseDokPrzeglad"));
     setWindowTitle(QStringLiteral("Dokumenty - [ Przeglądanie i księgowanie ]"));
@@ -119,28 +119,36 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     dseZapisy = new widgets::DataSourceComponent(this, QStringLiteral("dseZapisy"));
 
     // ---- actions ---------------------------------------------------------------------
-    acnEdycja = newAction(this, "acnEdycja", QStringLiteral("&Edytuj"),
-                          QStringLiteral("Edycja wskazywanej pozycji"), QKeySequence(Qt::Key_F2));
-    acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QStringLiteral("Dodanie nowej pozycji"),
-                        QKeySequence(Qt::Key_Insert));
-    acnUsun = newAction(this, "acnUsun", QStringLiteral("&Usuń"),
-                        QStringLiteral("Usunięcie wskazanej pozycji"), QKeySequence(Qt::Key_Delete));
-    acnZamknij = newAction(this, "acnZamknij", QStringLiteral("&Zamknij"), QStringLiteral("Zamknięcie okna"));
-    acnKsieguj = newAction(this, "acnKsieguj", kKsieguj, QStringLiteral("Księgowanie dokumentów"));
-    acnSumuj = newAction(this, "acnSumuj", QStringLiteral("Sumuj"),
-                         QStringLiteral("Sumowanie dekretów w zaznaczonych dokumentach"));
-    acnEksportXML = newAction(this, "acnEksportXML", QStringLiteral("Eksport XML"),
-                              QStringLiteral("Eksport wybranych dokumentów do pliku XML."));
-    acnImportXML = newAction(this, "acnImportXML", QStringLiteral("Import XML"),
-                             QStringLiteral("Import dokumentów i kartotek z pliku XML"));
-    connect(acnEdycja, &QAction::triggered, this, [this] { Edytuj(0); });
-    connect(acnNowy, &QAction::triggered, this, [this] { Edytuj(1); });
-    connect(acnUsun, &QAction::triggered, this, [this] { Usun(); });
-    connect(acnZamknij, &QAction::triggered, this, [this] { close(); });
-    connect(acnKsieguj, &QAction::triggered, this, [this] { Ksieguj(); });
-    connect(acnSumuj, &QAction::triggered, this, [this] { Sumuj(); });
-    connect(acnEksportXML, &QAction::triggered, this, [this] { EksportXML(); });
-    connect(acnImportXML, &QAction::triggered, this, [this] { ImportXML(); });
+    pumFunkcje = new QMenu(this);
+    pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
+    listkit::ActionTable& table = makeActions(pumFunkcje, Qt::WidgetWithChildrenShortcut);
+    const auto any = [] { return DM && DM->tblDokumenty.isActive() && !DM->tblDokumenty.isEmpty(); };
+    acnEdycja = table.add(commonRow(
+        Common::Edit, "acnEdycja", [this] { Edytuj(0); }, any));
+    acnNowy = table.add(commonRow(Common::New, "acnNowy", [this] { Edytuj(1); }));
+    acnUsun = table.add(commonRow(
+        Common::Delete, "acnUsun", [this] { Usun(); }, any));
+    acnZamknij = table.add(commonRow(Common::Close, "acnZamknij", [this] { close(); }));
+    acnKsieguj = table.add({.name = "acnKsieguj",
+                            .caption = kKsieguj,
+                            .run = [this] { Ksieguj(); },
+                            .enabledWhen = any,
+                            .hint = QStringLiteral("Księgowanie dokumentów")});
+    acnSumuj = table.add({.name = "acnSumuj",
+                          .caption = QStringLiteral("Sumuj"),
+                          .run = [this] { Sumuj(); },
+                          .hint = QStringLiteral("Sumowanie dekretów w zaznaczonych dokumentach")});
+    acnEksportXML =
+        table.add({.name = "acnEksportXML",
+                   .caption = QStringLiteral("Eksport XML"),
+                   .run = [this] { EksportXML(); },
+                   .enabledWhen = [any] { return any() && bool(services::exchange().exportDokumentyXML); },
+                   .hint = QStringLiteral("Eksport wybranych dokumentów do pliku XML.")});
+    acnImportXML = table.add({.name = "acnImportXML",
+                              .caption = QStringLiteral("Import XML"),
+                              .run = [this] { ImportXML(); },
+                              .enabledWhen = [] { return bool(services::exchange().importDokumentyXML); },
+                              .hint = QStringLiteral("Import dokumentów i kartotek z pliku XML")});
 
     // ---- the header and the tool buttons ---------------------------------------------
     pnlDokumenty = new QLabel(this);
@@ -150,38 +158,32 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     bold.setBold(true);
     pnlDokumenty->setFont(bold);
 
-    sbnZaznacz = speedButton(this, "sbnZaznacz",
-                             QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"),
-                             QStyle::SP_DialogApplyButton);
-    sbnZaznaczAll = speedButton(this, "sbnZaznaczAll", QStringLiteral("Zaznacz wszystko (+)"),
-                                QStyle::SP_DialogYesButton);
-    sbnOdznaczAll =
-        speedButton(this, "sbnOdznaczAll", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
-    sbnFiltrDok =
-        toolButton(new TZoFilterButton(this), "sbnFiltrDok", QStringLiteral("Filtrowanie tabeli [Ctrl+F]"),
-                   QStyle::SP_FileDialogDetailedView);
-    sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnEksportDok =
-        speedButton(this, "sbnEksportDok", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                    QStyle::SP_DialogSaveButton);
-    sbnExportZapis =
-        speedButton(this, "sbnExportZapis", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                    QStyle::SP_DialogSaveButton);
+    const QString eksportHint = QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)");
+    listkit::GridTools& tools =
+        buildGridTools({{Tool::MarkCurrent, sbnZaznacz, "sbnZaznacz",
+                         QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)")},
+                        {Tool::MarkAll, sbnZaznaczAll, "sbnZaznaczAll"},
+                        {Tool::UnmarkAll, sbnOdznaczAll, "sbnOdznaczAll"},
+                        {Tool::Filter, sbnFiltrDok, "sbnFiltrDok", {}, QStyle::SP_FileDialogDetailedView},
+                        {Tool::Print, sbnDruk, "sbnDruk"},
+                        {Tool::Export, sbnEksportDok, "sbnEksportDok", eksportHint},
+                        {Tool::Columns, gcKolumnyDok, "gcKolumnyDok", {}, QStyle::SP_FileDialogListView},
+                        {Tool::Search, gsSzukajDok, "gsSzukajDok", {}, QStyle::SP_FileDialogContentsView},
+                        {Tool::Help, sbnPomoc, "sbnPomoc", {}, QStyle::SP_MessageBoxQuestion}},
+                       {.exportFile = [this] { exportGrid(dbgDokumenty, QStringLiteral("Dokumenty.txt")); },
+                        .filter = [this] { Filtruj(); },
+                        .print = [this] { Drukuj(); },
+                        .help = [] { ShowProgramHelp(); }});
+    zapisyTools_ = std::make_unique<listkit::GridTools>(
+        this,
+        std::initializer_list<listkit::ToolSpec>{
+            {Tool::Export, sbnExportZapis, "sbnExportZapis", eksportHint},
+            {Tool::Columns, gcKolumnyPoz, "gcKolumnyPoz", {}, QStyle::SP_FileDialogListView},
+            {Tool::Search, gsSzukajPoz, "gsSzukajPoz", {}, QStyle::SP_FileDialogContentsView}},
+        listkit::ToolHandlers{.exportFile = [this] { exportGrid(dbgZapisy, QStringLiteral("Zapisy.txt")); }});
     sbnEksportXml = speedButton(this, "sbnEksportXml", QStringLiteral("Eksport do pliku XML - ZOMU VANTA"),
                                 QStyle::SP_ArrowRight);
-    gcKolumnyDok =
-        toolButton(new TGridColumns(this), "gcKolumnyDok",
-                   QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
-    gcKolumnyPoz =
-        toolButton(new TGridColumns(this), "gcKolumnyPoz",
-                   QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
-    gsSzukajDok =
-        toolButton(new TGridSearch(this), "gsSzukajDok",
-                   QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"), QStyle::SP_FileDialogContentsView);
-    gsSzukajPoz =
-        toolButton(new TGridSearch(this), "gsSzukajPoz",
-                   QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"), QStyle::SP_FileDialogContentsView);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
+    connect(sbnEksportXml, &QToolButton::clicked, this, [this] { EksportSQL(); });
 
     // ---- the grids ---------------------------------------------------------------------
     dbgDokumenty = new TDBGridSel(this);
@@ -242,10 +244,8 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
         colors.foreground = kNegative;
     };
 
-    gcKolumnyDok->setGrid(dbgDokumenty);
-    gcKolumnyPoz->setGrid(dbgZapisy);
-    gsSzukajDok->setGrid(dbgDokumenty);
-    gsSzukajPoz->setGrid(dbgZapisy);
+    setToolsGrid(dbgDokumenty);
+    zapisyTools_->setGrid(dbgZapisy);
     for (TGridSearch* s : {gsSzukajDok, gsSzukajPoz})
         s->setHelpContext(HelpContext);
     for (TGridColumns* c : {gcKolumnyDok, gcKolumnyPoz})
@@ -260,89 +260,40 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     btnImportXML = actionButton(this, "btnImportXML", acnImportXML);
     btnZamknij = actionButton(this, "btnZamknij", acnZamknij);
 
-    connect(sbnZaznacz, &QToolButton::clicked, this, [this] { dbgDokumenty->Selecting().ToggleCurrent(); });
-    connect(sbnZaznaczAll, &QToolButton::clicked, this, [this] { dbgDokumenty->Selecting().SelectAll(); });
-    connect(sbnOdznaczAll, &QToolButton::clicked, this, [this] { dbgDokumenty->Selecting().UnselectAll(); });
-    connect(sbnFiltrDok, &QToolButton::clicked, this, [this] { Filtruj(); });
-    connect(sbnDruk, &QToolButton::clicked, this, [this] { Drukuj(); });
-    auto exportGrid = [this](TDBGridSel* grid, const QString& file) {
-        db::Dataset* ds = grid->dataset();
-        if (!ds) return;
-        try {
-            ExportGridColumnsToText(*ds, grid->columns(), file, this);
-        } catch (const std::runtime_error& e) {
-            ShowError(QString::fromStdString(e.what()));
-        }
-    };
-    connect(sbnEksportDok, &QToolButton::clicked, this,
-            [this, exportGrid] { exportGrid(dbgDokumenty, QStringLiteral("Dokumenty.txt")); });
-    connect(sbnExportZapis, &QToolButton::clicked, this,
-            [this, exportGrid] { exportGrid(dbgZapisy, QStringLiteral("Zapisy.txt")); });
-    connect(sbnEksportXml, &QToolButton::clicked, this, [this] { EksportSQL(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-
     // ---- the popup menu ------------------------------------------------------------------
-    pumFunkcje = new QMenu(this);
-    pumFunkcje->setObjectName(QStringLiteral("pumFunkcje"));
-    for (QAction* a : {acnEdycja, acnNowy, acnUsun, acnKsieguj, acnSumuj, acnEksportXML, acnImportXML})
-        pumFunkcje->addAction(a);
     pumFunkcje->addSeparator();
-    miSortuj = pumFunkcje->addMenu(QStringLiteral("Sortuj"));
-    miSortuj->setObjectName(QStringLiteral("miSortuj"));
-    auto* sortGroup = new QActionGroup(miSortuj);
-    const struct
-    {
-        QAction** item;
-        const char* name;
-        const char* caption;
-        const char* field;
-    } sorts[] = {{&miSortSymbol, "miSortSymbol", "&Symbol", "SYMBOL"},
-                 {&miSortNumer, "miSortNumer", "&Numer", "NUMER"},
-                 {&miSortData, "miSortData", "&Data księgowania", "DATAKS"}};
-    for (const auto& s : sorts) {
-        QAction* a = miSortuj->addAction(QString::fromUtf8(s.caption));
-        a->setObjectName(QLatin1String(s.name));
-        a->setCheckable(true);
-        sortGroup->addAction(a);
-        const QString field = QLatin1String(s.field);
-        connect(a, &QAction::triggered, this, [this, field] {
+    miSortuj = listkit::addSortMenu(
+        pumFunkcje,
+        {{QStringLiteral("miSortSymbol"), QStringLiteral("&Symbol"), QStringLiteral("SYMBOL")},
+         {QStringLiteral("miSortNumer"), QStringLiteral("&Numer"), QStringLiteral("NUMER")},
+         {QStringLiteral("miSortData"), QStringLiteral("&Data księgowania"), QStringLiteral("DATAKS")}},
+        [this] { return TDBGridSel::FirstIndexField(dbgDokumenty->Sorting().current()).remove(u';'); },
+        [this](const QString& field) {
             try {
                 dbgDokumenty->Sorting().setCurrent(field);
             } catch (const std::exception& error) {
                 ShowError(QString::fromStdString(error.what()));
             }
         });
-        *s.item = a;
-    }
-    connect(miSortuj, &QMenu::aboutToShow, this, [this] {
-        const QString current = TDBGridSel::FirstIndexField(dbgDokumenty->Sorting().current()).remove(u';');
-        miSortSymbol->setChecked(current == QLatin1String("SYMBOL"));
-        miSortNumer->setChecked(current == QLatin1String("NUMER"));
-        miSortData->setChecked(current == QLatin1String("DATAKS"));
-    });
-    miSzukaj =
-        newAction(this, "miSzukaj", QStringLiteral("&Szukaj"), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    miPomoc = newAction(this, "miPomoc", QStringLiteral("Pomoc"), QString(), QKeySequence(Qt::Key_F1));
-    pumFunkcje->addAction(miSzukaj);
-    pumFunkcje->addAction(miPomoc);
-    miKolumny = newAction(this, "miKolumny", QStringLiteral("Kolumny"), QString(),
-                          QKeySequence(Qt::CTRL | Qt::Key_W));
-    miEksport = newAction(this, "miEksport", QStringLiteral("Eksport"), QString(),
-                          QKeySequence(Qt::CTRL | Qt::Key_E));
-    miFiltr =
-        newAction(this, "miFiltr", QStringLiteral("Filtr"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    miDruk = newAction(this, "miDruk", QStringLiteral("Druk"), QString(), QKeySequence(Qt::CTRL | Qt::Key_D));
-    // Those four are the window's own keys, not menu items: Qt ignores the key of a hidden action.
+    miSortSymbol = miSortuj->actions().value(0);
+    miSortNumer = miSortuj->actions().value(1);
+    miSortData = miSortuj->actions().value(2);
     // The keys of the grids act on the grid that has the focus.
-    connect(miSzukaj, &QAction::triggered, this,
-            [this] { (FocusedGrid() == dbgZapisy ? gsSzukajPoz : gsSzukajDok)->Click(); });
-    connect(miKolumny, &QAction::triggered, this,
-            [this] { (FocusedGrid() == dbgZapisy ? gcKolumnyPoz : gcKolumnyDok)->Click(); });
-    connect(miEksport, &QAction::triggered, this,
-            [this] { (FocusedGrid() == dbgZapisy ? sbnExportZapis : sbnEksportDok)->click(); });
-    connect(miFiltr, &QAction::triggered, sbnFiltrDok, &QToolButton::click);
-    connect(miDruk, &QAction::triggered, sbnDruk, &QToolButton::click);
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
+    auto focused = [this, docTools = &tools](Tool tool) {
+        return (FocusedGrid() == dbgZapisy ? zapisyTools_.get() : docTools)->button(tool);
+    };
+    listkit::ActionRow szukaj = toolRow(Tool::Search);
+    szukaj.run = [focused] { static_cast<TGridSearch*>(focused(Tool::Search))->Click(); };
+    miSzukaj = table.add(szukaj);
+    miPomoc = table.add(toolRow(Tool::Help));
+    listkit::ActionRow kolumny = toolRow(Tool::Columns);
+    kolumny.run = [focused] { static_cast<TGridColumns*>(focused(Tool::Columns))->Click(); };
+    miKolumny = table.add(kolumny);
+    listkit::ActionRow eksport = toolRow(Tool::Export);
+    eksport.run = [focused] { focused(Tool::Export)->click(); };
+    miEksport = table.add(eksport);
+    miFiltr = table.add(toolRow(Tool::Filter));
+    miDruk = table.add(toolRow(Tool::Print, any));
     dbgDokumenty->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgZapisy->setContextMenuPolicy(Qt::CustomContextMenu);
     for (TDBGridSel* g : {dbgDokumenty, dbgZapisy})
@@ -351,10 +302,10 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
 
     // ---- layout -------------------------------------------------------------------------
     auto* docTools = new QHBoxLayout;
-    for (QToolButton* b : std::initializer_list<QToolButton*>{
-             sbnZaznacz, sbnZaznaczAll, sbnOdznaczAll, sbnFiltrDok, sbnDruk, sbnEksportDok, sbnEksportXml,
-             gcKolumnyDok, gsSzukajDok, sbnPomoc})
-        docTools->addWidget(b);
+    for (QWidget* w : gridTools()) {
+        docTools->addWidget(w);
+        if (w == sbnEksportDok) docTools->addWidget(sbnEksportXml);
+    }
     docTools->addStretch();
     auto* left = new QWidget(this);
     left->setObjectName(QStringLiteral("pnlDokumentyGrid"));
@@ -367,8 +318,8 @@ TfrmBrowseDokPrzeglad::TfrmBrowseDokPrzeglad(QWidget* parent) : widgets::Form(pa
     pnlZapisy = new QWidget(this);
     pnlZapisy->setObjectName(QStringLiteral("pnlZapisy"));
     auto* posTools = new QHBoxLayout;
-    for (QToolButton* b : std::initializer_list<QToolButton*>{sbnExportZapis, gcKolumnyPoz, gsSzukajPoz})
-        posTools->addWidget(b);
+    for (QWidget* w : zapisyTools_->widgets())
+        posTools->addWidget(w);
     posTools->addStretch();
     auto* rightLayout = new QVBoxLayout(pnlZapisy);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -506,17 +457,21 @@ void TfrmBrowseDokPrzeglad::FilterMarked(db::Dataset& DataSet, bool& Accept)
     if (Accept && !Criteria.NumerDow.isEmpty()) FilterByNumerDow(DataSet, Accept);
 }
 
+void TfrmBrowseDokPrzeglad::exportGrid(TDBGridSel* grid, const QString& file)
+{
+    db::Dataset* ds = grid->dataset();
+    if (!ds) return;
+    try {
+        ExportGridColumnsToText(*ds, grid->columns(), file, this);
+    } catch (const std::runtime_error& e) {
+        ShowError(QString::fromStdString(e.what()));
+    }
+}
+
 void TfrmBrowseDokPrzeglad::EnableActions()
 {
-    const bool any = DM && DM->tblDokumenty.isActive() && !DM->tblDokumenty.isEmpty();
-    const services::Exchange& exchange = services::exchange();
-    acnEdycja->setEnabled(any);
-    acnUsun->setEnabled(any);
-    acnKsieguj->setEnabled(any);
-    sbnDruk->setEnabled(any);
-    acnEksportXML->setEnabled(any && bool(exchange.exportDokumentyXML));
-    acnImportXML->setEnabled(bool(exchange.importDokumentyXML));
-    sbnEksportXml->setEnabled(bool(exchange.createDokXML));
+    actions().refresh();
+    sbnEksportXml->setEnabled(bool(services::exchange().createDokXML));
 }
 
 void TfrmBrowseDokPrzeglad::RefreshDekrety()

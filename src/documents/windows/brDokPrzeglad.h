@@ -7,8 +7,10 @@
 
 #include "documents/DokFilter.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -32,7 +34,7 @@ namespace widgets {
 class DataSourceComponent;
 }
 
-class TfrmBrowseDokPrzeglad : public widgets::Form
+class TfrmBrowseDokPrzeglad : public listkit::TListWindowBase
 {
 public:
     explicit TfrmBrowseDokPrzeglad(QWidget* parent = nullptr);
@@ -127,6 +129,9 @@ private:
     TDBGridSel* FocusedGrid() const;
     int CurrentId() const;
     TBitSelect* Marks() const;
+    void exportGrid(TDBGridSel* grid, const QString& file);
+
+    std::unique_ptr<listkit::GridTools> zapisyTools_; // the postings pane's tools
 
     QPointer<QWidget> leftControl_;
     bool refreshing_ = false; // the postings pane is being read: moves do not restart the timer

@@ -57,10 +57,9 @@ QPointer<TfrmVatRej> frmVatRejS;
 
 using actionkit::actionButton;
 using actionkit::BusyScope;
-using actionkit::newAction;
-using actionkit::speedButton;
-using actionkit::toolButton;
 using actionkit::valueLabel;
+using listkit::Common;
+using listkit::commonRow;
 
 namespace {
 
@@ -78,7 +77,7 @@ QColor TfrmVatRej::InnyRokColor()
     return QColor(0x80, 0x80, 0x80);
 }
 
-TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
+TfrmVatRej::TfrmVatRej(QWidget* parent) : listkit::TListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmVatRej"));
     setWindowTitle(QStringLiteral("Rejestry VAT"));
@@ -88,32 +87,38 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
     dsePozycje = new widgets::DataSourceComponent(this, QStringLiteral("dsePozycje"));
 
     // ---- actions ---------------------------------------------------------------------
-    acnEdytuj = newAction(this, "acnEdytuj", QStringLiteral("&Edytuj"),
-                          QStringLiteral("Edycja wskazywanej pozycji"), QKeySequence(Qt::Key_F2));
-    acnNowy = newAction(this, "acnNowy", QStringLiteral("&Nowy"), QStringLiteral("Dodanie nowej pozycji"),
-                        QKeySequence(Qt::Key_Insert));
-    acnSumuj = newAction(this, "acnSumuj", QStringLiteral("&Sumuj"),
-                         QStringLiteral("Podsumowanie wyświetlanych pozycji rejestru VAT"));
-    acnZamknij = newAction(this, "acnZamknij", QStringLiteral("&Zamknij"), QStringLiteral("Zamknięcie okna"));
-    connect(acnEdytuj, &QAction::triggered, this, [this] { Edytuj(); });
-    connect(acnNowy, &QAction::triggered, this, [this] { Nowy(); });
-    connect(acnZamknij, &QAction::triggered, this, [this] { close(); });
+    listkit::ActionTable& table = makeActions(nullptr, Qt::WidgetWithChildrenShortcut);
+    const auto any = [this] { return !Dane.mdRejestr.isEmpty(); };
+    acnEdytuj = table.add(commonRow(
+        Common::Edit, "acnEdytuj", [this] { Edytuj(); }, [this, any] { return any() && Dane.IsBiezacy(); }));
+    acnNowy = table.add(commonRow(Common::New, "acnNowy", [this] { Nowy(); }));
     // The summaries of the register are not built yet.
+    acnSumuj = table.add({.name = "acnSumuj",
+                          .caption = QStringLiteral("&Sumuj"),
+                          .hint = QStringLiteral("Podsumowanie wyświetlanych pozycji rejestru VAT")});
     acnSumuj->setEnabled(false);
+    acnZamknij = table.add(commonRow(Common::Close, "acnZamknij", [this] { close(); }));
 
     // ---- tool buttons ------------------------------------------------------------------
-    sbnFiltr = toolButton(new TZoFilterButton(this), "sbnFiltr",
-                          QStringLiteral("Filtrowanie tabeli [Ctrl+F]"), QStyle::SP_FileDialogDetailedView);
-    sbnDruk = speedButton(this, "sbnDruk", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
-    gcKolumny =
-        toolButton(new TGridColumns(this), "gcKolumny",
-                   QStringLiteral("Zmiana ustawień wyświetlania (Ctrl+W)"), QStyle::SP_FileDialogListView);
-    gsSzukaj =
-        toolButton(new TGridSearch(this), "gsSzukaj", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"),
-                   QStyle::SP_FileDialogContentsView);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
+    buildGridTools(
+        {{Tool::Filter, sbnFiltr, nullptr, {}, QStyle::SP_FileDialogDetailedView},
+         {Tool::Print, sbnDruk, "sbnDruk"},
+         {Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Columns, gcKolumny, "gcKolumny", {}, QStyle::SP_FileDialogListView},
+         {Tool::Search, gsSzukaj, "gsSzukaj", {}, QStyle::SP_FileDialogContentsView},
+         {Tool::Help, sbnPomoc, nullptr, {}, QStyle::SP_MessageBoxQuestion}},
+        {.exportFile =
+             [this] {
+                 try {
+                     ExportGridColumnsToText(
+                         Dane.mdRejestr, dbgRejestr->columns(),
+                         QStringLiteral("RejestVAT") + QString(Filtr.Typ) + QStringLiteral(".txt"), this);
+                 } catch (const std::runtime_error& e) {
+                     ShowError(QString::fromStdString(e.what()));
+                 }
+             },
+         .filter = [this] { Filtruj(); },
+         .help = [] { ShowProgramHelp(); }});
 
     pumDruk = new QMenu(this);
     pumDruk->setObjectName(QStringLiteral("pumDruk"));
@@ -233,50 +238,32 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : widgets::Form(parent)
     right->addWidget(dbgPozycje, 1);
     right->addLayout(sums);
 
-    gcKolumny->setGrid(dbgRejestr);
-    gsSzukaj->setGrid(dbgRejestr);
+    setToolsGrid(dbgRejestr);
     gcKolumny->setHelpContext(HelpContext);
     gsSzukaj->setHelpContext(HelpContext);
 
-    connect(sbnFiltr, &QToolButton::clicked, this, [this] { Filtruj(); });
-    connect(sbnEksport, &QToolButton::clicked, this, [this] {
-        try {
-            ExportGridColumnsToText(Dane.mdRejestr, dbgRejestr->columns(),
-                                    QStringLiteral("RejestVAT") + QString(Filtr.Typ) + QStringLiteral(".txt"),
-                                    this);
-        } catch (const std::runtime_error& e) {
-            ShowError(QString::fromStdString(e.what()));
-        }
-    });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-    for (auto [key, button] : {std::pair{Qt::Key_F, static_cast<QAbstractButton*>(sbnFiltr)},
-                               std::pair{Qt::Key_E, static_cast<QAbstractButton*>(sbnEksport)},
-                               std::pair{Qt::Key_D, static_cast<QAbstractButton*>(sbnDruk)}}) {
-        QAction* a = newAction(this, "", QString(), QString(), QKeySequence(Qt::CTRL | key));
-        connect(a, &QAction::triggered, button, &QAbstractButton::click);
-    }
-    QAction* help = newAction(this, "miPomoc", QString(), QString(), QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, sbnPomoc, &QToolButton::click);
-    QAction* columns = newAction(this, "miKolumny", QString(), QString(), QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(columns, &QAction::triggered, this, [this] { gcKolumny->Click(); });
-    QAction* search = newAction(this, "miSzukaj", QString(), QString(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(search, &QAction::triggered, this, [this] {
+    // The print tool opens its menu of printouts, also from its key.
+    listkit::ActionRow druk = toolRow(Tool::Print, any);
+    druk.run = [this] { sbnDruk->click(); };
+    listkit::ActionRow szukaj = toolRow(Tool::Search);
+    szukaj.run = [this] {
         // No rate rows while the search moves through the list; read once when it closes.
         Dane.SetPozycjeSuspended(true);
         gsSzukaj->Click();
         Dane.SetPozycjeSuspended(false);
         Dane.LoadPozycje();
-    });
+    };
+    table.add({toolRow(Tool::Filter), toolRow(Tool::Export), druk, toolRow(Tool::Help),
+               toolRow(Tool::Columns), szukaj});
 
-    auto* tools = new QHBoxLayout;
-    for (QToolButton* b :
-         std::initializer_list<QToolButton*>{sbnFiltr, sbnDruk, sbnEksport, gcKolumny, gsSzukaj, sbnPomoc})
-        tools->addWidget(b);
-    tools->addStretch();
+    auto* bar = new QHBoxLayout;
+    for (QWidget* w : gridTools())
+        bar->addWidget(w);
+    bar->addStretch();
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addLayout(tools);
+    leftLayout->addLayout(bar);
     leftLayout->addWidget(dbgRejestr, 1);
     splMain = new QSplitter(Qt::Horizontal, this);
     splMain->setObjectName(QStringLiteral("splMain"));
@@ -388,9 +375,7 @@ void TfrmVatRej::Refresh()
 
 void TfrmVatRej::EnableActions()
 {
-    const bool any = !Dane.mdRejestr.isEmpty();
-    acnEdytuj->setEnabled(any && Dane.IsBiezacy());
-    sbnDruk->setEnabled(any);
+    actions().refresh();
 }
 
 void TfrmVatRej::ShowPozycje()

@@ -7,6 +7,7 @@
 
 #include "documents/RejestrVat.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
 #include <functional>
@@ -33,7 +34,7 @@ namespace widgets {
 class DataSourceComponent;
 }
 
-class TfrmVatRej : public widgets::Form
+class TfrmVatRej : public listkit::TListWindowBase
 {
 public:
     explicit TfrmVatRej(QWidget* parent = nullptr);

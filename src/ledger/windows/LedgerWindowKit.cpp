@@ -36,22 +36,6 @@
 
 namespace ledgerkit {
 
-QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
-                    const QKeySequence& shortcut, bool visible)
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    // A "hidden" entry stays out of the menu but visible: Qt ignores the shortcut
-    // of a hidden action, and the window keeps the key through its own actions.
-    if (visible) menu->addAction(a);
-    owner->addAction(a);
-    return a;
-}
-
 QLineEdit* chooserEdit(QWidget* parent, const char* name, int maxLength, QAction*& button)
 {
     auto* e = new listkit::TChooserEdit(parent, name, maxLength);

@@ -32,11 +32,6 @@ class TDBGridSel;
 
 namespace ledgerkit {
 
-using actionkit::speedButton;
-// An action of the window's pop-up menu; one not visible there carries only its
-// shortcut, as an action of the window outside the menu.
-QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
-                    const QKeySequence& shortcut = {}, bool visible = true);
 // A listkit::TChooserEdit (the button is named name + "Button").
 QLineEdit* chooserEdit(QWidget* parent, const char* name, int maxLength, QAction*& button);
 // A listkit::TNullableDateEdit: a date edit that can be empty (shown blank).

@@ -275,29 +275,24 @@ bool ExecuteFiltrDziennik(TDziennikWarunek& Warunek, TFltDziennik& Filtr, bool A
 
 // ---- the window -------------------------------------------------------------------
 
-TfrmDziennik::TfrmDziennik(QWidget* parent) : widgets::Form(parent)
+TfrmDziennik::TfrmDziennik(QWidget* parent) : listkit::TListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmDziennik"));
     setWindowTitle(QStringLiteral("Dziennik"));
     setKeyPreview(true);
-    sbnOdznacz =
-        speedButton(this, "sbnOdznacz", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
-    sbnZaznacz =
-        speedButton(this, "sbnZaznacz", QStringLiteral("Zaznacz wszystko (+)"), QStyle::SP_DialogYesButton);
-    sbnZaznaczBiezacy =
-        speedButton(this, "sbnZaznaczBiezacy",
-                    QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"),
-                    QStyle::SP_DialogApplyButton);
-    sbnFiltr = new TZoFilterButton(this);
-    sbnFiltr->setObjectName(QStringLiteral("sbnFiltr"));
-    sbnFiltr->setToolTip(QStringLiteral("Filtrowanie tabeli [Ctrl+F]"));
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
-    sbnSzukaj = new TGridSearch(this);
-    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
-    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_DialogHelpButton);
+    buildGridTools({{Tool::UnmarkAll, sbnOdznacz, "sbnOdznacz"},
+                    {Tool::MarkAll, sbnZaznacz, "sbnZaznacz"},
+                    {Tool::MarkCurrent, sbnZaznaczBiezacy, "sbnZaznaczBiezacy",
+                     QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)")},
+                    {Tool::Filter, sbnFiltr},
+                    {Tool::Export, sbnEksport},
+                    {Tool::Search, sbnSzukaj},
+                    {Tool::Print, sbnDrukuj},
+                    {Tool::Help, sbnPomoc}},
+                   {.exportFile = [this] { Eksport(); },
+                    .filter = [this] { FiltrClick(); },
+                    .print = [this] { Drukuj(); },
+                    .help = [] { ShowProgramHelp(); }});
     btnSumuj = addButton(QStringLiteral("&Sumuj"), QStringLiteral("btnSumuj"));
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
 
@@ -326,45 +321,28 @@ TfrmDziennik::TfrmDziennik(QWidget* parent) : widgets::Form(parent)
                              {QStringLiteral("NAZWA"), QStringLiteral("ZNACZNIK"), 80, TestZnaczniki}});
     colourGrid(dbgDziennik, [this] { return Filtr.SortField; },
                {QStringLiteral("KWOTA"), QStringLiteral("KWOTAWAL")});
-    sbnSzukaj->setGrid(dbgDziennik);
+    setToolsGrid(dbgDziennik);
 
     pmnDziennik = new QMenu(this);
-    miZamknij = menuAction(this, pmnDziennik, "miZamknij", QStringLiteral("&Zamknij"));
-    miSumuj = menuAction(this, pmnDziennik, "miSumuj", QStringLiteral("S&umuj"));
-    miSzukaj = menuAction(this, pmnDziennik, "miSzukaj", QStringLiteral("&Szukaj"),
-                          QKeySequence(QStringLiteral("Ctrl+S")));
-    miPomoc = menuAction(this, pmnDziennik, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
-    miEksport = menuAction(this, pmnDziennik, "miEksport", QStringLiteral("Eksport"),
-                           QKeySequence(QStringLiteral("Ctrl+E")), false);
-    miFiltr = menuAction(this, pmnDziennik, "miFiltr", QStringLiteral("Filtr"),
-                         QKeySequence(QStringLiteral("Ctrl+F")), false);
-    miDruk = menuAction(this, pmnDziennik, "miDruk", QStringLiteral("Druk"),
-                        QKeySequence(QStringLiteral("Ctrl+D")), false);
+    listkit::ActionTable& table = makeActions(pmnDziennik);
+    const auto rows = [this] { return Query().isActive() && !Query().isEmpty(); };
+    miZamknij = table.add(closeRow(btnZamknij));
+    miSumuj = table.add({.name = "miSumuj",
+                         .caption = QStringLiteral("S&umuj"),
+                         .run = [this] { Sumuj(); },
+                         .enabledWhen = [this] { return bstDziennik->AnyWithState(true); },
+                         .buttons = {btnSumuj}});
+    miSzukaj = table.add(toolRow(Tool::Search));
+    miPomoc = table.add(toolRow(Tool::Help));
+    miEksport = table.add(toolRow(Tool::Export));
+    miFiltr = table.add(toolRow(Tool::Filter));
+    miDruk = table.add(toolRow(Tool::Print, rows));
     enterOpensMenu(dbgDziennik, pmnDziennik);
-
-    connect(sbnOdznacz, &QToolButton::clicked, this, [this] { dbgDziennik->Selecting().UnselectAll(); });
-    connect(sbnZaznacz, &QToolButton::clicked, this, [this] { dbgDziennik->Selecting().SelectAll(); });
-    connect(sbnZaznaczBiezacy, &QToolButton::clicked, this,
-            [this] { dbgDziennik->Selecting().ToggleCurrent(); });
-    connect(sbnFiltr, &QToolButton::clicked, this, [this] { FiltrClick(); });
-    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
-    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-    connect(btnSumuj, &QPushButton::clicked, this, [this] { Sumuj(); });
-    connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
-    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
-    connect(miSumuj, &QAction::triggered, this, [this] { Sumuj(); });
-    connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
-    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
-    connect(miFiltr, &QAction::triggered, this, [this] { FiltrClick(); });
-    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
     dbgDziennik->onSelectDone = [this] { updateActions(); };
     dbgDziennik->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };
 
     auto* top = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{sbnOdznacz, sbnZaznacz, sbnZaznaczBiezacy, sbnFiltr,
-                                                      sbnEksport, sbnSzukaj, sbnDrukuj, sbnPomoc})
+    for (QWidget* w : gridTools())
         top->addWidget(w);
     top->addStretch();
     auto* layout = new QVBoxLayout(this);
@@ -426,13 +404,7 @@ void TfrmDziennik::FiltrClick()
 
 void TfrmDziennik::updateActions()
 {
-    db::Query& q = Query();
-    const bool rows = q.isActive() && !q.isEmpty();
-    sbnDrukuj->setEnabled(rows);
-    miDruk->setEnabled(rows);
-    const bool marked = bstDziennik->AnyWithState(true);
-    btnSumuj->setEnabled(marked);
-    miSumuj->setEnabled(marked);
+    actions().refresh();
 }
 
 void TfrmDziennik::Sumuj()

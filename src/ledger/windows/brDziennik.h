@@ -8,6 +8,7 @@
 #include "ledger/Dziennik.h"
 #include "ledger/windows/LedgerWindowKit.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
 
@@ -72,7 +73,7 @@ private:
 // when Ask; false when the dialog was not confirmed (nothing changes then).
 bool ExecuteFiltrDziennik(TDziennikWarunek& Warunek, TFltDziennik& Filtr, bool Ask);
 
-class TfrmDziennik : public widgets::Form
+class TfrmDziennik : public listkit::TListWindowBase
 {
 public:
     explicit TfrmDziennik(QWidget* parent = nullptr);

@@ -87,7 +87,7 @@ void TfrmFiltrDziennikiZest::Zatwierdz()
     setModalResult(mrOk);
 }
 
-TfrmObrDziennikiZest::TfrmObrDziennikiZest(QWidget* parent) : widgets::Form(parent)
+TfrmObrDziennikiZest::TfrmObrDziennikiZest(QWidget* parent) : listkit::TListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmObrDziennikiZest"));
     setWindowTitle(QStringLiteral("Zestawienie obrotów dzienników częściowych"));
@@ -99,13 +99,14 @@ TfrmObrDziennikiZest::TfrmObrDziennikiZest(QWidget* parent) : widgets::Form(pare
     };
     lblDaty = new QLabel(this);
     lblDaty->setObjectName(QStringLiteral("lblDaty"));
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
-    sbnSzukaj = new TGridSearch(this);
-    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
-    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_DialogHelpButton);
+    buildGridTools(
+        {{Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Search, sbnSzukaj},
+         {Tool::Print, sbnDrukuj},
+         {Tool::Help, sbnPomoc}},
+        {.exportFile = [this] { Eksport(); },
+         .print = [this] { Drukuj(); },
+         .help = [] { ShowProgramHelp(); }});
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
     dsObroty = new widgets::DataSourceComponent(this, QStringLiteral("dsObroty"));
     dbgObroty = new TDBGridSel(this);
@@ -115,31 +116,20 @@ TfrmObrDziennikiZest::TfrmObrDziennikiZest(QWidget* parent) : widgets::Form(pare
                            {QStringLiteral("NAZWA"), QString(), 250},
                            {QStringLiteral("SUMAWN"), QStringLiteral("OBROTY WN"), 130},
                            {QStringLiteral("SUMAMA"), QStringLiteral("OBROTY MA"), 130}});
-    sbnSzukaj->setGrid(dbgObroty);
+    setToolsGrid(dbgObroty);
     pmnObroty = new QMenu(this);
-    miZamknij = menuAction(this, pmnObroty, "miZamknij", QStringLiteral("&Zamknij"));
-    miSzukaj = menuAction(this, pmnObroty, "miSzukaj", QStringLiteral("&Szukaj"),
-                          QKeySequence(QStringLiteral("Ctrl+S")));
-    miPomoc = menuAction(this, pmnObroty, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
-    miEksport = menuAction(this, pmnObroty, "miEksport", QStringLiteral("Eksport"),
-                           QKeySequence(QStringLiteral("Ctrl+E")), false);
-    miDruk = menuAction(this, pmnObroty, "miDruk", QStringLiteral("Druk"),
-                        QKeySequence(QStringLiteral("Ctrl+D")), false);
+    listkit::ActionTable& table = makeActions(pmnObroty);
+    miZamknij = table.add(closeRow(btnZamknij));
+    miSzukaj = table.add(toolRow(Tool::Search));
+    miPomoc = table.add(toolRow(Tool::Help));
+    miEksport = table.add(toolRow(Tool::Export));
+    miDruk = table.add(toolRow(Tool::Print, [this] { return qryObroty.isActive() && !qryObroty.isEmpty(); }));
     enterOpensMenu(dbgObroty, pmnObroty);
-    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
-    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-    connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
-    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
-    connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
-    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
-    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
     dbgObroty->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Okres:"), this));
     top->addWidget(lblDaty, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{sbnEksport, sbnSzukaj, sbnDrukuj, sbnPomoc})
+    for (QWidget* w : gridTools())
         top->addWidget(w);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -168,9 +158,7 @@ void TfrmObrDziennikiZest::Open(const QDate& St, const QDate& Fi, const QString&
 
 void TfrmObrDziennikiZest::updateActions()
 {
-    const bool rows = qryObroty.isActive() && !qryObroty.isEmpty();
-    sbnDrukuj->setEnabled(rows);
-    miDruk->setEnabled(rows);
+    actions().refresh();
 }
 
 void TfrmObrDziennikiZest::Drukuj()

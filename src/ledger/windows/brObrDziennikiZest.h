@@ -6,6 +6,7 @@
 #include "ledger/windows/LedgerWindowKit.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
 
@@ -35,7 +36,7 @@ private:
     QPointer<QWidget> leftControl_;
 };
 
-class TfrmObrDziennikiZest : public widgets::Form
+class TfrmObrDziennikiZest : public listkit::TListWindowBase
 {
 public:
     explicit TfrmObrDziennikiZest(QWidget* parent = nullptr);

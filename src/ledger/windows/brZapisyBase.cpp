@@ -8,15 +8,16 @@
 #include "app/windows/WindowRoutines.h"
 #include "documents/windows/dlgObroty.h"
 #include "ledger/windows/frmObrotyKonta.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/WaitCursor.h"
 #include "services/Services.h"
-#include "platform/calc/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
+#include "ui/FilterButtonZo.h"
 #include "ui/GridColumns.h"
 #include "ui/WindowHelpers.h"
 #include "ui/aprstore.h"
@@ -51,12 +52,17 @@ TBrowseZapisyBase::TBrowseZapisyBase(const Setup& setup, QWidget* parent)
     ckbWaluta = new QCheckBox(QStringLiteral("&Waluta"), grpWaluta);
     ckbWaluta->setObjectName(QStringLiteral("ckbWaluta"));
     (new QHBoxLayout(grpWaluta))->addWidget(ckbWaluta);
-    buildGridTools(
-        {Tool::Marking, Tool::Columns, Tool::Export, Tool::Search, Tool::Filter, Tool::Print, Tool::Help},
-        {.exportFile = [this] { Eksport(); },
-         .filter = [this] { FiltrClick(); },
-         .print = [this] { Drukuj(); },
-         .help = [] { ShowProgramHelp(); }});
+    buildGridTools({Tool::Marking,
+                    {Tool::Columns, sbnKolumny},
+                    Tool::Export,
+                    Tool::Search,
+                    {Tool::Filter, sbnFiltr},
+                    Tool::Print,
+                    Tool::Help},
+                   {.exportFile = [this] { Eksport(); },
+                    .filter = [this] { FiltrClick(); },
+                    .print = [this] { Drukuj(); },
+                    .help = [] { ShowProgramHelp(); }});
 
     bstZapisy = new TBitSelect(this);
     bstZapisy->setObjectName(setup.bitSelectName);
@@ -100,10 +106,7 @@ TBrowseZapisyBase::TBrowseZapisyBase(const Setup& setup, QWidget* parent)
                          .caption = QStringLiteral("&Sumuj"),
                          .run = [this] { Sumuj(); },
                          .buttons = {btnSumuj}});
-    miZamknij = table.add({.name = "miZamknij",
-                           .caption = QStringLiteral("&Zamknij"),
-                           .run = [this] { close(); },
-                           .buttons = {btnZamknij}});
+    miZamknij = table.add(closeRow(btnZamknij));
     miSzukaj = table.add(toolRow(Tool::Search));
     miPomoc = table.add(toolRow(Tool::Help));
     // The stored columns are the PLN ones: no changing them while the currency shows.

@@ -21,6 +21,8 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class TBitSelect;
+class TGridColumns;
+class TZoFilterButton;
 class TAutoPropertiesStore;
 
 namespace widgets {
@@ -49,6 +51,8 @@ public:
     QLabel* lblDaty;
     QCheckBox* ckbWaluta;
     TDBGridSel* dbgZapisy;
+    TGridColumns* sbnKolumny;
+    TZoFilterButton* sbnFiltr;
     ledgerkit::TPanelObrotow* pnlStopka;
     QPushButton *btnEdytuj, *btnObroty, *btnSumuj, *btnZamknij;
     QMenu* pmnZapisy;

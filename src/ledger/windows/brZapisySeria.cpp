@@ -265,10 +265,7 @@ TfrmBrowseZapisySeria::TfrmBrowseZapisySeria(QWidget* parent) : listkit::TListWi
                          .caption = QStringLiteral("&Sumuj"),
                          .run = [this] { Sumuj(); },
                          .buttons = {btnSumuj}});
-    miZamknij = table.add({.name = "miZamknij",
-                           .caption = QStringLiteral("&Zamknij"),
-                           .run = [this] { close(); },
-                           .buttons = {btnZamknij}});
+    miZamknij = table.add(closeRow(btnZamknij));
     miSzukaj = table.add(toolRow(Tool::Search));
     miPomoc = table.add(toolRow(Tool::Help));
     miKolumny = table.add(toolRow(Tool::Columns));

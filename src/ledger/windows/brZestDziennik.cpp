@@ -111,7 +111,7 @@ void TfrmFiltrDziennikZest::Zatwierdz()
 
 // ---- the window -------------------------------------------------------------------
 
-TfrmZestDziennik::TfrmZestDziennik(QWidget* parent) : widgets::Form(parent)
+TfrmZestDziennik::TfrmZestDziennik(QWidget* parent) : listkit::TListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmZestDziennik"));
     setWindowTitle(QStringLiteral("Dziennik Główny / częściowy"));
@@ -126,15 +126,16 @@ TfrmZestDziennik::TfrmZestDziennik(QWidget* parent) : widgets::Form(parent)
     lblDaty->setObjectName(QStringLiteral("lblDaty"));
     lblDziennik = new QLabel(this);
     lblDziennik->setObjectName(QStringLiteral("lblDziennik"));
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
-    sbnSzukaj = new TGridSearch(this);
-    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
-    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnDrukTekst = speedButton(this, "sbnDrukTekst", QStringLiteral("Wydruk tekstowy (Ctrl+T)"),
-                               QStyle::SP_FileDialogDetailedView);
-    sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_DialogHelpButton);
+    buildGridTools(
+        {{Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Search, sbnSzukaj},
+         {Tool::Print, sbnDrukuj},
+         {Tool::TextPrint, sbnDrukTekst},
+         {Tool::Help, sbnPomoc}},
+        {.exportFile = [this] { Eksport(); },
+         .print = [this] { Drukuj(); },
+         .textPrint = [this] { DrukTekstowy(); },
+         .help = [] { ShowProgramHelp(); }});
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
 
     dsDziennik = new widgets::DataSourceComponent(this, QStringLiteral("dsDziennik"));
@@ -156,32 +157,19 @@ TfrmZestDziennik::TfrmZestDziennik(QWidget* parent) : widgets::Form(parent)
                              {QStringLiteral("IDKS"), QStringLiteral("NR DZIENNIKA GŁ"), 80}});
     colourGrid(dbgDziennik, [this] { return SortField; },
                {QStringLiteral("KWOTA"), QStringLiteral("KWOTAWAL")});
-    sbnSzukaj->setGrid(dbgDziennik);
+    setToolsGrid(dbgDziennik);
 
     pmnDziennik = new QMenu(this);
-    miZamknij = menuAction(this, pmnDziennik, "miZamknij", QStringLiteral("&Zamknij"));
-    miSzukaj = menuAction(this, pmnDziennik, "miSzukaj", QStringLiteral("&Szukaj"),
-                          QKeySequence(QStringLiteral("Ctrl+S")));
-    miPomoc = menuAction(this, pmnDziennik, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
-    miEksport = menuAction(this, pmnDziennik, "miEksport", QStringLiteral("Eksport"),
-                           QKeySequence(QStringLiteral("Ctrl+E")), false);
-    miDruk = menuAction(this, pmnDziennik, "miDruk", QStringLiteral("Druk"),
-                        QKeySequence(QStringLiteral("Ctrl+D")), false);
-    miDrukTekst = menuAction(this, pmnDziennik, "miDrukTekst", QStringLiteral("Wydruk tekstowy"),
-                             QKeySequence(QStringLiteral("Ctrl+T")), false);
+    listkit::ActionTable& table = makeActions(pmnDziennik);
+    miZamknij = table.add(closeRow(btnZamknij));
+    miSzukaj = table.add(toolRow(Tool::Search));
+    miPomoc = table.add(toolRow(Tool::Help));
+    miEksport = table.add(toolRow(Tool::Export));
+    miDruk = table.add(
+        toolRow(Tool::Print, [this] { return qryZestDziennik.isActive() && !qryZestDziennik.isEmpty(); }));
+    miDrukTekst = table.add(toolRow(Tool::TextPrint));
     enterOpensMenu(dbgDziennik, pmnDziennik);
 
-    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
-    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnDrukTekst, &QToolButton::clicked, this, [this] { DrukTekstowy(); });
-    connect(sbnPomoc, &QToolButton::clicked, this, [] { ShowProgramHelp(); });
-    connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
-    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
-    connect(miSzukaj, &QAction::triggered, sbnSzukaj, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
-    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
-    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
-    connect(miDrukTekst, &QAction::triggered, this, [this] { DrukTekstowy(); });
     dbgDziennik->datasetModel()->onCurrentRowChanged = [this](int) { updateActions(); };
 
     auto* top = new QHBoxLayout;
@@ -189,8 +177,7 @@ TfrmZestDziennik::TfrmZestDziennik(QWidget* parent) : widgets::Form(parent)
     labels->addRow(QStringLiteral("Okres:"), lblDaty);
     labels->addRow(QStringLiteral("Dziennik:"), lblDziennik);
     top->addLayout(labels, 1);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{sbnEksport, sbnSzukaj, sbnDrukuj, sbnDrukTekst, sbnPomoc})
+    for (QWidget* w : gridTools())
         top->addWidget(w);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -226,9 +213,7 @@ void TfrmZestDziennik::Open(const QDate& St, const QDate& Fi, const QString& Per
 
 void TfrmZestDziennik::updateActions()
 {
-    const bool rows = qryZestDziennik.isActive() && !qryZestDziennik.isEmpty();
-    sbnDrukuj->setEnabled(rows);
-    miDruk->setEnabled(rows);
+    actions().refresh();
 }
 
 void TfrmZestDziennik::Drukuj()

@@ -9,6 +9,7 @@
 #include "ledger/windows/LedgerWindowKit.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
 
@@ -48,7 +49,7 @@ private:
     QPointer<QWidget> leftControl_;
 };
 
-class TfrmZestDziennik : public widgets::Form
+class TfrmZestDziennik : public listkit::TListWindowBase
 {
 public:
     explicit TfrmZestDziennik(QWidget* parent = nullptr);

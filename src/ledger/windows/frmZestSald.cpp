@@ -42,8 +42,6 @@
 QPointer<TfrmZestSald> frmZestSald;
 
 using actionkit::amountLabel;
-using actionkit::speedButton;
-using ledgerkit::menuAction;
 
 namespace {
 
@@ -105,7 +103,7 @@ std::function<void(const QString&, const QDate&, const QDate&, bool)>& ZapisyKon
     return browser;
 }
 
-TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
+TfrmZestSald::TfrmZestSald(QWidget* parent) : listkit::TListWindowBase(parent)
 {
     setObjectName(QStringLiteral("frmZestSald"));
     setWindowTitle(QStringLiteral("Zestawienie sald i obrotów."));
@@ -114,18 +112,17 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
 
     lblZnaczniki = new QLabel(this);
     lblZnaczniki->setObjectName(QStringLiteral("lblZnaczniki"));
-    sbnZaznacz =
-        speedButton(this, "sbnZaznacz", QStringLiteral("Zaznacz wszystko (+)"), QStyle::SP_DialogYesButton);
-    sbnOdznacz =
-        speedButton(this, "sbnOdznacz", QStringLiteral("Odznacz wszystko (-)"), QStyle::SP_DialogNoButton);
-    sbnEksport = speedButton(this, "sbnEksport", QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)"),
-                             QStyle::SP_DialogSaveButton);
-    sbnSzukaj = new TGridSearch(this);
-    sbnSzukaj->setObjectName(QStringLiteral("sbnSzukaj"));
-    sbnSzukaj->setToolTip(QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
-    sbnDrukuj = speedButton(this, "sbnDrukuj", QStringLiteral("Drukowanie (Ctrl+D)"), QStyle::SP_FileIcon);
-    sbnDrukTekst = speedButton(this, "sbnDrukTekst", QStringLiteral("Wydruk tekstowy (Ctrl+T)"),
-                               QStyle::SP_FileDialogDetailedView);
+    buildGridTools(
+        {{Tool::MarkAll, sbnZaznacz, "sbnZaznacz"},
+         {Tool::UnmarkAll, sbnOdznacz, "sbnOdznacz"},
+         {Tool::Export, sbnEksport, nullptr, QStringLiteral("Eksport do zbioru tekstowego (Ctrl+E)")},
+         {Tool::Search, sbnSzukaj},
+         {Tool::Print, sbnDrukuj},
+         {Tool::TextPrint, sbnDrukTekst}},
+        {.exportFile = [this] { Eksport(); },
+         .print = [this] { Drukuj(); },
+         .textPrint = [this] { DrukTekstowy(); },
+         .help = [] { ShowProgramHelp(); }});
 
     bstPrintSelect = new TBitSelect(this);
     bstPrintSelect->setObjectName(QStringLiteral("bstPrintSelect"));
@@ -148,7 +145,7 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
                              {QStringLiteral("SALDONARMA"), QStringLiteral("Saldo narast. Ma"), 120, true},
                              {QStringLiteral("NAZWA"), QStringLiteral("Nazwa konta"), 250, true}});
     dbgZestSald->horizontalHeader()->setStretchLastSection(true);
-    sbnSzukaj->setGrid(dbgZestSald);
+    setToolsGrid(dbgZestSald);
 
     lblKonto = new QLabel(this);
     lblKonto->setObjectName(QStringLiteral("lblKonto"));
@@ -193,58 +190,49 @@ TfrmZestSald::TfrmZestSald(QWidget* parent) : widgets::Form(parent)
     footer->setColumnStretch(0, 1);
 
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
-    connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
 
     pmnZestSald = new QMenu(this);
     pmnZestSald->setObjectName(QStringLiteral("pmnZestSald"));
-    miZamknij = menuAction(this, pmnZestSald, "miZamknij", QStringLiteral("&Zamknij"), {});
-    miSzukaj = menuAction(this, pmnZestSald, "miSzukaj", QStringLiteral("&Szukaj"),
-                          QKeySequence(Qt::CTRL | Qt::Key_S));
-    miPomoc = menuAction(this, pmnZestSald, "miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1));
-    miZapisy = menuAction(this, pmnZestSald, "miZapisy", QStringLiteral("Pokaż zapisy konta"),
-                          QKeySequence(Qt::CTRL | Qt::Key_K));
-    miZapisyZaks =
-        menuAction(this, pmnZestSald, "miZapisyZaks", QStringLiteral("Pokaż zaksięgowane zapisy konta"),
-                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
-    miEksport = menuAction(this, pmnZestSald, "miEksport", QStringLiteral("Eksport"),
-                           QKeySequence(Qt::CTRL | Qt::Key_E), false);
-    miDruk = menuAction(this, pmnZestSald, "miDruk", QStringLiteral("Druk"),
-                        QKeySequence(Qt::CTRL | Qt::Key_D), false);
-    miDrukTekst = menuAction(this, pmnZestSald, "miDrukTekst", QStringLiteral("Druk tekstowy"),
-                             QKeySequence(Qt::CTRL | Qt::Key_T), false);
+    listkit::ActionTable& table = makeActions(pmnZestSald);
+    const auto rows = [this] {
+        return tblZestSald.isActive() && !tblZestSald.isEmpty() && bool(ZapisyKontaBrowser());
+    };
+    miZamknij = table.add(closeRow(btnZamknij));
+    miSzukaj = table.add(toolRow(Tool::Search));
+    miPomoc = table.add(toolRow(Tool::Help));
+    miZapisy = table.add({.name = "miZapisy",
+                          .caption = QStringLiteral("Pokaż zapisy konta"),
+                          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_K),
+                          .run = [this] { ShowZapisyKontaBiezacego(false); },
+                          .enabledWhen = rows});
+    miZapisyZaks = table.add({.name = "miZapisyZaks",
+                              .caption = QStringLiteral("Pokaż zaksięgowane zapisy konta"),
+                              .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+                              .run = [this] { ShowZapisyKontaBiezacego(true); },
+                              .enabledWhen = rows});
+    miEksport = table.add(toolRow(Tool::Export));
+    miDruk = table.add(toolRow(Tool::Print));
+    listkit::ActionRow drukTekst = toolRow(Tool::TextPrint);
+    drukTekst.caption = QStringLiteral("Druk tekstowy");
+    miDrukTekst = table.add(drukTekst);
     dbgZestSald->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbgZestSald, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         updateActions();
         pmnZestSald->popup(dbgZestSald->viewport()->mapToGlobal(at));
     });
     connect(pmnZestSald, &QMenu::aboutToShow, this, [this] { updateActions(); });
-
-    connect(miZamknij, &QAction::triggered, this, [this] { close(); });
-    connect(miSzukaj, &QAction::triggered, this, [this] { sbnSzukaj->Click(); });
-    connect(miPomoc, &QAction::triggered, this, [] { ShowProgramHelp(); });
-    connect(miZapisy, &QAction::triggered, this, [this] { ShowZapisyKontaBiezacego(false); });
-    connect(miZapisyZaks, &QAction::triggered, this, [this] { ShowZapisyKontaBiezacego(true); });
-    connect(miEksport, &QAction::triggered, this, [this] { Eksport(); });
-    connect(miDruk, &QAction::triggered, this, [this] { Drukuj(); });
-    connect(miDrukTekst, &QAction::triggered, this, [this] { DrukTekstowy(); });
-    connect(sbnZaznacz, &QToolButton::clicked, this, [this] { dbgZestSald->Selecting().SelectAll(); });
-    connect(sbnOdznacz, &QToolButton::clicked, this, [this] { dbgZestSald->Selecting().UnselectAll(); });
-    connect(sbnEksport, &QToolButton::clicked, this, [this] { Eksport(); });
-    connect(sbnDrukuj, &QToolButton::clicked, this, [this] { Drukuj(); });
-    connect(sbnDrukTekst, &QToolButton::clicked, this, [this] { DrukTekstowy(); });
     dseZestSald->onDataChange = [this](db::DataSource&, db::Field*) {
         updateKonto();
         updateActions();
     };
 
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(lblZnaczniki);
-    tools->addStretch();
-    for (QToolButton* b :
-         {sbnZaznacz, sbnOdznacz, sbnEksport, static_cast<QToolButton*>(sbnSzukaj), sbnDrukuj, sbnDrukTekst})
-        tools->addWidget(b);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(lblZnaczniki);
+    bar->addStretch();
+    for (QWidget* w : gridTools())
+        bar->addWidget(w);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
+    layout->addLayout(bar);
     layout->addWidget(dbgZestSald, 1);
     layout->addWidget(lblKonto);
     layout->addLayout(footer);
@@ -316,9 +304,7 @@ void TfrmZestSald::updateKonto()
 
 void TfrmZestSald::updateActions()
 {
-    const bool rows = tblZestSald.isActive() && !tblZestSald.isEmpty() && bool(ZapisyKontaBrowser());
-    miZapisy->setEnabled(rows);
-    miZapisyZaks->setEnabled(rows);
+    actions().refresh();
 }
 
 void TfrmZestSald::Drukuj()

@@ -10,6 +10,7 @@
 #include "ledger/ZestSald.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/Form.h"
+#include "ui/ListWindowBase.h"
 
 #include <QPointer>
 #include <functional>
@@ -28,7 +29,7 @@ namespace widgets {
 class DataSourceComponent;
 }
 
-class TfrmZestSald : public widgets::Form
+class TfrmZestSald : public listkit::TListWindowBase
 {
 public:
     explicit TfrmZestSald(QWidget* parent = nullptr);
