@@ -430,23 +430,17 @@ TEST_F(PrzeniesTest, RefusalsAndFailuresWriteNothing)
 
 TEST_F(PrzeniesTest, AFailingWriteAnywhereLeavesNothingOfTheMove)
 {
-    const qint64 before = on145();
-    bool moved = false;
-    // Write 1 is the new account's id; every later write is inside the move.
-    for (int failing = 2; failing < 40 && !moved; ++failing) {
-        SCOPED_TRACE(failing);
-        dialogs.answer(mrOk);
-        dialogs.answer(mrOk);
-        db::testing::failNthWrite(failing);
-        moved = przenies();
-        db::testing::failNthWrite(0);
+    const auto answerBoth = [this] {
         dialogs.clear();
-        if (moved) break;
-        EXPECT_EQ(kontoId(QStringLiteral("145-01")), 0);
-        EXPECT_EQ(on145(), before);
-    }
-    ASSERT_TRUE(moved) << "the move ends once no write fails";
+        dialogs.answer(mrOk);
+        dialogs.answer(mrOk);
+    };
+    answerBoth();
+    zotest::SweepOptions options;
+    options.afterFailure = [&](int) { answerBoth(); };
+    EXPECT_GT(zotest::sweepWriteFaults(rok(), [this] { return przenies(); }, options), 0);
     EXPECT_EQ(on145(), 0);
+    EXPECT_NE(kontoId(QStringLiteral("145-01")), 0);
 }
 
 TEST_F(PrzeniesTest, TooLongNumbersAreRefused)
