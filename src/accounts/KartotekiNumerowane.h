@@ -64,4 +64,4 @@ bool UdzialowiecMaDeklaracje(db::Database& Global, int Id);
 QString UdzialowiecBlokada(db::Database& Global, db::Database& Rok, int Id);
 // Deletes the shareholder with its shares, the checks asked again inside the
 // write transactions of both locations; the refusal, or "" when deleted.
-QString UsunUdzialowca(db::Database& Global, db::Database& Rok, int Id);
+[[nodiscard]] QString UsunUdzialowca(db::Database& Global, db::Database& Rok, int Id);

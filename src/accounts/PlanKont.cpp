@@ -538,6 +538,10 @@ bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TA
         Tell(services::Finding::info(QStringLiteral("plan-kont-8"), e.message()));
         return false;
     }
+    // A failed write (shown) gives the edits up, with the record locks they hold.
+    if (!moved)
+        for (db::Query* q : {bo.get(), rozrach.get(), zapisy.get()})
+            q->cancelUpdates();
     EndKontoUpdate(false, false); // the cache is empty now: written or given up
     return moved;
 }

@@ -36,7 +36,8 @@ bool LocateKontoPrefix(db::Table& Table, const QString& Start);
 // its all-zero opening balances and, after the user agreed, its statement and
 // group assignments, in one transaction. Each refusal is shown and ends it. True
 // when deleted.
-[[nodiscard]] bool DeletePlanKonto(db::Database& Db, const QString& Numer, const TPlanKontProgress& Progress = {});
+[[nodiscard]] bool DeletePlanKonto(db::Database& Db, const QString& Numer,
+                                   const TPlanKontProgress& Progress = {});
 
 // The hidden repair menu's items.
 enum class TNaprawaPlanKont { TypDuze, RodzajDuze, BlokadaVat, IdParent, WalutaPLN, Poziom };
@@ -70,5 +71,5 @@ using TAskAnalityka = std::function<bool(QString& Numer, QString& Nazwa, int Max
 // a new analytic sub-account asked for by Ask: the account, the three tables and
 // the new account in one transaction, nothing on a refusal, a conflict or a
 // failure (each shown). Counters is the year's id-counter table. True when moved.
-[[nodiscard]] bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id, const TAskAnalityka& Ask,
-                         const TPlanKontProgress& Progress = {});
+[[nodiscard]] bool PrzeniesDoAnalityki(db::Database& Db, db::Table& Counters, int Id,
+                                       const TAskAnalityka& Ask, const TPlanKontProgress& Progress = {});

@@ -28,6 +28,6 @@ QString BlokadaUsunieciaZnacznika(db::Database& Rok, int IdZnacznika);
 
 // Deletes the group with its markers in one write transaction, asking again
 // there whether it is in use: the refusal, or "" when deleted. Throws db::Error.
-QString UsunGrupeZnacznikow(db::Database& Rok, int IdGrupy);
+[[nodiscard]] QString UsunGrupeZnacznikow(db::Database& Rok, int IdGrupy);
 // Deletes the marker the same way.
-QString UsunZnacznik(db::Database& Rok, int IdZnacznika);
+[[nodiscard]] QString UsunZnacznik(db::Database& Rok, int IdZnacznika);

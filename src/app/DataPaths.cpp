@@ -101,7 +101,8 @@ void fillDefaultParams()
     db::Dataset& firm = DMF->tblParams;
     if (!firm.isActive()) firm.open();
     setDefault(firm, QStringLiteral("REFRESH"), QStringLiteral("0"));
-    ApplyParamUpdates(firm);
+    // A failed write is shown; the defaults are filled again at the next opening.
+    (void)ApplyParamUpdates(firm);
 
     db::Dataset& rok = DM->tblParams;
     if (!rok.isActive()) rok.open();
@@ -119,7 +120,7 @@ void fillDefaultParams()
     }
     for (qint64 id : dictionaries)
         setDefault(rok, QStringLiteral("DLUGINNEKART%1").arg(id), QStringLiteral("####"));
-    ApplyParamUpdates(rok);
+    (void)ApplyParamUpdates(rok);
 }
 
 } // namespace

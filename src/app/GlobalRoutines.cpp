@@ -95,7 +95,8 @@ int coefficient(const QString& key, const QString& info)
     const int result = value.trimmed().toInt(&ok);
     if (ok) return result;
     SetFirmParam(key, QStringLiteral("100"));
-    ApplyParamUpdates(paramTable(firmParams(), "firma"));
+    // A failed write is shown; the coefficient is 100 for this run anyway.
+    (void)ApplyParamUpdates(paramTable(firmParams(), "firma"));
     ShowInformation(info);
     return 100;
 }

@@ -49,7 +49,7 @@ void ReadTestSwitches(const QStringList& Arguments);
 void GetParam(db::Dataset& Table, const QString& Key, QString& Value);
 bool SetParam(db::Dataset& Table, const QString& Key, const QString& Value);
 // Writes the table's cached changes (an error is shown) and closes it.
-bool ApplyParamUpdates(db::Dataset& Table); // false when the write failed (shown)
+[[nodiscard]] bool ApplyParamUpdates(db::Dataset& Table); // false when the write failed (shown)
 // On the open year's R00017QZ and the open firm's F00003QZ (tblParams of DM and
 // DMF); with none open Get gives "" and Set throws db::Error.
 void GetRokParam(const QString& key, QString& value);

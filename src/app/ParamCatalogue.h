@@ -121,7 +121,7 @@ void WriteFirmParamValues(const TParamValues& values);
 // Writes the user's settings and the text-printer sections to his settings file
 // at once and sets KolorujUjemne from the stored KOLORUJUJEMNE. False when the
 // file could not be written.
-bool WriteUserParamValues(const TParamValues& values, const QMap<QString, QString>& escCodes);
+[[nodiscard]] bool WriteUserParamValues(const TParamValues& values, const QMap<QString, QString>& escCodes);
 // The text-printer escape codes stored under each name ("" when none).
 QMap<QString, QString> ReadEscCodes(const QStringList& names);
 

@@ -126,4 +126,4 @@ enum class TNumberedSaveResult {
 // question when the booking day is the same), posts the header and writes.
 // The lock is released on every way out. Messages go to Save.Ask (the message
 // boxes when it is empty).
-TNumberedSaveResult SaveNumberedDokument(const TNumberedSave& Save);
+[[nodiscard]] TNumberedSaveResult SaveNumberedDokument(const TNumberedSave& Save);

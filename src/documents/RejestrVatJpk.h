@@ -39,7 +39,7 @@ QStringList CzytajListeJpk(const QString& stored);
 // What a check list stores for the ticked codes, given in list order: the codes
 // joined by "," (no blank); an empty text when none is ticked (a blank would
 // read as a value to anything that tests the field for emptiness).
-QString ZapiszListeJpk(const QStringList& ticked);
+[[nodiscard]] QString ZapiszListeJpk(const QStringList& ticked);
 // The codes of Items that a stored list holds, in list order.
 QStringList ZaznaczonePozycjeJpk(const QList<TJpkPozycja>& items, const QString& stored);
 // True when a stored LISTA_PROCEDUR holds a margin procedure ("MR_UZ" or "MR_T").

@@ -69,7 +69,7 @@ void DeleteZeroBilansOtw(int Id);
 // Deletes every row of R00004QZ.
 void ClearBilansOtw();
 // Stores BILANS_ZATW ("T" or "N") at once.
-bool SetBilansZatw(bool Approved); // false when the write failed (shown)
+[[nodiscard]] bool SetBilansZatw(bool Approved); // false when the write failed (shown)
 
 // ---- the carry-over of the previous year --------------------------------------------------
 

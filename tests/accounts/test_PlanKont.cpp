@@ -351,6 +351,8 @@ protected:
         id145 = addKonto(QStringLiteral("145"));
         exec(rok(), QStringLiteral("update R00013QZ set ZABLOKOWANE = 'T' where ID = ?"), {id145});
         addKonto(QStringLiteral("146"));
+        // The document the postings belong to.
+        exec(rok(), QStringLiteral("insert into R00006QZ (ID, ZAKS) values (1, 'N')"));
         for (int i = 0; i < 3; ++i)
             addZapis(QStringLiteral("145"), QStringLiteral("146"));
         addZapis(QStringLiteral("146"), QStringLiteral("145"));
@@ -415,7 +417,7 @@ TEST_F(PrzeniesTest, RefusalsAndFailuresWriteNothing)
     exec(rok(), QStringLiteral("update R00013QZ set ZABLOKOWANE = 'T' where ID = ?"), {id145});
 
     // A posted document: No leaves everything.
-    exec(rok(), QStringLiteral("insert into R00006QZ (ID, ZAKS) values (1, 'T')"));
+    exec(rok(), QStringLiteral("update R00006QZ set ZAKS = 'T' where ID = 1"));
     dialogs.answer(mrNo);
     EXPECT_FALSE(przenies());
 
@@ -439,6 +441,7 @@ TEST_F(PrzeniesTest, AFailingWriteAnywhereLeavesNothingOfTheMove)
     zotest::SweepOptions options;
     options.afterFailure = [&](int) { answerBoth(); };
     EXPECT_GT(zotest::sweepWriteFaults(rok(), [this] { return przenies(); }, options), 0);
+    dialogs.clear(); // the run that completes shows no box
     EXPECT_EQ(on145(), 0);
     EXPECT_NE(kontoId(QStringLiteral("145-01")), 0);
 }

@@ -67,7 +67,7 @@ TEST_F(ParametersTest, KeysAreFoundIgnoringCase)
     GetRokParam(QStringLiteral("BRAK"), value);
     EXPECT_EQ(value, QString());
     SetRokParam(QStringLiteral("dataZamkniecia"), QStringLiteral("45000"));
-    ApplyParamUpdates(*rokParams);
+    ASSERT_TRUE(ApplyParamUpdates(*rokParams));
     EXPECT_EQ(zotest::selectValue(year(), QStringLiteral("SELECT count(*) FROM R00017QZ")).toInt(), 1)
         << "the row is updated";
     EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
@@ -84,7 +84,7 @@ TEST_F(ParametersTest, WrittenValuesStayInTheCacheUntilApplied)
     EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QString());
     EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),
               QStringLiteral("45351"));
-    ApplyParamUpdates(*rokParams);
+    ASSERT_TRUE(ApplyParamUpdates(*rokParams));
     EXPECT_FALSE(rokParams->isActive());
     EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DRUZAM")), QStringLiteral("T"));
     EXPECT_EQ(stored(year(), QStringLiteral("R00017QZ"), QStringLiteral("DATAZAMKNIECIA")),

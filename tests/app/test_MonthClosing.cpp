@@ -231,7 +231,7 @@ TEST_F(CalendarYearTest, KorektaBilansuReopensDecemberOnlyWhenTheYearIsClosed)
     const QString december31 = QString::number(sys::dayNumber(QDate(2024, 12, 31)));
     const QString november30 = QString::number(sys::dayNumber(QDate(2024, 11, 30)));
     SetRokParam(QStringLiteral("DATAZAMKNIECIA"), december31);
-    ApplyParamUpdates(dm->tblParams);
+    ASSERT_TRUE(ApplyParamUpdates(dm->tblParams));
 
     dialogs.answer(mrOk);
     KorektaBilansu();

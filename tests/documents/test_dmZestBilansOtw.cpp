@@ -170,14 +170,14 @@ TEST_F(BilansOtwTest, ApprovalFlagAndClearingLeavesItAlone)
     bo(id, 10, 0);
     TdmBilansOtw m;
     EXPECT_FALSE(m.IsApproved());
-    SetBilansZatw(true);
+    EXPECT_TRUE(SetBilansZatw(true));
     EXPECT_TRUE(m.IsApproved());
     ClearBilansOtw();
     m.Calculate();
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(m.IsApproved());
     EXPECT_EQ(m.GetTotal(QLatin1Char('W')), 0);
-    SetBilansZatw(false);
+    EXPECT_TRUE(SetBilansZatw(false));
     EXPECT_FALSE(m.IsApproved());
 }
 
@@ -254,7 +254,7 @@ TEST_F(CarryOverTest, PlnAndCurrencyPassesWithTheRefusalsListed)
     bo(k900, 7, 0);       // not reached: no closing balance
     bo(k950, 5, 0);       // overwritten by zeros? no: the list gives it 0/0 and it is skipped
     bo(k130, 0, 0, 0, 3); // its currency pair is overwritten in its own pass
-    SetBilansZatw(true);
+    EXPECT_TRUE(SetBilansZatw(true));
 
     zest[QStringLiteral("PLN")] = {
         {"100", "J", "PLN", 0, 1500, 0}, {"130", "J", "EUR", 0, 4000, 0}, {"201", "J", "PLN", 0, 80, 0},
@@ -330,7 +330,7 @@ TEST_F(BilansOtwTest, NoCarryOverIntoTheFirstYear)
         ADD_FAILURE() << "no list for a first year";
         return false;
     };
-    SetBilansZatw(true);
+    EXPECT_TRUE(SetBilansZatw(true));
     QStringList lines;
     dialogs.answer(mrOk);
     EXPECT_EQ(ImportBilansOtw({}, lines), TBilansOtwImport::Refused);

@@ -226,7 +226,7 @@ void writeParams(DemoSession& session)
     };
     for (const auto& [name, value] : values)
         SetRokParam(QString::fromLatin1(name), QString::fromLatin1(value));
-    ApplyParamUpdates(DM->tblParams);
+    (void)ApplyParamUpdates(DM->tblParams); // a failure is shown, which the silence check turns into an error
     session.expectSilence(S("Parametry roku:"));
 }
 

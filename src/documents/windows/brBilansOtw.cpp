@@ -313,7 +313,8 @@ void TfrmBilansOtw::Edytuj()
         AskYesNo(QStringLiteral(
             "To jest konto wynikowe.\r\nCzy na pewno chcesz wprowadzić saldo otwarcia?")) != mrYes)
         return;
-    SetBilansZatw(false);
+    // An approved balance is never changed: a failed write (shown) stops the edit.
+    if (!SetBilansZatw(false)) return;
     UpdateCaption();
     bool empty = true;
     for (const char* f : {"SALDOWN", "SALDOMA", "SALDOWALWN", "SALDOWALMA"})
@@ -391,7 +392,7 @@ void TfrmBilansOtw::Zatwierdz()
             QStringLiteral("Sumy sald nie są zgodne.\r\nBilans Otwarcia pozostanie niezatwierdzony."));
         return;
     }
-    SetBilansZatw(true);
+    (void)SetBilansZatw(true); // a failed write is shown; the balance stays unapproved
 }
 
 void ShowBilansOtw()

@@ -239,6 +239,7 @@ void Database::beginTransaction()
     } else {
         if (!conn.inTransaction()) {
             txDepth_ = 0;
+            releaseDeferredUnlocks();
             throw Error(QStringLiteral("Transakcja bazy danych %1 została wycofana").arg(name_));
         }
         conn.exec(QStringLiteral("SAVEPOINT zo_sp%1").arg(txDepth_));
@@ -253,6 +254,7 @@ void Database::commit()
     if (!conn.inTransaction()) {
         // The engine rolls the whole transaction back on some errors (disk full, I/O).
         txDepth_ = 0;
+        releaseDeferredUnlocks();
         throw Error(QStringLiteral("Transakcja bazy danych %1 została wycofana").arg(name_));
     }
     if (txDepth_ > 1) {
@@ -269,9 +271,11 @@ void Database::commit()
         } catch (...) {
         }
         txDepth_ = 0;
+        releaseDeferredUnlocks();
         throw;
     }
     txDepth_ = 0;
+    releaseDeferredUnlocks();
 }
 
 void Database::rollback()
@@ -280,6 +284,7 @@ void Database::rollback()
     Connection& conn = *conn_;
     if (!conn.inTransaction()) {
         txDepth_ = 0;
+        releaseDeferredUnlocks();
         return;
     }
     if (txDepth_ > 1) {
@@ -290,6 +295,7 @@ void Database::rollback()
     }
     txDepth_ = 0;
     conn.exec(QStringLiteral("ROLLBACK"));
+    releaseDeferredUnlocks();
 }
 
 Transaction::Transaction(Database& db) : db_(db)
@@ -342,12 +348,31 @@ void Database::endExclusive()
 void Database::lockRecord(const QString& table, const QString& key)
 {
     connection();
-    if (!private_) locks_->lock(table, key); // a scratch file has no other user
+    if (private_) return; // a scratch file has no other user
+    deferredUnlocks_.removeAll(std::pair(table, key)); // taken again before the transaction ends
+    locks_->lock(table, key);
 }
 
 void Database::unlockRecord(const QString& table, const QString& key)
 {
-    if (!private_) locks_->unlock(table, key);
+    if (private_) return;
+    if (txDepth_ > 0) {
+        deferredUnlocks_.append({table, key});
+        return;
+    }
+    locks_->unlock(table, key);
+}
+
+void Database::releaseDeferredUnlocks()
+{
+    const auto pending = std::exchange(deferredUnlocks_, {});
+    for (const auto& [table, key] : pending) {
+        try {
+            locks_->unlock(table, key);
+        } catch (const Error&) {
+            // A lock left behind goes with this session's register entry.
+        }
+    }
 }
 
 bool Database::isRecordLocked(const QString& table, const QString& key)

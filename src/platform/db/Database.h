@@ -34,7 +34,7 @@ public:
     static Database* find(const QString& name); // nullptr when no such database
     // The same name may live in several sessions ("dbImportQZ" of each import session).
     static Database* find(const QString& name, const QString& sessionName);
-    static QList<Database*> all();              // every Database object of the process
+    static QList<Database*> all(); // every Database object of the process
     const QString& name() const { return name_; }
     const QString& sessionName() const { return sessionName_; }
 
@@ -100,6 +100,7 @@ public:
 private:
     void closeDatasets();
     void openFile(bool create);
+    void releaseDeferredUnlocks();
 
     QString name_;
     QString sessionName_;
@@ -110,6 +111,9 @@ private:
     std::unique_ptr<Connection> conn_;
     std::unique_ptr<SessionRegister> sessions_;
     std::unique_ptr<RecordLocks> locks_;
+    // Unlocks asked for inside a transaction: done when the outermost one ends, so
+    // that a rollback cannot bring back lock rows nobody holds any more.
+    QList<std::pair<QString, QString>> deferredUnlocks_;
 };
 
 // Rolls back unless commit() ran.

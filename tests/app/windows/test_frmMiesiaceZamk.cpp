@@ -173,7 +173,7 @@ TEST_F(MonthClosingWindowTest, TheAccessCodeShowsTheButtonThatReopensTheLastMont
 {
     setClosingDate(dayOf(2025, 6, 30));
     SetParam(dmg->tblParams, QStringLiteral("KODOTWMIES"), QStringLiteral("QZ123"));
-    ApplyParamUpdates(dmg->tblParams);
+    ASSERT_TRUE(ApplyParamUpdates(dmg->tblParams));
     closeMonth([this](TfrmMiesiaceZamk& form) {
         EXPECT_FALSE(form.btnWybierz->isEnabled()) << "every month is closed";
         ASSERT_TRUE(showActive(&form));

@@ -183,7 +183,7 @@ TEST_F(ParametryWindowTest, SaveStopsAtAWrongFieldWithNothingWritten)
 {
     addAccount(1, "222", "T");
     SetRokParam(QStringLiteral("VATNALICZ"), QStringLiteral("222"));
-    ApplyParamUpdates(dm->tblParams);
+    ASSERT_TRUE(ApplyParamUpdates(dm->tblParams));
     open([&](TfrmParametry& w) {
         w.medOkres[0]->setText(QStringLiteral("90"));
         w.medOkres[1]->setText(QStringLiteral("180"));
@@ -318,7 +318,7 @@ TEST_F(ParametryWindowTest, NonDeductibleAccountsFollowTheirBoxAndTheChooserAsks
     addAccount(2, "221-2", "T");
     SetRokParam(QStringLiteral("VATBEZODLICZEN"), QStringLiteral("N"));
     SetRokParam(QStringLiteral("VAT_PALIWO"), QStringLiteral("221-2"));
-    ApplyParamUpdates(dm->tblParams);
+    ASSERT_TRUE(ApplyParamUpdates(dm->tblParams));
     QString chosen;
     services::windows().chooseKonto = [&](const QString&, int) {
         dm->tblFirmRokDLGPlanKont.open();

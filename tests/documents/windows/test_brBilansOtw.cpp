@@ -147,7 +147,7 @@ TEST_F(BilansOtwWindowTest, EqualTotalsAreApprovedOnClosingAndClearingKeepsTheAp
 
 TEST_F(BilansOtwWindowTest, EditingNetsAOneBalanceAccountAndAZeroRowGoes)
 {
-    SetBilansZatw(true);
+    EXPECT_TRUE(SetBilansZatw(true));
     TfrmBilansOtw& w = open();
     moveTo(w, k100);
     dialogs.answerDialog([this](QDialog& d) {

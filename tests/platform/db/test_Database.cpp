@@ -556,6 +556,31 @@ TEST_F(DatabaseTest, RecordLocksBetweenTwoDatabasesOfOneProcess)
     db.lockRecord(table, QStringLiteral("8"));
 }
 
+// A lock given up inside a transaction is given up when the transaction ends,
+// whichever way: a rollback must not bring back a lock nobody holds any more.
+TEST_F(DatabaseTest, ALockGivenUpInsideATransactionIsFreeAfterItEndsEitherWay)
+{
+    Database second(QStringLiteral("dbSecond"));
+    open(second);
+    const QString table = QStringLiteral("A");
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit);
+        db.lockRecord(table, QStringLiteral("1"));
+        db.lockRecord(table, QStringLiteral("2"));
+        {
+            Transaction t(db);
+            db.unlockRecord(table, QStringLiteral("1"));
+            db.unlockRecord(table, QStringLiteral("2"));
+            db.lockRecord(table, QStringLiteral("2")); // taken again before the end: kept
+            EXPECT_TRUE(second.isRecordLocked(table, QStringLiteral("1"))) << "until the end";
+            if (commit) t.commit();
+        }
+        EXPECT_FALSE(second.isRecordLocked(table, QStringLiteral("1")));
+        EXPECT_TRUE(second.isRecordLocked(table, QStringLiteral("2")));
+        db.unlockRecord(table, QStringLiteral("2"));
+    }
+}
+
 TEST_F(DatabaseTest, ExclusiveOperationAndTheClosingMark)
 {
     Database second(QStringLiteral("dbSecond"));
