@@ -7,4 +7,5 @@ void registerAccountsWindowServices()
     registerKontrahWindows();
     registerSymboleWindows();
     registerWalutyWindows();
+    registerInneKartotekiWindows();
 }

@@ -11,3 +11,5 @@ void registerPlanKontWindows();  // the chart of accounts
 void registerKontrahWindows();   // contractors
 void registerSymboleWindows();   // document symbols
 void registerWalutyWindows();    // currencies, rate kinds, rate tables, posting templates
+// User dictionaries, income sources and shares, the income-tax scale.
+void registerInneKartotekiWindows();
