@@ -139,19 +139,25 @@ bool TfrmEditKartoteka::Refuse(const QString& text, QWidget* control)
 
 namespace {
 
+// The bound controls of one Qt kind among the editor's children. The bound
+// controls carry no meta-object of their own, so the children are found by
+// their Qt kind and told apart by their C++ type: a plain edit or combo of the
+// editor (a name shown, a list of months) is no bound control.
+template <class QtBase> void storeBound(QWidget& editor)
+{
+    for (QtBase* w : editor.findChildren<QtBase*>()) {
+        if (auto* c = dynamic_cast<widgets::BoundControl<QtBase>*>(w)) c->dataLink().updateRecord();
+    }
+}
+
 // What the bound controls hold but have not written yet goes into the row.
 void storeTyped(QWidget& editor)
 {
-    for (auto* c : editor.findChildren<widgets::BoundControl<QLineEdit>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QCheckBox>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QComboBox>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<widgets::DateEdit>*>())
-        c->dataLink().updateRecord();
-    for (auto* c : editor.findChildren<widgets::BoundControl<QPlainTextEdit>*>())
-        c->dataLink().updateRecord();
+    storeBound<QLineEdit>(editor);
+    storeBound<QCheckBox>(editor);
+    storeBound<QComboBox>(editor);
+    storeBound<widgets::DateEdit>(editor);
+    storeBound<QPlainTextEdit>(editor);
 }
 
 bool isChanged(db::Dataset& table)
