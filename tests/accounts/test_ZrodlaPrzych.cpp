@@ -62,11 +62,12 @@ TEST_F(ZrodlaPrzychTest, TheSharesOfAMonthAreAtMostAHundredPercent)
     EXPECT_TRUE(CheckUdzial(global(), edited).ok());
 }
 
-TEST_F(ZrodlaPrzychTest, ThirdsThatRoundToAHundredAreAccepted)
+TEST_F(ZrodlaPrzychTest, MonthlySumsAreRoundedBeforeTheyAreCompared)
 {
-    addUdzial(1, 1, 1, 12, 33.33);
-    addUdzial(2, 2, 1, 12, 33.33);
-    EXPECT_TRUE(CheckUdzial(global(), udzial(3, 1, 12, 33.34)).ok());
+    // 0.01 + 65.40 + 34.59 adds up to a hair above 100 in binary floating point.
+    addUdzial(1, 1, 1, 12, 0.01);
+    addUdzial(2, 2, 1, 12, 65.4);
+    EXPECT_TRUE(CheckUdzial(global(), udzial(3, 1, 12, 34.59)).ok());
 }
 
 TEST_F(ZrodlaPrzychTest, ShareChecksRunInTheirOrder)
