@@ -10,4 +10,5 @@ void registerAccountsWindowServices()
     registerZnacznikiWindows();
     registerPracownicyWindows();
     registerBankSrodkiUdzialowcyWindows();
+    registerInneKartotekiWindows();
 }

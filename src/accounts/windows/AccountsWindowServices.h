@@ -14,3 +14,4 @@ void registerWalutyWindows();               // currencies, rate kinds, rate tabl
 void registerZnacznikiWindows();            // marker groups and markers
 void registerPracownicyWindows();           // employees, offices
 void registerBankSrodkiUdzialowcyWindows(); // bank accounts, fixed assets, shareholders
+void registerInneKartotekiWindows();        // user dictionaries, income sources and shares, the tax scale
