@@ -1,8 +1,8 @@
 // The year data module: its statements, its datasets and the synchronisation of
 // the id counters when its location connects. The handlers bound to the datasets
 // live beside it, one file per subsystem whose tables they serve
-// (DMServerAccounts.cpp, DMServerLedger.cpp, DMServerSettlements.cpp,
-// DMServerDeclarations.cpp); the subsystems' own modules are made here too.
+// (DMServerAccounts.cpp, DMServerSettlements.cpp, DMServerDeclarations.cpp);
+// the subsystems' own modules are made here too.
 #include "app/DMServer.h"
 
 #include "app/DMFirm.h"
@@ -35,14 +35,6 @@ QString cit2Part(const char* table, std::initializer_list<const char*> positions
 const QList<DMStatement>& TDM::Statements()
 {
     static const QList<DMStatement> list = {
-        // The journal: every posting with its document and the name of its marker.
-        {QStringLiteral("qryDziennik"),
-         QStringLiteral(
-             "select D.SYMBOL, D.NUMER, D.DATAKS, D.NUMERDOW, D.NUMERLICZBA, D.ID, Z.KONTOWN, Z.KONTOMA, "
-             "Z.KWOTA, Z.KWOTAWAL, D.DATAOPERACJI, D.DATADOWODU, Z.OPIS, D.KODDEKR, D.ZAKS, Z.IDKS, "
-             "Z.ID as ID_DEK, Z.IDDOK, Z.KODWAL, C.NAZWA from R00006QZ D, R00032QZ Z "
-             "left join R00043QZ C on (C.ID = Z.ID_ZNACZNIKA) where (D.ID = Z.IDDOK) "
-             "order by D.DATAKS, Z.IDDOK, Z.ID")},
         {QStringLiteral("qryPozKart"),
          QStringLiteral("select ID from R00013QZ where NUMER like (:NUMERPAR) and (NUMER=:NUMER or "
                         "((IDKARTPOZ=:IDKARTPOZ) and (IDKART=:IDKART)))")},
@@ -117,14 +109,9 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
     table(tblFirmRokDLGSrodkiTrwale, "tblFirmRokDLGSrodkiTrwale", "R00025QZ", "NUMER");
     table(tblDLGFirmRokPrzedmiot, "tblDLGFirmRokPrzedmiot", "R00019QZ", "NAZWA", dmFiltered);
     table(tblFirmRokDLGSymbole, "tblFirmRokDLGSymbole", "R00027QZ", "SYMBOL");
-    table(tblfirmRokBilans, "tblfirmRokBilans", "R00003QZ", "");
-    table(tblFirmRokBilansPoz, "tblFirmRokBilansPoz", "R00002QZ", "ID", dmCachedUpdates);
-    table(tblFirmRokRW, "tblFirmRokRW", "R00022QZ", "");
-    table(tblFirmRokRWPoz, "tblFirmRokRWPoz", "R00023QZ", "", dmCachedUpdates);
     table(tblParams, "tblParams", "R00017QZ", "PARNAME", dmCachedUpdates);
     table(tblFirmRokRozr, "tblFirmRokRozr", "R00020QZ", "ID");
     table(tblFirmRokDLGRozr, "tblFirmRokDLGRozr", "R00020QZ", "ID");
-    query(qryDziennik, "qryDziennik");
     table(tblDokZajete, "tblDokZajete", "R00007QZ", "");
     table(tblFirmRokDLGGrupyKont, "tblFirmRokDLGGrupyKont", "R00009QZ", "KOD", dmFiltered);
     table(tblFirmRokDLGGrupyKontPoz, "tblFirmRokDLGGrupyKontPoz", "R00010QZ", "NUMER", dmFiltered);
@@ -144,7 +131,6 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
     table(tblCIT2, "tblCIT2", "R00005QZ", "");
     query(qryImportVAT, "qryImportVAT", dmCachedUpdates | dmRequestLive);
     query(qryImportVATPoz, "qryImportVATPoz", dmCachedUpdates | dmRequestLive);
-    table(tblF01Def, "tblF01Def", "R00035QZ", "");
     query(qryKonto, "qryKonto");
     table(tblGrupyZnacznikow, "tblGrupyZnacznikow", "R00042QZ", "NAZWA", dmCachedUpdates);
     table(tblZnaczniki, "tblZnaczniki", "R00043QZ", "NAZWA", dmCachedUpdates);
@@ -153,7 +139,6 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
     table(tblFirmRokOchronaDanych, "tblFirmRokOchronaDanych", "OchronaDanych", "", dmFiltered);
 
     bindAccounts();
-    bindLedger();
     bindSettlements();
     bindDeclarations();
 

@@ -66,9 +66,8 @@ public:
     db::Table tblFirmRokGrupyKont, tblFirmRokGrupyKontPoz, tblFirmRokPlanKont;
     db::Table tblFirmRokDLGBank, tblFirmRokDLGUrzad, tblFirmRokDLGInneKart, tblFirmRokDLGInneKartPoz;
     db::Table tblFirmRokDLGPracownik, tblFirmRokDLGKontrah, tblFirmRokDLGSrodkiTrwale, tblDLGFirmRokPrzedmiot;
-    db::Table tblFirmRokDLGSymbole, tblfirmRokBilans, tblFirmRokBilansPoz, tblFirmRokRW, tblFirmRokRWPoz;
+    db::Table tblFirmRokDLGSymbole;
     db::Table tblParams, tblFirmRokRozr, tblFirmRokDLGRozr;
-    db::Query qryDziennik;
     db::Table tblDokZajete, tblFirmRokDLGGrupyKont, tblFirmRokDLGGrupyKontPoz, tblFirmRokDLGRozrPoz;
     db::Table tblFirmRokDLGPlanKont;
     db::Query qryPozKart;
@@ -78,7 +77,6 @@ public:
     db::Query qryImportRozr, qryImportDok, qryCIT2;
     db::Table tblCIT2;
     db::Query qryImportVAT, qryImportVATPoz;
-    db::Table tblF01Def;
     db::Query qryKonto;
     db::Table tblGrupyZnacznikow, tblZnaczniki, tblDLGZnaczniki, tblDLGGrupyZnacznikow;
     db::Table tblFirmRokOchronaDanych;
@@ -135,7 +133,6 @@ public:
     static void tblFirmRokPlanKontTYPGetText(const db::Field& Sender, QString& Text, bool DisplayText);
     void tblFirmRokDLGPlanKontAfterOpen(db::Dataset& DataSet);
     void tblFirmRokDLGPlanKontBeforeClose(db::Dataset& DataSet);
-    static void tblfirmRokBilansAfterOpen(db::Dataset& DataSet);
     static void tblFirmRokRozrDATAPLATNOSCIGetText(const db::Field& Sender, QString& Text, bool DisplayText);
     static void tblFirmRokDLGRozrCalcFields(db::Dataset& DataSet);
     static void tblCIT2Miesiac_IDGetText(const db::Field& Sender, QString& Text, bool DisplayText);
@@ -150,7 +147,6 @@ private:
     // The handlers bound to the datasets, with their calculated fields and
     // formats, one per subsystem whose tables they serve.
     void bindAccounts();
-    void bindLedger();
     void bindSettlements();
     void bindDeclarations();
 

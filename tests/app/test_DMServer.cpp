@@ -7,6 +7,7 @@
 
 #include "app/TableCatalogue.h"
 #include "documents/DMDokumenty.h"
+#include "ledger/DMKsiegi.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "support/TempDir.h"
@@ -121,6 +122,9 @@ TEST_F(DMTest, SubsystemModulesLiveAndCloseWithTheYearModule)
     const int awc = int(all.indexOf(&DMDok->awcZapis));
     ASSERT_GE(awc, 0);
     EXPECT_GT(awc, all.indexOf(&dm->tblFirmRokOchronaDanych));
+    // In the subsystems' order, whichever file registered first.
+    ASSERT_NE(DMKsiegi, nullptr);
+    EXPECT_GT(all.indexOf(&DMKsiegi->qryDziennik), awc);
     EXPECT_TRUE(dm->Components().contains(DataModuleComponent(&DMDok->tblStawkiVat)));
     DMDok->tblStawkiVat.open();
     DMDok->mdVAT.open();
@@ -160,7 +164,8 @@ TEST_F(DMTest, EveryStatementPreparesAndEveryTableOpens)
     } modules[] = {{&TDMG::Statements(), QStringLiteral("dbGlobal")},
                    {&TDMF::Statements(), QStringLiteral("dbFirm")},
                    {&TDM::Statements(), QStringLiteral("dbFirmRok")},
-                   {&TDMDok::Statements(), QStringLiteral("dbFirmRok")}};
+                   {&TDMDok::Statements(), QStringLiteral("dbFirmRok")},
+                   {&TDMKsiegi::Statements(), QStringLiteral("dbFirmRok")}};
     int prepared = 0;
     for (const auto& m : modules) {
         for (const DMStatement& s : *m.statements) {
@@ -171,7 +176,8 @@ TEST_F(DMTest, EveryStatementPreparesAndEveryTableOpens)
             ++prepared;
         }
     }
-    EXPECT_EQ(prepared, TDMG::Statements().size() + TDM::Statements().size() + TDMDok::Statements().size());
+    EXPECT_EQ(prepared, TDMG::Statements().size() + TDM::Statements().size() + TDMDok::Statements().size() +
+                            TDMKsiegi::Statements().size());
 
     // Every table of the three modules opens with its declared fields and order.
     QList<db::Dataset*> all = dmg->DataSets() + dmf->DataSets() + dm->DataSets();
@@ -191,10 +197,10 @@ TEST_F(DMTest, QueriesReadTheirRows)
     exec(QStringLiteral(
         "INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KWOTA, ID_ZNACZNIKA) VALUES (5, 1, '201', 10, 9)"));
     exec(QStringLiteral("INSERT INTO R00032QZ (ID, IDDOK, KONTOMA, KWOTA) VALUES (6, 1, '300', 10)"));
-    dm->qryDziennik.open();
-    EXPECT_EQ(column(dm->qryDziennik, QStringLiteral("ID_DEK")),
+    DMKsiegi->qryDziennik.open();
+    EXPECT_EQ(column(DMKsiegi->qryDziennik, QStringLiteral("ID_DEK")),
               (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
-    EXPECT_EQ(column(dm->qryDziennik, QStringLiteral("NAZWA")),
+    EXPECT_EQ(column(DMKsiegi->qryDziennik, QStringLiteral("NAZWA")),
               (QStringList{QStringLiteral("Projekt"), QString()}));
 
     // CIT advances: positions cut to whole zlotys, rows inside the period only.
@@ -702,9 +708,9 @@ TEST_F(DMTest, BalanceSheetRow22IsRenamedOnlyWhenExact)
         exec(QStringLiteral("DELETE FROM R00003QZ"));
         exec(QStringLiteral("INSERT INTO R00003QZ (ID, NAZWA) VALUES (1, 'A'), (22, ?)"),
              {QString::fromUtf8(c.name)});
-        dm->tblfirmRokBilans.open();
-        EXPECT_EQ(dm->tblfirmRokBilans.fieldByName(QStringLiteral("ID")).asInt(), 1);
-        dm->tblfirmRokBilans.close();
+        DMKsiegi->tblfirmRokBilans.open();
+        EXPECT_EQ(DMKsiegi->tblfirmRokBilans.fieldByName(QStringLiteral("ID")).asInt(), 1);
+        DMKsiegi->tblfirmRokBilans.close();
         db::Query q;
         q.setDatabaseName(QStringLiteral("dbFirmRok"));
         q.setSql(QStringLiteral("select NAZWA from R00003QZ where ID=22"));
