@@ -20,6 +20,7 @@
 #include "BenchSuite.h"
 #include "app/DMServer.h"
 #include "app/TableCatalogue.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/PostDokumenty.h"
 #include "platform/db/Database.h"
@@ -184,7 +185,7 @@ void fillWorkingSet(int i)
     LoadDokument(-1, true, false);
     const DocValues d = docValues(i);
     const QDate date = QDate(kRok, 1, 1).addDays(i % 360);
-    db::Dataset& dok = DM->awcDok;
+    db::Dataset& dok = DMDok->awcDok;
     dok.append();
     dok.fieldByName(QStringLiteral("ID")).setAsInt(i);
     dok.fieldByName(QStringLiteral("SYMBOL")).setAsString(QString::fromUtf8(d.symbol));
@@ -198,7 +199,7 @@ void fillWorkingSet(int i)
     dok.fieldByName(QStringLiteral("MODYF")).setAsString(QStringLiteral("N"));
     dok.fieldByName(QStringLiteral("TYP_DOK")).setAsInt(0);
     dok.post();
-    db::Dataset& zapis = DM->awcZapis;
+    db::Dataset& zapis = DMDok->awcZapis;
     for (int k = 0; k < kPostingsPerDoc; ++k) {
         zapis.append();
         zapis.fieldByName(QStringLiteral("ID")).setAsInt((i - 1) * kPostingsPerDoc + k + 1);

@@ -19,6 +19,7 @@
 #include "app/SessionState.h"
 #include "app/TableCatalogue.h"
 #include "app/ZoLogin.h"
+#include "ledger/DMKsiegi.h"
 #include "ledger/Dziennik.h"
 #include "ledger/ObrotyMies.h"
 #include "ledger/ZapisyKonta.h"
@@ -247,11 +248,11 @@ void BM_Dziennik(benchmark::State& state)
     filtr.SortIndex = 1;
     resetPeakRss();
     for (auto _ : state) {
-        ApplyDziennikWarunek(DM->qryDziennik, BuildDziennikWarunek(filtr, false), filtr.SortIndex);
-        DM->qryDziennik.last();
-        benchmark::DoNotOptimize(DM->qryDziennik.fieldByName(QStringLiteral("KWOTA")).asDouble());
-        if (DM->qryDziennik.recordCount() == 0) state.SkipWithError("no postings");
-        DM->qryDziennik.close();
+        ApplyDziennikWarunek(DMKsiegi->qryDziennik, BuildDziennikWarunek(filtr, false), filtr.SortIndex);
+        DMKsiegi->qryDziennik.last();
+        benchmark::DoNotOptimize(DMKsiegi->qryDziennik.fieldByName(QStringLiteral("KWOTA")).asDouble());
+        if (DMKsiegi->qryDziennik.recordCount() == 0) state.SkipWithError("no postings");
+        DMKsiegi->qryDziennik.close();
     }
     g_peakDziennik = std::max(g_peakDziennik, peakRssKb());
 }

@@ -1,8 +1,8 @@
 // The year data module: its statements, its datasets and the synchronisation of
 // the id counters when its location connects. The handlers bound to the datasets
 // live beside it, one file per subsystem whose tables they serve
-// (DMServerAccounts.cpp, DMServerDocuments.cpp, DMServerLedger.cpp,
-// DMServerSettlements.cpp, DMServerDeclarations.cpp).
+// (DMServerAccounts.cpp, DMServerSettlements.cpp, DMServerDeclarations.cpp);
+// the subsystems' own modules are made here too.
 #include "app/DMServer.h"
 
 #include "app/DMFirm.h"
@@ -35,15 +35,6 @@ QString cit2Part(const char* table, std::initializer_list<const char*> positions
 const QList<DMStatement>& TDM::Statements()
 {
     static const QList<DMStatement> list = {
-        // The journal: every posting with its document and the name of its marker.
-        {QStringLiteral("qryDziennik"),
-         QStringLiteral(
-             "select D.SYMBOL, D.NUMER, D.DATAKS, D.NUMERDOW, D.NUMERLICZBA, D.ID, Z.KONTOWN, Z.KONTOMA, "
-             "Z.KWOTA, Z.KWOTAWAL, D.DATAOPERACJI, D.DATADOWODU, Z.OPIS, D.KODDEKR, D.ZAKS, Z.IDKS, "
-             "Z.ID as ID_DEK, Z.IDDOK, Z.KODWAL, C.NAZWA from R00006QZ D, R00032QZ Z "
-             "left join R00043QZ C on (C.ID = Z.ID_ZNACZNIKA) where (D.ID = Z.IDDOK) "
-             "order by D.DATAKS, Z.IDDOK, Z.ID")},
-        {QStringLiteral("qryZapis"), QStringLiteral("select * from R00032QZ")},
         {QStringLiteral("qryPozKart"),
          QStringLiteral("select ID from R00013QZ where NUMER like (:NUMERPAR) and (NUMER=:NUMER or "
                         "((IDKARTPOZ=:IDKARTPOZ) and (IDKART=:IDKART)))")},
@@ -59,10 +50,6 @@ const QList<DMStatement>& TDM::Statements()
         {QStringLiteral("qryImportVAT"), QStringLiteral("select * from R00030QZ where ID=-1")},
         {QStringLiteral("qryImportVATPoz"), QStringLiteral("select * from R00031QZ where ID=-1")},
         {QStringLiteral("qryKonto"), QStringLiteral("select * from R00013QZ where NUMER=:NUMER")},
-        {QStringLiteral("qryZapisy"), QStringLiteral("select * from R00032QZ where IDDOK=:IDDOK")},
-        {QStringLiteral("qryFirmRokOpisy"), QStringLiteral("select * from R00014QZ order by OPIS")},
-        {QStringLiteral("qryFirmRokOpisyDLG"), QStringLiteral("select * from R00014QZ order by OPIS")},
-        {QStringLiteral("qryFirmRokOpisyDel"), QStringLiteral("delete from R00014QZ where ID=:iID")},
         // The settled-amount cache: the items up to a date, then every match.
         {QStringLiteral("BuildRozliczeniaCache"),
          QStringLiteral("select ID from R00020QZ where DATAKS<=:DATAKS order by ID")},
@@ -72,12 +59,17 @@ const QList<DMStatement>& TDM::Statements()
     return list;
 }
 
-QString dmserver::statementOf(const char* component)
+QString dmserver::statementOf(const QList<DMStatement>& statements, const char* component)
 {
-    for (const DMStatement& s : TDM::Statements()) {
+    for (const DMStatement& s : statements) {
         if (s.component == QLatin1String(component)) return s.sql;
     }
     return QString();
+}
+
+QString dmserver::statementOf(const char* component)
+{
+    return statementOf(TDM::Statements(), component);
 }
 
 // ---- the module -------------------------------------------------------------------------
@@ -94,9 +86,6 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
     };
     auto query = [&](db::Query& q, const char* name, int settings = 0) {
         sets_.query(q, QLatin1String(name), statementOf(name), settings);
-    };
-    auto changeLog = [&](db::ChangeLog& c, const char* name, const char* tableName) {
-        sets_.changeLog(c, QLatin1String(name), QLatin1String(tableName));
     };
 
     table(tblFirmRokKontrah, "tblFirmRokKontrah", "R00015QZ", "NUMER", dmFiltered);
@@ -120,28 +109,15 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
     table(tblFirmRokDLGSrodkiTrwale, "tblFirmRokDLGSrodkiTrwale", "R00025QZ", "NUMER");
     table(tblDLGFirmRokPrzedmiot, "tblDLGFirmRokPrzedmiot", "R00019QZ", "NAZWA", dmFiltered);
     table(tblFirmRokDLGSymbole, "tblFirmRokDLGSymbole", "R00027QZ", "SYMBOL");
-    table(tblfirmRokBilans, "tblfirmRokBilans", "R00003QZ", "");
-    table(tblFirmRokBilansPoz, "tblFirmRokBilansPoz", "R00002QZ", "ID", dmCachedUpdates);
-    table(tblFirmRokRW, "tblFirmRokRW", "R00022QZ", "");
-    table(tblFirmRokRWPoz, "tblFirmRokRWPoz", "R00023QZ", "", dmCachedUpdates);
     table(tblParams, "tblParams", "R00017QZ", "PARNAME", dmCachedUpdates);
     table(tblFirmRokRozr, "tblFirmRokRozr", "R00020QZ", "ID");
     table(tblFirmRokDLGRozr, "tblFirmRokDLGRozr", "R00020QZ", "ID");
-    table(tblFirmRokVatRej, "tblFirmRokVatRej", "R00030QZ", "");
-    table(tblStawkiVat, "tblStawkiVat", "R00026QZ", "", dmFiltered);
-    table(tblStawkiVatDLG, "tblStawkiVatDLG", "R00026QZ", "", dmFiltered);
-    query(qryDziennik, "qryDziennik");
     table(tblDokZajete, "tblDokZajete", "R00007QZ", "");
     table(tblFirmRokDLGGrupyKont, "tblFirmRokDLGGrupyKont", "R00009QZ", "KOD", dmFiltered);
     table(tblFirmRokDLGGrupyKontPoz, "tblFirmRokDLGGrupyKontPoz", "R00010QZ", "NUMER", dmFiltered);
     table(tblFirmRokDLGRozrPoz, "tblFirmRokDLGRozrPoz", "R00021QZ", "ID");
-    query(qryZapis, "qryZapis");
-    query(qryRozrPoz, "qryRozrPoz");
-    query(qryVAT, "qryVAT");
-    query(qryVATPoz, "qryVATPoz");
     table(tblFirmRokDLGPlanKont, "tblFirmRokDLGPlanKont", "R00013QZ", "NUMER", dmFiltered | dmCachedUpdates);
     query(qryPozKart, "qryPozKart");
-    table(tblBilansOtw, "tblBilansOtw", "R00004QZ", "", dmCachedUpdates);
     table(tblDokumenty, "tblDokumenty", "R00006QZ", "", dmReadOnly);
     table(tblFirmNumery, "tblFirmNumery", "R00016QZ", "ID");
     query(qryImportZapis, "qryImportZapis", dmCachedUpdates | dmRequestLive);
@@ -153,29 +129,9 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
     query(qryImportDok, "qryImportDok", dmCachedUpdates | dmRequestLive);
     query(qryCIT2, "qryCIT2");
     table(tblCIT2, "tblCIT2", "R00005QZ", "");
-    table(tblVatRejPoz, "tblVatRejPoz", "R00031QZ", "");
     query(qryImportVAT, "qryImportVAT", dmCachedUpdates | dmRequestLive);
     query(qryImportVATPoz, "qryImportVATPoz", dmCachedUpdates | dmRequestLive);
-    table(tblF01Def, "tblF01Def", "R00035QZ", "");
     query(qryKonto, "qryKonto");
-    table(tblKontaBO, "tblKontaBO", "R00013QZ", "NUMER", dmReadOnly);
-    table(tblBO, "tblBO", "R00004QZ", "ID", dmReadOnly);
-    query(qryZapisy, "qryZapisy");
-    query(qryRozrach, "qryRozrach");
-    sets_.memTable(mdRozrach, QStringLiteral("mdRozrach"), QStringLiteral("R00020QZ"));
-    mdRozrach.setFiltered(true);
-    query(qryDok, "qryDok");
-    query(qryUpdateDok, "qryUpdateDok");
-    changeLog(awcZapis, "awcZapis", "R00032QZ");
-    changeLog(awcDok, "awcDok", "R00006QZ");
-    changeLog(awcRozrPoz, "awcRozrPoz", "R00021QZ");
-    changeLog(awcRozrach, "awcRozrach", "R00020QZ");
-    changeLog(awcVAT, "awcVAT", "R00030QZ");
-    changeLog(awcVATPoz, "awcVATPoz", "R00031QZ");
-    sets_.memTable(mdVAT, QStringLiteral("mdVAT"), QStringLiteral("R00030QZ"));
-    query(qryFirmRokOpisy, "qryFirmRokOpisy", dmRequestLive);
-    query(qryFirmRokOpisyDLG, "qryFirmRokOpisyDLG", dmRequestLive);
-    query(qryFirmRokOpisyDel, "qryFirmRokOpisyDel");
     table(tblGrupyZnacznikow, "tblGrupyZnacznikow", "R00042QZ", "NAZWA", dmCachedUpdates);
     table(tblZnaczniki, "tblZnaczniki", "R00043QZ", "NAZWA", dmCachedUpdates);
     table(tblDLGZnaczniki, "tblDLGZnaczniki", "R00043QZ", "NAZWA", dmCachedUpdates);
@@ -183,8 +139,6 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
     table(tblFirmRokOchronaDanych, "tblFirmRokOchronaDanych", "OchronaDanych", "", dmFiltered);
 
     bindAccounts();
-    bindDocuments();
-    bindLedger();
     bindSettlements();
     bindDeclarations();
 
@@ -193,22 +147,39 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
                              QStringLiteral("0"));
 
     fltDLGPlanKont = fltPlanKont;
+
+    for (YearModuleFactory make : YearModuleFactories())
+        modules_.push_back(make(*this));
     DM = this;
 }
 
 TDM::~TDM()
 {
-    dbsRozrach.SetSource(nullptr);
-    dbsRozrach.SetDest(nullptr);
-    dbsVAT.SetSource(nullptr);
-    dbsVAT.SetDest(nullptr);
-    sets_.closeAll(ssnFirmRok);
+    for (db::Dataset* ds : DataSets())
+        ds->close();
+    ssnFirmRok.close();
+    // The subsystems' modules go first, the last made first: theirs may use ours.
+    while (!modules_.empty())
+        modules_.pop_back();
     if (DM == this) DM = nullptr;
+}
+
+QList<db::Dataset*> TDM::DataSets() const
+{
+    QList<db::Dataset*> all = sets_.list();
+    for (const std::unique_ptr<TYearModule>& m : modules_)
+        all += m->DataSets();
+    return all;
 }
 
 QList<DataModuleComponent> TDM::Components()
 {
-    return sets_.components(ssnFirmRok);
+    QList<DataModuleComponent> all = sets_.components(ssnFirmRok);
+    for (const std::unique_ptr<TYearModule>& m : modules_) {
+        for (db::Dataset* ds : m->DataSets())
+            all.append(ds);
+    }
+    return all;
 }
 
 void TDM::Open(const QString& Folder, const QString& PrivateDir, bool Create)

@@ -1,23 +1,22 @@
 // The data module of the fiscal-year location of the current firm: its session
-// and database, the shared datasets over the year tables (dictionaries with their
-// chooser twins, the chart of accounts, documents, postings, settlements, VAT,
-// declarations), the editing copies of the document editor, and the in-memory
-// caches that let a document
-// be checked without asking the chart of accounts again: the settled amounts of
-// the settlement items, the postings of the document being edited with the kinds
-// of their accounts, and the opening balances shown by the opening-balance view.
+// and database, the shared datasets over the year tables that the shell itself
+// or several subsystems use (dictionaries with their chooser twins, the chart of
+// accounts, the documents' browse table, settlements, declarations), and the
+// cache of the settled amounts of the settlement items. The datasets that one
+// subsystem alone uses live in that subsystem's module (app/YearModules.h), made,
+// listed and closed with this one.
 #pragma once
 
-#include "app/DBSync.h"
 #include "app/DMGServer.h"
 #include "app/MaskShow.h"
-#include "platform/db/ChangeLog.h"
-#include "platform/db/MemTable.h"
+#include "app/YearModules.h"
 
 #include <QDate>
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // One settlement item of the settled-amount cache.
 struct TRozliczenieCache
@@ -25,40 +24,6 @@ struct TRozliczenieCache
     int32_t Id = 0;
     double Kwota = 0;    // settled amount
     double KwotaWal = 0; // settled amount in currency
-};
-
-// One posting of the document being edited, with the kinds of its two accounts.
-struct TZapisCache
-{
-    int32_t Id = 0;
-    QString KontoWn;
-    QString KontoMa;
-    double Kwota = 0;
-    double KwotaWal = 0;
-    int32_t IdRozr = 0;
-    QString RodzajWn; // RODZAJ and VAT of the Wn account ("" for an empty side)
-    QString VatWn;
-    QString RodzajMa;
-    QString VatMa;
-};
-
-// The posting as it was before an edit.
-struct TZapisPrzed
-{
-    QString KontoWn;
-    QString KontoMa;
-    double Kwota = 0;
-    double KwotaWal = 0;
-};
-
-// Opening balances of one account, indexed by the account's id.
-struct TBilansOtwCache
-{
-    double SaldoWn = 0;
-    double SaldoMa = 0;
-    double SaldoWalWn = 0;
-    double SaldoWalMa = 0;
-    bool Jest = false;
 };
 
 // The chart-of-accounts filter of a list window or of the chooser.
@@ -101,33 +66,24 @@ public:
     db::Table tblFirmRokGrupyKont, tblFirmRokGrupyKontPoz, tblFirmRokPlanKont;
     db::Table tblFirmRokDLGBank, tblFirmRokDLGUrzad, tblFirmRokDLGInneKart, tblFirmRokDLGInneKartPoz;
     db::Table tblFirmRokDLGPracownik, tblFirmRokDLGKontrah, tblFirmRokDLGSrodkiTrwale, tblDLGFirmRokPrzedmiot;
-    db::Table tblFirmRokDLGSymbole, tblfirmRokBilans, tblFirmRokBilansPoz, tblFirmRokRW, tblFirmRokRWPoz;
-    db::Table tblParams, tblFirmRokRozr, tblFirmRokDLGRozr, tblFirmRokVatRej, tblStawkiVat, tblStawkiVatDLG;
-    db::Query qryDziennik;
+    db::Table tblFirmRokDLGSymbole;
+    db::Table tblParams, tblFirmRokRozr, tblFirmRokDLGRozr;
     db::Table tblDokZajete, tblFirmRokDLGGrupyKont, tblFirmRokDLGGrupyKontPoz, tblFirmRokDLGRozrPoz;
-    db::Query qryZapis, qryRozrPoz, qryVAT, qryVATPoz;
     db::Table tblFirmRokDLGPlanKont;
     db::Query qryPozKart;
-    db::Table tblBilansOtw, tblDokumenty, tblFirmNumery;
+    db::Table tblDokumenty, tblFirmNumery;
     db::Query qryImportZapis;
     db::Table tblWzorceKS, tblWzorceKSPoz, tblDLGWzorceKS, tblDLGWzorceKSPoz;
     db::Query qryImportRozr, qryImportDok, qryCIT2;
-    db::Table tblCIT2, tblVatRejPoz;
+    db::Table tblCIT2;
     db::Query qryImportVAT, qryImportVATPoz;
-    db::Table tblF01Def;
     db::Query qryKonto;
-    db::Table tblKontaBO, tblBO;
-    db::Query qryZapisy, qryRozrach;
-    db::MemTable mdRozrach;
-    db::Query qryDok, qryUpdateDok;
-    db::ChangeLog awcZapis, awcDok, awcRozrPoz, awcRozrach, awcVAT, awcVATPoz;
-    db::MemTable mdVAT;
-    db::Query qryFirmRokOpisy, qryFirmRokOpisyDLG, qryFirmRokOpisyDel;
     db::Table tblGrupyZnacznikow, tblZnaczniki, tblDLGZnaczniki, tblDLGGrupyZnacznikow;
     db::Table tblFirmRokOchronaDanych;
 
-    // Every dataset, in creation order.
-    QList<db::Dataset*> DataSets() const { return sets_.list(); }
+    // Every dataset, in creation order: the module's own, then those of the
+    // subsystems' modules (app/YearModules.h).
+    QList<db::Dataset*> DataSets() const;
     QList<DataModuleComponent> Components(); // the session and the datasets
     // Every connection runs dbFirmRokAfterConnect.
     void Open(const QString& Folder, const QString& PrivateDir, bool Create = false);
@@ -136,8 +92,6 @@ public:
     // The record selections of the list windows (bst…) and the shared error window
     // are window components: TDMWindows (app/windows/DMWindows.h) keeps them.
     TMaskShow mswNumer; // "NNNN": the parameter "Numer", sign 'N'
-    TDBSync dbsRozrach; // qryRozrach → a destination set at run time
-    TDBSync dbsVAT;     // qryVAT → mdVAT
 
     // What the filters ask of those selections, by id: the accounts marked in the
     // group selection of the chart's filter (the list's, the chooser's) and the
@@ -147,9 +101,6 @@ public:
     // ---- in-memory state -------------------------------------------------------------
     QVector<TRozliczenieCache> aRozliczenia; // sorted by Id
     bool bRozliczeniaCache = false;          // built
-    QVector<TZapisCache> aZapisy;
-    TZapisPrzed ZapisPrzed;
-    QVector<TBilansOtwCache> aBilansOtw; // indexed by account id
     TFltPlanKont fltPlanKont;
     TFltPlanKont fltDLGPlanKont;
     int32_t iDLGPlanKontId = 0;           // the chooser's last account
@@ -164,8 +115,6 @@ public:
     void BuildRozliczeniaCache(const QDate& Date);
     int FindRozliczenie(int32_t Id) const; // index or -1
     void SetOchronaDanychPracownik(int32_t Id);
-    int FindPostingInCache(int32_t Id) const; // index or -1
-    void StorePostingInCache(db::Dataset& DataSet, int Index);
 
     // ---- handlers ----------------------------------------------------------------------
     static void tblFirmRokKontrahCalcFields(db::Dataset& DataSet);
@@ -184,26 +133,11 @@ public:
     static void tblFirmRokPlanKontTYPGetText(const db::Field& Sender, QString& Text, bool DisplayText);
     void tblFirmRokDLGPlanKontAfterOpen(db::Dataset& DataSet);
     void tblFirmRokDLGPlanKontBeforeClose(db::Dataset& DataSet);
-    static void tblfirmRokBilansAfterOpen(db::Dataset& DataSet);
     static void tblFirmRokRozrDATAPLATNOSCIGetText(const db::Field& Sender, QString& Text, bool DisplayText);
     static void tblFirmRokDLGRozrCalcFields(db::Dataset& DataSet);
-    void qryZapisAfterOpen(db::Dataset& DataSet);
-    static void qryVATCalcRodzZakGetText(const db::Field& Sender, QString& Text, bool DisplayText);
     static void tblCIT2Miesiac_IDGetText(const db::Field& Sender, QString& Text, bool DisplayText);
-    void tblKontaBOBeforeClose(db::Dataset& DataSet);
-    void tblKontaBOCalcFields(db::Dataset& DataSet);
-    void mdRozrachCalcFields(db::Dataset& DataSet);
-    void mdRozrachFilterRecord(db::Dataset& DataSet, bool& Accept);
-    static void qryDokNUMERLICZBAGetText(const db::Field& Sender, QString& Text, bool DisplayText);
-    void qryZapisAfterInsert(db::Dataset& DataSet);
-    void qryZapisBeforeEdit(db::Dataset& DataSet);
-    static void awcZapisBeforePost(db::Dataset& DataSet);
-    void qryZapisAfterPost(db::Dataset& DataSet);
-    void qryZapisBeforeDelete(db::Dataset& DataSet);
     void tblFirmRokOchronaDanychFilterRecord(db::Dataset& DataSet, bool& Accept);
 
-    // The kind text of a VAT entry (side "Z"/"S", kind, VAT date); empty when none applies.
-    static QString RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataVat);
     // Whether an account row passes a chart-of-accounts filter (the group selection
     // consulted by account id when the filter asks for it).
     static bool PlanKontAccepts(const TFltPlanKont& filter, const std::function<bool(int id)>& inGroup,
@@ -213,12 +147,11 @@ private:
     // The handlers bound to the datasets, with their calculated fields and
     // formats, one per subsystem whose tables they serve.
     void bindAccounts();
-    void bindDocuments();
-    void bindLedger();
     void bindSettlements();
     void bindDeclarations();
 
     DataModuleSets sets_;
+    std::vector<std::unique_ptr<TYearModule>> modules_; // in registration order
 };
 
 extern TDM* DM;

@@ -1,8 +1,9 @@
-// What the files of the year data module share (DMServer.cpp and the handlers
-// of each subsystem in DMServer<Subsystem>.cpp): display masks and small field
-// helpers. Not for other units.
+// What the files of the year data module share (DMServer.cpp, the handlers of
+// each subsystem in DMServer<Subsystem>.cpp and the subsystems' own modules of
+// app/YearModules.h): display masks and small field helpers. Not for other units.
 #pragma once
 
+#include "app/DMGServer.h"
 #include "platform/db/Dataset.h"
 
 #include <QString>
@@ -31,5 +32,7 @@ inline QString fieldText(db::Dataset& ds, const char* name)
 
 // The SQL of one of the module's statements (TDM::Statements()).
 QString statementOf(const char* component);
+// The SQL of one of a subsystem module's statements.
+QString statementOf(const QList<DMStatement>& statements, const char* component);
 
 } // namespace dmserver

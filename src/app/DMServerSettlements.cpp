@@ -23,15 +23,6 @@ void TDM::bindSettlements()
     tblFirmRokDLGRozr.addCalcField(QStringLiteral("CalcNal"), Flt).setDisplayFormat(kShortAmount);
     tblFirmRokDLGRozr.addCalcField(QStringLiteral("CalcZob"), Flt).setDisplayFormat(kShortAmount);
     tblFirmRokDLGRozr.onCalcFields = tblFirmRokDLGRozrCalcFields;
-
-    auto settlements = [](db::Dataset& ds) {
-        SetDisplayFormat(ds,
-                         {QStringLiteral("KWOTA"), QStringLiteral("KWOTAROZL"), QStringLiteral("KWOTAWAL"),
-                          QStringLiteral("KWOTAWALROZL")},
-                         kAmount);
-    };
-    qryRozrach.afterOpen = settlements;
-    awcRozrach.afterOpen = settlements;
 }
 
 void TDM::BuildRozliczeniaCache(const QDate& Date)

@@ -7,6 +7,7 @@
 #include "app/Rounding.h"
 #include "app/WildcardMask.h"
 #include "app/ZoRegistry.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
@@ -104,7 +105,7 @@ TSumyRejestruVat SumRejestrVat(db::Dataset& Vat, db::Dataset& VatPoz, const QDat
 
 TSumyRejestruVat SumRejestrVat(const QDate& DataKs, QChar Rodzaj)
 {
-    return SumRejestrVat(DM->mdVAT, DM->awcVATPoz, DataKs, Rodzaj,
+    return SumRejestrVat(DMDok->mdVAT, DMDok->awcVATPoz, DataKs, Rodzaj,
                          RokParam("VATBEZODLICZEN").trimmed() != QLatin1String("N"));
 }
 
@@ -122,7 +123,7 @@ TSumyDekretowVat SumDekretyVat()
     const QString inny = RokParam("VAT_INNY").trimmed(), paliwo = RokParam("VAT_PALIWO").trimmed(),
                   samochod = RokParam("VAT_SAMOCHOD").trimmed();
     bool wnSeen = false, maSeen = false, wnAgree = true, maAgree = true;
-    for (const TZapisCache& z : DM->aZapisy) {
+    for (const TZapisCache& z : DMDok->aZapisy) {
         if (KontoPodParametrem(nalez, z.KontoMa)) add(s.Nalez, z.Kwota);
         if (KontoPodParametrem(nalezNast, z.KontoMa)) add(s.NalezNast, z.Kwota);
         if (KontoPodParametrem(nalicz, z.KontoWn)) add(s.Nalicz, z.Kwota);
@@ -154,7 +155,7 @@ TSumyKontVat SumDekretyKontVat()
 {
     TSumyKontVat s;
     const QString niereg = RokParam("NIEREJVATMA").trimmed();
-    for (const TZapisCache& z : DM->aZapisy) {
+    for (const TZapisCache& z : DMDok->aZapisy) {
         if (z.VatWn == QLatin1String("T")) {
             add(s.Wn, z.Kwota);
             s.Jest = true;
@@ -171,7 +172,7 @@ bool SumDekretyNaKontach(const QString& Mask, QChar Side, bool Reset, double& Su
 {
     if (Reset) Suma = 0;
     bool found = false;
-    for (const TZapisCache& z : DM->aZapisy) {
+    for (const TZapisCache& z : DMDok->aZapisy) {
         if (!matches(Mask, Side == u'W' ? z.KontoWn : z.KontoMa)) continue;
         add(Suma, z.Kwota);
         found = true;
@@ -307,10 +308,10 @@ private:
             result = false;
             return;
         }
-        TDM& dm = *DM;
+        TDMDok& dm = *DMDok;
         db::Dataset& z = dm.awcZapis;
         const int idDok = int(dm.awcDok.fieldByName(QStringLiteral("ID")).asInt());
-        const int id = int(NextStoredNumber(dm.dbFirmRok, 4));
+        const int id = int(NextStoredNumber(DM->dbFirmRok, 4));
         z.checkBrowseMode();
         z.append();
         z.fieldByName(QStringLiteral("ID")).setAsInt(id);
@@ -361,7 +362,7 @@ private:
 bool AutoVat(QString& Message, const QString& Opis, int TypRozr, const QString& KontoWn)
 {
     Message.clear();
-    const QDate dataKs = DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate();
+    const QDate dataKs = DMDok->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate();
     const TSumyDekretowVat dekr = SumDekretyVat();
     const TSumyRejestruVat rej = SumRejestrVat(dataKs, u'V');
     TAutoVatRun run(Opis, TypRozr);
@@ -443,7 +444,7 @@ QString vatSideMessage(const TStronaVat& Strona)
 
 QString VatAmountCheck()
 {
-    const QDate dataKs = DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate();
+    const QDate dataKs = DMDok->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate();
     const TSumyDekretowVat dekr = SumDekretyVat();
     const TSumyRejestruVat rej = SumRejestrVat(dataKs, u'V');
     const QString sprzedazMessage = vatSideMessage(sprzedaz(rej, dekr));
@@ -454,7 +455,7 @@ QString VatAmountCheck()
 
 QString NetAmountCheck()
 {
-    const QDate dataKs = DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate();
+    const QDate dataKs = DMDok->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate();
     const TSumyRejestruVat netto = SumRejestrVat(dataKs, u'N');
     const TSumyRejestruVat brutto = SumRejestrVat(dataKs, u'B');
     const TSumyKontVat konta = SumDekretyKontVat();

@@ -35,7 +35,7 @@ struct TSumyRejestruVat
 // Odliczenia: VATBEZODLICZEN is not "N" (kind-5 purchases go by reason).
 TSumyRejestruVat SumRejestrVat(db::Dataset& Vat, db::Dataset& VatPoz, const QDate& DataKs, QChar Rodzaj,
                                bool Odliczenia);
-// The same over the working set (DM->mdVAT, DM->awcVATPoz) and the year parameter.
+// The same over the working set (DMDok->mdVAT, DMDok->awcVATPoz) and the year parameter.
 TSumyRejestruVat SumRejestrVat(const QDate& DataKs, QChar Rodzaj);
 
 // Amounts on the VAT parameter accounts and the counter accounts of the postings.

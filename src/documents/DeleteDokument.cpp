@@ -7,9 +7,9 @@
 // already reduced, when it failed; one transaction leaves the document whole.
 #include "documents/DeleteDokument.h"
 
-#include "app/DMServer.h"
 #include "app/RecordLocks.h"
 #include "app/ZoUser.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
@@ -44,7 +44,7 @@ void removeAll(db::Dataset& ds)
 
 bool deleteSteps(int Id, QString& Message, bool& Shown)
 {
-    TDM& dm = *DM;
+    TDMDok& dm = *DMDok;
     if (!LoadDokumentHeader(Id, false)) {
         Message = QStringLiteral("Dokument został usunięty przez innego operatora.");
         return false;

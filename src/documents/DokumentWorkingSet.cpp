@@ -7,6 +7,7 @@
 #include "documents/DokumentWorkingSet.h"
 
 #include "app/DMServer.h"
+#include "documents/DMDokumenty.h"
 #include "documents/RecordScan.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
@@ -140,17 +141,17 @@ QStringList RozrachIdClauses(const std::set<int>& Ids)
 
 bool LoadDokumentHeader(int Id, bool New)
 {
-    DM->awcDok.load(DM->dbFirmRok, QStringLiteral("select * from R00006QZ where ID = :ID"),
-                    {{QStringLiteral("ID"), New ? -1 : Id}});
-    return !DM->awcDok.isEmpty();
+    DMDok->awcDok.load(DM->dbFirmRok, QStringLiteral("select * from R00006QZ where ID = :ID"),
+                       {{QStringLiteral("ID"), New ? -1 : Id}});
+    return !DMDok->awcDok.isEmpty();
 }
 
 void LoadDokument(int Id, bool New, bool ShowProgress)
 {
     services::WaitCursor hourglass;
     LoadProgress progress(ShowProgress);
-    TDM& dm = *DM;
-    db::Database& db = dm.dbFirmRok;
+    TDMDok& dm = *DMDok;
+    db::Database& db = DM->dbFirmRok;
     TDokumentIds& ids = DokumentIds();
     const QVariantMap dok{{QStringLiteral("IDDOK"), Id}};
     wireVisibleFilter();
@@ -236,11 +237,11 @@ void RefreshRozrachVisible()
 {
     TDokumentIds& ids = DokumentIds();
     ids.RozrachDokVisible.clear();
-    for (const TZapisCache& z : DM->aZapisy) {
+    for (const TZapisCache& z : DMDok->aZapisy) {
         if (z.IdRozr != 0) ids.RozrachDokVisible.insert(z.IdRozr);
     }
     wireVisibleFilter();
-    db::MemTable& items = DM->mdRozrach;
+    db::MemTable& items = DMDok->mdRozrach;
     if (!items.isActive()) return;
     db::ControlsDisabled quiet(items);
     const QVariant current = items.isEmpty() ? QVariant() : items.fieldByName(kId).value();
@@ -250,7 +251,7 @@ void RefreshRozrachVisible()
 
 void ClearDokumentWorkingSet()
 {
-    TDM& dm = *DM;
+    TDMDok& dm = *DMDok;
     for (db::Dataset* ds :
          std::initializer_list<db::Dataset*>{&dm.awcDok, &dm.awcZapis, &dm.awcRozrPoz, &dm.awcRozrach,
                                              &dm.awcVAT, &dm.awcVATPoz, &dm.mdRozrach, &dm.mdVAT})
@@ -264,8 +265,8 @@ void ClearDokumentWorkingSet()
 bool SaveDokumentRozrach(const services::Asker& Tell)
 {
     services::WaitCursor hourglass;
-    TDM& dm = *DM;
-    db::Database& db = dm.dbFirmRok;
+    TDMDok& dm = *DMDok;
+    db::Database& db = DM->dbFirmRok;
     TDokumentIds& ids = DokumentIds();
     try {
         // Items: fresh rows of every item the document touches, the edited copy

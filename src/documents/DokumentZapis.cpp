@@ -8,6 +8,7 @@
 #include "app/WildcardMask.h"
 #include "app/ZoUser.h"
 #include "documents/AutoVat.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
@@ -117,7 +118,7 @@ private:
 
 void Rules::check()
 {
-    db::Dataset& dok = DM->awcDok;
+    db::Dataset& dok = DMDok->awcDok;
     const services::DocumentEditor& hooks = services::documentEditor();
 
     // The header.
@@ -188,7 +189,7 @@ void Rules::check()
     }
 
     const bool ordinary = text(dok, "SAMVAT") != QLatin1String("T");
-    const bool vatEntries = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
+    const bool vatEntries = DMDok->mdVAT.isActive() && !DMDok->mdVAT.isEmpty();
 
     // The cost circle.
     if (z.Offers && ordinary && RokFlag("KRAGWPROW") && RokParam("KRAGWPROWTYP") == QLatin1String("D") &&
@@ -200,7 +201,7 @@ void Rules::check()
         return;
     // VAT accounts without VAT entries, or the automatic VAT posting.
     bool vatAccounts = false;
-    for (const TZapisCache& zc : DM->aZapisy)
+    for (const TZapisCache& zc : DMDok->aZapisy)
         if (zc.VatWn == QLatin1String("T") || zc.VatMa == QLatin1String("T")) vatAccounts = true;
     const bool noEntries = !vatEntries;
     if (noEntries && vatAccounts && hooks.editVatRej) {
@@ -232,7 +233,7 @@ void Rules::check()
         const QString nalez = RokParam("VATNALEZ"), nalezNast = RokParam("VATNALEZNAST");
         const QString nalicz = RokParam("VATNALICZ"), naliczNast = RokParam("VATNALICZNAST");
         bool settling = false;
-        for (const TZapisCache& zc : DM->aZapisy)
+        for (const TZapisCache& zc : DMDok->aZapisy)
             if (matchesMask(nalez, zc.KontoWn) || matchesMask(nalezNast, zc.KontoWn) ||
                 matchesMask(nalicz, zc.KontoMa) || matchesMask(naliczNast, zc.KontoMa))
                 settling = true;
@@ -298,7 +299,7 @@ void Rules::check()
 TSumyDekretow SumyDekretow()
 {
     TSumyDekretow s;
-    for (const TZapisCache& z : DM->aZapisy) {
+    for (const TZapisCache& z : DMDok->aZapisy) {
         const double kwota = round2(z.Kwota);
         if (!z.KontoWn.isEmpty()) {
             s.Wn = round2(s.Wn + kwota);
@@ -327,8 +328,8 @@ bool Rules::checkTotals(bool ordinary)
         return error(K::SumaPozabilansowe, kPoleDekrety,
                      QStringLiteral("Suma zadekretowanych kwot po stronie Wn i Ma na kontach "
                                     "pozabilansowych musi być równa."));
-    if (DM->mdRozrach.isActive()) {
-        db::Dataset& rozrach = DM->mdRozrach;
+    if (DMDok->mdRozrach.isActive()) {
+        db::Dataset& rozrach = DMDok->mdRozrach;
         bool over = false;
         {
             db::ControlsDisabled quiet(rozrach);
@@ -375,7 +376,7 @@ TDokumentZapisWynik ZapiszDokument(const TDokumentZapis& Z, const Answers& A)
     w.Findings = CheckDokument(Z, A);
     if (w.Findings.stop()) return w;
 
-    db::Dataset& dok = DM->awcDok;
+    db::Dataset& dok = DMDok->awcDok;
     const QString ident = Z.Ident.isEmpty() && ZoUser ? ZoUser->Identifier() : Z.Ident;
     const QString name = Z.Name.isEmpty() && ZoUser ? ZoUser->FullName() : Z.Name;
     const QString symbol = text(dok, "SYMBOL");

@@ -1,5 +1,5 @@
 // The rules a document must pass before it is saved, and the save itself, over
-// the editor's working set (DM->awcDok and the rest, see DokumentWorkingSet.h).
+// the editor's working set (DMDok->awcDok and the rest, see DokumentWorkingSet.h).
 // The document editor, the imports and the tests save a document through this
 // one path: CheckDokument lists what it finds in the fixed order of the checks
 // (stopping at the first error, or at a question not answered or answered to

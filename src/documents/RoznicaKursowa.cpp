@@ -9,6 +9,7 @@
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
 #include "app/Rounding.h"
+#include "documents/DMDokumenty.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "services/Findings.h"
 #include "services/MessageBoxes.h"
@@ -131,7 +132,7 @@ bool TRozrachEdycja::RoznicaKursowa()
 
     Rozrach.checkBrowseMode();
     const QString stronaKonta = wn == konto ? QStringLiteral("W") : QStringLiteral("M");
-    UpdateRozrachFromDekret(IdDok(), Zapisy, Rozrach, &RozrPoz, DM->awcDok, konto, stronaKonta, false,
+    UpdateRozrachFromDekret(IdDok(), Zapisy, Rozrach, &RozrPoz, DMDok->awcDok, konto, stronaKonta, false,
                             QDate());
     const QVariant nowy = Zapisy.lookup(QStringLiteral("ID"), idZapis, QStringLiteral("IDROZR"));
     if (!nowy.isNull() && nowy.toInt() != 0) {

@@ -12,6 +12,7 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
+#include "documents/DMDokumenty.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
@@ -63,7 +64,7 @@ struct ControlsBack
 
 // ---- the module ---------------------------------------------------------------------------
 
-TdmBilansOtw::TdmBilansOtw() : tblKontaBO((rok(), DM->tblKontaBO)) {}
+TdmBilansOtw::TdmBilansOtw() : tblKontaBO((rok(), DMDok->tblKontaBO)) {}
 
 TdmBilansOtw::~TdmBilansOtw() = default;
 
@@ -84,8 +85,8 @@ void TdmBilansOtw::ReopenDataSet(db::Dataset& DataSet)
 void TdmBilansOtw::Calculate()
 {
     services::WaitCursor wait;
-    ReopenDataSet(DM->tblBO);
-    ReopenDataSet(DM->tblBilansOtw);
+    ReopenDataSet(DMDok->tblBO);
+    ReopenDataSet(DMDok->tblBilansOtw);
     if (!tblKontaBO.isActive()) tblKontaBO.open();
     ControlsBack quiet(tblKontaBO);
 
@@ -95,7 +96,7 @@ void TdmBilansOtw::Calculate()
         db::Statement st(c, QStringLiteral("SELECT MAX(ID) FROM R00013QZ"));
         if (st.step() && !st.isNull(0)) maxId = int(st.int64(0));
     }
-    QVector<TBilansOtwCache>& a = DM->aBilansOtw;
+    QVector<TBilansOtwCache>& a = DMDok->aBilansOtw;
     a = QVector<TBilansOtwCache>(std::max(maxId, 0) + 1);
     {
         db::Statement st(c,
@@ -423,7 +424,7 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
     }
 
     const auto& compute = services::ledger().computeZestSald;
-    db::Table& bo = DM->tblBilansOtw;
+    db::Table& bo = DMDok->tblBilansOtw;
     const QString workTable = QString::fromLatin1(kZestImpTable);
     const int firm = ZoFirm ? ZoFirm->Numer : 0;
     for (const QString& waluta : waluty) {

@@ -4,7 +4,7 @@
 // carries its balance (one-balance parents netted to one side, two-balance
 // parents keeping both), and gives the totals of the top-level balance accounts.
 // The same module serves the opening-balance window and the settlements window,
-// which walks the chart through DM->tblKontaBO after Calculate.
+// which walks the chart through DMDok->tblKontaBO after Calculate.
 //
 // The rules of editing one row, clearing, approving, and the carry-over of the
 // previous year's closing balances live here too, so that the window only asks

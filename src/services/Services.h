@@ -253,13 +253,13 @@ struct KontoVat
 struct DocumentEditor
 {
     // ---- VAT register entries of the working set ----------------------------------
-    // The VAT entry editor: Mode 0 edits the current entry of DM->mdVAT, 1 adds one
+    // The VAT entry editor: Mode 0 edits the current entry of DMDok->mdVAT, 1 adds one
     // on Side with the proposed nets. On true an entry was saved into the working
     // set; Opis, TypRozr and KontoWn carry what the automatic VAT posting needs.
     std::function<bool(int Mode, QChar Side, double PropZakup, double PropSprzedaz, bool SamVat,
                        QString& Opis, int& TypRozr, QString& KontoWn)>
         editVatRej;
-    // Deletes the current entry of DM->mdVAT with its rate rows.
+    // Deletes the current entry of DMDok->mdVAT with its rate rows.
     std::function<void()> deleteVatRej;
 
     // ---- automatic postings and checks of a document ------------------------------
@@ -284,7 +284,7 @@ struct DocumentEditor
     std::function<QString(int Kind, int Id, const QString& Numer, const QString& Nazwa, bool Single)>
         selectKontoKartoteki;
     // Asks for a contractor among the accounts (the postings' account numbers) and
-    // copies it into the header DM->awcDok.
+    // copies it into the header DMDok->awcDok.
     std::function<void(const QStringList& Konta)> chooseKontrahDok;
     // Postings of the posting template chosen in the template chooser.
     std::function<void()> wprowadzWzorzec;

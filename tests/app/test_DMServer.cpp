@@ -6,6 +6,8 @@
 #include "app/DMServer.h"
 
 #include "app/TableCatalogue.h"
+#include "documents/DMDokumenty.h"
+#include "ledger/DMKsiegi.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "support/TempDir.h"
@@ -90,7 +92,7 @@ protected:
 
     static QString sqlOf(const QString& component)
     {
-        for (const DMStatement& s : TDM::Statements()) {
+        for (const DMStatement& s : TDM::Statements() + TDMDok::Statements()) {
             if (s.component == component) return s.sql;
         }
         return QString();
@@ -109,6 +111,37 @@ TEST_F(DMTest, GlobalReferencesFollowTheModules)
     EXPECT_EQ(DMF, dmf.get());
     dmf.reset();
     EXPECT_EQ(DMF, nullptr);
+}
+
+TEST_F(DMTest, SubsystemModulesLiveAndCloseWithTheYearModule)
+{
+    ASSERT_NE(DMDok, nullptr);
+    // Their datasets are listed after the year module's own, and closing the year's
+    // components closes them too.
+    const QList<db::Dataset*> all = dm->DataSets();
+    const int awc = int(all.indexOf(&DMDok->awcZapis));
+    ASSERT_GE(awc, 0);
+    EXPECT_GT(awc, all.indexOf(&dm->tblFirmRokOchronaDanych));
+    // In the subsystems' order, whichever file registered first.
+    ASSERT_NE(DMKsiegi, nullptr);
+    EXPECT_GT(all.indexOf(&DMKsiegi->qryDziennik), awc);
+    EXPECT_TRUE(dm->Components().contains(DataModuleComponent(&DMDok->tblStawkiVat)));
+    DMDok->tblStawkiVat.open();
+    DMDok->mdVAT.open();
+    ASSERT_TRUE(CloseDataModuleSets(dm->Components()));
+    EXPECT_FALSE(DMDok->tblStawkiVat.isActive());
+    EXPECT_FALSE(DMDok->mdVAT.isActive());
+    // A second year module takes the references over; each module goes with its own.
+    const TDMDok* first = DMDok;
+    {
+        TDM second;
+        EXPECT_NE(DMDok, first);
+        EXPECT_NE(DMDok, nullptr);
+    }
+    EXPECT_EQ(DMDok, nullptr);
+    dm.reset();
+    EXPECT_EQ(DMDok, nullptr);
+    EXPECT_EQ(DM, nullptr);
 }
 
 TEST_F(DMTest, OtherComponentsStartAsTheWindowsExpect)
@@ -130,7 +163,9 @@ TEST_F(DMTest, EveryStatementPreparesAndEveryTableOpens)
         QString database;
     } modules[] = {{&TDMG::Statements(), QStringLiteral("dbGlobal")},
                    {&TDMF::Statements(), QStringLiteral("dbFirm")},
-                   {&TDM::Statements(), QStringLiteral("dbFirmRok")}};
+                   {&TDM::Statements(), QStringLiteral("dbFirmRok")},
+                   {&TDMDok::Statements(), QStringLiteral("dbFirmRok")},
+                   {&TDMKsiegi::Statements(), QStringLiteral("dbFirmRok")}};
     int prepared = 0;
     for (const auto& m : modules) {
         for (const DMStatement& s : *m.statements) {
@@ -141,7 +176,8 @@ TEST_F(DMTest, EveryStatementPreparesAndEveryTableOpens)
             ++prepared;
         }
     }
-    EXPECT_EQ(prepared, TDMG::Statements().size() + TDM::Statements().size());
+    EXPECT_EQ(prepared, TDMG::Statements().size() + TDM::Statements().size() + TDMDok::Statements().size() +
+                            TDMKsiegi::Statements().size());
 
     // Every table of the three modules opens with its declared fields and order.
     QList<db::Dataset*> all = dmg->DataSets() + dmf->DataSets() + dm->DataSets();
@@ -161,10 +197,10 @@ TEST_F(DMTest, QueriesReadTheirRows)
     exec(QStringLiteral(
         "INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KWOTA, ID_ZNACZNIKA) VALUES (5, 1, '201', 10, 9)"));
     exec(QStringLiteral("INSERT INTO R00032QZ (ID, IDDOK, KONTOMA, KWOTA) VALUES (6, 1, '300', 10)"));
-    dm->qryDziennik.open();
-    EXPECT_EQ(column(dm->qryDziennik, QStringLiteral("ID_DEK")),
+    DMKsiegi->qryDziennik.open();
+    EXPECT_EQ(column(DMKsiegi->qryDziennik, QStringLiteral("ID_DEK")),
               (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
-    EXPECT_EQ(column(dm->qryDziennik, QStringLiteral("NAZWA")),
+    EXPECT_EQ(column(DMKsiegi->qryDziennik, QStringLiteral("NAZWA")),
               (QStringList{QStringLiteral("Projekt"), QString()}));
 
     // CIT advances: positions cut to whole zlotys, rows inside the period only.
@@ -312,53 +348,53 @@ TEST_F(DMTest, PostingCacheFollowsTheEditingCopy)
     exec(QStringLiteral("INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KWOTA) VALUES (12, 1, '202-1', 50)"));
     exec(QStringLiteral("INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KWOTA) VALUES (13, 2, '300', 1)"));
 
-    dm->awcZapis.load(dm->dbFirmRok, sqlOf(QStringLiteral("qryZapisy")), {{QStringLiteral("IDDOK"), 1}});
-    ASSERT_EQ(dm->aZapisy.size(), 2);
-    const TZapisCache& a = dm->aZapisy[dm->FindPostingInCache(11)];
+    DMDok->awcZapis.load(dm->dbFirmRok, sqlOf(QStringLiteral("qryZapisy")), {{QStringLiteral("IDDOK"), 1}});
+    ASSERT_EQ(DMDok->aZapisy.size(), 2);
+    const TZapisCache& a = DMDok->aZapisy[DMDok->FindPostingInCache(11)];
     EXPECT_EQ(a.KontoWn, QStringLiteral("201"));
     EXPECT_EQ(a.RodzajWn, QStringLiteral("R"));
     EXPECT_EQ(a.VatWn, QStringLiteral("N"));
     EXPECT_EQ(a.RodzajMa, QStringLiteral("B"));
     EXPECT_EQ(a.VatMa, QStringLiteral("T"));
     EXPECT_EQ(a.IdRozr, 4);
-    const TZapisCache& b = dm->aZapisy[dm->FindPostingInCache(12)];
+    const TZapisCache& b = DMDok->aZapisy[DMDok->FindPostingInCache(12)];
     EXPECT_EQ(b.VatWn, QStringLiteral("T"));
     EXPECT_TRUE(b.KontoMa.isEmpty());
     EXPECT_TRUE(b.RodzajMa.isEmpty()); // an empty side asks nothing
-    EXPECT_EQ(dm->FindPostingInCache(13), -1);
+    EXPECT_EQ(DMDok->FindPostingInCache(13), -1);
 
     // Before edit the old values are kept; the amounts are rounded at post; the entry follows.
-    ASSERT_TRUE(dm->awcZapis.locate(QStringLiteral("ID"), 11));
-    dm->awcZapis.edit();
-    EXPECT_EQ(dm->ZapisPrzed.KontoWn, QStringLiteral("201"));
-    EXPECT_DOUBLE_EQ(dm->ZapisPrzed.Kwota, 100.0);
-    dm->awcZapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(12.345);
-    dm->awcZapis.fieldByName(QStringLiteral("KWOTAWAL")).setAsDouble(-0.125);
-    dm->awcZapis.fieldByName(QStringLiteral("KONTOMA")).setAsString(QStringLiteral("202"));
-    dm->awcZapis.post();
-    EXPECT_DOUBLE_EQ(dm->awcZapis.fieldByName(QStringLiteral("KWOTA")).asDouble(), 12.35);
-    EXPECT_DOUBLE_EQ(dm->awcZapis.fieldByName(QStringLiteral("KWOTAWAL")).asDouble(), -0.13);
-    const TZapisCache& edited = dm->aZapisy[dm->FindPostingInCache(11)];
+    ASSERT_TRUE(DMDok->awcZapis.locate(QStringLiteral("ID"), 11));
+    DMDok->awcZapis.edit();
+    EXPECT_EQ(DMDok->ZapisPrzed.KontoWn, QStringLiteral("201"));
+    EXPECT_DOUBLE_EQ(DMDok->ZapisPrzed.Kwota, 100.0);
+    DMDok->awcZapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(12.345);
+    DMDok->awcZapis.fieldByName(QStringLiteral("KWOTAWAL")).setAsDouble(-0.125);
+    DMDok->awcZapis.fieldByName(QStringLiteral("KONTOMA")).setAsString(QStringLiteral("202"));
+    DMDok->awcZapis.post();
+    EXPECT_DOUBLE_EQ(DMDok->awcZapis.fieldByName(QStringLiteral("KWOTA")).asDouble(), 12.35);
+    EXPECT_DOUBLE_EQ(DMDok->awcZapis.fieldByName(QStringLiteral("KWOTAWAL")).asDouble(), -0.13);
+    const TZapisCache& edited = DMDok->aZapisy[DMDok->FindPostingInCache(11)];
     EXPECT_DOUBLE_EQ(edited.Kwota, 12.35);
     EXPECT_EQ(edited.RodzajMa, QStringLiteral("R"));
 
     // A new posting clears the remembered values and is appended.
-    dm->awcZapis.append();
-    EXPECT_TRUE(dm->ZapisPrzed.KontoWn.isEmpty());
-    dm->awcZapis.fieldByName(QStringLiteral("ID")).setAsInt(14);
-    dm->awcZapis.fieldByName(QStringLiteral("KONTOWN")).setAsString(QStringLiteral("2010"));
-    dm->awcZapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(0.005);
-    dm->awcZapis.post();
-    ASSERT_EQ(dm->aZapisy.size(), 3);
-    EXPECT_EQ(dm->aZapisy.last().Id, 14);
-    EXPECT_DOUBLE_EQ(dm->aZapisy.last().Kwota, 0.01);
+    DMDok->awcZapis.append();
+    EXPECT_TRUE(DMDok->ZapisPrzed.KontoWn.isEmpty());
+    DMDok->awcZapis.fieldByName(QStringLiteral("ID")).setAsInt(14);
+    DMDok->awcZapis.fieldByName(QStringLiteral("KONTOWN")).setAsString(QStringLiteral("2010"));
+    DMDok->awcZapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(0.005);
+    DMDok->awcZapis.post();
+    ASSERT_EQ(DMDok->aZapisy.size(), 3);
+    EXPECT_EQ(DMDok->aZapisy.last().Id, 14);
+    EXPECT_DOUBLE_EQ(DMDok->aZapisy.last().Kwota, 0.01);
 
     // A deleted posting leaves the cache and the later entries move up.
-    ASSERT_TRUE(dm->awcZapis.locate(QStringLiteral("ID"), 11));
-    dm->awcZapis.remove();
-    ASSERT_EQ(dm->aZapisy.size(), 2);
-    EXPECT_EQ(dm->FindPostingInCache(11), -1);
-    EXPECT_EQ(dm->aZapisy[dm->FindPostingInCache(12)].KontoWn, QStringLiteral("202-1"));
+    ASSERT_TRUE(DMDok->awcZapis.locate(QStringLiteral("ID"), 11));
+    DMDok->awcZapis.remove();
+    ASSERT_EQ(DMDok->aZapisy.size(), 2);
+    EXPECT_EQ(DMDok->FindPostingInCache(11), -1);
+    EXPECT_EQ(DMDok->aZapisy[DMDok->FindPostingInCache(12)].KontoWn, QStringLiteral("202-1"));
 }
 
 TEST_F(DMTest, ChartOfAccountsFilterCases)
@@ -545,44 +581,45 @@ TEST_F(DMTest, CalculatedAndLookupFields)
               (QStringList{QStringLiteral("ZAKUP"), QString::fromUtf8("SPRZEDAŻ"), QString()}));
 
     // VAT entries (editing copy): kind text and register name looked up.
-    dm->mdVAT.open();
-    dm->mdVAT.append();
-    dm->mdVAT.fieldByName(QStringLiteral("ID")).setAsInt(1);
-    dm->mdVAT.fieldByName(QStringLiteral("TYP")).setAsString(QStringLiteral("z"));
-    dm->mdVAT.fieldByName(QStringLiteral("RODZAJ")).setAsInt(7);
-    dm->mdVAT.fieldByName(QStringLiteral("DATAVAT")).setAsDate(QDate(2004, 5, 1));
-    dm->mdVAT.fieldByName(QStringLiteral("IDRODZ")).setAsInt(2);
-    dm->mdVAT.post();
-    EXPECT_EQ(dm->mdVAT.fieldByName(QStringLiteral("CalcRodzZak")).displayText(),
+    DMDok->mdVAT.open();
+    DMDok->mdVAT.append();
+    DMDok->mdVAT.fieldByName(QStringLiteral("ID")).setAsInt(1);
+    DMDok->mdVAT.fieldByName(QStringLiteral("TYP")).setAsString(QStringLiteral("z"));
+    DMDok->mdVAT.fieldByName(QStringLiteral("RODZAJ")).setAsInt(7);
+    DMDok->mdVAT.fieldByName(QStringLiteral("DATAVAT")).setAsDate(QDate(2004, 5, 1));
+    DMDok->mdVAT.fieldByName(QStringLiteral("IDRODZ")).setAsInt(2);
+    DMDok->mdVAT.post();
+    EXPECT_EQ(DMDok->mdVAT.fieldByName(QStringLiteral("CalcRodzZak")).displayText(),
               QString::fromUtf8("Korekta podatku naliczonego od pozostałych nabyć"));
-    EXPECT_EQ(dm->mdVAT.fieldByName(QStringLiteral("NAZWAREJ")).asString(), QString::fromUtf8("B sprzedaż"));
+    EXPECT_EQ(DMDok->mdVAT.fieldByName(QStringLiteral("NAZWAREJ")).asString(),
+              QString::fromUtf8("B sprzedaż"));
 
     // Settlement items of a document: the side decides the column; only visible ids pass.
-    dm->mdRozrach.open();
+    DMDok->mdRozrach.open();
     for (int id : {1, 2}) {
-        dm->mdRozrach.append();
-        dm->mdRozrach.fieldByName(QStringLiteral("ID")).setAsInt(id);
-        dm->mdRozrach.fieldByName(QStringLiteral("STRONA"))
+        DMDok->mdRozrach.append();
+        DMDok->mdRozrach.fieldByName(QStringLiteral("ID")).setAsInt(id);
+        DMDok->mdRozrach.fieldByName(QStringLiteral("STRONA"))
             .setAsString(id == 1 ? QStringLiteral("W") : QStringLiteral("M"));
-        dm->mdRozrach.fieldByName(QStringLiteral("KWOTA")).setAsDouble(10.0 * id);
-        dm->mdRozrach.fieldByName(QStringLiteral("KWOTAWAL")).setAsDouble(id);
-        dm->mdRozrach.post();
+        DMDok->mdRozrach.fieldByName(QStringLiteral("KWOTA")).setAsDouble(10.0 * id);
+        DMDok->mdRozrach.fieldByName(QStringLiteral("KWOTAWAL")).setAsDouble(id);
+        DMDok->mdRozrach.post();
     }
-    EXPECT_EQ(dm->mdRozrach.recordCount(), 0);
+    EXPECT_EQ(DMDok->mdRozrach.recordCount(), 0);
     QSet<int> shown{1, 2};
     dm->settlementShown = [&shown](int id) { return shown.contains(id); };
-    dm->mdRozrach.refilter();
-    ASSERT_EQ(dm->mdRozrach.recordCount(), 2);
-    dm->mdRozrach.first();
-    EXPECT_DOUBLE_EQ(dm->mdRozrach.fieldByName(QStringLiteral("CalcNal")).asDouble(), 10.0);
-    EXPECT_DOUBLE_EQ(dm->mdRozrach.fieldByName(QStringLiteral("CalcNalWal")).asDouble(), 1.0);
-    EXPECT_TRUE(dm->mdRozrach.fieldByName(QStringLiteral("CalcZob")).isNull());
-    dm->mdRozrach.next();
-    EXPECT_DOUBLE_EQ(dm->mdRozrach.fieldByName(QStringLiteral("CalcZobWal")).asDouble(), 2.0);
-    EXPECT_TRUE(dm->mdRozrach.fieldByName(QStringLiteral("CalcNal")).isNull());
+    DMDok->mdRozrach.refilter();
+    ASSERT_EQ(DMDok->mdRozrach.recordCount(), 2);
+    DMDok->mdRozrach.first();
+    EXPECT_DOUBLE_EQ(DMDok->mdRozrach.fieldByName(QStringLiteral("CalcNal")).asDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(DMDok->mdRozrach.fieldByName(QStringLiteral("CalcNalWal")).asDouble(), 1.0);
+    EXPECT_TRUE(DMDok->mdRozrach.fieldByName(QStringLiteral("CalcZob")).isNull());
+    DMDok->mdRozrach.next();
+    EXPECT_DOUBLE_EQ(DMDok->mdRozrach.fieldByName(QStringLiteral("CalcZobWal")).asDouble(), 2.0);
+    EXPECT_TRUE(DMDok->mdRozrach.fieldByName(QStringLiteral("CalcNal")).isNull());
     shown.remove(1);
-    dm->mdRozrach.refilter();
-    EXPECT_EQ(column(dm->mdRozrach, QStringLiteral("ID")), QStringList{QStringLiteral("2")});
+    DMDok->mdRozrach.refilter();
+    EXPECT_EQ(column(DMDok->mdRozrach, QStringLiteral("ID")), QStringList{QStringLiteral("2")});
 
     // The chooser of settlement items shows the settled amount on its side.
     exec(QStringLiteral(
@@ -595,19 +632,19 @@ TEST_F(DMTest, CalculatedAndLookupFields)
 
     // The opening-balance view shows the balances of accounts marked present.
     addAccounts();
-    dm->aBilansOtw = QVector<TBilansOtwCache>(7);
-    dm->aBilansOtw[1] = {1234.5, 0, 10, 0, true};
-    dm->aBilansOtw[2] = {99, 99, 99, 99, false};
-    dm->tblKontaBO.open();
-    EXPECT_EQ(column(dm->tblKontaBO, QStringLiteral("SALDOWN"), true).mid(0, 2),
+    DMDok->aBilansOtw = QVector<TBilansOtwCache>(7);
+    DMDok->aBilansOtw[1] = {1234.5, 0, 10, 0, true};
+    DMDok->aBilansOtw[2] = {99, 99, 99, 99, false};
+    DMDok->tblKontaBO.open();
+    EXPECT_EQ(column(DMDok->tblKontaBO, QStringLiteral("SALDOWN"), true).mid(0, 2),
               (QStringList{QStringLiteral("1 234,50"), QString()}));
     // A handler hung on the view by someone else is taken off when the view closes.
     bool foreign = false;
-    dm->tblKontaBO.onCalcFields = [&](db::Dataset&) { foreign = true; };
-    dm->tblKontaBO.close();
-    dm->tblKontaBO.open();
+    DMDok->tblKontaBO.onCalcFields = [&](db::Dataset&) { foreign = true; };
+    DMDok->tblKontaBO.close();
+    DMDok->tblKontaBO.open();
     foreign = false;
-    EXPECT_EQ(dm->tblKontaBO.fieldByName(QStringLiteral("SALDOWN")).asDouble(), 1234.5);
+    EXPECT_EQ(DMDok->tblKontaBO.fieldByName(QStringLiteral("SALDOWN")).asDouble(), 1234.5);
     EXPECT_FALSE(foreign);
 }
 
@@ -621,9 +658,9 @@ TEST_F(DMTest, DisplayTexts)
               (QStringList{QString(), QString(), QStringLiteral("05-03-2024")}));
 
     exec(QStringLiteral("INSERT INTO R00006QZ (ID, NUMERLICZBA) VALUES (1, NULL), (2, 0), (3, 42)"));
-    dm->qryDok.setSql(QStringLiteral("select * from R00006QZ order by ID"));
-    dm->qryDok.open();
-    EXPECT_EQ(column(dm->qryDok, QStringLiteral("NUMERLICZBA")),
+    DMDok->qryDok.setSql(QStringLiteral("select * from R00006QZ order by ID"));
+    DMDok->qryDok.open();
+    EXPECT_EQ(column(DMDok->qryDok, QStringLiteral("NUMERLICZBA")),
               (QStringList{QString(), QString(), QStringLiteral("42")}));
 
     exec(QStringLiteral("INSERT INTO R00005QZ (ROK_ID, MIESIAC_ID) VALUES (1, 1), (1, 12)"));
@@ -654,7 +691,7 @@ TEST_F(DMTest, DisplayTexts)
         {"Z", 1, QDate(), "Zakup środków trwałych służący sprzedaży opodatkowanej."},
     };
     for (const auto& k : kinds)
-        EXPECT_EQ(TDM::RodzajZakupuText(QLatin1String(k.typ), k.rodzaj, k.date), QString::fromUtf8(k.text))
+        EXPECT_EQ(TDMDok::RodzajZakupuText(QLatin1String(k.typ), k.rodzaj, k.date), QString::fromUtf8(k.text))
             << k.typ << k.rodzaj;
 }
 
@@ -671,9 +708,9 @@ TEST_F(DMTest, BalanceSheetRow22IsRenamedOnlyWhenExact)
         exec(QStringLiteral("DELETE FROM R00003QZ"));
         exec(QStringLiteral("INSERT INTO R00003QZ (ID, NAZWA) VALUES (1, 'A'), (22, ?)"),
              {QString::fromUtf8(c.name)});
-        dm->tblfirmRokBilans.open();
-        EXPECT_EQ(dm->tblfirmRokBilans.fieldByName(QStringLiteral("ID")).asInt(), 1);
-        dm->tblfirmRokBilans.close();
+        DMKsiegi->tblfirmRokBilans.open();
+        EXPECT_EQ(DMKsiegi->tblfirmRokBilans.fieldByName(QStringLiteral("ID")).asInt(), 1);
+        DMKsiegi->tblfirmRokBilans.close();
         db::Query q;
         q.setDatabaseName(QStringLiteral("dbFirmRok"));
         q.setSql(QStringLiteral("select NAZWA from R00003QZ where ID=22"));

@@ -5,6 +5,7 @@
 
 #include "WorkingSetFixture.h"
 #include "app/GlobalRoutines.h"
+#include "documents/DMDokumenty.h"
 
 #include <QDate>
 
@@ -90,7 +91,7 @@ protected:
     // An entry of the working set with its rate rows.
     int vatEntry(const char* typ, const QDate& dataVat, int rodzaj, const QList<VatRow>& rows, int powod = -1)
     {
-        db::Dataset& vat = dm().mdVAT;
+        db::Dataset& vat = DMDok->mdVAT;
         const int id = nextId(6);
         vat.append();
         vat.fieldByName(QStringLiteral("ID")).setAsInt(id);
@@ -102,7 +103,7 @@ protected:
         vat.fieldByName(QStringLiteral("IDRODZ")).setAsInt(QLatin1String(typ) == QLatin1String("S") ? 2 : 1);
         if (powod >= 0) vat.fieldByName(QStringLiteral("POWOD")).setAsInt(powod);
         vat.post();
-        db::Dataset& poz = dm().awcVATPoz;
+        db::Dataset& poz = DMDok->awcVATPoz;
         for (const VatRow& r : rows) {
             poz.append();
             poz.fieldByName(QStringLiteral("ID")).setAsInt(nextId(9));

@@ -6,6 +6,7 @@
 
 #include "DocumentsFixture.h"
 #include "app/GlobalRoutines.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/DatasetGuards.h"
@@ -157,7 +158,7 @@ protected:
     {
         EXPECT_FALSE(LoadDokumentHeader(-1, true));
         LoadDokument(-1, true, false);
-        db::Dataset& dok = dm().awcDok;
+        db::Dataset& dok = DMDok->awcDok;
         const int id = nextId(3);
         dok.append();
         dok.fieldByName(QStringLiteral("ID")).setAsInt(id);
@@ -173,7 +174,7 @@ protected:
         dok.post();
         return id;
     }
-    int dokId() { return dm().awcDok.fieldByName(QStringLiteral("ID")).asInt(); }
+    int dokId() { return DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt(); }
     QString rodzaj(const QString& konto)
     {
         return value(rok(), QStringLiteral("select RODZAJ from R00013QZ where NUMER = ?"), {konto})
@@ -184,7 +185,7 @@ protected:
     int post(const QString& wn, const QString& ma, double kwota, double kwotaWal = 0,
              const QDate& platnosc = {}, const QString& opis = QStringLiteral("Faktura"), bool merge = true)
     {
-        db::Dataset& z = dm().awcZapis;
+        db::Dataset& z = DMDok->awcZapis;
         const int id = nextId(4);
         z.append();
         z.fieldByName(QStringLiteral("ID")).setAsInt(id);
@@ -198,10 +199,10 @@ protected:
         z.fieldByName(QStringLiteral("TYPROZR")).setAsInt(0);
         z.post();
         if (rodzaj(ma) == QLatin1String("R"))
-            UpdateRozrachFromDekret(dokId(), z, dm().mdRozrach, &dm().awcRozrPoz, dm().awcDok, ma,
+            UpdateRozrachFromDekret(dokId(), z, DMDok->mdRozrach, &DMDok->awcRozrPoz, DMDok->awcDok, ma,
                                     QStringLiteral("M"), merge, platnosc);
         else if (rodzaj(wn) == QLatin1String("R"))
-            UpdateRozrachFromDekret(dokId(), z, dm().mdRozrach, &dm().awcRozrPoz, dm().awcDok, wn,
+            UpdateRozrachFromDekret(dokId(), z, DMDok->mdRozrach, &DMDok->awcRozrPoz, DMDok->awcDok, wn,
                                     QStringLiteral("W"), merge, platnosc);
         return id;
     }
@@ -209,7 +210,7 @@ protected:
     int allocate(int idWn, int idMa, double kwota, double kwotaWal = 0, int idDek = 0,
                  const QString& typ = QStringLiteral("N"))
     {
-        db::Dataset& p = dm().awcRozrPoz;
+        db::Dataset& p = DMDok->awcRozrPoz;
         const int id = nextId(8);
         p.append();
         p.fieldByName(QStringLiteral("ID")).setAsInt(id);
@@ -221,7 +222,7 @@ protected:
         p.fieldByName(QStringLiteral("TYP")).setAsString(typ);
         p.fieldByName(QStringLiteral("NOTA")).setAsString(QStringLiteral("N"));
         p.post();
-        db::Dataset& r = dm().mdRozrach;
+        db::Dataset& r = DMDok->mdRozrach;
         const bool filtered = r.isFiltered();
         r.setFiltered(false);
         for (int item : {idWn, idMa}) {
@@ -246,26 +247,26 @@ protected:
         q.setSql(QStringLiteral("select * from R00020QZ where ID = :ID"));
         q.paramByName(QStringLiteral("ID")).setValue(id);
         q.open();
-        dm().mdRozrach.loadFrom(q);
+        DMDok->mdRozrach.loadFrom(q);
     }
     int idRozrOf(int zapis)
     {
-        return dm().awcZapis.lookup(QStringLiteral("ID"), zapis, QStringLiteral("IDROZR")).toInt();
+        return DMDok->awcZapis.lookup(QStringLiteral("ID"), zapis, QStringLiteral("IDROZR")).toInt();
     }
     bool hasZapis(int zapis)
     {
-        return !dm().awcZapis.lookup(QStringLiteral("ID"), zapis, QStringLiteral("ID")).isNull();
+        return !DMDok->awcZapis.lookup(QStringLiteral("ID"), zapis, QStringLiteral("ID")).isNull();
     }
     bool hasAllocation(int id)
     {
-        return !dm().awcRozrPoz.lookup(QStringLiteral("ID"), id, QStringLiteral("ID")).isNull();
+        return !DMDok->awcRozrPoz.lookup(QStringLiteral("ID"), id, QStringLiteral("ID")).isNull();
     }
 
     // Every item of the working set, whatever the editor shows.
     std::map<int, RozrachItem> items()
     {
         std::map<int, RozrachItem> out;
-        db::Dataset& r = dm().mdRozrach;
+        db::Dataset& r = DMDok->mdRozrach;
         const bool filtered = r.isFiltered();
         db::ControlsDisabled quiet(r);
         r.setFiltered(false);
@@ -304,7 +305,7 @@ protected:
     std::set<int> shownItems()
     {
         std::set<int> out;
-        db::Dataset& r = dm().mdRozrach;
+        db::Dataset& r = DMDok->mdRozrach;
         db::ControlsDisabled quiet(r);
         db::KeepPosition keep(r);
         for (r.first(); !r.eof(); r.next())
@@ -317,7 +318,7 @@ protected:
     void expectOpenAmountsInWorkingSet()
     {
         std::map<int, std::pair<double, double>> allocated;
-        db::Dataset& p = dm().awcRozrPoz;
+        db::Dataset& p = DMDok->awcRozrPoz;
         db::ControlsDisabled quiet(p);
         db::KeepPosition keep(p);
         for (p.first(); !p.eof(); p.next()) {

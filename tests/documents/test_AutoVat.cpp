@@ -3,6 +3,7 @@
 // VAT, net and cost-circle checks of the save with their messages.
 #include "VatFixture.h"
 #include "documents/AutoVat.h"
+#include "documents/DMDokumenty.h"
 
 using namespace zotest;
 
@@ -100,7 +101,7 @@ TEST_F(AutoVatTest, PostsTheMissingOutputVatOnceAndThenSaysItIsPosted)
     QString message;
     EXPECT_TRUE(AutoVat(message, QString(), 0, QString()));
     EXPECT_EQ(message, QString());
-    db::Dataset& z = dm().awcZapis;
+    db::Dataset& z = DMDok->awcZapis;
     ASSERT_TRUE(z.locate(QStringLiteral("KWOTA"), 30.0));
     EXPECT_EQ(z.fieldByName(QStringLiteral("KONTOWN")).asString(), QStringLiteral("201"));
     EXPECT_EQ(z.fieldByName(QStringLiteral("KONTOMA")).asString(), QStringLiteral("222-1"));

@@ -5,6 +5,7 @@
 #include "WorkingSetFixture.h"
 #include "app/DataPaths.h"
 #include "app/RecordLocks.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DeleteDokument.h"
 #include "services/Findings.h"
 #include "support/ChildProcess.h"
@@ -126,7 +127,7 @@ TEST_F(DeleteDokumentTest, RefusalsChangeNothing)
         }
         EXPECT_EQ(lockRows(), QStringLiteral("%1:ANNA %2:ANNA").arg(zaksiegowany).arg(otwarty));
         EXPECT_EQ(snapshot(), before);
-        EXPECT_FALSE(dm().awcDok.isActive()); // the working set is dropped
+        EXPECT_FALSE(DMDok->awcDok.isActive()); // the working set is dropped
     }
     anna->go();
     anna2->go();

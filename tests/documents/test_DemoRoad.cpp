@@ -20,6 +20,7 @@
 #include "app/ZoUser.h"
 #include "documents/AutoVat.h"
 #include "documents/CheckDekret.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentNumeracja.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/PostDokumenty.h"
@@ -177,7 +178,7 @@ protected:
         db::Database& db = year();
         LoadDokumentHeader(-1, true);
         LoadDokument(-1, true, false);
-        db::Dataset& dok = DM->awcDok;
+        db::Dataset& dok = DMDok->awcDok;
         dok.append();
         const int id = int(NextStoredNumber(db, 3));
         dok.fieldByName(S("ID")).setAsInt(id);
@@ -218,7 +219,7 @@ protected:
             ReadDekretKonto(z.wn, wn);
             ReadDekretKonto(z.ma, ma);
             const bool rozrach = wn.RODZAJ == S("R") || ma.RODZAJ == S("R");
-            db::Dataset& zap = DM->awcZapis;
+            db::Dataset& zap = DMDok->awcZapis;
             zap.append();
             zap.fieldByName(S("ID")).setAsInt(int(NextStoredNumber(db, 4)));
             zap.fieldByName(S("IDDOK")).setAsInt(id);
@@ -230,32 +231,32 @@ protected:
             zap.fieldByName(S("TYPROZR")).setAsInt(rozrach ? 0 : 2);
             zap.post();
             if (rozrach)
-                UpdateRozrachFromDekret(id, zap, DM->mdRozrach, &DM->awcRozrPoz, dok,
+                UpdateRozrachFromDekret(id, zap, DMDok->mdRozrach, &DMDok->awcRozrPoz, dok,
                                         wn.RODZAJ == S("R") ? wn.NUMER : ma.NUMER,
                                         wn.RODZAJ == S("R") ? S("W") : S("M"), true, date.addDays(14));
         }
         RefreshRozrachVisible();
 
         const int idVat = int(NextStoredNumber(db, 6));
-        DM->mdVAT.append();
-        DM->mdVAT.fieldByName(S("ID")).setAsInt(idVat);
-        DM->mdVAT.fieldByName(S("IDDOK")).setAsInt(id);
-        DM->mdVAT.fieldByName(S("TYP")).setAsString(QString(vatTyp));
-        DM->mdVAT.fieldByName(S("CZYKOR")).setAsString(S("N"));
-        DM->mdVAT.fieldByName(S("TYP_DOWODU")).setAsInt(-1);
-        DM->mdVAT.fieldByName(S("DATAVAT")).setAsDate(date);
-        DM->mdVAT.fieldByName(S("IDRODZ"))
+        DMDok->mdVAT.append();
+        DMDok->mdVAT.fieldByName(S("ID")).setAsInt(idVat);
+        DMDok->mdVAT.fieldByName(S("IDDOK")).setAsInt(id);
+        DMDok->mdVAT.fieldByName(S("TYP")).setAsString(QString(vatTyp));
+        DMDok->mdVAT.fieldByName(S("CZYKOR")).setAsString(S("N"));
+        DMDok->mdVAT.fieldByName(S("TYP_DOWODU")).setAsInt(-1);
+        DMDok->mdVAT.fieldByName(S("DATAVAT")).setAsDate(date);
+        DMDok->mdVAT.fieldByName(S("IDRODZ"))
             .setAsInt(int(count(S("select min(ID) from R00019QZ where TYP = ?"), {QString(vatTyp)})));
-        DM->mdVAT.fieldByName(S("RODZAJ")).setAsInt(vatTyp == u'S' ? 1 : 2);
-        DM->mdVAT.post();
-        DM->awcVATPoz.append();
-        DM->awcVATPoz.fieldByName(S("ID")).setAsInt(int(NextStoredNumber(db, 9)));
-        DM->awcVATPoz.fieldByName(S("IDVATREJ")).setAsInt(idVat);
-        DM->awcVATPoz.fieldByName(S("IDSTAWKI")).setAsInt(sv23);
-        DM->awcVATPoz.fieldByName(S("KWOTANETTO")).setAsDouble(netto);
-        DM->awcVATPoz.fieldByName(S("KWOTAVAT")).setAsDouble(ObliczKwoteVat(netto, 23));
-        DM->awcVATPoz.fieldByName(S("TAX_FREE")).setAsBool(false);
-        DM->awcVATPoz.post();
+        DMDok->mdVAT.fieldByName(S("RODZAJ")).setAsInt(vatTyp == u'S' ? 1 : 2);
+        DMDok->mdVAT.post();
+        DMDok->awcVATPoz.append();
+        DMDok->awcVATPoz.fieldByName(S("ID")).setAsInt(int(NextStoredNumber(db, 9)));
+        DMDok->awcVATPoz.fieldByName(S("IDVATREJ")).setAsInt(idVat);
+        DMDok->awcVATPoz.fieldByName(S("IDSTAWKI")).setAsInt(sv23);
+        DMDok->awcVATPoz.fieldByName(S("KWOTANETTO")).setAsDouble(netto);
+        DMDok->awcVATPoz.fieldByName(S("KWOTAVAT")).setAsDouble(ObliczKwoteVat(netto, 23));
+        DMDok->awcVATPoz.fieldByName(S("TAX_FREE")).setAsBool(false);
+        DMDok->awcVATPoz.post();
 
         expectPassesSaveChecks(symbol);
         dok.fieldByName(S("MODYF")).setAsString(S("N"));
@@ -280,7 +281,7 @@ protected:
         SCOPED_TRACE(where.toStdString());
         double wn = 0, ma = 0;
         bool vatAccounts = false;
-        for (const TZapisCache& z : DM->aZapisy) {
+        for (const TZapisCache& z : DMDok->aZapisy) {
             QString message;
             bool ew = false, em = false, ek = false;
             CheckDekret(z.KontoWn, z.KontoMa, z.Kwota, z.KwotaWal, message, ew, em, ek);
@@ -290,14 +291,14 @@ protected:
             vatAccounts = vatAccounts || z.VatWn == S("T") || z.VatMa == S("T");
         }
         EXPECT_TRUE(same(wn, ma)) << wn << " / " << ma;
-        const bool entries = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
+        const bool entries = DMDok->mdVAT.isActive() && !DMDok->mdVAT.isEmpty();
         EXPECT_FALSE(vatAccounts && !entries) << "Wystąpiły konta VAT lecz brak wpisów do rejestru.";
         EXPECT_EQ(VatAmountCheck(), QString());
         EXPECT_EQ(NetAmountCheck(), QString());
         if (!entries) return;
-        EXPECT_FALSE(DM->awcDok.fieldByName(S("NAZWASKROCONA")).asString().isEmpty());
-        EXPECT_FALSE(DM->awcDok.fieldByName(S("NIP")).asString().isEmpty());
-        db::Dataset& vat = DM->mdVAT;
+        EXPECT_FALSE(DMDok->awcDok.fieldByName(S("NAZWASKROCONA")).asString().isEmpty());
+        EXPECT_FALSE(DMDok->awcDok.fieldByName(S("NIP")).asString().isEmpty());
+        db::Dataset& vat = DMDok->mdVAT;
         for (vat.first(); !vat.eof(); vat.next()) {
             TVatRejDane wpis;
             wpis.Typ = vat.fieldByName(S("TYP")).asString().at(0);
@@ -305,7 +306,7 @@ protected:
             wpis.IdRodz = vat.fieldByName(S("IDRODZ")).asInt();
             wpis.Rodzaj = vat.fieldByName(S("RODZAJ")).asInt();
             const TVatRejBlad blad =
-                CheckVatRej(wpis, VatPozycjeWpisu(DM->awcVATPoz, vat.fieldByName(S("ID")).asInt()));
+                CheckVatRej(wpis, VatPozycjeWpisu(DMDok->awcVATPoz, vat.fieldByName(S("ID")).asInt()));
             EXPECT_TRUE(blad.ok()) << blad.Tekst.toStdString();
         }
     }

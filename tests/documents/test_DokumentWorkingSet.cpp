@@ -3,6 +3,7 @@
 // killed in the middle), and emptying it when the editor closes.
 #include "WorkingSetFixture.h"
 #include "app/DataPaths.h"
+#include "documents/DMDokumenty.h"
 #include "services/Services.h"
 #include "support/ChildProcess.h"
 
@@ -20,7 +21,7 @@ protected:
     // A VAT entry with two rate rows added to the working set.
     int addVatInWorkingSet()
     {
-        db::Dataset& vat = dm().mdVAT;
+        db::Dataset& vat = DMDok->mdVAT;
         const int id = nextId(6);
         vat.append();
         vat.fieldByName(QStringLiteral("ID")).setAsInt(id);
@@ -29,7 +30,7 @@ protected:
         vat.fieldByName(QStringLiteral("DATAVAT")).setAsDate(QDate(2024, 3, 15));
         vat.fieldByName(QStringLiteral("RODZAJ")).setAsInt(1);
         vat.post();
-        db::Dataset& poz = dm().awcVATPoz;
+        db::Dataset& poz = DMDok->awcVATPoz;
         for (double netto : {100.0, 50.0}) {
             poz.append();
             poz.fieldByName(QStringLiteral("ID")).setAsInt(nextId(9));
@@ -120,12 +121,12 @@ TEST_F(DokumentWorkingSetTest, ADocumentWithManyItemsLoadsThemAllAndShowsItsOwn)
     EXPECT_EQ(loaded, all);
     EXPECT_EQ(DokumentIds().RozrachDok, all);
     EXPECT_EQ(shownItems(), own);
-    EXPECT_EQ(dm().awcZapis.recordCount(), n);
-    EXPECT_EQ(dm().aZapisy.size(), n);
-    EXPECT_EQ(dm().awcRozrPoz.recordCount(), 5);
-    EXPECT_EQ(dm().mdVAT.recordCount(), 1);
-    EXPECT_EQ(dm().awcVAT.recordCount(), 1);
-    EXPECT_EQ(dm().awcVATPoz.recordCount(), 2);
+    EXPECT_EQ(DMDok->awcZapis.recordCount(), n);
+    EXPECT_EQ(DMDok->aZapisy.size(), n);
+    EXPECT_EQ(DMDok->awcRozrPoz.recordCount(), 5);
+    EXPECT_EQ(DMDok->mdVAT.recordCount(), 1);
+    EXPECT_EQ(DMDok->awcVAT.recordCount(), 1);
+    EXPECT_EQ(DMDok->awcVATPoz.recordCount(), 2);
     EXPECT_EQ(DokumentIds().VatDok.size(), 1u);
     expectOpenAmountsInWorkingSet();
 }
@@ -140,8 +141,8 @@ TEST_F(DokumentWorkingSetTest, ANewDocumentStartsEmptyAndTheLoadReportsItsSteps)
     services::documentProgress().finish = [&] { shown << QStringLiteral("koniec"); };
 
     EXPECT_FALSE(LoadDokumentHeader(-1, true));
-    EXPECT_TRUE(dm().awcDok.isActive());
-    EXPECT_TRUE(dm().awcDok.findField(QStringLiteral("NUMERDOW")));
+    EXPECT_TRUE(DMDok->awcDok.isActive());
+    EXPECT_TRUE(DMDok->awcDok.findField(QStringLiteral("NUMERDOW")));
     LoadDokument(-1, true, false);
     EXPECT_TRUE(shown.isEmpty());
     LoadDokument(-1, true, true);
@@ -153,8 +154,9 @@ TEST_F(DokumentWorkingSetTest, ANewDocumentStartsEmptyAndTheLoadReportsItsSteps)
                      QStringLiteral("Przygotowanie rozrachunków... (może zająć chwilkę)"),
                      QStringLiteral("Przygotowanie rejestru VAT..."),
                      QStringLiteral("Przygotowanie pozycji rejestru VAT..."), QStringLiteral("koniec")}));
-    for (db::Dataset* ds : std::initializer_list<db::Dataset*>{
-             &dm().awcZapis, &dm().awcRozrPoz, &dm().mdRozrach, &dm().mdVAT, &dm().awcVAT, &dm().awcVATPoz}) {
+    for (db::Dataset* ds :
+         std::initializer_list<db::Dataset*>{&DMDok->awcZapis, &DMDok->awcRozrPoz, &DMDok->mdRozrach,
+                                             &DMDok->mdVAT, &DMDok->awcVAT, &DMDok->awcVATPoz}) {
         EXPECT_TRUE(ds->isActive()) << ds->name().toStdString();
         EXPECT_TRUE(ds->isEmpty()) << ds->name().toStdString();
     }
@@ -180,8 +182,8 @@ TEST_F(DokumentWorkingSetTest, AFailedSaveLeavesNothingAndTheSameWorkingSetSaves
         RefreshRozrachVisible();
         const auto itemsBefore = items();
         const std::set<int> shownBefore = shownItems();
-        const int changes[] = {dm().awcDok.changeCount(), dm().awcZapis.changeCount(),
-                               dm().awcRozrPoz.changeCount(), dm().awcVATPoz.changeCount()};
+        const int changes[] = {DMDok->awcDok.changeCount(), DMDok->awcZapis.changeCount(),
+                               DMDok->awcRozrPoz.changeCount(), DMDok->awcVATPoz.changeCount()};
 
         db::testing::failNthWrite(failing);
         expectBox();
@@ -198,15 +200,15 @@ TEST_F(DokumentWorkingSetTest, AFailedSaveLeavesNothingAndTheSameWorkingSetSaves
         EXPECT_EQ(amount(QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {partner}), 500);
 
         // The working set is as it was.
-        const int changesAfter[] = {dm().awcDok.changeCount(), dm().awcZapis.changeCount(),
-                                    dm().awcRozrPoz.changeCount(), dm().awcVATPoz.changeCount()};
+        const int changesAfter[] = {DMDok->awcDok.changeCount(), DMDok->awcZapis.changeCount(),
+                                    DMDok->awcRozrPoz.changeCount(), DMDok->awcVATPoz.changeCount()};
         EXPECT_TRUE(std::equal(std::begin(changes), std::end(changes), std::begin(changesAfter)));
         const auto itemsAfter = items();
         ASSERT_EQ(itemsAfter.size(), itemsBefore.size());
         for (const auto& [id, i] : itemsBefore)
             EXPECT_EQ(itemsAfter.at(id).kwotaRozl, i.kwotaRozl) << id;
         EXPECT_EQ(shownItems(), shownBefore);
-        EXPECT_EQ(dm().mdVAT.recordCount(), 1);
+        EXPECT_EQ(DMDok->mdVAT.recordCount(), 1);
 
         ASSERT_TRUE(SaveDokumentRozrach());
         EXPECT_EQ(rows(QStringLiteral("R00006QZ"), QStringLiteral("ID = ?"), {dok}), 1);
@@ -245,15 +247,15 @@ TEST_F(DokumentWorkingSetTest, SavingAnEditedDocumentDeletesOnlyTheItemsItLoaded
 
     openDokument(dok);
     QString message;
-    ASSERT_TRUE(DeleteRozrach(x, &dm().awcZapis, dm().mdRozrach, dok, message, dm().awcRozrPoz));
-    SubtractDekretFromRozrach(zy, dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, 50, 0);
-    dm().mdVAT.first();
-    dm().mdVAT.remove();
+    ASSERT_TRUE(DeleteRozrach(x, &DMDok->awcZapis, DMDok->mdRozrach, dok, message, DMDok->awcRozrPoz));
+    SubtractDekretFromRozrach(zy, DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, 50, 0);
+    DMDok->mdVAT.first();
+    DMDok->mdVAT.remove();
     // An id named for writing that the load never read is not the document's to delete.
     DokumentIds().RozrachDok.insert(stranger);
-    dm().awcDok.edit();
-    dm().awcDok.fieldByName(QStringLiteral("NUMERDOW")).setAsString(QStringLiteral("FA/zmieniona"));
-    dm().awcDok.post();
+    DMDok->awcDok.edit();
+    DMDok->awcDok.fieldByName(QStringLiteral("NUMERDOW")).setAsString(QStringLiteral("FA/zmieniona"));
+    DMDok->awcDok.post();
 
     ASSERT_TRUE(SaveDokumentRozrach());
     EXPECT_EQ(rows(QStringLiteral("R00020QZ"), QStringLiteral("ID in (?, ?)"), {x, y}), 0);
@@ -275,16 +277,16 @@ TEST_F(DokumentWorkingSetTest, ClosingTheEditorEmptiesTheWorkingSetWithoutWritin
     addZapis(dok, QStringLiteral("201"), QStringLiteral("700"), 100, 0, x);
     openDokument(dok);
     post(QStringLiteral("201"), QStringLiteral("700"), 10);
-    dm().awcDok.edit();
-    dm().awcDok.fieldByName(QStringLiteral("NUMERDOW")).setAsString(QStringLiteral("nie zapisany"));
-    dm().awcDok.post();
+    DMDok->awcDok.edit();
+    DMDok->awcDok.fieldByName(QStringLiteral("NUMERDOW")).setAsString(QStringLiteral("nie zapisany"));
+    DMDok->awcDok.post();
 
     ClearDokumentWorkingSet();
-    EXPECT_FALSE(dm().awcDok.isActive());
-    EXPECT_FALSE(dm().awcZapis.isActive());
-    EXPECT_FALSE(dm().mdRozrach.isActive());
-    EXPECT_FALSE(dm().mdVAT.isActive());
-    EXPECT_TRUE(dm().aZapisy.isEmpty());
+    EXPECT_FALSE(DMDok->awcDok.isActive());
+    EXPECT_FALSE(DMDok->awcZapis.isActive());
+    EXPECT_FALSE(DMDok->mdRozrach.isActive());
+    EXPECT_FALSE(DMDok->mdVAT.isActive());
+    EXPECT_TRUE(DMDok->aZapisy.isEmpty());
     EXPECT_TRUE(DokumentIds().RozrachDok.empty());
     EXPECT_TRUE(DokumentIds().RozrachDokVisible.empty());
     // A save now has nothing to write.
@@ -326,41 +328,41 @@ TEST_F(DokumentWorkingSetTest, ASaveKilledHalfWayLeavesAllOrNothing)
             own.dbFirmRok.connection().exec(QStringLiteral("PRAGMA cache_size = 8"));
             LoadDokumentHeader(-1, true);
             LoadDokument(-1, true, false);
-            own.awcDok.append();
-            own.awcDok.fieldByName(QStringLiteral("ID")).setAsInt(dok);
-            own.awcDok.fieldByName(QStringLiteral("SYMBOL")).setAsString(QStringLiteral("FV"));
-            own.awcDok.fieldByName(QStringLiteral("NUMER")).setAsString(QStringLiteral("FV/duży"));
-            own.awcDok.fieldByName(QStringLiteral("ZAKS")).setAsString(QStringLiteral("N"));
-            own.awcDok.post();
+            DMDok->awcDok.append();
+            DMDok->awcDok.fieldByName(QStringLiteral("ID")).setAsInt(dok);
+            DMDok->awcDok.fieldByName(QStringLiteral("SYMBOL")).setAsString(QStringLiteral("FV"));
+            DMDok->awcDok.fieldByName(QStringLiteral("NUMER")).setAsString(QStringLiteral("FV/duży"));
+            DMDok->awcDok.fieldByName(QStringLiteral("ZAKS")).setAsString(QStringLiteral("N"));
+            DMDok->awcDok.post();
             const QString opis(40, QLatin1Char('x'));
             for (int i = 0; i < n; ++i) {
-                own.awcZapis.append();
-                own.awcZapis.fieldByName(QStringLiteral("ID")).setAsInt(firstZapis + i);
-                own.awcZapis.fieldByName(QStringLiteral("IDDOK")).setAsInt(dok);
-                own.awcZapis.fieldByName(QStringLiteral("KONTOWN")).setAsString(QStringLiteral("201"));
-                own.awcZapis.fieldByName(QStringLiteral("KONTOMA")).setAsString(QStringLiteral("700"));
-                own.awcZapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(i + 1);
-                own.awcZapis.fieldByName(QStringLiteral("OPIS")).setAsString(opis);
-                own.awcZapis.fieldByName(QStringLiteral("IDROZR")).setAsInt(firstItem + i);
-                own.awcZapis.post();
-                own.mdRozrach.append();
-                own.mdRozrach.fieldByName(QStringLiteral("ID")).setAsInt(firstItem + i);
-                own.mdRozrach.fieldByName(QStringLiteral("STRONA")).setAsString(QStringLiteral("W"));
-                own.mdRozrach.fieldByName(QStringLiteral("KONTO")).setAsString(QStringLiteral("201"));
-                own.mdRozrach.fieldByName(QStringLiteral("KWOTA")).setAsDouble(i + 1);
-                own.mdRozrach.fieldByName(QStringLiteral("KWOTAROZL")).setAsDouble(i + 1);
-                own.mdRozrach.fieldByName(QStringLiteral("OPIS")).setAsString(opis);
-                own.mdRozrach.post();
+                DMDok->awcZapis.append();
+                DMDok->awcZapis.fieldByName(QStringLiteral("ID")).setAsInt(firstZapis + i);
+                DMDok->awcZapis.fieldByName(QStringLiteral("IDDOK")).setAsInt(dok);
+                DMDok->awcZapis.fieldByName(QStringLiteral("KONTOWN")).setAsString(QStringLiteral("201"));
+                DMDok->awcZapis.fieldByName(QStringLiteral("KONTOMA")).setAsString(QStringLiteral("700"));
+                DMDok->awcZapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(i + 1);
+                DMDok->awcZapis.fieldByName(QStringLiteral("OPIS")).setAsString(opis);
+                DMDok->awcZapis.fieldByName(QStringLiteral("IDROZR")).setAsInt(firstItem + i);
+                DMDok->awcZapis.post();
+                DMDok->mdRozrach.append();
+                DMDok->mdRozrach.fieldByName(QStringLiteral("ID")).setAsInt(firstItem + i);
+                DMDok->mdRozrach.fieldByName(QStringLiteral("STRONA")).setAsString(QStringLiteral("W"));
+                DMDok->mdRozrach.fieldByName(QStringLiteral("KONTO")).setAsString(QStringLiteral("201"));
+                DMDok->mdRozrach.fieldByName(QStringLiteral("KWOTA")).setAsDouble(i + 1);
+                DMDok->mdRozrach.fieldByName(QStringLiteral("KWOTAROZL")).setAsDouble(i + 1);
+                DMDok->mdRozrach.fieldByName(QStringLiteral("OPIS")).setAsString(opis);
+                DMDok->mdRozrach.post();
             }
-            own.mdVAT.append();
-            own.mdVAT.fieldByName(QStringLiteral("ID")).setAsInt(vat);
-            own.mdVAT.fieldByName(QStringLiteral("IDDOK")).setAsInt(dok);
-            own.mdVAT.post();
+            DMDok->mdVAT.append();
+            DMDok->mdVAT.fieldByName(QStringLiteral("ID")).setAsInt(vat);
+            DMDok->mdVAT.fieldByName(QStringLiteral("IDDOK")).setAsInt(dok);
+            DMDok->mdVAT.post();
             for (int i = 0; i < 2; ++i) {
-                own.awcVATPoz.append();
-                own.awcVATPoz.fieldByName(QStringLiteral("ID")).setAsInt(firstPoz + i);
-                own.awcVATPoz.fieldByName(QStringLiteral("IDVATREJ")).setAsInt(vat);
-                own.awcVATPoz.post();
+                DMDok->awcVATPoz.append();
+                DMDok->awcVATPoz.fieldByName(QStringLiteral("ID")).setAsInt(firstPoz + i);
+                DMDok->awcVATPoz.fieldByName(QStringLiteral("IDVATREJ")).setAsInt(vat);
+                DMDok->awcVATPoz.post();
             }
             Pause pause{&self, 0, n + n / 2}; // among the items
             if (insideTheWrite) {
@@ -404,7 +406,7 @@ TEST_F(DokumentWorkingSetTest, ASaveKilledHalfWayLeavesAllOrNothing)
         EXPECT_EQ(check.text(0), QStringLiteral("ok"));
         if (!insideTheWrite) {
             openDokument(dok);
-            EXPECT_EQ(dm().awcZapis.recordCount(), n);
+            EXPECT_EQ(DMDok->awcZapis.recordCount(), n);
             EXPECT_EQ(items().size(), size_t(n));
         }
     }

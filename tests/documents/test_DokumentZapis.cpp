@@ -4,6 +4,7 @@
 // collective document's question, a failed write) comes back as findings.
 #include "WorkingSetFixture.h"
 #include "app/ZoUser.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentZapis.h"
 #include "platform/sys/Dates.h"
 #include "services/Services.h"
@@ -24,7 +25,7 @@ public:
     using WorkingSetTest::post;
     db::Field& header(const QString& name)
     {
-        db::Dataset& dok = dm().awcDok;
+        db::Dataset& dok = DMDok->awcDok;
         if (dok.state() == db::Dataset::State::Browse) dok.edit();
         return dok.fieldByName(name);
     }

@@ -5,6 +5,7 @@
 // the items' own rates.
 #include "WorkingSetFixture.h"
 #include "app/SessionState.h"
+#include "documents/DMDokumenty.h"
 #include "documents/RozrachEdycja.h"
 
 using namespace zotest;
@@ -23,7 +24,7 @@ protected:
     }
     void open(TRozrachEdycja& e, int idRozr)
     {
-        e.Open(idRozr, &dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, 0, QStringLiteral("N"), dokId(),
+        e.Open(idRozr, &DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, 0, QStringLiteral("N"), dokId(),
                false);
     }
     double copyValue(TRozrachEdycja& e, int id, const char* field)
@@ -139,7 +140,7 @@ TEST_F(RozrachEdycjaTest, TheChecksOnSavingRunInTheirOrder)
     ClearDokumentWorkingSet();
     newDokument();
     TRozrachEdycja bo;
-    bo.Open(-1, nullptr, dm().mdRozrach, dm().awcRozrPoz, 1, QStringLiteral("T"), -1, false);
+    bo.Open(-1, nullptr, DMDok->mdRozrach, DMDok->awcRozrPoz, 1, QStringLiteral("T"), -1, false);
     bo.GoToItem();
     for (const auto& [field, value] :
          std::initializer_list<std::pair<const char*, QVariant>>{{"KONTO", QStringLiteral("201")},
@@ -164,7 +165,7 @@ TEST_F(RozrachEdycjaTest, ChangingTheSideDropsTheAllocationsOnlyWhenTheUserAgree
     const int platnosc = addRozrach(QStringLiteral("M"), QStringLiteral("201"), 400, 400);
     newDokument(); // the sets, as the settlements window has its own
     TRozrachEdycja e;
-    e.Open(-1, nullptr, dm().mdRozrach, dm().awcRozrPoz, 1, QStringLiteral("T"), -1, false);
+    e.Open(-1, nullptr, DMDok->mdRozrach, DMDok->awcRozrPoz, 1, QStringLiteral("T"), -1, false);
     e.GoToItem();
     e.Rozrach.fieldByName(QStringLiteral("KONTO")).setAsString(QStringLiteral("201"));
     e.Rozrach.fieldByName(QStringLiteral("KWOTA")).setAsDouble(300);

@@ -3,6 +3,7 @@
 // item may be deleted. Every case ends with open amounts that equal the amounts
 // less the allocations.
 #include "WorkingSetFixture.h"
+#include "documents/DMDokumenty.h"
 
 using namespace zotest;
 
@@ -76,8 +77,8 @@ TEST_F(RozrachunkiDekretowTest, APaymentDateGivenIsTheItemsAndOtherAccountsOpenN
     EXPECT_EQ(idRozrOf(plain), 0);
     // An account that is missing, or no longer a settlement account, opens nothing.
     for (const char* konto : {"999", "131"}) {
-        dm().awcZapis.locate(QStringLiteral("ID"), plain);
-        UpdateRozrachFromDekret(dokId(), dm().awcZapis, dm().mdRozrach, nullptr, dm().awcDok,
+        DMDok->awcZapis.locate(QStringLiteral("ID"), plain);
+        UpdateRozrachFromDekret(dokId(), DMDok->awcZapis, DMDok->mdRozrach, nullptr, DMDok->awcDok,
                                 QString::fromLatin1(konto), QStringLiteral("W"), true, {});
         EXPECT_EQ(idRozrOf(plain), 0) << konto;
     }
@@ -144,7 +145,7 @@ TEST_F(RozrachunkiDekretowTest, SubtractingTheWholePostingDeletesTheItemAndRetur
     EXPECT_EQ(shownItems(), std::set<int>{s.item}); // the partner is loaded, not shown
     expectOpenAmountsInWorkingSet();
 
-    SubtractDekretFromRozrach(s.zapis, dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, 100, 0);
+    SubtractDekretFromRozrach(s.zapis, DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, 100, 0);
     EXPECT_FALSE(item(s.item));
     EXPECT_FALSE(hasAllocation(s.allocation));
     EXPECT_EQ(existingItem(s.partner).kwotaRozl, 60); // open again
@@ -162,7 +163,7 @@ TEST_F(RozrachunkiDekretowTest, SubtractingPartOfAnItemKeepsItAndItsAllocations)
 {
     const Settled s = settledDocument(100, 60);
     openDokument(s.dok);
-    SubtractDekretFromRozrach(s.zapis, dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, -70, 0);
+    SubtractDekretFromRozrach(s.zapis, DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, -70, 0);
     const auto i = item(s.item);
     ASSERT_TRUE(i);
     EXPECT_EQ(i->kwota, 30);
@@ -176,16 +177,16 @@ TEST_F(RozrachunkiDekretowTest, SubtractingSaysWhenThePostingOrItsItemIsMissing)
     const Settled s = settledDocument(100, 60);
     openDokument(s.dok);
     expectBox();
-    SubtractDekretFromRozrach(987654, dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, 100, 0);
+    SubtractDekretFromRozrach(987654, DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, 100, 0);
     EXPECT_EQ(lastMessage(), QStringLiteral("Nie znaleziono dekretu!"));
 
     // The item is not among the working set's items.
-    dm().mdRozrach.setFiltered(false);
-    ASSERT_TRUE(dm().mdRozrach.locate(QStringLiteral("ID"), s.item));
-    dm().mdRozrach.remove();
-    dm().mdRozrach.setFiltered(true);
+    DMDok->mdRozrach.setFiltered(false);
+    ASSERT_TRUE(DMDok->mdRozrach.locate(QStringLiteral("ID"), s.item));
+    DMDok->mdRozrach.remove();
+    DMDok->mdRozrach.setFiltered(true);
     expectBox();
-    SubtractDekretFromRozrach(s.zapis, dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, 100, 0);
+    SubtractDekretFromRozrach(s.zapis, DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, 100, 0);
     EXPECT_EQ(lastMessage(), QStringLiteral("Nie znaleziono rozrachunku!"));
     EXPECT_EQ(idRozrOf(s.zapis), s.item); // nothing changed
     EXPECT_TRUE(hasAllocation(s.allocation));
@@ -204,14 +205,16 @@ TEST_F(RozrachunkiDekretowTest, AnExchangeDifferencePostingOfAnotherDocumentKeep
     const QString reason = QStringLiteral("Pozycja rozrachunku nie może być usunięta, gdyż jest powiązana z "
                                           "automatycznym dekretem różnic kursowych z innego dokumentu.");
     QString message;
-    EXPECT_FALSE(CanDeleteRozrach(s.item, &dm().awcZapis, dm().mdRozrach, dm().awcRozrPoz, s.dok, message));
+    EXPECT_FALSE(
+        CanDeleteRozrach(s.item, &DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, s.dok, message));
     EXPECT_EQ(message, reason);
     // Outside any document no exchange-difference posting belongs to the caller.
     message.clear();
-    EXPECT_FALSE(CanDeleteRozrach(s.item, nullptr, dm().mdRozrach, dm().awcRozrPoz, -1, message));
+    EXPECT_FALSE(CanDeleteRozrach(s.item, nullptr, DMDok->mdRozrach, DMDok->awcRozrPoz, -1, message));
     EXPECT_EQ(message, reason);
     message.clear();
-    EXPECT_FALSE(DeleteRozrach(s.item, &dm().awcZapis, dm().mdRozrach, s.dok, message, dm().awcRozrPoz));
+    EXPECT_FALSE(
+        DeleteRozrach(s.item, &DMDok->awcZapis, DMDok->mdRozrach, s.dok, message, DMDok->awcRozrPoz));
     EXPECT_EQ(message, reason);
 
     EXPECT_TRUE(hasAllocation(s.allocation));
@@ -240,7 +243,7 @@ TEST_F(RozrachunkiDekretowTest, DeletingAnItemTakesItsOwnExchangeDifferencePosti
     expectOpenAmountsInWorkingSet();
 
     QString message;
-    EXPECT_TRUE(DeleteRozrach(x, &dm().awcZapis, dm().mdRozrach, dok, message, dm().awcRozrPoz));
+    EXPECT_TRUE(DeleteRozrach(x, &DMDok->awcZapis, DMDok->mdRozrach, dok, message, DMDok->awcRozrPoz));
     EXPECT_TRUE(message.isEmpty());
     EXPECT_FALSE(item(x));
     EXPECT_FALSE(item(k));
@@ -270,16 +273,16 @@ TEST_F(RozrachunkiDekretowTest, DeletingAMergedItemUnlinksEveryPostingThatFedIt)
     RefreshRozrachVisible();
     ASSERT_EQ(shownItems().size(), 2u);
     // The editor's list stands on the other item; it stays there.
-    ASSERT_TRUE(dm().mdRozrach.locate(QStringLiteral("ID"), idRozrOf(other)));
+    ASSERT_TRUE(DMDok->mdRozrach.locate(QStringLiteral("ID"), idRozrOf(other)));
 
     QString message;
-    EXPECT_TRUE(DeleteRozrach(id, &dm().awcZapis, dm().mdRozrach, dokId(), message, dm().awcRozrPoz));
+    EXPECT_TRUE(DeleteRozrach(id, &DMDok->awcZapis, DMDok->mdRozrach, dokId(), message, DMDok->awcRozrPoz));
     EXPECT_EQ(idRozrOf(first), 0);
     EXPECT_EQ(idRozrOf(second), 0);
     EXPECT_EQ(idRozrOf(other), items().begin()->first);
     EXPECT_FALSE(item(id));
-    EXPECT_TRUE(dm().mdRozrach.isFiltered());
-    EXPECT_EQ(dm().mdRozrach.fieldByName(QStringLiteral("ID")).asInt(), idRozrOf(other));
+    EXPECT_TRUE(DMDok->mdRozrach.isFiltered());
+    EXPECT_EQ(DMDok->mdRozrach.fieldByName(QStringLiteral("ID")).asInt(), idRozrOf(other));
 }
 
 } // namespace

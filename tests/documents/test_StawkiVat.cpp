@@ -2,11 +2,12 @@
 // rates table, the window's rules for deleting and editing, and the ids of rates
 // added to the old list.
 #include "DocumentsFixture.h"
+#include "documents/DMDokumenty.h"
 #include "documents/StawkiVat.h"
 #include "documents/VatEntry.h"
+#include "platform/db/Table.h"
 #include "platform/db/Types.h"
 #include "zoadmin/VatRates.h"
-#include "platform/db/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ protected:
     }
     QList<int> filtered(int sets)
     {
-        db::Table& t = DM->tblStawkiVat;
+        db::Table& t = DMDok->tblStawkiVat;
         t.close();
         t.setFilter(StawkiVatFilter(sets));
         t.setFiltered(true);

@@ -3,6 +3,7 @@
 // set, and the VAT of a rate row with its tolerance.
 #include "VatFixture.h"
 #include "app/SessionState.h"
+#include "documents/DMDokumenty.h"
 #include "documents/VatEntry.h"
 #include "platform/sys/Dates.h"
 
@@ -168,18 +169,18 @@ TEST_F(VatEntryTest, DeletingAnEntryTakesItsRowsAndIsRefusedForAPostedDocument)
 {
     const int keep = vatEntry("Z", QDate(2024, 3, 1), 2, {{109, 100, 23}});
     const int gone = vatEntry("S", QDate(2024, 3, 1), 1, {{109, 100, 23}, {110, 50, 4}});
-    ASSERT_TRUE(DeleteVatRej(gone, dm().awcDok, dm().mdVAT, dm().awcVATPoz));
-    EXPECT_EQ(dm().mdVAT.recordCount(), 1);
-    EXPECT_EQ(VatPozycjeWpisu(dm().awcVATPoz, gone).size(), 0);
-    EXPECT_EQ(VatPozycjeWpisu(dm().awcVATPoz, keep).size(), 1);
+    ASSERT_TRUE(DeleteVatRej(gone, DMDok->awcDok, DMDok->mdVAT, DMDok->awcVATPoz));
+    EXPECT_EQ(DMDok->mdVAT.recordCount(), 1);
+    EXPECT_EQ(VatPozycjeWpisu(DMDok->awcVATPoz, gone).size(), 0);
+    EXPECT_EQ(VatPozycjeWpisu(DMDok->awcVATPoz, keep).size(), 1);
 
-    dm().awcDok.edit();
-    dm().awcDok.fieldByName(QStringLiteral("ZAKS")).setAsString(QStringLiteral("T"));
-    dm().awcDok.post();
+    DMDok->awcDok.edit();
+    DMDok->awcDok.fieldByName(QStringLiteral("ZAKS")).setAsString(QStringLiteral("T"));
+    DMDok->awcDok.post();
     expectBox();
-    EXPECT_FALSE(DeleteVatRej(keep, dm().awcDok, dm().mdVAT, dm().awcVATPoz));
+    EXPECT_FALSE(DeleteVatRej(keep, DMDok->awcDok, DMDok->mdVAT, DMDok->awcVATPoz));
     EXPECT_EQ(lastMessage(), QStringLiteral("Dokument nie może być usunięty,\r\ngdyż jest zaksięgowany."));
-    EXPECT_EQ(dm().mdVAT.recordCount(), 1);
+    EXPECT_EQ(DMDok->mdVAT.recordCount(), 1);
 }
 
 TEST_F(VatEntryTest, RateRowVatIsRoundedAndToleratesThreeGrosze)

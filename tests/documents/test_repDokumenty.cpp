@@ -3,6 +3,7 @@
 // one page when the user asks for it.
 #include "PostingFixture.h"
 #include "app/ZoFirm.h"
+#include "documents/DMDokumenty.h"
 #include "documents/repDokumenty.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -23,8 +24,8 @@ protected:
         if (!DM->tblDokumenty.isActive()) DM->tblDokumenty.open();
         DM->tblDokumenty.refresh();
         auto rep = CreateRepDokumenty(
-            DM->tblDokumenty, DM->qryZapisy, [marked](int id) { return marked.contains(id); }, keepTogether,
-            std::move(progress));
+            DM->tblDokumenty, DMDok->qryZapisy, [marked](int id) { return marked.contains(id); },
+            keepTogether, std::move(progress));
         rep->printedAt = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
         rep->prepare();
         return rep;

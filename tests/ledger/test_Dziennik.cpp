@@ -2,7 +2,7 @@
 // page sums, the criteria of the journal of postings as bound values, and the
 // turnovers of the partial journals.
 #include "LedgerEntriesFixture.h"
-#include "app/DMServer.h"
+#include "ledger/DMKsiegi.h"
 #include "ledger/Dziennik.h"
 #include "platform/db/Field.h"
 
@@ -133,7 +133,7 @@ TEST_F(LedgerEntriesTest, DziennikCriteriaAreBoundValuesAndCombine)
     addZapis(c, u("100"), u("201"), 75, 0, 2);
     exec(rok(), u("update R00006QZ set KODOPER = 'O''Neil' where ID = ?"), {c});
 
-    db::Query& q = DM->qryDziennik;
+    db::Query& q = DMKsiegi->qryDziennik;
     auto ids = [&](const TFltDziennik& f) {
         ApplyDziennikWarunek(q, BuildDziennikWarunek(f, false), f.SortIndex);
         QStringList out;

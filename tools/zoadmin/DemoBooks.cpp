@@ -20,6 +20,7 @@
 #include "app/ZoFirm.h"
 #include "documents/AutoVat.h"
 #include "documents/CheckDekret.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentNumeracja.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/PostDokumenty.h"
@@ -351,7 +352,7 @@ public:
 
         LoadDokumentHeader(-1, true);
         LoadDokument(-1, true, false);
-        db::Dataset& dok = DM->awcDok;
+        db::Dataset& dok = DMDok->awcDok;
         dok.append();
         const int id = int(NextStoredNumber(db, 3));
         dok.fieldByName(S("ID")).setAsInt(id);
@@ -458,7 +459,7 @@ private:
         const auto [rozrKonto, strona] = rozrachunek(wn, ma);
         const bool rozlicza = z.rozlicza >= 0;
 
-        db::Dataset& zapisy = DM->awcZapis;
+        db::Dataset& zapisy = DMDok->awcZapis;
         const int idZapis = int(NextStoredNumber(DM->dbFirmRok, 4));
         zapisy.append();
         zapisy.fieldByName(S("ID")).setAsInt(idZapis);
@@ -476,8 +477,8 @@ private:
 
         // Invoices are due in 14 days; a payment is due when it is made.
         const QDate platnosc = rozlicza ? date : date.addDays(14);
-        UpdateRozrachFromDekret(idDok, zapisy, DM->mdRozrach, &DM->awcRozrPoz, DM->awcDok, rozrKonto, strona,
-                                true, platnosc);
+        UpdateRozrachFromDekret(idDok, zapisy, DMDok->mdRozrach, &DMDok->awcRozrPoz, DMDok->awcDok, rozrKonto,
+                                strona, true, platnosc);
         RefreshRozrachVisible();
         if (!rozlicza) return;
         // The payment settles the invoice's item, as the settlement editor allocates it.
@@ -486,7 +487,7 @@ private:
         const int own = zapisy.fieldByName(S("IDROZR")).asInt();
         if (item == 0 || own == 0) session_.fail(where + S(" brak rozrachunku do rozliczenia."));
         TRozrachEdycja edycja;
-        edycja.Open(own, &zapisy, DM->mdRozrach, DM->awcRozrPoz, 0, QString(), idDok, false);
+        edycja.Open(own, &zapisy, DMDok->mdRozrach, DMDok->awcRozrPoz, 0, QString(), idDok, false);
         if (!edycja.Allocate(item)) session_.fail(where + S(" rozliczenie odrzucone."));
         TRozrachEdycja::Pole pole = TRozrachEdycja::Pole::Brak;
         if (!edycja.Validate(pole) || !edycja.WriteBack())
@@ -499,8 +500,8 @@ private:
     void addVat(int idDok, const DemoDok& d, const QDate& date, const QString& where)
     {
         db::Database& db = DM->dbFirmRok;
-        db::Dataset& vat = DM->mdVAT;
-        db::Dataset& poz = DM->awcVATPoz;
+        db::Dataset& vat = DMDok->mdVAT;
+        db::Dataset& poz = DMDok->awcVATPoz;
         TVatRejDane wpis;
         wpis.Typ = d.vatTyp;
         wpis.DataVat = date;
@@ -545,7 +546,7 @@ private:
     void check(const DemoDok& d, const QString& where)
     {
         double wn = 0, ma = 0;
-        for (const TZapisCache& z : DM->aZapisy) {
+        for (const TZapisCache& z : DMDok->aZapisy) {
             if (!z.KontoWn.isEmpty()) wn = double(RoundToDecimals(2, wn + z.Kwota));
             if (!z.KontoMa.isEmpty()) ma = double(RoundToDecimals(2, ma + z.Kwota));
         }
@@ -557,11 +558,11 @@ private:
         for (const QString& message : {VatAmountCheck(), NetAmountCheck()})
             if (!message.isEmpty()) session_.fail(where + S(" ") + message);
         bool vatAccounts = false;
-        for (const TZapisCache& z : DM->aZapisy)
+        for (const TZapisCache& z : DMDok->aZapisy)
             if (z.VatWn == QLatin1String("T") || z.VatMa == QLatin1String("T")) vatAccounts = true;
         if (vatAccounts && d.vatTyp.isNull())
             session_.fail(where + S(" Wystąpiły konta VAT lecz brak wpisów do rejestru."));
-        if (!d.vatTyp.isNull() && text(DM->awcDok, "NAZWASKROCONA").isEmpty())
+        if (!d.vatTyp.isNull() && text(DMDok->awcDok, "NAZWASKROCONA").isEmpty())
             session_.fail(where + S(" Brak nazwy skróconej w danych kontrahenta."));
     }
 

@@ -1,5 +1,6 @@
 #include "accounts/windows/edWzorceKS.h"
 #include "app/DMServer.h"
+#include "documents/DMDokumenty.h"
 #include "documents/windows/DocumentsWindowServices.h"
 #include "documents/windows/brBilansOtw.h"
 #include "documents/windows/dlgWzorzecKS.h"
@@ -9,7 +10,7 @@ void registerBilansOtwWindows()
 {
     services::windows().showBilansOtw = [] { ShowBilansOtw(); };
     services::documentEditor().wprowadzWzorzec = [] {
-        if (DM) WprowadzWzorzec(DM->awcZapis, DM->awcRozrach);
+        if (DMDok) WprowadzWzorzec(DMDok->awcZapis, DMDok->awcRozrach);
     };
     // The template line editor offers the standard descriptions of the document windows.
     WzorceChooseOpis() = [](QString& opis) {

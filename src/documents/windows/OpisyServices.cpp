@@ -2,6 +2,7 @@
 // editor and the main window reach them.
 #include "accounts/windows/KartotekaKonta.h"
 #include "app/DMServer.h"
+#include "documents/DMDokumenty.h"
 #include "documents/windows/DocumentsWindowServices.h"
 #include "documents/windows/KontrahDok.h"
 #include "documents/windows/brOpisy.h"
@@ -16,6 +17,6 @@ void registerOpisyWindows()
         return SelectKontoKartoteki(Kind, Id, Numer, Single, Nazwa);
     };
     hooks.chooseKontrahDok = [](const QStringList& Konta) {
-        if (DM) ChooseKontrahDok(DM->awcDok, Konta);
+        if (DMDok) ChooseKontrahDok(DMDok->awcDok, Konta);
     };
 }

@@ -3,6 +3,7 @@
 #include "documents/windows/DocumentsWindowServices.h"
 
 #include "app/DMServer.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/repDekretacja.h"
 #include "documents/windows/dlgSaldoKonta.h"
@@ -18,8 +19,8 @@ void registerRozrachWindows()
     hooks.editRozrach = [](int IdRozr, int Mode, const QString& CzyBo, int IdDok, bool AutoAllocate,
                            bool NumerDowRequired) {
         if (!DM) return 0;
-        const bool saved = EditRozrach(IdRozr, &DM->awcZapis, DM->mdRozrach, DM->awcRozrPoz, Mode, CzyBo,
-                                       IdDok, AutoAllocate, !NumerDowRequired);
+        const bool saved = EditRozrach(IdRozr, &DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, Mode,
+                                       CzyBo, IdDok, AutoAllocate, !NumerDowRequired);
         // An exchange-difference posting made in the editor feeds an item of the document.
         if (saved) RefreshRozrachVisible();
         return saved ? 1 : 0;

@@ -1,9 +1,9 @@
 // The VAT entry editor, the automatic VAT posting, the cost circle and the VAT
 // checks, as the document editor runs them through its hooks.
-#include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/Rounding.h"
 #include "documents/AutoVat.h"
+#include "documents/DMDokumenty.h"
 #include "documents/RecordScan.h"
 #include "documents/VatEntry.h"
 #include "documents/windows/DocumentsWindowServices.h"
@@ -19,7 +19,7 @@ namespace {
 
 int idDok()
 {
-    return IdFieldValue(DM->awcDok, QStringLiteral("ID"));
+    return IdFieldValue(DMDok->awcDok, QStringLiteral("ID"));
 }
 
 void postKragKosztow(const QString& Opis, double Kwota)
@@ -32,8 +32,8 @@ void postKragKosztow(const QString& Opis, double Kwota)
                            "krąg."));
         return;
     }
-    EditDekret(idDok(), -1, DM->awcDok, DM->awcZapis, DM->mdRozrach, DM->awcRozrPoz, 1, QString(), zam,
-               Opis.isEmpty() ? QStringLiteral("Automatyczne zamykanie kręgu kosztów") : Opis, Kwota, 0,
+    EditDekret(idDok(), -1, DMDok->awcDok, DMDok->awcZapis, DMDok->mdRozrach, DMDok->awcRozrPoz, 1, QString(),
+               zam, Opis.isEmpty() ? QStringLiteral("Automatyczne zamykanie kręgu kosztów") : Opis, Kwota, 0,
                frmEditDokument);
 }
 
@@ -61,13 +61,15 @@ void registerVatEntryWindows()
     services::DocumentEditor& h = services::documentEditor();
     h.editVatRej = [](int Mode, QChar Side, double PropZakup, double PropSprzedaz, bool SamVat, QString&,
                       int&, QString&) {
-        const int id = Mode == 0 && !DM->mdVAT.isEmpty() ? IdFieldValue(DM->mdVAT, QStringLiteral("ID")) : 0;
-        return EditVatRej(id, idDok(), DM->awcDok, DM->mdVAT, DM->awcVATPoz, Mode, Side, PropZakup,
+        const int id =
+            Mode == 0 && !DMDok->mdVAT.isEmpty() ? IdFieldValue(DMDok->mdVAT, QStringLiteral("ID")) : 0;
+        return EditVatRej(id, idDok(), DMDok->awcDok, DMDok->mdVAT, DMDok->awcVATPoz, Mode, Side, PropZakup,
                           PropSprzedaz, SamVat, frmEditDokument);
     };
     h.deleteVatRej = [] {
-        if (DM->mdVAT.isEmpty()) return;
-        DeleteVatRej(IdFieldValue(DM->mdVAT, QStringLiteral("ID")), DM->awcDok, DM->mdVAT, DM->awcVATPoz);
+        if (DMDok->mdVAT.isEmpty()) return;
+        DeleteVatRej(IdFieldValue(DMDok->mdVAT, QStringLiteral("ID")), DMDok->awcDok, DMDok->mdVAT,
+                     DMDok->awcVATPoz);
     };
     h.autoVat = [](const QString& Opis, int TypRozr, const QString& KontoWn, QString& Message) {
         return AutoVat(Message, Opis, TypRozr, KontoWn);

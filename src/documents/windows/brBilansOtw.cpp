@@ -8,6 +8,7 @@
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
+#include "documents/DMDokumenty.h"
 #include "documents/dmZestBilansOtw.h"
 #include "documents/windows/edBilansOtw.h"
 #include "platform/db/DatasetGuards.h"
@@ -237,7 +238,7 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
     onClose = [this](widgets::CloseAction& action) {
         Zatwierdz();
         dseBilansOtw->setDataSet(nullptr);
-        if (DM) DM->tblKontaBO.close();
+        if (DMDok) DMDok->tblKontaBO.close();
         CloseMdiChild(action, frmBilansOtw);
     };
     resize(DefaultMdiChildWidth, DefaultMdiChildHeight);
@@ -398,6 +399,6 @@ void TfrmBilansOtw::Zatwierdz()
 void ShowBilansOtw()
 {
     if (!DM || !CreateMdiForm(frmBilansOtw)) return;
-    frmBilansOtw->dseBilansOtw->setDataSet(&DM->tblKontaBO);
-    ShowMdiChildWithDataSets(frmBilansOtw, {frmBilansOtw->dseBilansOtw}, {&DM->tblKontaBO});
+    frmBilansOtw->dseBilansOtw->setDataSet(&DMDok->tblKontaBO);
+    ShowMdiChildWithDataSets(frmBilansOtw, {frmBilansOtw->dseBilansOtw}, {&DMDok->tblKontaBO});
 }

@@ -12,6 +12,7 @@
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DeleteDokument.h"
 #include "documents/DokPrzeglad.h"
 #include "documents/PostDokumenty.h"
@@ -480,7 +481,7 @@ void TfrmBrowseDokPrzeglad::RefreshDekrety()
     refreshing_ = true;
     try {
         if (isVisible() && DM && DM->tblDokumenty.isActive()) {
-            db::Query& q = DM->qryZapisy;
+            db::Query& q = DMDok->qryZapisy;
             db::ControlsDisabled quiet(q);
             q.close();
             q.paramByName(QStringLiteral("IDDOK")).setAsInt(CurrentId());
@@ -780,7 +781,7 @@ void TfrmBrowseDokPrzeglad::Drukuj()
             t.onFilterRecord = [this](db::Dataset& ds, bool& accept) { FilterMarked(ds, accept); };
             t.setFiltered(true);
             t.refilter();
-            PrintDokumenty(t, DM->qryZapisy, *marks);
+            PrintDokumenty(t, DMDok->qryZapisy, *marks);
         } catch (const std::exception& error) {
             ShowError(QString::fromStdString(error.what()));
         }
@@ -879,11 +880,11 @@ void ShowDokumenty()
 {
     if (!DM || !CreateMdiForm(frmBrowseDokPrzeglad)) return;
     // No document is current yet: the pane stays empty until the first one is.
-    DM->qryZapisy.close();
-    DM->qryZapisy.paramByName(QStringLiteral("IDDOK")).setAsInt(0);
+    DMDok->qryZapisy.close();
+    DMDok->qryZapisy.paramByName(QStringLiteral("IDDOK")).setAsInt(0);
     ShowMdiChildWithDataSets(frmBrowseDokPrzeglad,
                              {frmBrowseDokPrzeglad->dseDokumenty, frmBrowseDokPrzeglad->dseZapisy},
-                             {&DM->tblDokumenty, &DM->qryZapisy});
+                             {&DM->tblDokumenty, &DMDok->qryZapisy});
     frmBrowseDokPrzeglad->RefreshDekrety();
 }
 

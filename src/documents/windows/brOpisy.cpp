@@ -3,6 +3,7 @@
 
 #include "app/DMServer.h"
 #include "app/ZoUser.h"
+#include "documents/DMDokumenty.h"
 #include "documents/Opisy.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -208,8 +209,8 @@ void TfrmBrOpisy::Usun()
         ShowError(e.message());
         return;
     }
-    reopen(DM->qryFirmRokOpisy);
-    reopen(DM->qryFirmRokOpisyDLG);
+    reopen(DMDok->qryFirmRokOpisy);
+    reopen(DMDok->qryFirmRokOpisyDLG);
     EnableActions();
 }
 
@@ -262,7 +263,7 @@ QString TfrmEdOpis::Recheck()
 void ShowOpisy()
 {
     if (!DM || !CreateMdiForm(frmBrOpisy)) return;
-    ShowMdiChildWithDataSets(frmBrOpisy, {frmBrOpisy->dseOpisy}, {&DM->qryFirmRokOpisy});
+    ShowMdiChildWithDataSets(frmBrOpisy, {frmBrOpisy->dseOpisy}, {&DMDok->qryFirmRokOpisy});
     frmBrOpisy->EnableActions();
 }
 
@@ -270,10 +271,10 @@ ModalResult ChooseOpis(QString& Opis)
 {
     if (!DM || !CreateMdiForm(frmBrOpisyDLG)) return mrCancel;
     const ModalResult result =
-        ShowModalWithDataSets(frmBrOpisyDLG, {frmBrOpisyDLG->dseOpisy}, {&DM->qryFirmRokOpisyDLG});
-    if (result == mrOk && DM->qryFirmRokOpisyDLG.isActive() && !DM->qryFirmRokOpisyDLG.isEmpty())
-        Opis = DM->qryFirmRokOpisyDLG.fieldByName(QStringLiteral("OPIS")).asString();
+        ShowModalWithDataSets(frmBrOpisyDLG, {frmBrOpisyDLG->dseOpisy}, {&DMDok->qryFirmRokOpisyDLG});
+    if (result == mrOk && DMDok->qryFirmRokOpisyDLG.isActive() && !DMDok->qryFirmRokOpisyDLG.isEmpty())
+        Opis = DMDok->qryFirmRokOpisyDLG.fieldByName(QStringLiteral("OPIS")).asString();
     // The list window shows what the chooser changed.
-    reopen(DM->qryFirmRokOpisy);
+    reopen(DMDok->qryFirmRokOpisy);
     return result;
 }

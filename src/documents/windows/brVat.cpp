@@ -4,6 +4,7 @@
 #include "app/DataSetUtils.h"
 #include "app/Rights.h"
 #include "app/ZoUser.h"
+#include "documents/DMDokumenty.h"
 #include "documents/StawkiVat.h"
 #include "platform/calc/BitSelect.h"
 #include "platform/db/Field.h"
@@ -150,13 +151,13 @@ void ShowStawkiVat(int rateSets)
 {
     if (!DM) return;
     if (frmStawkiVat) { // keeps the list it shows
-        ShowKartoteka(frmStawkiVat, DM->tblStawkiVat, unusedMarks());
+        ShowKartoteka(frmStawkiVat, DMDok->tblStawkiVat, unusedMarks());
         return;
     }
     TfrmKaVAT::PendingRateSets() = rateSets;
-    filterTo(DM->tblStawkiVat, rateSets);
-    ShowKartoteka(frmStawkiVat, DM->tblStawkiVat, unusedMarks());
-    if (!frmStawkiVat) DM->tblStawkiVat.setFiltered(false);
+    filterTo(DMDok->tblStawkiVat, rateSets);
+    ShowKartoteka(frmStawkiVat, DMDok->tblStawkiVat, unusedMarks());
+    if (!frmStawkiVat) DMDok->tblStawkiVat.setFiltered(false);
 }
 
 ModalResult ChooseStawkaVat(int rateSets, int& Id)
@@ -164,9 +165,9 @@ ModalResult ChooseStawkaVat(int rateSets, int& Id)
     Id = 0;
     if (!DM) return mrCancel;
     TfrmKaVAT::PendingRateSets() = rateSets;
-    db::Table& t = DM->tblStawkiVatDLG;
+    db::Table& t = DMDok->tblStawkiVatDLG;
     filterTo(t, rateSets);
-    const ModalResult result = ChooseKartotekaPoz(frmStawkiVatDLG, t, unusedMarks(), DM->tblStawkiVat);
+    const ModalResult result = ChooseKartotekaPoz(frmStawkiVatDLG, t, unusedMarks(), DMDok->tblStawkiVat);
     if (result == mrOk && t.isActive() && !t.isEmpty()) Id = t.fieldByName(QStringLiteral("ID")).asInt();
     t.setFiltered(false);
     return result;

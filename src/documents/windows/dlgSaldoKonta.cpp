@@ -2,6 +2,7 @@
 #include "documents/windows/dlgSaldoKonta.h"
 
 #include "app/DMServer.h"
+#include "documents/DMDokumenty.h"
 #include "platform/widgets/Form.h"
 #include "services/ModalResult.h"
 
@@ -83,8 +84,8 @@ void SaldoKontaDokumentu(const QString& Konto)
 {
     if (!DM) return;
     TSaldoKontaRec rec;
-    const db::Field& id = DM->awcDok.fieldByName(QStringLiteral("ID"));
-    const int idDok = DM->awcDok.isActive() && !id.isNull() ? id.asInt() : -1;
-    if (!ComputeSaldoKonta(Konto, idDok, DM->awcZapis, rec)) return;
+    const db::Field& id = DMDok->awcDok.fieldByName(QStringLiteral("ID"));
+    const int idDok = DMDok->awcDok.isActive() && !id.isNull() ? id.asInt() : -1;
+    if (!ComputeSaldoKonta(Konto, idDok, DMDok->awcZapis, rec)) return;
     ShowSaldoKonta(rec);
 }

@@ -2,6 +2,7 @@
 #include "documents/windows/dlgWzorzecKS.h"
 
 #include "app/DMServer.h"
+#include "documents/DMDokumenty.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Format.h"
@@ -143,12 +144,12 @@ bool WprowadzWzorzec(db::Dataset& Zapisy, db::Dataset& Rozrach)
     form->deleteLater();
     if (result != mrOk) return false;
 
-    const int idDok = DM->awcDok.fieldByName(QStringLiteral("ID")).asInt();
+    const int idDok = DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt();
     TProgressBox box;
     box.Caption = QStringLiteral("Przepisywanie dekretów z wzorca");
     box.Max = int(typed.size());
-    const QStringList errors =
-        DopiszWzorzec(typed, idDok, Zapisy, Rozrach, &DM->awcRozrPoz, DM->awcDok, [&box](int row, int count) {
+    const QStringList errors = DopiszWzorzec(
+        typed, idDok, Zapisy, Rozrach, &DMDok->awcRozrPoz, DMDok->awcDok, [&box](int row, int count) {
             box.Info = QStringLiteral("Pozycja: ") + QString::number(row) + QStringLiteral(" / ") +
                        QString::number(count);
             box.Done = row;

@@ -14,6 +14,7 @@
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "documents/AutoVat.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentNumeracja.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/DokumentZapis.h"
@@ -239,10 +240,10 @@ TfrmEditDokument::TfrmEditDokument(QWidget* parent) : widgets::Form(parent)
     setKeyPreview(true);
 
     if (DM) {
-        dsDok.setDataSet(&DM->awcDok);
-        dsZapis.setDataSet(&DM->awcZapis);
-        dsVAT.setDataSet(&DM->mdVAT);
-        dsRozrach.setDataSet(&DM->mdRozrach);
+        dsDok.setDataSet(&DMDok->awcDok);
+        dsZapis.setDataSet(&DMDok->awcZapis);
+        dsVAT.setDataSet(&DMDok->mdVAT);
+        dsRozrach.setDataSet(&DMDok->mdRozrach);
     }
 
     buildHeaderPages();
@@ -259,7 +260,8 @@ TfrmEditDokument::TfrmEditDokument(QWidget* parent) : widgets::Form(parent)
     // the window's close), as a new account is not.
     onCloseQuery = [this] {
         const bool saved = modalResult() == mrOk || modalResult() == kModalResultDalej;
-        if (saved || Mode != 1 || !DM || !DM->awcZapis.isActive() || DM->awcZapis.isEmpty()) return true;
+        if (saved || Mode != 1 || !DMDok || !DMDok->awcZapis.isActive() || DMDok->awcZapis.isEmpty())
+            return true;
         return AskYesNo(QStringLiteral("Niezapisane dane. Czy chcesz kontynuować wyjście?")) == mrYes;
     };
     connect(btnOK, &QPushButton::clicked, this, [this] { save(mrOk); });
@@ -277,8 +279,8 @@ TfrmEditDokument::TfrmEditDokument(QWidget* parent) : widgets::Form(parent)
     onKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) { formKeyDown(key, modifiers); };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // The first visit of an empty postings grid offers the first posting.
-        if (now != grdDekrety || !Shown || AutoPostingOffered || !DM || !DM->awcZapis.isActive() ||
-            !DM->awcZapis.isEmpty() || posted() || vatOnly())
+        if (now != grdDekrety || !Shown || AutoPostingOffered || !DMDok || !DMDok->awcZapis.isActive() ||
+            !DMDok->awcZapis.isEmpty() || posted() || vatOnly())
             return;
         AutoPostingOffered = true;
         QTimer::singleShot(0, this, [this] { guarded([this] { DekretNowy(); }); });
@@ -556,8 +558,9 @@ void TfrmEditDokument::buildGridMenus()
     miSaldoKonta = item(pumDekrety, "miSaldoKonta", QStringLiteral("Oblicz saldo konta"),
                         QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(miSaldoKonta, &QAction::triggered, this, [this] { guarded([this] { SaldoKonta(); }); });
-    connect(pumDekrety, &QMenu::aboutToShow, this,
-            [this] { miSaldoKonta->setEnabled(DM && DM->awcZapis.isActive() && !DM->awcZapis.isEmpty()); });
+    connect(pumDekrety, &QMenu::aboutToShow, this, [this] {
+        miSaldoKonta->setEnabled(DMDok && DMDok->awcZapis.isActive() && !DMDok->awcZapis.isEmpty());
+    });
 
     pumVAT = menu(grdVAT, "pumVAT");
     repeat(pumVAT, "miVatEdytuj", btnVatEdytuj, f2);
@@ -573,19 +576,19 @@ void TfrmEditDokument::buildGridMenus()
 
 bool TfrmEditDokument::editingHeader() const
 {
-    const auto state = DM->awcDok.state();
-    return DM->awcDok.isActive() &&
+    const auto state = DMDok->awcDok.state();
+    return DMDok->awcDok.isActive() &&
            (state == db::Dataset::State::Edit || state == db::Dataset::State::Insert);
 }
 
 bool TfrmEditDokument::posted() const
 {
-    return DM && DM->awcDok.isActive() && text(DM->awcDok, "ZAKS") == QLatin1String("T");
+    return DMDok && DMDok->awcDok.isActive() && text(DMDok->awcDok, "ZAKS") == QLatin1String("T");
 }
 
 bool TfrmEditDokument::vatOnly() const
 {
-    return DM && DM->awcDok.isActive() && text(DM->awcDok, "SAMVAT") == QLatin1String("T");
+    return DMDok && DMDok->awcDok.isActive() && text(DMDok->awcDok, "SAMVAT") == QLatin1String("T");
 }
 
 void TfrmEditDokument::showAt(QWidget* page, QWidget* control)
@@ -599,8 +602,8 @@ void TfrmEditDokument::showAt(QWidget* page, QWidget* control)
 
 void TfrmEditDokument::flushHeader()
 {
-    if (!DM->awcDok.isActive()) return;
-    if (!editingHeader()) DM->awcDok.edit();
+    if (!DMDok->awcDok.isActive()) return;
+    if (!editingHeader()) DMDok->awcDok.edit();
     for (widgets::DBEdit* e : {edtSymbol, edtNumer, edtKodDekr, edtNumerDow, edtNazwaSkrocona, edtNip,
                                edtMiejscowosc, edtUlica, edtKod, edtDom, edtKodKraju})
         e->dataLink().updateRecord();
@@ -620,7 +623,7 @@ void TfrmEditDokument::formShow()
     }
     pgcNaglowek->setCurrentWidget(tshNaglowek);
     edtSymbol->setFocus();
-    lblNumerTekst->setText(DM->awcDok.isActive() ? text(DM->awcDok, "NUMER") : QString());
+    lblNumerTekst->setText(DMDok->awcDok.isActive() ? text(DMDok->awcDok, "NUMER") : QString());
     FillRodzajeDowodow();
     if (Mode == 1) SymbolChange();
     RefreshEditorState();
@@ -660,11 +663,11 @@ void TfrmEditDokument::formKeyDown(int& key, Qt::KeyboardModifiers modifiers)
 
 void TfrmEditDokument::dokDataChange(db::Field* field)
 {
-    if (!DM->awcDok.isActive()) {
+    if (!DMDok->awcDok.isActive()) {
         lblNumerTekst->clear();
         return;
     }
-    lblNumerTekst->setText(text(DM->awcDok, "NUMER"));
+    lblNumerTekst->setText(text(DMDok->awcDok, "NUMER"));
     // Before the window is shown the header is being filled, not typed.
     if (!field || inSymbolChange_ || !Shown) return;
     const QString name = field->name().toUpper();
@@ -673,7 +676,7 @@ void TfrmEditDokument::dokDataChange(db::Field* field)
 
 void TfrmEditDokument::SymbolChange()
 {
-    if (inSymbolChange_ || !DM->awcDok.isActive()) return;
+    if (inSymbolChange_ || !DMDok->awcDok.isActive()) return;
     inSymbolChange_ = true;
     struct Done
     {
@@ -681,7 +684,7 @@ void TfrmEditDokument::SymbolChange()
         ~Done() { flag = false; }
     } done{inSymbolChange_};
 
-    db::Dataset& dok = DM->awcDok;
+    db::Dataset& dok = DMDok->awcDok;
     const QString symbol = text(dok, "SYMBOL").trimmed();
     if (symbol != text(dok, "SYMBOL") && editingHeader())
         dok.fieldByName(QStringLiteral("SYMBOL")).setAsString(symbol);
@@ -721,7 +724,7 @@ void TfrmEditDokument::SymbolChange()
 
 void TfrmEditDokument::NumerChange()
 {
-    if (inNumerChange_ || !DM->awcDok.isActive() || !editingHeader()) return;
+    if (inNumerChange_ || !DMDok->awcDok.isActive() || !editingHeader()) return;
     inNumerChange_ = true;
     struct Done
     {
@@ -739,8 +742,8 @@ void TfrmEditDokument::NumerChange()
     c.YearStart = CurrentRok.PoczRoku.date();
     c.YearEnd = CurrentRok.KoniecRoku.date();
     const bool nextIfAuto = Mode == 1 && !Continues;
-    NumberDokument(c, DM->awcDok, number, nextIfAuto, nextIfAuto && !edtNumer->isEnabled());
-    lblNumerTekst->setText(text(DM->awcDok, "NUMER"));
+    NumberDokument(c, DMDok->awcDok, number, nextIfAuto, nextIfAuto && !edtNumer->isEnabled());
+    lblNumerTekst->setText(text(DMDok->awcDok, "NUMER"));
 }
 
 QString TfrmEditDokument::GetSymbolRodzajDowodu(const QString& Symbol)
@@ -760,8 +763,8 @@ void TfrmEditDokument::FillRodzajeDowodow()
     for (const TRodzajDowodu& k : RodzajeDowodow())
         cbxRodzajDow->addItem(k.Tekst, k.Wartosc);
     int index = -1;
-    if (DM->awcDok.isActive()) {
-        const db::Field& typ = DM->awcDok.fieldByName(QStringLiteral("TYP_DOK"));
+    if (DMDok->awcDok.isActive()) {
+        const db::Field& typ = DMDok->awcDok.fieldByName(QStringLiteral("TYP_DOK"));
         if (!typ.isNull()) index = cbxRodzajDow->findData(int(typ.asInt()));
     }
     cbxRodzajDow->setCurrentIndex(index);
@@ -770,17 +773,17 @@ void TfrmEditDokument::FillRodzajeDowodow()
 
 void TfrmEditDokument::rodzajDowChosen()
 {
-    if (fillingKinds_ || cbxRodzajDow->currentIndex() < 0 || !DM->awcDok.isActive()) return;
-    if (!editingHeader()) DM->awcDok.edit();
-    DM->awcDok.fieldByName(QStringLiteral("TYP_DOK")).setAsInt(GetTypDok());
+    if (fillingKinds_ || cbxRodzajDow->currentIndex() < 0 || !DMDok->awcDok.isActive()) return;
+    if (!editingHeader()) DMDok->awcDok.edit();
+    DMDok->awcDok.fieldByName(QStringLiteral("TYP_DOK")).setAsInt(GetTypDok());
 }
 
 void TfrmEditDokument::chooseSymbol()
 {
     const auto& choose = services::windows().chooseSymbol;
     if (!choose || choose() != mrOk) return;
-    if (!editingHeader()) DM->awcDok.edit();
-    DM->awcDok.fieldByName(QStringLiteral("SYMBOL"))
+    if (!editingHeader()) DMDok->awcDok.edit();
+    DMDok->awcDok.fieldByName(QStringLiteral("SYMBOL"))
         .setAsString(DM->tblFirmRokDLGSymbole.fieldByName(QStringLiteral("SYMBOL")).asString());
     SymbolChange();
 }
@@ -789,9 +792,9 @@ void TfrmEditDokument::chooseKontrahent()
 {
     const auto& choose = services::windows().chooseKontrahent;
     if (!choose || choose() != mrOk) return;
-    if (!editingHeader()) DM->awcDok.edit();
+    if (!editingHeader()) DMDok->awcDok.edit();
     for (const char* name : {"NAZWASKROCONA", "NIP", "MIEJSCOWOSC", "KOD", "ULICA", "DOM", "KODKRAJU"})
-        DM->awcDok.fieldByName(QLatin1String(name))
+        DMDok->awcDok.fieldByName(QLatin1String(name))
             .setAsString(DM->tblFirmRokDLGKontrah.fieldByName(QLatin1String(name)).asString());
 }
 
@@ -799,22 +802,22 @@ void TfrmEditDokument::dataKsExited()
 {
     detDataKs->dataLink().updateRecord();
     if (userData("ZMIENIAJDATYDOK") != QLatin1String("T") || !editingHeader()) return;
-    const db::Field& dataKs = DM->awcDok.fieldByName(QStringLiteral("DATAKS"));
+    const db::Field& dataKs = DMDok->awcDok.fieldByName(QStringLiteral("DATAKS"));
     if (dataKs.isNull()) return;
-    DM->awcDok.fieldByName(QStringLiteral("DATAOPERACJI")).setAsDateTime(dataKs.asDateTime());
-    DM->awcDok.fieldByName(QStringLiteral("DATADOWODU")).setAsDateTime(dataKs.asDateTime());
+    DMDok->awcDok.fieldByName(QStringLiteral("DATAOPERACJI")).setAsDateTime(dataKs.asDateTime());
+    DMDok->awcDok.fieldByName(QStringLiteral("DATADOWODU")).setAsDateTime(dataKs.asDateTime());
 }
 
 void TfrmEditDokument::numerDowExited()
 {
     edtNumerDow->dataLink().updateRecord();
-    SetRozrachNumerDow(text(DM->awcDok, "NUMERDOW"));
+    SetRozrachNumerDow(text(DMDok->awcDok, "NUMERDOW"));
 }
 
 void TfrmEditDokument::SetRozrachNumerDow(const QString& NumerDow)
 {
-    db::Dataset& zapisy = DM->awcZapis;
-    db::Dataset& rozrach = DM->mdRozrach;
+    db::Dataset& zapisy = DMDok->awcZapis;
+    db::Dataset& rozrach = DMDok->mdRozrach;
     if (!zapisy.isActive() || !rozrach.isActive()) return;
     db::ControlsDisabled quietZapisy(zapisy);
     db::KeepPosition keepZapisy(zapisy);
@@ -832,13 +835,13 @@ void TfrmEditDokument::SetRozrachNumerDow(const QString& NumerDow)
 
 void TfrmEditDokument::FillKontrahentFromDekrety()
 {
-    if (!text(DM->awcDok, "NAZWASKROCONA").isEmpty()) return;
+    if (!text(DMDok->awcDok, "NAZWASKROCONA").isEmpty()) return;
     pgcNaglowek->setCurrentWidget(tshKontrahent);
     edtNazwaSkrocona->setFocus();
     const auto& choose = services::documentEditor().chooseKontrahDok;
-    if (!choose || !DM->mdVAT.isActive() || DM->mdVAT.isEmpty() || DM->aZapisy.isEmpty()) return;
+    if (!choose || !DMDok->mdVAT.isActive() || DMDok->mdVAT.isEmpty() || DMDok->aZapisy.isEmpty()) return;
     QStringList konta;
-    for (const TZapisCache& z : DM->aZapisy) {
+    for (const TZapisCache& z : DMDok->aZapisy) {
         if (!z.KontoWn.isEmpty()) konta << z.KontoWn;
         if (!z.KontoMa.isEmpty()) konta << z.KontoMa;
     }
@@ -853,9 +856,9 @@ void TfrmEditDokument::RefreshEditorState()
     RefreshRozrachVisible();
     const bool zaks = posted();
     const bool samVat = vatOnly();
-    const bool dekrety = DM->awcZapis.isActive() && !DM->awcZapis.isEmpty();
-    const bool vat = DM->mdVAT.isActive() && !DM->mdVAT.isEmpty();
-    const bool rozrach = DM->mdRozrach.isActive() && !DM->mdRozrach.isEmpty();
+    const bool dekrety = DMDok->awcZapis.isActive() && !DMDok->awcZapis.isEmpty();
+    const bool vat = DMDok->mdVAT.isActive() && !DMDok->mdVAT.isEmpty();
+    const bool rozrach = DMDok->mdRozrach.isActive() && !DMDok->mdRozrach.isEmpty();
     const services::DocumentEditor& hooks = services::documentEditor();
 
     btnDekretEdytuj->setEnabled(dekrety && !zaks && !samVat);
@@ -888,8 +891,8 @@ void TfrmEditDokument::RefreshEditorState()
     lblRoznica->setPalette(palette);
 
     // The register sums the VAT checks compare, so the page shows what saving weighs.
-    const QDate dataKs = DM->awcDok.isActive() && !DM->awcDok.isEmpty()
-                             ? DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate()
+    const QDate dataKs = DMDok->awcDok.isActive() && !DMDok->awcDok.isEmpty()
+                             ? DMDok->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate()
                              : QDate();
     RejNetto = SumRejestrVat(dataKs, u'N').Razem();
     RejVat = SumRejestrVat(dataKs, u'V').Razem();
@@ -1000,7 +1003,7 @@ TDokumentZapis TfrmEditDokument::zapis()
 
 bool TfrmEditDokument::CheckAndSave()
 {
-    db::Dataset& dok = DM->awcDok;
+    db::Dataset& dok = DMDok->awcDok;
 
     // What the focused field holds goes into the header first, the kind from its list.
     btnOK->setFocus();
@@ -1078,8 +1081,8 @@ void TfrmEditDokument::DekretNowy()
         RefreshEditorState();
         return;
     }
-    db::Dataset& zapisy = DM->awcZapis;
-    const int idDok = int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+    db::Dataset& zapisy = DMDok->awcZapis;
+    const int idDok = int(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt());
     for (;;) {
         RefreshEditorState();
         QString wn, ma, opis;
@@ -1091,8 +1094,8 @@ void TfrmEditDokument::DekretNowy()
             }
         }
         const double kwota = std::fabs(round2(SumaWn - SumaMa));
-        const int result = EditDekret(idDok, -1, DM->awcDok, zapisy, DM->mdRozrach, DM->awcRozrPoz, 1, wn, ma,
-                                      opis, kwota, 0, this);
+        const int result = EditDekret(idDok, -1, DMDok->awcDok, zapisy, DMDok->mdRozrach, DMDok->awcRozrPoz,
+                                      1, wn, ma, opis, kwota, 0, this);
         RefreshRozrachVisible();
         const double nowaKwota =
             zapisy.isEmpty() ? 0 : zapisy.fieldByName(QStringLiteral("KWOTA")).asDouble();
@@ -1104,9 +1107,9 @@ void TfrmEditDokument::DekretNowy()
             const services::DocumentEditor& hooks = services::documentEditor();
             if (RokFlag("VATWPROW") && RokParam("VATWPROWTYP") == QLatin1String("V")) {
                 const int i =
-                    DM->FindPostingInCache(int32_t(zapisy.fieldByName(QStringLiteral("ID")).asInt()));
+                    DMDok->FindPostingInCache(int32_t(zapisy.fieldByName(QStringLiteral("ID")).asInt()));
                 if (i >= 0) {
-                    const TZapisCache& z = DM->aZapisy[i];
+                    const TZapisCache& z = DMDok->aZapisy[i];
                     const QString niereg = RokParam("NIEREJVATMA");
                     const bool onlyWn = !z.KontoMa.isEmpty() && !niereg.isEmpty() &&
                                         matchesMask(niereg + QLatin1Char('*'), z.KontoMa);
@@ -1129,18 +1132,18 @@ void TfrmEditDokument::DekretNowy()
 
 void TfrmEditDokument::DekretEdytuj()
 {
-    db::Dataset& zapisy = DM->awcZapis;
+    db::Dataset& zapisy = DMDok->awcZapis;
     if (zapisy.isEmpty() || posted() || vatOnly()) return;
     const int id = int(zapisy.fieldByName(QStringLiteral("ID")).asInt());
-    if (DM->awcRozrPoz.isActive() &&
-        !DM->awcRozrPoz.lookup(QStringLiteral("IDDEK"), id, QStringLiteral("ID")).isNull()) {
+    if (DMDok->awcRozrPoz.isActive() &&
+        !DMDok->awcRozrPoz.lookup(QStringLiteral("IDDEK"), id, QStringLiteral("ID")).isNull()) {
         ShowInformation(QStringLiteral(
             "Ten dekret nie może być edytowany, gdyż jest automatycznym dekretem różnic kursowych."));
         return;
     }
     const int result =
-        EditDekret(int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()), id, DM->awcDok, zapisy,
-                   DM->mdRozrach, DM->awcRozrPoz, 0, QString(), QString(), QString(), 0, 0, this);
+        EditDekret(int(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt()), id, DMDok->awcDok, zapisy,
+                   DMDok->mdRozrach, DMDok->awcRozrPoz, 0, QString(), QString(), QString(), 0, 0, this);
     if (result == kModalResultDalej)
         DekretNowy();
     else if (result == mrOk)
@@ -1149,7 +1152,7 @@ void TfrmEditDokument::DekretEdytuj()
 
 void TfrmEditDokument::DekretUsun()
 {
-    db::Dataset& zapisy = DM->awcZapis;
+    db::Dataset& zapisy = DMDok->awcZapis;
     if (zapisy.isEmpty() || vatOnly()) return;
     if (posted()) {
         ShowInformation(QStringLiteral("Nie można usuwać dekretów z zaksięgowanego dokumentu!"));
@@ -1157,7 +1160,7 @@ void TfrmEditDokument::DekretUsun()
     }
     if (AskYesNo(QStringLiteral("Czy na pewno usunąć wskazany dekret?")) != mrYes) return;
     const int id = int(zapisy.fieldByName(QStringLiteral("ID")).asInt());
-    db::Dataset& rozrPoz = DM->awcRozrPoz;
+    db::Dataset& rozrPoz = DMDok->awcRozrPoz;
     if (rozrPoz.isActive()) {
         db::ControlsDisabled quiet(rozrPoz);
         db::KeepPosition keep(rozrPoz);
@@ -1171,7 +1174,7 @@ void TfrmEditDokument::DekretUsun()
         }
     }
     if (zapisy.fieldByName(QStringLiteral("IDROZR")).asInt() != 0)
-        SubtractDekretFromRozrach(id, zapisy, DM->mdRozrach, rozrPoz,
+        SubtractDekretFromRozrach(id, zapisy, DMDok->mdRozrach, rozrPoz,
                                   zapisy.fieldByName(QStringLiteral("KWOTA")).asDouble(),
                                   zapisy.fieldByName(QStringLiteral("KWOTAWAL")).asDouble());
     if (zapisy.locate(QStringLiteral("ID"), id)) zapisy.remove();
@@ -1200,7 +1203,7 @@ void TfrmEditDokument::DekretWzorce()
 void TfrmEditDokument::SaldoKonta()
 {
     const auto& saldo = services::documentEditor().showSaldoKonta;
-    db::Dataset& zapisy = DM->awcZapis;
+    db::Dataset& zapisy = DMDok->awcZapis;
     if (!saldo || zapisy.isEmpty() || grdDekrety->selectedColumn() < 0) return;
     const QString wn = text(zapisy, "KONTOWN"), ma = text(zapisy, "KONTOMA");
     QString konto;
@@ -1226,7 +1229,8 @@ void TfrmEditDokument::AddVatRej(const QString& Opis, int TypRozr, const QString
     const bool samVat = vatOnly();
     double zakup = 0, sprzedaz = 0;
     if (!samVat && hooks.vatProposals)
-        hooks.vatProposals(DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate(), false, zakup, sprzedaz);
+        hooks.vatProposals(DMDok->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate(), false, zakup,
+                           sprzedaz);
     const QChar side = samVat ? VatSide : (zakup != 0 ? u'Z' : u'S');
     QString opis = Opis, konto = KontoWn;
     int typRozr = TypRozr;
@@ -1244,10 +1248,11 @@ void TfrmEditDokument::AddVatRej(const QString& Opis, int TypRozr, const QString
 void TfrmEditDokument::VatEdytuj()
 {
     const services::DocumentEditor& hooks = services::documentEditor();
-    if (!hooks.editVatRej || DM->mdVAT.isEmpty() || posted()) return;
+    if (!hooks.editVatRej || DMDok->mdVAT.isEmpty() || posted()) return;
     double zakup = 0, sprzedaz = 0;
     if (hooks.vatProposals)
-        hooks.vatProposals(DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate(), true, zakup, sprzedaz);
+        hooks.vatProposals(DMDok->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate(), true, zakup,
+                           sprzedaz);
     QString opis, konto;
     int typRozr = 0;
     hooks.editVatRej(0, u'Z', zakup, sprzedaz, vatOnly(), opis, typRozr, konto);
@@ -1258,7 +1263,7 @@ void TfrmEditDokument::VatEdytuj()
 void TfrmEditDokument::VatUsun()
 {
     const auto& remove = services::documentEditor().deleteVatRej;
-    if (!remove || DM->mdVAT.isEmpty() || posted()) return;
+    if (!remove || DMDok->mdVAT.isEmpty() || posted()) return;
     if (AskYesNo(QStringLiteral("Czy na pewno usunąć wskazaną pozycję?")) == mrYes) remove();
     RefreshEditorState();
 }
@@ -1266,7 +1271,7 @@ void TfrmEditDokument::VatUsun()
 void TfrmEditDokument::VatAuto()
 {
     const auto& autoVat = services::documentEditor().autoVat;
-    if (!autoVat || DM->mdVAT.isEmpty() || posted() || vatOnly()) return;
+    if (!autoVat || DMDok->mdVAT.isEmpty() || posted() || vatOnly()) return;
     QString message;
     autoVat(QString(), 0, QString(), message);
     RefreshEditorState();
@@ -1278,20 +1283,20 @@ void TfrmEditDokument::VatAuto()
 void TfrmEditDokument::RozrachEdytuj()
 {
     const auto& edit = services::documentEditor().editRozrach;
-    if (!edit || DM->mdRozrach.isEmpty() || vatOnly()) return;
-    edit(int(DM->mdRozrach.fieldByName(QStringLiteral("ID")).asInt()), 0, QStringLiteral("N"),
-         int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()), false, false);
+    if (!edit || DMDok->mdRozrach.isEmpty() || vatOnly()) return;
+    edit(int(DMDok->mdRozrach.fieldByName(QStringLiteral("ID")).asInt()), 0, QStringLiteral("N"),
+         int(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt()), false, false);
     RefreshEditorState();
 }
 
 void TfrmEditDokument::RozrachUsun()
 {
-    db::Dataset& rozrach = DM->mdRozrach;
+    db::Dataset& rozrach = DMDok->mdRozrach;
     if (rozrach.isEmpty() || posted() || vatOnly()) return;
     const int idRozr = int(rozrach.fieldByName(QStringLiteral("ID")).asInt());
-    const QVariant dekret = DM->awcZapis.lookup(QStringLiteral("IDROZR"), idRozr, QStringLiteral("ID"));
-    if (!dekret.isNull() && DM->awcRozrPoz.isActive() &&
-        !DM->awcRozrPoz.lookup(QStringLiteral("IDDEK"), dekret, QStringLiteral("ID")).isNull()) {
+    const QVariant dekret = DMDok->awcZapis.lookup(QStringLiteral("IDROZR"), idRozr, QStringLiteral("ID"));
+    if (!dekret.isNull() && DMDok->awcRozrPoz.isActive() &&
+        !DMDok->awcRozrPoz.lookup(QStringLiteral("IDDEK"), dekret, QStringLiteral("ID")).isNull()) {
         ShowInformation(
             QStringLiteral("Nie można skasować rozrachunku, gdyż jest to automatyczne rozliczenie różnic "
                            "kursowych. Aby skasować ten rozrachunek należy usunąć dekret różnic "
@@ -1300,8 +1305,8 @@ void TfrmEditDokument::RozrachUsun()
     }
     if (AskYesNo(QStringLiteral("Czy na pewno skasować wybrany rozrachunek?")) != mrYes) return;
     QString message;
-    DeleteRozrach(idRozr, &DM->awcZapis, rozrach, int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt()),
-                  message, DM->awcRozrPoz);
+    DeleteRozrach(idRozr, &DMDok->awcZapis, rozrach,
+                  int(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt()), message, DMDok->awcRozrPoz);
     RefreshEditorState();
     if (!message.isEmpty()) ShowInformation(message);
 }
@@ -1331,7 +1336,7 @@ bool mayEdit(int Mode)
 {
     if (!ZoUser) return false;
     if (Mode == 1) return ZoUser->HasRight(Right::EnterDocuments, true);
-    if (text(DM->awcDok, "KODOPER") == ZoUser->Identifier()) {
+    if (text(DMDok->awcDok, "KODOPER") == ZoUser->Identifier()) {
         if (ZoUser->HasRight(Right::EditOwnDocuments, false) ||
             ZoUser->HasRight(Right::ChangeOthersDocuments, false))
             return true;
@@ -1444,7 +1449,7 @@ ModalResult editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, T
             form.pgcDane->setTabVisible(form.pgcDane->indexOf(form.tshRozrachunki), false);
         }
 
-        db::Dataset& dok = DM->awcDok;
+        db::Dataset& dok = DMDok->awcDok;
         if (Mode == 0) {
             // The values the document opened with.
             dok.edit();
@@ -1515,13 +1520,13 @@ ModalResult editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, T
         // The posting record, when the user keeps it on paper.
         const auto& print = services::documentEditor().printDekretacja;
         if (result == mrOk && text(dok, "SAMVAT") != QLatin1String("T") &&
-            userData("DRUK_DEKRET") == QLatin1String("T") && print && DM->awcZapis.isActive() &&
-            !DM->awcZapis.isEmpty() &&
+            userData("DRUK_DEKRET") == QLatin1String("T") && print && DMDok->awcZapis.isActive() &&
+            !DMDok->awcZapis.isEmpty() &&
             AskYesNo(QStringLiteral("Wydrukować dekretację dokumentu?")) == mrYes) {
             try {
                 const QDate dataKs = dok.fieldByName(QStringLiteral("DATAKS")).asDate();
-                print(DM->awcZapis, dataKs.year(), dataKs.month(), text(dok, "NUMERDOW"), text(dok, "NUMER"),
-                      symbol);
+                print(DMDok->awcZapis, dataKs.year(), dataKs.month(), text(dok, "NUMERDOW"),
+                      text(dok, "NUMER"), symbol);
             } catch (const std::exception& e) {
                 ShowErrorInfo(e, QStringLiteral("Błąd przy wydruku dekretacji dokumentu!"));
             }
@@ -1565,7 +1570,7 @@ ModalResult EditDokument(int& ID, int Mode, QChar Kind, QChar VatSide)
     for (;;) {
         result = editPass(ID, Mode, Kind, VatSide, dalej, carried);
         for (db::Dataset* ds : std::initializer_list<db::Dataset*>{
-                 &DM->tblDokumenty, &DM->tblFirmRokVatRej, &DM->tblFirmRokRozr, &DM->tblFirmRokDLGRozr,
+                 &DM->tblDokumenty, &DMDok->tblFirmRokVatRej, &DM->tblFirmRokRozr, &DM->tblFirmRokDLGRozr,
                  &DM->tblFirmRokDLGRozrPoz}) {
             try {
                 refreshIfOpen(*ds);

@@ -1,7 +1,6 @@
 // The journal of postings, its criteria dialog and printout; see brDziennik.h.
 #include "ledger/windows/brDziennik.h"
 
-#include "app/DMServer.h"
 #include "app/DateUtils.h"
 #include "app/GlobalRoutines.h"
 #include "app/SessionState.h"
@@ -10,6 +9,7 @@
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
 #include "documents/windows/dlgObroty.h"
+#include "ledger/DMKsiegi.h"
 #include "ledger/LedgerFormats.h"
 #include "ledger/windows/frmObrotyKonta.h"
 #include "platform/calc/BitSelect.h"
@@ -381,7 +381,7 @@ TfrmDziennik::~TfrmDziennik()
 
 db::Query& TfrmDziennik::Query() const
 {
-    return DM->qryDziennik;
+    return DMKsiegi->qryDziennik;
 }
 
 void TfrmDziennik::ApplyFilter(const TDziennikWarunek& Warunek)

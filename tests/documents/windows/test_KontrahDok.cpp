@@ -4,6 +4,7 @@
 #include "documents/windows/KontrahDok.h"
 
 #include "DocumentsFixture.h"
+#include "documents/DMDokumenty.h"
 #include "documents/KontrahDok.h"
 #include "documents/Opisy.h"
 #include "documents/windows/brOpisy.h"
@@ -164,7 +165,7 @@ TEST_F(KontrahDokTest, DeletingInTheChooserRefreshesTheListWindow)
     ASSERT_TRUE(frmBrOpisy);
     EXPECT_FALSE(frmBrOpisy->acnWybor->isEnabled()) << "a list window chooses nothing";
     EXPECT_TRUE(frmBrOpisy->acnUsun->isEnabled());
-    EXPECT_EQ(DM->qryFirmRokOpisy.recordCount(), 2);
+    EXPECT_EQ(DMDok->qryFirmRokOpisy.recordCount(), 2);
 
     dialogs.answerDialog([this](QDialog& d) {
         auto& f = static_cast<TfrmBrOpisy&>(d);
@@ -176,7 +177,7 @@ TEST_F(KontrahDokTest, DeletingInTheChooserRefreshesTheListWindow)
     });
     QString opis;
     EXPECT_EQ(ChooseOpis(opis), mrCancel);
-    EXPECT_EQ(DM->qryFirmRokOpisy.recordCount(), 1);
+    EXPECT_EQ(DMDok->qryFirmRokOpisy.recordCount(), 1);
     frmBrOpisy->close();
     QApplication::processEvents();
     SetMdiArea(nullptr);

@@ -8,6 +8,7 @@
 #include "app/GlobalRoutines.h"
 #include "app/ZoRegistry.h"
 #include "app/windows/DMWindows.h"
+#include "documents/DMDokumenty.h"
 #include "documents/windows/dlgObroty.h"
 #include "documents/windows/fltDokumenty.h"
 #include "platform/db/Table.h"
@@ -444,7 +445,7 @@ TEST_F(DokBrowserTest, PrintingMarkedDocumentsLeavesNeitherGridAVanishedRowToPai
         // document after another: under the preview neither grid shows a row its
         // dataset does not have, and both paint.
         EXPECT_LE(rows(w.dbgDokumenty), DM->tblDokumenty.visibleRowCount());
-        EXPECT_LE(rows(w.dbgZapisy), DM->qryZapisy.visibleRowCount());
+        EXPECT_LE(rows(w.dbgZapisy), DMDok->qryZapisy.visibleRowCount());
         w.dbgDokumenty->viewport()->repaint();
         w.dbgZapisy->viewport()->repaint();
         pages = static_cast<TfrmPrintPreview&>(d).TotalPages();

@@ -6,6 +6,7 @@
 
 #include "DocumentWindowFixture.h"
 #include "app/windows/DMWindows.h"
+#include "documents/DMDokumenty.h"
 #include "documents/StawkiVat.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -66,20 +67,20 @@ TEST_F(StawkiVatWindowTest, ActionsOpenTheirListsAndASecondOpeningOnlyRaisesTheW
     TfrmKaVAT* w = listWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("STAWKI VAT"));
-    EXPECT_EQ(ids(DM->tblStawkiVat), (QList<int>{101, 102, 103, 104, 105, 106, 107, 108}));
+    EXPECT_EQ(ids(DMDok->tblStawkiVat), (QList<int>{101, 102, 103, 104, 105, 106, 107, 108}));
     EXPECT_FALSE(w->acnNowy->isEnabled()) << "new rates only in the old list";
     w->close();
     QApplication::processEvents();
-    EXPECT_FALSE(DM->tblStawkiVat.isFiltered()) << "closing switches the filter off";
+    EXPECT_FALSE(DMDok->tblStawkiVat.isFiltered()) << "closing switches the filter off";
 
     services::documents().showStawkiVat(kStawkiOd2011);
     w = listWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(ids(DM->tblStawkiVat), (QList<int>{104, 105, 107, 109, 110, 111, 112, 113}));
+    EXPECT_EQ(ids(DMDok->tblStawkiVat), (QList<int>{104, 105, 107, 109, 110, 111, 112, 113}));
     services::documents().showStawkiVat(kStawkiDo2004);
     EXPECT_EQ(area->subWindowList().size(), 1);
     EXPECT_EQ(listWindow()->RateSets(), kStawkiOd2011);
-    EXPECT_EQ(ids(DM->tblStawkiVat).size(), 8) << "the open window keeps its list";
+    EXPECT_EQ(ids(DMDok->tblStawkiVat).size(), 8) << "the open window keeps its list";
 }
 
 TEST_F(StawkiVatWindowTest, PredefinedAndUsedRatesAreNotDeleted)
@@ -91,7 +92,7 @@ TEST_F(StawkiVatWindowTest, PredefinedAndUsedRatesAreNotDeleted)
     ShowStawkiVat(kStawkiOd2011);
     TfrmKaVAT* w = listWindow();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(locate(DM->tblStawkiVat, 104));
+    ASSERT_TRUE(locate(DMDok->tblStawkiVat, 104));
     dialogs.answer(mrOk);
     w->Usun();
     ASSERT_EQ(dialogs.messages().size(), 1u);
@@ -104,11 +105,11 @@ TEST_F(StawkiVatWindowTest, PredefinedAndUsedRatesAreNotDeleted)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->acnNowy->isEnabled());
     dialogs.clear();
-    ASSERT_TRUE(locate(DM->tblStawkiVat, 8));
+    ASSERT_TRUE(locate(DMDok->tblStawkiVat, 8));
     dialogs.answer(mrOk);
     w->Usun();
     EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Istnieją wpisy do rejestru dla tej stawki!"));
-    ASSERT_TRUE(locate(DM->tblStawkiVat, 7));
+    ASSERT_TRUE(locate(DMDok->tblStawkiVat, 7));
     dialogs.answer(mrYes);
     w->Usun();
     EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Czy na pewno usunąć wskazaną stawkę?"));
@@ -120,7 +121,7 @@ TEST_F(StawkiVatWindowTest, PredefinedRateOnlySwitchesShowing)
     ShowStawkiVat(kStawkiOd2011);
     TfrmKaVAT* w = listWindow();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(locate(DM->tblStawkiVat, 109));
+    ASSERT_TRUE(locate(DMDok->tblStawkiVat, 109));
     dialogs.answerDialog([](QDialog& d) {
         auto& e = dynamic_cast<TfrmEdVAT&>(d);
         EXPECT_FALSE(e.edtNazwa->isEnabled());
@@ -185,7 +186,7 @@ TEST_F(StawkiVatWindowTest, ChooserGivesTheChosenId)
     int id = 0;
     EXPECT_EQ(ChooseStawkaVat(kStawkiWybor2008, id), mrOk);
     EXPECT_EQ(id, 103);
-    EXPECT_FALSE(DM->tblStawkiVatDLG.isFiltered());
+    EXPECT_FALSE(DMDok->tblStawkiVatDLG.isFiltered());
 }
 
 } // namespace

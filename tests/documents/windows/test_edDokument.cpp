@@ -5,6 +5,7 @@
 #include "DokumentFixture.h"
 #include "app/ZoRegistry.h"
 #include "app/windows/DMWindows.h"
+#include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/DokumentZapis.h"
 #include "documents/windows/brDokPrzeglad.h"
@@ -74,19 +75,23 @@ protected:
     // The header as a program would set it (the window follows).
     static db::Field& field(const char* name)
     {
-        db::Dataset& dok = DM->awcDok;
+        db::Dataset& dok = DMDok->awcDok;
         if (dok.state() == db::Dataset::State::Browse) dok.edit();
         return dok.fieldByName(QLatin1String(name));
     }
-    static QString header(const char* name) { return DM->awcDok.fieldByName(QLatin1String(name)).asString(); }
+    static QString header(const char* name)
+    {
+        return DMDok->awcDok.fieldByName(QLatin1String(name)).asString();
+    }
 
     // A posting of the working set, as the posting editor leaves it.
     static void posting(TfrmEditDokument& form, const QString& wn, const QString& ma, double kwota)
     {
-        db::Dataset& z = DM->awcZapis;
+        db::Dataset& z = DMDok->awcZapis;
         z.append();
         z.fieldByName(QStringLiteral("ID")).setAsInt(NextStoredNumber(DM->dbFirmRok, 4));
-        z.fieldByName(QStringLiteral("IDDOK")).setAsInt(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+        z.fieldByName(QStringLiteral("IDDOK"))
+            .setAsInt(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt());
         if (!wn.isEmpty()) z.fieldByName(QStringLiteral("KONTOWN")).setAsString(wn);
         if (!ma.isEmpty()) z.fieldByName(QStringLiteral("KONTOMA")).setAsString(ma);
         z.fieldByName(QStringLiteral("KWOTA")).setAsDouble(kwota);
@@ -423,7 +428,7 @@ TEST_F(EdDokumentTest, EnteredSavedAndReopenedTheDocumentKeepsItsNumber)
     // A new document takes the symbol and dates of the last one entered.
     EXPECT_EQ(enter([&](TfrmEditDokument& form) {
                   EXPECT_EQ(header("SYMBOL"), QStringLiteral("FA"));
-                  EXPECT_EQ(DM->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate(), QDate(2024, 5, 6));
+                  EXPECT_EQ(DMDok->awcDok.fieldByName(QStringLiteral("DATAKS")).asDate(), QDate(2024, 5, 6));
                   EXPECT_EQ(form.lblNumerTekst->text(), QStringLiteral("FA/003/2024"));
                   click(form.btnAnuluj);
               }),
@@ -479,7 +484,7 @@ TEST_F(EdDokumentTest, DalejOpensTheNextPartUnderTheSameSymbolAndNumber)
     int secondId = 0;
     dialogs.answerDialog([&](QDialog& d) {
         auto& form = dynamic_cast<TfrmEditDokument&>(d);
-        secondId = int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+        secondId = int(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt());
         EXPECT_TRUE(form.Continues);
         EXPECT_EQ(header("SYMBOL"), QStringLiteral("ZB"));
         EXPECT_EQ(header("NUMER"), QStringLiteral("ZB/001")) << "carried, not drawn again";
@@ -638,7 +643,7 @@ TEST_F(EdDokumentTest, ANewDocumentWithPostingsIsNotDroppedWithoutAsking)
                       leave(form);
                       EXPECT_EQ(lastText(), question);
                       EXPECT_TRUE(form.isVisible());
-                      EXPECT_EQ(DM->awcZapis.recordCount(), 1);
+                      EXPECT_EQ(DMDok->awcZapis.recordCount(), 1);
                       dialogs.answer(mrYes);
                       leave(form);
                   }),
@@ -726,7 +731,8 @@ TEST_F(EdDokumentTest, PostingsComeFromThePostingEditorAndKeepTheirSettlementIte
                          EXPECT_EQ(form.grdRozrachunki->datasetModel()->rowCount(), 1) << "201 feeds an item";
                          EXPECT_TRUE(form.btnDekretUsun->isEnabled());
 
-                         ASSERT_TRUE(DM->awcZapis.locate(QStringLiteral("KONTOWN"), QStringLiteral("201")));
+                         ASSERT_TRUE(
+                             DMDok->awcZapis.locate(QStringLiteral("KONTOWN"), QStringLiteral("201")));
                          dialogs.answer(mrYes);
                          click(form.btnDekretUsun);
                          EXPECT_EQ(lastText(), QStringLiteral("Czy na pewno usunąć wskazany dekret?"));
@@ -748,7 +754,7 @@ TEST_F(EdDokumentTest, PostingsComeFromThePostingEditorAndKeepTheirSettlementIte
                          ASSERT_TRUE(showActive(&form));
                          retype(form.edtNumerDow, QStringLiteral("FV 7/2024"));
                          form.edtKodDekr->setFocus(Qt::TabFocusReason);
-                         EXPECT_EQ(DM->mdRozrach.fieldByName(QStringLiteral("NUMERDOW")).asString(),
+                         EXPECT_EQ(DMDok->mdRozrach.fieldByName(QStringLiteral("NUMERDOW")).asString(),
                                    QStringLiteral("FV 7/2024"));
                          click(form.btnOK);
                      }),
@@ -787,11 +793,11 @@ TEST_F(EdDokumentTest, VatAccountsAskForAnEntryAndAnEntryForTheContractor)
         EXPECT_EQ(mode, 1);
         EXPECT_FALSE(samVat);
         sides += side;
-        db::Dataset& vat = DM->mdVAT;
+        db::Dataset& vat = DMDok->mdVAT;
         vat.append();
         vat.fieldByName(QStringLiteral("ID")).setAsInt(NextStoredNumber(DM->dbFirmRok, 6));
         vat.fieldByName(QStringLiteral("IDDOK"))
-            .setAsInt(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+            .setAsInt(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt());
         vat.fieldByName(QStringLiteral("TYP")).setAsString(QString(side));
         vat.fieldByName(QStringLiteral("DATAVAT")).setAsDate(QDate(2024, 5, 6));
         vat.post();
@@ -953,7 +959,7 @@ TEST_F(EdDokumentTest, ANewDocumentFromTheFilteredBrowserTakesItsJournal)
     int id = 0;
     dialogs.answerDialog([&](QDialog& d) {
         auto& form = dynamic_cast<TfrmEditDokument&>(d);
-        id = int(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+        id = int(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt());
         EXPECT_EQ(header("SYMBOL"), QStringLiteral("FA")) << "the browser's journal";
         EXPECT_EQ(header("NUMER"), QStringLiteral("FA/002"));
         field("DATAKS").setAsDate(QDate(2024, 5, 6));
@@ -991,11 +997,11 @@ TEST_F(EdDokumentTest, VatTotalsAreTheRegisterCategories)
         EXPECT_EQ(editor(id, 1,
                          [&](TfrmEditDokument& form) {
                              fillHeader(QStringLiteral("FA"), QDate(2024, 5, 6));
-                             const int dok = DM->awcDok.fieldByName(QStringLiteral("ID")).asInt();
+                             const int dok = DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt();
                              const auto entry = [&](const char* typ, const QDate& dataVat, int rodzaj,
                                                     QVariant powod, double netto, double vat) {
                                  const int wpis = int(NextStoredNumber(DM->dbFirmRok, 6));
-                                 db::Dataset& v = DM->mdVAT;
+                                 db::Dataset& v = DMDok->mdVAT;
                                  v.append();
                                  v.fieldByName(QStringLiteral("ID")).setAsInt(wpis);
                                  v.fieldByName(QStringLiteral("IDDOK")).setAsInt(dok);
@@ -1008,7 +1014,7 @@ TEST_F(EdDokumentTest, VatTotalsAreTheRegisterCategories)
                                  return std::pair{wpis, std::pair{netto, vat}};
                              };
                              const auto row = [](int wpis, double netto, double vat) {
-                                 db::Dataset& p = DM->awcVATPoz;
+                                 db::Dataset& p = DMDok->awcVATPoz;
                                  p.append();
                                  p.fieldByName(QStringLiteral("ID")).setAsInt(NextStoredNumber(DM->dbFirmRok, 9));
                                  p.fieldByName(QStringLiteral("IDVATREJ")).setAsInt(wpis);

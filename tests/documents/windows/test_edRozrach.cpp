@@ -6,6 +6,7 @@
 // Also the account balance window and the posting record printout.
 #include "WorkingSetFixture.h"
 #include "app/windows/DMWindows.h"
+#include "documents/DMDokumenty.h"
 #include "documents/SaldoKonta.h"
 #include "documents/repDekretacja.h"
 #include "documents/windows/dlgSaldoKonta.h"
@@ -103,7 +104,7 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
               0);
     EXPECT_EQ(asked, QStringList{QStringLiteral("1 201 1000 M")});
     EXPECT_EQ(existingItem(faktura).kwotaRozl, 1000);
-    EXPECT_EQ(dm().awcRozrPoz.recordCount(), 0);
+    EXPECT_EQ(DMDok->awcRozrPoz.recordCount(), 0);
 
     // Allocated and saved.
     EXPECT_EQ(editHook(faktura, false,
@@ -120,7 +121,7 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
               1);
     EXPECT_EQ(existingItem(faktura).kwotaRozl, 600);
     EXPECT_EQ(existingItem(platnosc).kwotaRozl, 0);
-    EXPECT_EQ(dm().awcRozrPoz.recordCount(), 1);
+    EXPECT_EQ(DMDok->awcRozrPoz.recordCount(), 1);
     EXPECT_EQ(shownItems(), std::set<int>{faktura});
     ASSERT_TRUE(SaveDokumentRozrach());
     expectOpenAmountsInTables();
@@ -176,11 +177,11 @@ TEST_F(EdRozrachTest, AnExchangeDifferenceIsSavedWithTheDocument)
     fakePicker(platnosc);
     dialogs.answer(mrYes); // book the difference
     EXPECT_EQ(editHook(faktura, true), 1);
-    ASSERT_EQ(dm().awcZapis.recordCount(), 2);
-    ASSERT_TRUE(dm().awcZapis.locate(QStringLiteral("KONTOMA"), QStringLiteral("750")));
-    EXPECT_EQ(dm().awcZapis.fieldByName(QStringLiteral("KONTOWN")).asString(), QStringLiteral("203"));
-    EXPECT_EQ(dm().awcZapis.fieldByName(QStringLiteral("KWOTA")).asDouble(), 20);
-    const int nowy = dm().awcZapis.fieldByName(QStringLiteral("IDROZR")).asInt();
+    ASSERT_EQ(DMDok->awcZapis.recordCount(), 2);
+    ASSERT_TRUE(DMDok->awcZapis.locate(QStringLiteral("KONTOMA"), QStringLiteral("750")));
+    EXPECT_EQ(DMDok->awcZapis.fieldByName(QStringLiteral("KONTOWN")).asString(), QStringLiteral("203"));
+    EXPECT_EQ(DMDok->awcZapis.fieldByName(QStringLiteral("KWOTA")).asDouble(), 20);
+    const int nowy = DMDok->awcZapis.fieldByName(QStringLiteral("IDROZR")).asInt();
     EXPECT_EQ(shownItems(), (std::set<int>{faktura, nowy}));
     ASSERT_TRUE(SaveDokumentRozrach());
     EXPECT_EQ(rows(QStringLiteral("R00032QZ"), QStringLiteral("IDDOK = ?"), {dokId()}), 2);
@@ -200,10 +201,10 @@ TEST_F(EdRozrachTest, TheBalanceNetsBothSidesAndCountsTheEditedDocumentOnce)
     const int dok = addDokument();
     const int zapis = addZapis(dok, QStringLiteral("131"), QStringLiteral("700"), 70);
     openDokument(dok);
-    ASSERT_TRUE(dm().awcZapis.locate(QStringLiteral("ID"), zapis));
-    dm().awcZapis.edit();
-    dm().awcZapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(100);
-    dm().awcZapis.post();
+    ASSERT_TRUE(DMDok->awcZapis.locate(QStringLiteral("ID"), zapis));
+    DMDok->awcZapis.edit();
+    DMDok->awcZapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(100);
+    DMDok->awcZapis.post();
     post(QStringLiteral("700"), QStringLiteral("131"), 1000);
     const int idKonta = value(rok(), QStringLiteral("select ID from R00013QZ where NUMER = '131'")).toInt();
     exec(rok(),
@@ -212,13 +213,13 @@ TEST_F(EdRozrachTest, TheBalanceNetsBothSidesAndCountsTheEditedDocumentOnce)
          {idKonta});
 
     TSaldoKontaRec rec;
-    ASSERT_TRUE(ComputeSaldoKonta(QStringLiteral("131"), dok, dm().awcZapis, rec));
+    ASSERT_TRUE(ComputeSaldoKonta(QStringLiteral("131"), dok, DMDok->awcZapis, rec));
     EXPECT_EQ(rec.ObrWn, 600);
     EXPECT_EQ(rec.ObrMa, 1200);
     EXPECT_FALSE(rec.BilansOtw);
     EXPECT_EQ(rec.BoWn, 0) << "without BILANS_ZATW the opening balance counts 0";
     EXPECT_FALSE(rec.Walutowe);
-    EXPECT_FALSE(ComputeSaldoKonta(QStringLiteral("999"), dok, dm().awcZapis, rec));
+    EXPECT_FALSE(ComputeSaldoKonta(QStringLiteral("999"), dok, DMDok->awcZapis, rec));
 
     setRokParam(QStringLiteral("BILANS_ZATW"), QStringLiteral("T"));
     if (dm().tblParams.isActive()) dm().tblParams.refresh();
@@ -237,7 +238,7 @@ TEST_F(EdRozrachTest, TheBalanceNetsBothSidesAndCountsTheEditedDocumentOnce)
         d.findChild<QPushButton*>(QStringLiteral("btnZamknij"))->click();
     });
     services::documentEditor().showSaldoKonta(QStringLiteral("131"));
-    EXPECT_EQ(dm().awcZapis.fieldByName(QStringLiteral("KONTOMA")).asString(), QStringLiteral("131"))
+    EXPECT_EQ(DMDok->awcZapis.fieldByName(QStringLiteral("KONTOMA")).asString(), QStringLiteral("131"))
         << "the current posting stays current";
 }
 
@@ -246,7 +247,7 @@ TEST_F(EdRozrachTest, ThePostingRecordListsThePostingsUnderItsTitleLines)
     newDokument();
     post(QStringLiteral("131"), QStringLiteral("700"), 1234.5);
     post(QStringLiteral("201"), QStringLiteral("131"), 10);
-    auto rep = CreateRepDekretacja(dm().awcZapis, 2024, 3, QStringLiteral("FA/7"), QStringLiteral("FV/7"),
+    auto rep = CreateRepDekretacja(DMDok->awcZapis, 2024, 3, QStringLiteral("FA/7"), QStringLiteral("FV/7"),
                                    QStringLiteral("FV"));
     rep->prepare();
     ASSERT_EQ(rep->pageCount(), 1);

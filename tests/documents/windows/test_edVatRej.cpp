@@ -5,6 +5,7 @@
 #include "DokumentFixture.h"
 #include "VatFixture.h"
 #include "app/ZoRegistry.h"
+#include "documents/DMDokumenty.h"
 #include "documents/PostDokumenty.h"
 #include "documents/windows/dlgKontoVat.h"
 #include "documents/windows/edDokument.h"
@@ -65,16 +66,17 @@ protected:
 
     static db::Field& header(const char* name)
     {
-        db::Dataset& dok = DM->awcDok;
+        db::Dataset& dok = DMDok->awcDok;
         if (dok.state() == db::Dataset::State::Browse) dok.edit();
         return dok.fieldByName(QLatin1String(name));
     }
     static void posting(const QString& wn, const QString& ma, double kwota)
     {
-        db::Dataset& z = DM->awcZapis;
+        db::Dataset& z = DMDok->awcZapis;
         z.append();
         z.fieldByName(QStringLiteral("ID")).setAsInt(NextStoredNumber(DM->dbFirmRok, 4));
-        z.fieldByName(QStringLiteral("IDDOK")).setAsInt(DM->awcDok.fieldByName(QStringLiteral("ID")).asInt());
+        z.fieldByName(QStringLiteral("IDDOK"))
+            .setAsInt(DMDok->awcDok.fieldByName(QStringLiteral("ID")).asInt());
         z.fieldByName(QStringLiteral("KONTOWN")).setAsString(wn);
         z.fieldByName(QStringLiteral("KONTOMA")).setAsString(ma);
         z.fieldByName(QStringLiteral("KWOTA")).setAsDouble(kwota);
@@ -171,7 +173,8 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
     // Opened again in a fresh session, the entry shows its register's name.
     DM->tblFirmRokPrzedmiot.close();
     dialogs.answerDialog([&](QDialog& d) {
-        EXPECT_EQ(DM->mdVAT.fieldByName(QStringLiteral("NAZWAREJ")).asString(), QStringLiteral("Sprzedaż krajowa"));
+        EXPECT_EQ(DMDok->mdVAT.fieldByName(QStringLiteral("NAZWAREJ")).asString(),
+                  QStringLiteral("Sprzedaż krajowa"));
         click(dynamic_cast<TfrmEditDokument&>(d).btnAnuluj);
     });
     EXPECT_EQ(EditDokument(id, 0, u'N', u'Z'), mrCancel);
@@ -206,7 +209,7 @@ protected:
     bool editNew(QChar side, const std::function<void(TfrmEdVatRej&)>& work)
     {
         dialogs.answerDialog([work](QDialog& d) { work(dynamic_cast<TfrmEdVatRej&>(d)); });
-        return EditVatRej(0, dokId(), dm().awcDok, dm().mdVAT, dm().awcVATPoz, 1, side, 0, 0, false);
+        return EditVatRej(0, dokId(), DMDok->awcDok, DMDok->mdVAT, DMDok->awcVATPoz, 1, side, 0, 0, false);
     }
 };
 
@@ -261,9 +264,9 @@ TEST_F(VatEditorsTest, SwitchingTheSideMovesTheDateClearsTheJpkMarksAndTakesTheR
         click(d.btnOK);
     }));
     // Saved without amounts: the entry without rate rows, the kind remembered.
-    EXPECT_EQ(dm().mdVAT.recordCount(), 1);
-    EXPECT_EQ(dm().mdVAT.fieldByName(QStringLiteral("LISTA_PROCEDUR")).asString(), QStringLiteral("MR_UZ"));
-    EXPECT_EQ(dm().awcVATPoz.recordCount(), 0);
+    EXPECT_EQ(DMDok->mdVAT.recordCount(), 1);
+    EXPECT_EQ(DMDok->mdVAT.fieldByName(QStringLiteral("LISTA_PROCEDUR")).asString(), QStringLiteral("MR_UZ"));
+    EXPECT_EQ(DMDok->awcVATPoz.recordCount(), 0);
     QString rodzaj;
     ReadUserData(QStringLiteral("VAT_SP_RODZ"), rodzaj);
     EXPECT_EQ(rodzaj, QStringLiteral("10"));
@@ -279,14 +282,14 @@ TEST_F(VatEditorsTest, ARefusedSaveKeepsTheEditorOpenAndCancelLeavesTheDocumentA
         EXPECT_TRUE(d.isVisible());
         click(d.btnAnuluj);
     }));
-    EXPECT_EQ(dm().mdVAT.recordCount(), 0);
-    EXPECT_EQ(dm().awcVATPoz.recordCount(), 0);
+    EXPECT_EQ(DMDok->mdVAT.recordCount(), 0);
+    EXPECT_EQ(DMDok->awcVATPoz.recordCount(), 0);
 }
 
 TEST_F(VatEditorsTest, TheRateRowComputesItsVatAndAsksAboutATypedOne)
 {
     const int idVat = vatEntry("Z", QDate(2024, 3, 15), 2, {{104, 100, 0}, {114, 0, 7}});
-    db::Dataset& poz = dm().awcVATPoz;
+    db::Dataset& poz = DMDok->awcVATPoz;
     poz.first();
     const int row104 = poz.fieldByName(QStringLiteral("ID")).asInt();
     poz.next();
@@ -340,7 +343,7 @@ TEST_F(VatEditorsTest, TheRateRowComputesItsVatAndAsksAboutATypedOne)
 TEST_F(VatEditorsTest, ARateChosenThatAnotherRowUsesIsEmptied)
 {
     const int idVat = vatEntry("Z", QDate(2024, 3, 15), 2, {{109, 100, 23}, {110, 50, 4}});
-    db::Dataset& poz = dm().awcVATPoz;
+    db::Dataset& poz = DMDok->awcVATPoz;
     poz.last();
     const int row110 = poz.fieldByName(QStringLiteral("ID")).asInt();
     int asked = 0;

@@ -2,10 +2,10 @@
 // operator is a value like another), the sum of marked postings, and the list
 // printed whole or as the marked postings alone.
 #include "LedgerWindowFixture.h"
-#include "app/DMServer.h"
+#include "ledger/DMKsiegi.h"
 #include "ledger/windows/brDziennik.h"
-#include "support/gui/ShortcutProbe.h"
 #include "platform/calc/BitSelect.h"
+#include "support/gui/ShortcutProbe.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 
@@ -41,7 +41,7 @@ protected:
     }
     QStringList ids()
     {
-        db::Query& q = DM->qryDziennik;
+        db::Query& q = DMKsiegi->qryDziennik;
         QStringList out;
         for (q.first(); !q.eof(); q.next())
             out << q.fieldByName(u("ID_DEK")).asString();

@@ -1,12 +1,15 @@
-// The year data module's handlers on the tables of documents, postings, VAT
-// entries, a document's settlement items and the opening balance, and the
-// posting cache of the document editor.
-#include "app/DMServer.h"
+// The documents' part of the year data module: its statements, its datasets and
+// the handlers bound to them, and the posting cache of the document editor.
+#include "documents/DMDokumenty.h"
 
+#include "app/DMServer.h"
 #include "app/DMServerParts.h"
 #include "app/Rounding.h"
+#include "app/TableCatalogue.h"
 #include "app/VatDates.h"
 #include "platform/db/DatasetGuards.h"
+
+TDMDok* DMDok = nullptr;
 
 using namespace dmserver;
 
@@ -57,9 +60,86 @@ const char* const kSprzedazOd2004[] = {
     "Korekta dostawy towarów i usług na terytorium kraju zgodnie z art. 89a ust. 4 ustawy",
 };
 
+std::unique_ptr<TYearModule> makeModule(TDM& dm)
+{
+    return std::make_unique<TDMDok>(dm);
+}
+
+[[maybe_unused]] const bool registered = RegisterYearModule(5, makeModule);
+
 } // namespace
 
-void TDM::bindDocuments()
+// ---- statements ---------------------------------------------------------------------------
+
+const QList<DMStatement>& TDMDok::Statements()
+{
+    static const QList<DMStatement> list = {
+        {QStringLiteral("qryZapis"), QStringLiteral("select * from R00032QZ")},
+        {QStringLiteral("qryZapisy"), QStringLiteral("select * from R00032QZ where IDDOK=:IDDOK")},
+        {QStringLiteral("qryFirmRokOpisy"), QStringLiteral("select * from R00014QZ order by OPIS")},
+        {QStringLiteral("qryFirmRokOpisyDLG"), QStringLiteral("select * from R00014QZ order by OPIS")},
+        {QStringLiteral("qryFirmRokOpisyDel"), QStringLiteral("delete from R00014QZ where ID=:iID")},
+    };
+    return list;
+}
+
+// ---- the module -------------------------------------------------------------------------
+
+TDMDok::TDMDok(TDM& dm) : dm_(dm), sets_(kDb, kSsn, YearCatalogue())
+{
+    auto table = [&](db::Table& t, const char* name, const char* tableName, const char* order,
+                     int settings = 0) {
+        sets_.table(t, QLatin1String(name), QLatin1String(tableName), QLatin1String(order), settings);
+    };
+    auto query = [&](db::Query& q, const char* name, int settings = 0) {
+        sets_.query(q, QLatin1String(name), statementOf(Statements(), name), settings);
+    };
+    auto changeLog = [&](db::ChangeLog& c, const char* name, const char* tableName) {
+        sets_.changeLog(c, QLatin1String(name), QLatin1String(tableName));
+    };
+
+    table(tblFirmRokVatRej, "tblFirmRokVatRej", "R00030QZ", "");
+    table(tblStawkiVat, "tblStawkiVat", "R00026QZ", "", dmFiltered);
+    table(tblStawkiVatDLG, "tblStawkiVatDLG", "R00026QZ", "", dmFiltered);
+    query(qryZapis, "qryZapis");
+    query(qryRozrPoz, "qryRozrPoz");
+    query(qryVAT, "qryVAT");
+    query(qryVATPoz, "qryVATPoz");
+    table(tblBilansOtw, "tblBilansOtw", "R00004QZ", "", dmCachedUpdates);
+    table(tblVatRejPoz, "tblVatRejPoz", "R00031QZ", "");
+    table(tblKontaBO, "tblKontaBO", "R00013QZ", "NUMER", dmReadOnly);
+    table(tblBO, "tblBO", "R00004QZ", "ID", dmReadOnly);
+    query(qryZapisy, "qryZapisy");
+    query(qryRozrach, "qryRozrach");
+    sets_.memTable(mdRozrach, QStringLiteral("mdRozrach"), QStringLiteral("R00020QZ"));
+    mdRozrach.setFiltered(true);
+    query(qryDok, "qryDok");
+    query(qryUpdateDok, "qryUpdateDok");
+    changeLog(awcZapis, "awcZapis", "R00032QZ");
+    changeLog(awcDok, "awcDok", "R00006QZ");
+    changeLog(awcRozrPoz, "awcRozrPoz", "R00021QZ");
+    changeLog(awcRozrach, "awcRozrach", "R00020QZ");
+    changeLog(awcVAT, "awcVAT", "R00030QZ");
+    changeLog(awcVATPoz, "awcVATPoz", "R00031QZ");
+    sets_.memTable(mdVAT, QStringLiteral("mdVAT"), QStringLiteral("R00030QZ"));
+    query(qryFirmRokOpisy, "qryFirmRokOpisy", dmRequestLive);
+    query(qryFirmRokOpisyDLG, "qryFirmRokOpisyDLG", dmRequestLive);
+    query(qryFirmRokOpisyDel, "qryFirmRokOpisyDel");
+
+    bind();
+    DMDok = this;
+}
+
+TDMDok::~TDMDok()
+{
+    dbsRozrach.SetSource(nullptr);
+    dbsRozrach.SetDest(nullptr);
+    dbsVAT.SetSource(nullptr);
+    dbsVAT.SetDest(nullptr);
+    if (DMDok == this) DMDok = nullptr;
+}
+
+void TDMDok::bind()
 {
     const auto Str = db::FieldType::String;
     const auto Flt = db::FieldType::Float;
@@ -75,9 +155,9 @@ void TDM::bindDocuments()
 
     for (db::Dataset* d : std::initializer_list<db::Dataset*>{&qryVAT, &mdVAT}) {
         d->addCalcField(QStringLiteral("CalcRodzZak"), Str, 70).onGetText = qryVATCalcRodzZakGetText;
-        d->addLookupField(
-            QStringLiteral("NAZWAREJ"), Str, 45,
-            {&tblFirmRokPrzedmiot, QStringLiteral("IDRODZ"), QStringLiteral("ID"), QStringLiteral("NAZWA")});
+        d->addLookupField(QStringLiteral("NAZWAREJ"), Str, 45,
+                          {&dm_.tblFirmRokPrzedmiot, QStringLiteral("IDRODZ"), QStringLiteral("ID"),
+                           QStringLiteral("NAZWA")});
     }
 
     tblKontaBO.onCalcFields = [this](db::Dataset& ds) { tblKontaBOCalcFields(ds); };
@@ -96,7 +176,6 @@ void TDM::bindDocuments()
         qryZapisAfterOpen(ds);
     };
     qryZapisy.afterOpen = postings;
-    qryDziennik.afterOpen = postings;
     awcZapis.afterOpen = [this, postings](db::Dataset& ds) {
         postings(ds);
         qryZapisAfterOpen(ds);
@@ -113,6 +192,16 @@ void TDM::bindDocuments()
     awcZapis.afterPost = [this](db::Dataset& ds) { qryZapisAfterPost(ds); };
     awcZapis.beforeDelete = [this](db::Dataset& ds) { qryZapisBeforeDelete(ds); };
 
+    // The settlement items read for the editor, with the amounts' format.
+    auto settlements = [](db::Dataset& ds) {
+        SetDisplayFormat(ds,
+                         {QStringLiteral("KWOTA"), QStringLiteral("KWOTAROZL"), QStringLiteral("KWOTAWAL"),
+                          QStringLiteral("KWOTAWALROZL")},
+                         kAmount);
+    };
+    qryRozrach.afterOpen = settlements;
+    awcRozrach.afterOpen = settlements;
+
     dbsRozrach.SetSource(&qryRozrach);
     dbsRozrach.SetFieldID(QStringLiteral("ID"));
     dbsVAT.SetSource(&qryVAT);
@@ -120,7 +209,7 @@ void TDM::bindDocuments()
     dbsVAT.SetFieldID(QStringLiteral("ID"));
 }
 
-int TDM::FindPostingInCache(int32_t Id) const
+int TDMDok::FindPostingInCache(int32_t Id) const
 {
     for (int i = 0; i < aZapisy.size(); ++i) {
         if (aZapisy[i].Id == Id) return i;
@@ -128,7 +217,7 @@ int TDM::FindPostingInCache(int32_t Id) const
     return -1;
 }
 
-void TDM::StorePostingInCache(db::Dataset& DataSet, int Index)
+void TDMDok::StorePostingInCache(db::Dataset& DataSet, int Index)
 {
     TZapisCache& e = aZapisy[Index];
     e = TZapisCache();
@@ -140,18 +229,18 @@ void TDM::StorePostingInCache(db::Dataset& DataSet, int Index)
     e.IdRozr = int32_t(DataSet.fieldByName(QStringLiteral("IDROZR")).asInt());
     auto account = [this](const QString& numer, QString& rodzaj, QString& vat) {
         if (numer.isEmpty()) return;
-        qryKonto.close();
-        qryKonto.paramByName(QStringLiteral("NUMER")).setAsString(numer);
-        qryKonto.open();
-        rodzaj = qryKonto.fieldByName(QStringLiteral("RODZAJ")).asString();
-        vat = qryKonto.fieldByName(QStringLiteral("VAT")).asString();
-        qryKonto.close();
+        dm_.qryKonto.close();
+        dm_.qryKonto.paramByName(QStringLiteral("NUMER")).setAsString(numer);
+        dm_.qryKonto.open();
+        rodzaj = dm_.qryKonto.fieldByName(QStringLiteral("RODZAJ")).asString();
+        vat = dm_.qryKonto.fieldByName(QStringLiteral("VAT")).asString();
+        dm_.qryKonto.close();
     };
     account(e.KontoWn, e.RodzajWn, e.VatWn);
     account(e.KontoMa, e.RodzajMa, e.VatMa);
 }
 
-void TDM::qryZapisAfterOpen(db::Dataset& DataSet)
+void TDMDok::qryZapisAfterOpen(db::Dataset& DataSet)
 {
     db::ControlsDisabled quiet(DataSet);
     aZapisy = QVector<TZapisCache>(DataSet.recordCount());
@@ -161,7 +250,7 @@ void TDM::qryZapisAfterOpen(db::Dataset& DataSet)
     }
 }
 
-QString TDM::RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataVat)
+QString TDMDok::RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataVat)
 {
     const bool od2004 = DataVat.isValid() && DataVat >= VatDate2004();
     const QString typ = Typ.toUpper();
@@ -174,7 +263,7 @@ QString TDM::RodzajZakupuText(const QString& Typ, int Rodzaj, const QDate& DataV
     return QString();
 }
 
-void TDM::qryVATCalcRodzZakGetText(const db::Field& Sender, QString& Text, bool)
+void TDMDok::qryVATCalcRodzZakGetText(const db::Field& Sender, QString& Text, bool)
 {
     db::Dataset& ds = Sender.dataset();
     const db::Field* data = ds.findField(QStringLiteral("DATAVAT"));
@@ -186,14 +275,14 @@ void TDM::qryVATCalcRodzZakGetText(const db::Field& Sender, QString& Text, bool)
     Text = RodzajZakupuText(fieldText(ds, "TYP"), rodzaj->asInt(), data->asDate());
 }
 
-void TDM::tblKontaBOBeforeClose(db::Dataset& DataSet)
+void TDMDok::tblKontaBOBeforeClose(db::Dataset& DataSet)
 {
     // The opening-balance module hangs its own handler here while it works; it
     // must not outlive that module, so the view goes back to ours.
     DataSet.onCalcFields = [this](db::Dataset& ds) { tblKontaBOCalcFields(ds); };
 }
 
-void TDM::tblKontaBOCalcFields(db::Dataset& DataSet)
+void TDMDok::tblKontaBOCalcFields(db::Dataset& DataSet)
 {
     const int id = DataSet.fieldByName(QStringLiteral("ID")).asInt();
     db::Field& wn = DataSet.fieldByName(QStringLiteral("SALDOWN"));
@@ -214,7 +303,7 @@ void TDM::tblKontaBOCalcFields(db::Dataset& DataSet)
     }
 }
 
-void TDM::mdRozrachCalcFields(db::Dataset& DataSet)
+void TDMDok::mdRozrachCalcFields(db::Dataset& DataSet)
 {
     db::Field& nal = DataSet.fieldByName(QStringLiteral("CalcNal"));
     db::Field& nalWal = DataSet.fieldByName(QStringLiteral("CalcNalWal"));
@@ -235,22 +324,22 @@ void TDM::mdRozrachCalcFields(db::Dataset& DataSet)
     }
 }
 
-void TDM::mdRozrachFilterRecord(db::Dataset& DataSet, bool& Accept)
+void TDMDok::mdRozrachFilterRecord(db::Dataset& DataSet, bool& Accept)
 {
-    Accept = settlementShown && settlementShown(DataSet.fieldByName(QStringLiteral("ID")).asInt());
+    Accept = dm_.settlementShown && dm_.settlementShown(DataSet.fieldByName(QStringLiteral("ID")).asInt());
 }
 
-void TDM::qryDokNUMERLICZBAGetText(const db::Field& Sender, QString& Text, bool)
+void TDMDok::qryDokNUMERLICZBAGetText(const db::Field& Sender, QString& Text, bool)
 {
     Text = (Sender.isNull() || Sender.asInt() == 0) ? QString() : Sender.asString();
 }
 
-void TDM::qryZapisAfterInsert(db::Dataset&)
+void TDMDok::qryZapisAfterInsert(db::Dataset&)
 {
     ZapisPrzed = TZapisPrzed();
 }
 
-void TDM::qryZapisBeforeEdit(db::Dataset& DataSet)
+void TDMDok::qryZapisBeforeEdit(db::Dataset& DataSet)
 {
     ZapisPrzed.KontoWn = DataSet.fieldByName(QStringLiteral("KONTOWN")).asString();
     ZapisPrzed.KontoMa = DataSet.fieldByName(QStringLiteral("KONTOMA")).asString();
@@ -258,7 +347,7 @@ void TDM::qryZapisBeforeEdit(db::Dataset& DataSet)
     ZapisPrzed.KwotaWal = DataSet.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
 }
 
-void TDM::awcZapisBeforePost(db::Dataset& DataSet)
+void TDMDok::awcZapisBeforePost(db::Dataset& DataSet)
 {
     for (const char* name : {"KWOTA", "KWOTAWAL"}) {
         db::Field& f = DataSet.fieldByName(QLatin1String(name));
@@ -266,7 +355,7 @@ void TDM::awcZapisBeforePost(db::Dataset& DataSet)
     }
 }
 
-void TDM::qryZapisAfterPost(db::Dataset& DataSet)
+void TDMDok::qryZapisAfterPost(db::Dataset& DataSet)
 {
     int i = FindPostingInCache(int32_t(DataSet.fieldByName(QStringLiteral("ID")).asInt()));
     if (i < 0) {
@@ -276,7 +365,7 @@ void TDM::qryZapisAfterPost(db::Dataset& DataSet)
     StorePostingInCache(DataSet, i);
 }
 
-void TDM::qryZapisBeforeDelete(db::Dataset& DataSet)
+void TDMDok::qryZapisBeforeDelete(db::Dataset& DataSet)
 {
     const int i = FindPostingInCache(int32_t(DataSet.fieldByName(QStringLiteral("ID")).asInt()));
     if (i >= 0) aZapisy.removeAt(i);
