@@ -35,9 +35,6 @@ QString cit2Part(const char* table, std::initializer_list<const char*> positions
 const QList<DMStatement>& TDM::Statements()
 {
     static const QList<DMStatement> list = {
-        {QStringLiteral("qryPozKart"),
-         QStringLiteral("select ID from R00013QZ where NUMER like (:NUMERPAR) and (NUMER=:NUMER or "
-                        "((IDKARTPOZ=:IDKARTPOZ) and (IDKART=:IDKART)))")},
         {QStringLiteral("qryImportZapis"), QStringLiteral("select * from R00032QZ where ID=-1")},
         {QStringLiteral("qryImportRozr"), QStringLiteral("select * from R00020QZ where ID=-1")},
         {QStringLiteral("qryImportDok"), QStringLiteral("select * from R00006QZ where ID=-1")},
@@ -88,43 +85,19 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
         sets_.query(q, QLatin1String(name), statementOf(name), settings);
     };
 
-    table(tblFirmRokKontrah, "tblFirmRokKontrah", "R00015QZ", "NUMER", dmFiltered);
-    table(tblFirmRokBank, "tblFirmRokBank", "R00001QZ", "NUMER");
-    table(tblFirmRokPracownik, "tblFirmRokPracownik", "R00018QZ", "NUMER");
-    table(tblFirmRokSrodkiTrwale, "tblFirmRokSrodkiTrwale", "R00025QZ", "NUMER");
-    table(tblFirmRokUrzad, "tblFirmRokUrzad", "R00029QZ", "NUMER");
-    table(tblFirmRokInneKart, "tblFirmRokInneKart", "R00011QZ", "NUMER", dmCachedUpdates);
-    table(tblFirmRokInneKartPoz, "tblFirmRokInneKartPoz", "R00012QZ", "NUMER");
     table(tblFirmRokSymbole, "tblFirmRokSymbole", "R00027QZ", "SYMBOL");
-    table(tblFirmRokPrzedmiot, "tblFirmRokPrzedmiot", "R00019QZ", "NAZWA", dmFiltered);
-    table(tblFirmRokGrupyKont, "tblFirmRokGrupyKont", "R00009QZ", "KOD", dmFiltered);
-    table(tblFirmRokGrupyKontPoz, "tblFirmRokGrupyKontPoz", "R00010QZ", "NUMER", dmFiltered);
     table(tblFirmRokPlanKont, "tblFirmRokPlanKont", "R00013QZ", "NUMER", dmCachedUpdates);
-    table(tblFirmRokDLGBank, "tblFirmRokDLGBank", "R00001QZ", "NUMER");
-    table(tblFirmRokDLGUrzad, "tblFirmRokDLGUrzad", "R00029QZ", "NUMER");
-    table(tblFirmRokDLGInneKart, "tblFirmRokDLGInneKart", "R00011QZ", "NUMER", dmCachedUpdates);
-    table(tblFirmRokDLGInneKartPoz, "tblFirmRokDLGInneKartPoz", "R00012QZ", "NUMER");
-    table(tblFirmRokDLGPracownik, "tblFirmRokDLGPracownik", "R00018QZ", "NUMER");
-    table(tblFirmRokDLGKontrah, "tblFirmRokDLGKontrah", "R00015QZ", "NUMER", dmFiltered);
-    table(tblFirmRokDLGSrodkiTrwale, "tblFirmRokDLGSrodkiTrwale", "R00025QZ", "NUMER");
-    table(tblDLGFirmRokPrzedmiot, "tblDLGFirmRokPrzedmiot", "R00019QZ", "NAZWA", dmFiltered);
     table(tblFirmRokDLGSymbole, "tblFirmRokDLGSymbole", "R00027QZ", "SYMBOL");
     table(tblParams, "tblParams", "R00017QZ", "PARNAME", dmCachedUpdates);
     table(tblFirmRokRozr, "tblFirmRokRozr", "R00020QZ", "ID");
     table(tblFirmRokDLGRozr, "tblFirmRokDLGRozr", "R00020QZ", "ID");
     table(tblDokZajete, "tblDokZajete", "R00007QZ", "");
     table(tblFirmRokDLGGrupyKont, "tblFirmRokDLGGrupyKont", "R00009QZ", "KOD", dmFiltered);
-    table(tblFirmRokDLGGrupyKontPoz, "tblFirmRokDLGGrupyKontPoz", "R00010QZ", "NUMER", dmFiltered);
     table(tblFirmRokDLGRozrPoz, "tblFirmRokDLGRozrPoz", "R00021QZ", "ID");
     table(tblFirmRokDLGPlanKont, "tblFirmRokDLGPlanKont", "R00013QZ", "NUMER", dmFiltered | dmCachedUpdates);
-    query(qryPozKart, "qryPozKart");
     table(tblDokumenty, "tblDokumenty", "R00006QZ", "", dmReadOnly);
     table(tblFirmNumery, "tblFirmNumery", "R00016QZ", "ID");
     query(qryImportZapis, "qryImportZapis", dmCachedUpdates | dmRequestLive);
-    table(tblWzorceKS, "tblWzorceKS", "R00008QZ", "NAZWA", dmCachedUpdates);
-    table(tblWzorceKSPoz, "tblWzorceKSPoz", "R00024QZ", "", dmCachedUpdates);
-    table(tblDLGWzorceKS, "tblDLGWzorceKS", "R00008QZ", "NAZWA", dmCachedUpdates);
-    table(tblDLGWzorceKSPoz, "tblDLGWzorceKSPoz", "R00024QZ", "", dmCachedUpdates);
     query(qryImportRozr, "qryImportRozr", dmCachedUpdates | dmRequestLive);
     query(qryImportDok, "qryImportDok", dmCachedUpdates | dmRequestLive);
     query(qryCIT2, "qryCIT2");
@@ -132,11 +105,6 @@ TDM::TDM() : ssnFirmRok(kSsn), dbFirmRok(QStringLiteral("dbFirmRok"), kSsn), set
     query(qryImportVAT, "qryImportVAT", dmCachedUpdates | dmRequestLive);
     query(qryImportVATPoz, "qryImportVATPoz", dmCachedUpdates | dmRequestLive);
     query(qryKonto, "qryKonto");
-    table(tblGrupyZnacznikow, "tblGrupyZnacznikow", "R00042QZ", "NAZWA", dmCachedUpdates);
-    table(tblZnaczniki, "tblZnaczniki", "R00043QZ", "NAZWA", dmCachedUpdates);
-    table(tblDLGZnaczniki, "tblDLGZnaczniki", "R00043QZ", "NAZWA", dmCachedUpdates);
-    table(tblDLGGrupyZnacznikow, "tblDLGGrupyZnacznikow", "R00042QZ", "NAZWA", dmCachedUpdates);
-    table(tblFirmRokOchronaDanych, "tblFirmRokOchronaDanych", "OchronaDanych", "", dmFiltered);
 
     bindAccounts();
     bindSettlements();

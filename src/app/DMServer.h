@@ -61,25 +61,16 @@ public:
     db::Database dbFirmRok;
 
     // ---- datasets ------------------------------------------------------------------
-    db::Table tblFirmRokKontrah, tblFirmRokBank, tblFirmRokPracownik, tblFirmRokSrodkiTrwale, tblFirmRokUrzad;
-    db::Table tblFirmRokInneKart, tblFirmRokInneKartPoz, tblFirmRokSymbole, tblFirmRokPrzedmiot;
-    db::Table tblFirmRokGrupyKont, tblFirmRokGrupyKontPoz, tblFirmRokPlanKont;
-    db::Table tblFirmRokDLGBank, tblFirmRokDLGUrzad, tblFirmRokDLGInneKart, tblFirmRokDLGInneKartPoz;
-    db::Table tblFirmRokDLGPracownik, tblFirmRokDLGKontrah, tblFirmRokDLGSrodkiTrwale, tblDLGFirmRokPrzedmiot;
-    db::Table tblFirmRokDLGSymbole;
+    db::Table tblFirmRokSymbole, tblFirmRokPlanKont, tblFirmRokDLGSymbole;
     db::Table tblParams, tblFirmRokRozr, tblFirmRokDLGRozr;
-    db::Table tblDokZajete, tblFirmRokDLGGrupyKont, tblFirmRokDLGGrupyKontPoz, tblFirmRokDLGRozrPoz;
+    db::Table tblDokZajete, tblFirmRokDLGGrupyKont, tblFirmRokDLGRozrPoz;
     db::Table tblFirmRokDLGPlanKont;
-    db::Query qryPozKart;
     db::Table tblDokumenty, tblFirmNumery;
     db::Query qryImportZapis;
-    db::Table tblWzorceKS, tblWzorceKSPoz, tblDLGWzorceKS, tblDLGWzorceKSPoz;
     db::Query qryImportRozr, qryImportDok, qryCIT2;
     db::Table tblCIT2;
     db::Query qryImportVAT, qryImportVATPoz;
     db::Query qryKonto;
-    db::Table tblGrupyZnacznikow, tblZnaczniki, tblDLGZnaczniki, tblDLGGrupyZnacznikow;
-    db::Table tblFirmRokOchronaDanych;
 
     // Every dataset, in creation order: the module's own, then those of the
     // subsystems' modules (app/YearModules.h).
@@ -103,8 +94,7 @@ public:
     bool bRozliczeniaCache = false;          // built
     TFltPlanKont fltPlanKont;
     TFltPlanKont fltDLGPlanKont;
-    int32_t iDLGPlanKontId = 0;           // the chooser's last account
-    int32_t iOchronaDanychPracownik = -1; // -1: the current employee
+    int32_t iDLGPlanKontId = 0; // the chooser's last account
 
     // ---- interface ---------------------------------------------------------------------
     // Brings one counter row of the year's id counters up to date; a failure is
@@ -114,16 +104,8 @@ public:
     // Settled amounts of the settlement items booked up to Date. Throws db::Error.
     void BuildRozliczeniaCache(const QDate& Date);
     int FindRozliczenie(int32_t Id) const; // index or -1
-    void SetOchronaDanychPracownik(int32_t Id);
 
     // ---- handlers ----------------------------------------------------------------------
-    static void tblFirmRokKontrahCalcFields(db::Dataset& DataSet);
-    static void tblFirmRokKontrahUpdateError(db::Dataset& DataSet, const db::Error& E,
-                                             db::Dataset::UpdateKind UpdateKind,
-                                             db::Dataset::UpdateAction& UpdateAction);
-    static void tblFirmRokPracownikAfterOpen(db::Dataset& DataSet);
-    static void tblFirmRokPracownikCalcFields(db::Dataset& DataSet);
-    static void tblFirmRokPrzedmiotCalcFields(db::Dataset& DataSet);
     static void tblFirmRokPlanKontAfterInsert(db::Dataset& DataSet);
     void tblFirmRokPlanKontFilterRecord(db::Dataset& DataSet, bool& Accept);
     static void tblFirmRokPlanKontZABLOKOWANEGetText(const db::Field& Sender, QString& Text,
@@ -136,7 +118,6 @@ public:
     static void tblFirmRokRozrDATAPLATNOSCIGetText(const db::Field& Sender, QString& Text, bool DisplayText);
     static void tblFirmRokDLGRozrCalcFields(db::Dataset& DataSet);
     static void tblCIT2Miesiac_IDGetText(const db::Field& Sender, QString& Text, bool DisplayText);
-    void tblFirmRokOchronaDanychFilterRecord(db::Dataset& DataSet, bool& Accept);
 
     // Whether an account row passes a chart-of-accounts filter (the group selection
     // consulted by account id when the filter asks for it).

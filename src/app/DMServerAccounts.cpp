@@ -1,6 +1,6 @@
-// The year data module's handlers on the tables of the chart of accounts and
-// the dictionaries: contractors, employees, registers, the chart and its filters,
-// dictionary numbers, data protection.
+// The year data module's handlers on the chart of accounts and its filters (the
+// dictionaries' handlers are the accounts' own, accounts/DMKonta.cpp).
+#include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 
 #include "app/DMServerParts.h"
@@ -27,19 +27,6 @@ bool matchesLetter(QChar mask, const QString& value)
 void TDM::bindAccounts()
 {
     const auto Str = db::FieldType::String;
-    for (db::Table* t : {&tblFirmRokKontrah, &tblFirmRokDLGKontrah}) {
-        t->addCalcField(QStringLiteral("CALCADRES"), Str, 50);
-        t->addCalcField(QStringLiteral("CALCMIASTOKOD"), Str, 45);
-        t->onCalcFields = tblFirmRokKontrahCalcFields;
-        t->onUpdateError = tblFirmRokKontrahUpdateError;
-    }
-    for (db::Table* t : {&tblFirmRokPracownik, &tblFirmRokDLGPracownik}) {
-        t->addCalcField(QStringLiteral("CALCIMIONA"), Str, 50);
-        t->onCalcFields = tblFirmRokPracownikCalcFields;
-        t->afterOpen = tblFirmRokPracownikAfterOpen;
-    }
-    tblFirmRokPrzedmiot.addCalcField(QStringLiteral("CALCTYP"), Str, 20);
-    tblFirmRokPrzedmiot.onCalcFields = tblFirmRokPrzedmiotCalcFields;
     for (db::Table* t : {&tblFirmRokPlanKont, &tblFirmRokDLGPlanKont}) {
         t->addCalcField(QStringLiteral("RodzajNew"), Str, 15).onGetText = tblFirmRokPlanKontRODZAJGetText;
         t->addCalcField(QStringLiteral("TypNew"), Str, 15).onGetText = tblFirmRokPlanKontTYPGetText;
@@ -52,63 +39,6 @@ void TDM::bindAccounts()
     }
     tblFirmRokDLGPlanKont.afterOpen = [this](db::Dataset& ds) { tblFirmRokDLGPlanKontAfterOpen(ds); };
     tblFirmRokDLGPlanKont.beforeClose = [this](db::Dataset& ds) { tblFirmRokDLGPlanKontBeforeClose(ds); };
-    for (db::Table* t : {&tblFirmRokKontrah, &tblFirmRokDLGKontrah, &tblFirmRokInneKart,
-                         &tblFirmRokInneKartPoz, &tblFirmRokDLGInneKart, &tblFirmRokDLGInneKartPoz})
-        SetDisplayFormat(*t, {QStringLiteral("NUMER")}, kDictNumber);
-    for (db::Table* t :
-         {&tblFirmRokBank, &tblFirmRokDLGBank, &tblFirmRokPracownik, &tblFirmRokDLGPracownik,
-          &tblFirmRokSrodkiTrwale, &tblFirmRokDLGSrodkiTrwale, &tblFirmRokUrzad, &tblFirmRokDLGUrzad})
-        SetDisplayFormat(*t, {QStringLiteral("NUMER"), QStringLiteral("ID")}, kDictNumber);
-
-    tblFirmRokOchronaDanych.onFilterRecord = [this](db::Dataset& ds, bool& accept) {
-        tblFirmRokOchronaDanychFilterRecord(ds, accept);
-    };
-}
-
-void TDM::SetOchronaDanychPracownik(int32_t Id)
-{
-    iOchronaDanychPracownik = Id;
-    if (tblFirmRokOchronaDanych.isActive()) tblFirmRokOchronaDanych.refilter();
-}
-
-void TDM::tblFirmRokKontrahCalcFields(db::Dataset& DataSet)
-{
-    DataSet.fieldByName(QStringLiteral("CALCADRES"))
-        .setAsString(fieldText(DataSet, "ULICA") + QLatin1Char(' ') + fieldText(DataSet, "DOM"));
-    DataSet.fieldByName(QStringLiteral("CALCMIASTOKOD"))
-        .setAsString(fieldText(DataSet, "MIEJSCOWOSC") + QLatin1Char(' ') + fieldText(DataSet, "KOD"));
-}
-
-void TDM::tblFirmRokKontrahUpdateError(db::Dataset&, const db::Error&, db::Dataset::UpdateKind UpdateKind,
-                                       db::Dataset::UpdateAction& UpdateAction)
-{
-    ShowDataSetError(UpdateKind);
-    UpdateAction = db::Dataset::UpdateAction::Abort;
-}
-
-void TDM::tblFirmRokPracownikAfterOpen(db::Dataset& DataSet)
-{
-    if (db::Field* f = DataSet.findField(QStringLiteral("DATAURODZENIA")))
-        f->setDisplayFormat(sys::formatSettings().shortDateFormat);
-}
-
-void TDM::tblFirmRokPracownikCalcFields(db::Dataset& DataSet)
-{
-    if (DataSet.state() == db::Dataset::State::Insert) return;
-    DataSet.fieldByName(QStringLiteral("CALCIMIONA"))
-        .setAsString(fieldText(DataSet, "IMIEPIERWSZE") + QLatin1Char(' ') +
-                     fieldText(DataSet, "IMIEDRUGIE"));
-}
-
-void TDM::tblFirmRokPrzedmiotCalcFields(db::Dataset& DataSet)
-{
-    if (DataSet.state() == db::Dataset::State::Insert) return;
-    QString typ = fieldText(DataSet, "TYP").toUpper();
-    if (typ.isEmpty()) typ = QStringLiteral("Z");
-    QString text;
-    if (typ == QLatin1String("S")) text = S("SPRZEDAŻ");
-    if (typ == QLatin1String("Z")) text = QStringLiteral("ZAKUP");
-    DataSet.fieldByName(QStringLiteral("CALCTYP")).setAsString(text);
 }
 
 void TDM::tblFirmRokPlanKontAfterInsert(db::Dataset& DataSet)
@@ -200,14 +130,4 @@ void TDM::tblFirmRokDLGPlanKontAfterOpen(db::Dataset& DataSet)
 void TDM::tblFirmRokDLGPlanKontBeforeClose(db::Dataset& DataSet)
 {
     if (!DataSet.isEmpty()) iDLGPlanKontId = int32_t(DataSet.fieldByName(QStringLiteral("ID")).asInt());
-}
-
-void TDM::tblFirmRokOchronaDanychFilterRecord(db::Dataset& DataSet, bool& Accept)
-{
-    int32_t id = iOchronaDanychPracownik;
-    if (id == -1)
-        id = tblFirmRokPracownik.isActive() && !tblFirmRokPracownik.isEmpty()
-                 ? int32_t(tblFirmRokPracownik.fieldByName(QStringLiteral("ID")).asInt())
-                 : -1;
-    Accept = DataSet.fieldByName(QStringLiteral("ID_pracownika")).asInt() == id;
 }

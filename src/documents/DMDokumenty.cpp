@@ -2,6 +2,7 @@
 // the handlers bound to them, and the posting cache of the document editor.
 #include "documents/DMDokumenty.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 #include "app/DMServerParts.h"
 #include "app/Rounding.h"
@@ -156,7 +157,7 @@ void TDMDok::bind()
     for (db::Dataset* d : std::initializer_list<db::Dataset*>{&qryVAT, &mdVAT}) {
         d->addCalcField(QStringLiteral("CalcRodzZak"), Str, 70).onGetText = qryVATCalcRodzZakGetText;
         d->addLookupField(QStringLiteral("NAZWAREJ"), Str, 45,
-                          {&dm_.tblFirmRokPrzedmiot, QStringLiteral("IDRODZ"), QStringLiteral("ID"),
+                          {&DMKonta->tblFirmRokPrzedmiot, QStringLiteral("IDRODZ"), QStringLiteral("ID"),
                            QStringLiteral("NAZWA")});
     }
 

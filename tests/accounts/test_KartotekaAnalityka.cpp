@@ -3,6 +3,7 @@
 // account rules' refusals, which dictionary an account takes, and the contractor
 // names update.
 #include "AccountsFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/KartotekaAnalityka.h"
 #include "app/GlobalRoutines.h"
 #include "platform/db/MemTable.h"
@@ -37,7 +38,7 @@ protected:
     // The data module's contractor table standing on the contractor.
     db::Dataset& kontrah(int id)
     {
-        db::Table& t = DM->tblFirmRokKontrah;
+        db::Table& t = DMKonta->tblFirmRokKontrah;
         if (t.isActive()) t.refresh(); else t.open();
         EXPECT_TRUE(t.locate(QStringLiteral("ID"), id));
         return t;

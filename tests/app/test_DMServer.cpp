@@ -2,6 +2,7 @@
 // prepares and every table opens; the year module's counter hook, the settled-
 // amount cache, the posting cache with its rounding before post, the chart-of-
 // accounts filters, the calculated and lookup fields and the display texts.
+#include "accounts/DMKonta.h"
 #include "app/DMFirm.h"
 #include "app/DMServer.h"
 
@@ -121,7 +122,7 @@ TEST_F(DMTest, SubsystemModulesLiveAndCloseWithTheYearModule)
     const QList<db::Dataset*> all = dm->DataSets();
     const int awc = int(all.indexOf(&DMDok->awcZapis));
     ASSERT_GE(awc, 0);
-    EXPECT_GT(awc, all.indexOf(&dm->tblFirmRokOchronaDanych));
+    EXPECT_GT(awc, all.indexOf(&DMKonta->tblFirmRokOchronaDanych));
     // In the subsystems' order, whichever file registered first.
     ASSERT_NE(DMKsiegi, nullptr);
     EXPECT_GT(all.indexOf(&DMKsiegi->qryDziennik), awc);
@@ -152,7 +153,7 @@ TEST_F(DMTest, OtherComponentsStartAsTheWindowsExpect)
     EXPECT_FALSE(dm->fltPlanKont.Aktywny);
     EXPECT_TRUE(dm->fltDLGPlanKont.BezZakresu);
     EXPECT_EQ(dm->fltDLGPlanKont.MaskaVat, QLatin1Char('*'));
-    EXPECT_EQ(dm->iOchronaDanychPracownik, -1);
+    EXPECT_EQ(DMKonta->iOchronaDanychPracownik, -1);
 }
 
 TEST_F(DMTest, EveryStatementPreparesAndEveryTableOpens)
@@ -165,7 +166,8 @@ TEST_F(DMTest, EveryStatementPreparesAndEveryTableOpens)
                    {&TDMF::Statements(), QStringLiteral("dbFirm")},
                    {&TDM::Statements(), QStringLiteral("dbFirmRok")},
                    {&TDMDok::Statements(), QStringLiteral("dbFirmRok")},
-                   {&TDMKsiegi::Statements(), QStringLiteral("dbFirmRok")}};
+                   {&TDMKsiegi::Statements(), QStringLiteral("dbFirmRok")},
+                   {&TDMKonta::Statements(), QStringLiteral("dbFirmRok")}};
     int prepared = 0;
     for (const auto& m : modules) {
         for (const DMStatement& s : *m.statements) {
@@ -177,7 +179,7 @@ TEST_F(DMTest, EveryStatementPreparesAndEveryTableOpens)
         }
     }
     EXPECT_EQ(prepared, TDMG::Statements().size() + TDM::Statements().size() + TDMDok::Statements().size() +
-                            TDMKsiegi::Statements().size());
+                            TDMKsiegi::Statements().size() + TDMKonta::Statements().size());
 
     // Every table of the three modules opens with its declared fields and order.
     QList<db::Dataset*> all = dmg->DataSets() + dmf->DataSets() + dm->DataSets();
@@ -555,29 +557,29 @@ TEST_F(DMTest, CalculatedAndLookupFields)
         "INSERT INTO R00015QZ (NUMER, ID, ULICA, DOM, MIEJSCOWOSC, KOD) VALUES (1, 1, NULL, NULL, "
         "'Kraków', '30-001')"));
     exec(QStringLiteral("INSERT INTO R00015QZ (NUMER, ID, ULICA, DOM) VALUES (2, 2, 'Długa', '5')"));
-    dm->tblFirmRokKontrah.open();
-    EXPECT_EQ(column(dm->tblFirmRokKontrah, QStringLiteral("CALCADRES")),
+    DMKonta->tblFirmRokKontrah.open();
+    EXPECT_EQ(column(DMKonta->tblFirmRokKontrah, QStringLiteral("CALCADRES")),
               (QStringList{QStringLiteral(" "), QString::fromUtf8("Długa 5")}));
-    EXPECT_EQ(column(dm->tblFirmRokKontrah, QStringLiteral("CALCMIASTOKOD")),
+    EXPECT_EQ(column(DMKonta->tblFirmRokKontrah, QStringLiteral("CALCMIASTOKOD")),
               (QStringList{QString::fromUtf8("Kraków 30-001"), QStringLiteral(" ")}));
-    EXPECT_EQ(column(dm->tblFirmRokKontrah, QStringLiteral("NUMER")),
+    EXPECT_EQ(column(DMKonta->tblFirmRokKontrah, QStringLiteral("NUMER")),
               (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
 
     exec(QStringLiteral("INSERT INTO R00018QZ (ID, NUMER, IMIEPIERWSZE, IMIEDRUGIE, DATAURODZENIA) VALUES "
                         "(3, 1, 'Jan', 'Maria', '1980-02-03 00:00:00')"));
-    dm->tblFirmRokDLGPracownik.open();
-    EXPECT_EQ(dm->tblFirmRokDLGPracownik.fieldByName(QStringLiteral("CALCIMIONA")).asString(),
+    DMKonta->tblFirmRokDLGPracownik.open();
+    EXPECT_EQ(DMKonta->tblFirmRokDLGPracownik.fieldByName(QStringLiteral("CALCIMIONA")).asString(),
               QStringLiteral("Jan Maria"));
-    EXPECT_EQ(dm->tblFirmRokDLGPracownik.fieldByName(QStringLiteral("DATAURODZENIA")).displayText(),
+    EXPECT_EQ(DMKonta->tblFirmRokDLGPracownik.fieldByName(QStringLiteral("DATAURODZENIA")).displayText(),
               QStringLiteral("03-02-1980"));
-    EXPECT_EQ(dm->tblFirmRokDLGPracownik.fieldByName(QStringLiteral("ID")).displayText(),
+    EXPECT_EQ(DMKonta->tblFirmRokDLGPracownik.fieldByName(QStringLiteral("ID")).displayText(),
               QStringLiteral("000003"));
 
     // VAT register subjects: the side upper-cased, blank taken for purchases.
     exec(QStringLiteral("INSERT INTO R00019QZ (ID, NAZWA, TYP) VALUES (1, 'A zakupy', NULL), (2, 'B "
                         "sprzedaż', 's'), (3, 'C inne', 'X')"));
-    dm->tblFirmRokPrzedmiot.open();
-    EXPECT_EQ(column(dm->tblFirmRokPrzedmiot, QStringLiteral("CALCTYP")),
+    DMKonta->tblFirmRokPrzedmiot.open();
+    EXPECT_EQ(column(DMKonta->tblFirmRokPrzedmiot, QStringLiteral("CALCTYP")),
               (QStringList{QStringLiteral("ZAKUP"), QString::fromUtf8("SPRZEDAŻ"), QString()}));
 
     // VAT entries (editing copy): kind text and register name looked up.
@@ -722,7 +724,7 @@ TEST_F(DMTest, BalanceSheetRow22IsRenamedOnlyWhenExact)
 TEST_F(DMTest, ContractorUpdateErrorShowsTheSharedMessageAndAborts)
 {
     exec(QStringLiteral("INSERT INTO R00015QZ (NUMER, ID) VALUES (1, 1)"));
-    db::Table& t = dm->tblFirmRokKontrah;
+    db::Table& t = DMKonta->tblFirmRokKontrah;
     t.setCachedUpdates(true);
     t.open();
     t.append();
@@ -740,16 +742,17 @@ TEST_F(DMTest, DataProtectionRowsOfOneEmployee)
     exec(QStringLiteral("INSERT INTO R00018QZ (ID, NUMER) VALUES (1, 1), (2, 2)"));
     exec(QStringLiteral(
         "INSERT INTO OchronaDanych (ID, ID_pracownika, CEL) VALUES (1, 1, 'a'), (2, 2, 'b'), (3, 2, 'c')"));
-    dm->tblFirmRokPracownik.open(); // on employee 1
-    dm->tblFirmRokOchronaDanych.open();
-    EXPECT_EQ(column(dm->tblFirmRokOchronaDanych, QStringLiteral("CEL")), QStringList{QStringLiteral("a")});
-    dm->SetOchronaDanychPracownik(2);
-    EXPECT_EQ(column(dm->tblFirmRokOchronaDanych, QStringLiteral("CEL")),
+    DMKonta->tblFirmRokPracownik.open(); // on employee 1
+    DMKonta->tblFirmRokOchronaDanych.open();
+    EXPECT_EQ(column(DMKonta->tblFirmRokOchronaDanych, QStringLiteral("CEL")),
+              QStringList{QStringLiteral("a")});
+    DMKonta->SetOchronaDanychPracownik(2);
+    EXPECT_EQ(column(DMKonta->tblFirmRokOchronaDanych, QStringLiteral("CEL")),
               (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
-    dm->SetOchronaDanychPracownik(-1);
-    dm->tblFirmRokPracownik.last();
-    dm->tblFirmRokOchronaDanych.refilter();
-    EXPECT_EQ(dm->tblFirmRokOchronaDanych.recordCount(), 2);
+    DMKonta->SetOchronaDanychPracownik(-1);
+    DMKonta->tblFirmRokPracownik.last();
+    DMKonta->tblFirmRokOchronaDanych.refilter();
+    EXPECT_EQ(DMKonta->tblFirmRokOchronaDanych.recordCount(), 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // documents, and the journal posting run. See DemoBooks.h.
 #include "zoadmin/DemoBooks.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/KartotekaAnalityka.h"
 #include "accounts/KontoUpdate.h"
 #include "accounts/Kontrahenci.h"
@@ -178,7 +179,7 @@ void writeKontrahenci(DemoSession& session)
 {
     db::Database& db = DM->dbFirmRok;
     const TKontrahParams params = ReadKontrahParams();
-    db::Table& table = DM->tblFirmRokKontrah;
+    db::Table& table = DMKonta->tblFirmRokKontrah;
     for (const DemoKontrahent& k : DemoKontrahenci()) {
         TKontrahDane dane;
         dane.Numer = QString::number(k.numer);

@@ -1,6 +1,7 @@
 // The chart filter dialog; see FiltrPlanKont.h.
 #include "accounts/windows/FiltrPlanKont.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/SessionState.h"
@@ -57,20 +58,20 @@ db::Dataset* chooseEntry(int kind, int innaKartId)
     if (!DM) return nullptr;
     switch (kind) {
     case 1:
-        return run(w.chooseKontrahent) == mrOk ? &DM->tblFirmRokDLGKontrah : nullptr;
+        return run(w.chooseKontrahent) == mrOk ? &DMKonta->tblFirmRokDLGKontrah : nullptr;
     case 2:
-        return run(w.choosePracownik) == mrOk ? &DM->tblFirmRokDLGPracownik : nullptr;
+        return run(w.choosePracownik) == mrOk ? &DMKonta->tblFirmRokDLGPracownik : nullptr;
     case 3:
         return DMG && run(w.chooseUdzialowiec) == mrOk ? &DMG->tblGlobalDLGUdzialowiec : nullptr;
     case 4:
-        return run(w.chooseSrodekTrwaly) == mrOk ? &DM->tblFirmRokDLGSrodkiTrwale : nullptr;
+        return run(w.chooseSrodekTrwaly) == mrOk ? &DMKonta->tblFirmRokDLGSrodkiTrwale : nullptr;
     case 5:
-        return run(w.chooseUrzad) == mrOk ? &DM->tblFirmRokDLGUrzad : nullptr;
+        return run(w.chooseUrzad) == mrOk ? &DMKonta->tblFirmRokDLGUrzad : nullptr;
     case 6:
-        return run(w.chooseBank) == mrOk ? &DM->tblFirmRokDLGBank : nullptr;
+        return run(w.chooseBank) == mrOk ? &DMKonta->tblFirmRokDLGBank : nullptr;
     case 7:
         return w.chooseInnaKartotekaPoz && w.chooseInnaKartotekaPoz(innaKartId) == mrOk
-                   ? &DM->tblFirmRokDLGInneKartPoz
+                   ? &DMKonta->tblFirmRokDLGInneKartPoz
                    : nullptr;
     default:
         return nullptr;
@@ -113,10 +114,10 @@ QString kartotekaName(int kind, int innaKartId)
         return QStringLiteral("Rachunki bankowe");
     default: {
         if (!DM) return QString();
-        const QVariant name =
-            DM->tblFirmRokDLGInneKart.isActive()
-                ? DM->tblFirmRokDLGInneKart.lookup(QStringLiteral("ID"), innaKartId, QStringLiteral("NAZWA"))
-                : QVariant();
+        const QVariant name = DMKonta->tblFirmRokDLGInneKart.isActive()
+                                  ? DMKonta->tblFirmRokDLGInneKart.lookup(QStringLiteral("ID"), innaKartId,
+                                                                          QStringLiteral("NAZWA"))
+                                  : QVariant();
         return name.toString();
     }
     }

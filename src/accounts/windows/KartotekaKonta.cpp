@@ -1,6 +1,7 @@
 // The dictionary-entry accounts as the windows run them; see KartotekaKonta.h.
 #include "accounts/windows/KartotekaKonta.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/KartotekaAnalityka.h"
 #include "accounts/windows/dlgKartotekaKonta.h"
 #include "app/DMGServer.h"
@@ -38,26 +39,26 @@ Chooser chooseEntries(int kind, int innaKartId)
     if (!DM || !DMW) return {};
     switch (kind) {
     case 1:
-        if (run(w.chooseKontrahent)) return {&DM->tblFirmRokDLGKontrah, &DMW->bstDLGKontrah};
+        if (run(w.chooseKontrahent)) return {&DMKonta->tblFirmRokDLGKontrah, &DMW->bstDLGKontrah};
         break;
     case 2:
-        if (run(w.choosePracownik)) return {&DM->tblFirmRokDLGPracownik, &DMW->bstDLGPrac};
+        if (run(w.choosePracownik)) return {&DMKonta->tblFirmRokDLGPracownik, &DMW->bstDLGPrac};
         break;
     case 3:
         if (DMG && run(w.chooseUdzialowiec)) return {&DMG->tblGlobalDLGUdzialowiec, &DMW->bstDlgUdzialowcy};
         break;
     case 4:
-        if (run(w.chooseSrodekTrwaly)) return {&DM->tblFirmRokDLGSrodkiTrwale, &DMW->bstDLGSrodki};
+        if (run(w.chooseSrodekTrwaly)) return {&DMKonta->tblFirmRokDLGSrodkiTrwale, &DMW->bstDLGSrodki};
         break;
     case 5:
-        if (run(w.chooseUrzad)) return {&DM->tblFirmRokDLGUrzad, &DMW->bstDLGUrzad};
+        if (run(w.chooseUrzad)) return {&DMKonta->tblFirmRokDLGUrzad, &DMW->bstDLGUrzad};
         break;
     case 6:
-        if (run(w.chooseBank)) return {&DM->tblFirmRokDLGBank, &DMW->bstDLGBank};
+        if (run(w.chooseBank)) return {&DMKonta->tblFirmRokDLGBank, &DMW->bstDLGBank};
         break;
     case 7:
         if (w.chooseInnaKartotekaPoz && w.chooseInnaKartotekaPoz(innaKartId) == mrOk)
-            return {&DM->tblFirmRokDLGInneKartPoz, &DMW->bstDLGInnePoz};
+            return {&DMKonta->tblFirmRokDLGInneKartPoz, &DMW->bstDLGInnePoz};
         break;
     default:
         break;

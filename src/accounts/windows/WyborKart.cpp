@@ -1,6 +1,7 @@
 // The dictionary kind chooser; see WyborKart.h.
 #include "accounts/windows/WyborKart.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 #include "app/windows/ButtonGlyphs.h"
 #include "app/windows/WindowRoutines.h"
@@ -94,7 +95,7 @@ void TfrmWyborKart::fill()
     for (const Fixed& f : kFixed)
         texts << QString::fromUtf8(f.text);
     if (DM) {
-        db::Table& t = DM->tblFirmRokInneKart;
+        db::Table& t = DMKonta->tblFirmRokInneKart;
         try {
             if (!t.isActive()) t.open();
             db::ControlsDisabled quiet(t);

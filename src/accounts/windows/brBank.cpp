@@ -1,6 +1,7 @@
 // The bank accounts' window; see brBank.h.
 #include "accounts/windows/brBank.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/windows/edBank.h"
 #include "app/DMServer.h"
 #include "app/windows/DMWindows.h"
@@ -81,11 +82,12 @@ int TfrmBrowseBank::EditEntry(int mode)
 
 void ShowBanki()
 {
-    if (DM && DMW) ShowKartoteka(frmBrowseBank, DM->tblFirmRokBank, DMW->bstBank);
+    if (DM && DMW) ShowKartoteka(frmBrowseBank, DMKonta->tblFirmRokBank, DMW->bstBank);
 }
 
 ModalResult ChooseBank()
 {
     if (!DM || !DMW) return mrCancel;
-    return ChooseKartotekaPoz(frmBrowseBankDLG, DM->tblFirmRokDLGBank, DMW->bstDLGBank, DM->tblFirmRokBank);
+    return ChooseKartotekaPoz(frmBrowseBankDLG, DMKonta->tblFirmRokDLGBank, DMW->bstDLGBank,
+                              DMKonta->tblFirmRokBank);
 }

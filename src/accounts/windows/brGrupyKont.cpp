@@ -1,6 +1,7 @@
 // The account groups window; see brGrupyKont.h.
 #include "accounts/windows/brGrupyKont.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/GrupyKont.h"
 #include "accounts/windows/edGrupyKont.h"
 #include "app/DMServer.h"
@@ -325,11 +326,11 @@ void ShowGrupyKont()
 {
     if (!DM) return;
     if (!CreateMdiForm(frmBrowseGrupyKont)) return;
-    frmBrowseGrupyKont->Bind(DM->tblFirmRokGrupyKont, GrupyKontMarks(false));
-    frmBrowseGrupyKont->BindPoz(DM->tblFirmRokGrupyKontPoz, GrupyKontPozMarks(false));
+    frmBrowseGrupyKont->Bind(DMKonta->tblFirmRokGrupyKont, GrupyKontMarks(false));
+    frmBrowseGrupyKont->BindPoz(DMKonta->tblFirmRokGrupyKontPoz, GrupyKontPozMarks(false));
     ShowMdiChildWithDataSets(frmBrowseGrupyKont.data(),
                              {frmBrowseGrupyKont->dseMain, frmBrowseGrupyKont->dsePoz},
-                             {&DM->tblFirmRokGrupyKont, &DM->tblFirmRokGrupyKontPoz});
+                             {&DMKonta->tblFirmRokGrupyKont, &DMKonta->tblFirmRokGrupyKontPoz});
 }
 
 ModalResult ChooseGrupaKont()
@@ -337,9 +338,9 @@ ModalResult ChooseGrupaKont()
     if (!DM) return mrCancel;
     if (!CreateMdiForm(frmBrowseGrupyKontDLG)) return mrCancel;
     frmBrowseGrupyKontDLG->Bind(DM->tblFirmRokDLGGrupyKont, GrupyKontMarks(true));
-    frmBrowseGrupyKontDLG->BindPoz(DM->tblFirmRokDLGGrupyKontPoz, GrupyKontPozMarks(true));
+    frmBrowseGrupyKontDLG->BindPoz(DMKonta->tblFirmRokDLGGrupyKontPoz, GrupyKontPozMarks(true));
     return ShowModalWithDataSets(frmBrowseGrupyKontDLG,
                                  {frmBrowseGrupyKontDLG->dseMain, frmBrowseGrupyKontDLG->dsePoz},
-                                 {&DM->tblFirmRokDLGGrupyKont, &DM->tblFirmRokDLGGrupyKontPoz},
-                                 {&DM->tblFirmRokGrupyKont, &DM->tblFirmRokGrupyKontPoz});
+                                 {&DM->tblFirmRokDLGGrupyKont, &DMKonta->tblFirmRokDLGGrupyKontPoz},
+                                 {&DMKonta->tblFirmRokGrupyKont, &DMKonta->tblFirmRokGrupyKontPoz});
 }

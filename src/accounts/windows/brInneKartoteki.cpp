@@ -1,6 +1,7 @@
 // The user-defined dictionaries window; see brInneKartoteki.h.
 #include "accounts/windows/brInneKartoteki.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/InneKartoteki.h"
 #include "accounts/windows/KartotekaKonta.h"
 #include "accounts/windows/edInneKartoteki.h"
@@ -416,18 +417,18 @@ void ShowInneKartoteki()
 {
     if (!DM || !DMW) return;
     if (!CreateMdiForm(frmBrowseInneKartoteki)) return;
-    frmBrowseInneKartoteki->Bind(DM->tblFirmRokInneKart, DMW->bstInne);
-    frmBrowseInneKartoteki->BindPoz(DM->tblFirmRokInneKartPoz, DMW->bstInnePoz);
+    frmBrowseInneKartoteki->Bind(DMKonta->tblFirmRokInneKart, DMW->bstInne);
+    frmBrowseInneKartoteki->BindPoz(DMKonta->tblFirmRokInneKartPoz, DMW->bstInnePoz);
     ShowMdiChildWithDataSets(frmBrowseInneKartoteki.data(),
                              {frmBrowseInneKartoteki->dseMain, frmBrowseInneKartoteki->dsePoz},
-                             {&DM->tblFirmRokInneKart, &DM->tblFirmRokInneKartPoz});
+                             {&DMKonta->tblFirmRokInneKart, &DMKonta->tblFirmRokInneKartPoz});
 }
 
 ModalResult ChooseInnaKartotekaPoz(int kartotekaId)
 {
     if (!DM || !DMW) return mrCancel;
-    db::Table& kart = DM->tblFirmRokDLGInneKart;
-    db::Table& poz = DM->tblFirmRokDLGInneKartPoz;
+    db::Table& kart = DMKonta->tblFirmRokDLGInneKart;
+    db::Table& poz = DMKonta->tblFirmRokDLGInneKartPoz;
     try {
         if (!kart.isActive()) kart.open();
         if (!poz.isActive()) poz.open();
@@ -444,7 +445,7 @@ ModalResult ChooseInnaKartotekaPoz(int kartotekaId)
     frmBrowseInneKartotekiDLG->Lock();
     frmBrowseInneKartotekiDLG->Bind(kart, DMW->bstDLGInne);
     frmBrowseInneKartotekiDLG->BindPoz(poz, DMW->bstDLGInnePoz);
-    return ShowModalWithDataSets(frmBrowseInneKartotekiDLG,
-                                 {frmBrowseInneKartotekiDLG->dseMain, frmBrowseInneKartotekiDLG->dsePoz},
-                                 {&kart, &poz}, {&DM->tblFirmRokInneKart, &DM->tblFirmRokInneKartPoz});
+    return ShowModalWithDataSets(
+        frmBrowseInneKartotekiDLG, {frmBrowseInneKartotekiDLG->dseMain, frmBrowseInneKartotekiDLG->dsePoz},
+        {&kart, &poz}, {&DMKonta->tblFirmRokInneKart, &DMKonta->tblFirmRokInneKartPoz});
 }

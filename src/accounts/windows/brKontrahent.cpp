@@ -1,6 +1,7 @@
 // The contractors' window; see brKontrahent.h.
 #include "accounts/windows/brKontrahent.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/repKartoteki.h"
 #include "accounts/windows/KartotekaKonta.h"
 #include "accounts/windows/edKontrah.h"
@@ -212,14 +213,14 @@ void TfrmBrowseKontrahent::EksportXML()
 
 void ShowKontrahenci()
 {
-    if (DM && DMW) ShowKartoteka(frmBrowseKontrahent, DM->tblFirmRokKontrah, DMW->bstKontrah);
+    if (DM && DMW) ShowKartoteka(frmBrowseKontrahent, DMKonta->tblFirmRokKontrah, DMW->bstKontrah);
 }
 
 ModalResult ChooseKontrahent()
 {
     if (!DM || !DMW) return mrCancel;
-    return ChooseKartotekaPoz(frmBrowseKontrahentDLG, DM->tblFirmRokDLGKontrah, DMW->bstDLGKontrah,
-                              DM->tblFirmRokKontrah);
+    return ChooseKartotekaPoz(frmBrowseKontrahentDLG, DMKonta->tblFirmRokDLGKontrah, DMW->bstDLGKontrah,
+                              DMKonta->tblFirmRokKontrah);
 }
 
 void PrintKontrahenci(db::Dataset& Kontrahenci, TBitSelect& Marks)

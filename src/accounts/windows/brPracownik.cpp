@@ -1,6 +1,7 @@
 // The employees' window; see brPracownik.h.
 #include "accounts/windows/brPracownik.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/repPracownicy.h"
 #include "accounts/windows/edPracownik.h"
 #include "app/DMServer.h"
@@ -189,12 +190,12 @@ void TfrmBrowsePracownik::PrintEntries()
 
 void ShowPracownicy()
 {
-    if (DM && DMW) ShowKartoteka(frmBrowsePracownik, DM->tblFirmRokPracownik, DMW->bstPrac);
+    if (DM && DMW) ShowKartoteka(frmBrowsePracownik, DMKonta->tblFirmRokPracownik, DMW->bstPrac);
 }
 
 ModalResult ChoosePracownik()
 {
     if (!DM || !DMW) return mrCancel;
-    return ChooseKartotekaPoz(frmBrowsePracownikDLG, DM->tblFirmRokDLGPracownik, DMW->bstDLGPrac,
-                              DM->tblFirmRokPracownik);
+    return ChooseKartotekaPoz(frmBrowsePracownikDLG, DMKonta->tblFirmRokDLGPracownik, DMW->bstDLGPrac,
+                              DMKonta->tblFirmRokPracownik);
 }

@@ -1,6 +1,7 @@
 // The VAT register names window; see brPrzedmiot.h.
 #include "accounts/windows/brPrzedmiot.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/Kartoteki.h"
 #include "accounts/windows/edPrzedmiot.h"
 #include "app/DMServer.h"
@@ -119,9 +120,9 @@ void ShowPrzedmioty(QChar side)
         return;
     }
     frmBrowsePrzedmiot->SetTyp(side);
-    frmBrowsePrzedmiot->Bind(DM->tblFirmRokPrzedmiot, DMW->bstPrzedmiot);
+    frmBrowsePrzedmiot->Bind(DMKonta->tblFirmRokPrzedmiot, DMW->bstPrzedmiot);
     ShowMdiChildWithDataSets(frmBrowsePrzedmiot.data(), {frmBrowsePrzedmiot->dseMain},
-                             {&DM->tblFirmRokPrzedmiot});
+                             {&DMKonta->tblFirmRokPrzedmiot});
 }
 
 ModalResult ChoosePrzedmiot(QChar side, int id)
@@ -130,7 +131,7 @@ ModalResult ChoosePrzedmiot(QChar side, int id)
     if (!CreateMdiForm(frmBrowsePrzedmiotDLG)) return mrCancel;
     frmBrowsePrzedmiotDLG->SetTyp(side);
     frmBrowsePrzedmiotDLG->StartId = id;
-    frmBrowsePrzedmiotDLG->Bind(DM->tblDLGFirmRokPrzedmiot, DMW->bstDLGPrzedmiot);
+    frmBrowsePrzedmiotDLG->Bind(DMKonta->tblDLGFirmRokPrzedmiot, DMW->bstDLGPrzedmiot);
     return ShowModalWithDataSets(frmBrowsePrzedmiotDLG, {frmBrowsePrzedmiotDLG->dseMain},
-                                 {&DM->tblDLGFirmRokPrzedmiot}, {&DM->tblFirmRokPrzedmiot});
+                                 {&DMKonta->tblDLGFirmRokPrzedmiot}, {&DMKonta->tblFirmRokPrzedmiot});
 }

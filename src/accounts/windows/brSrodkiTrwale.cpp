@@ -1,6 +1,7 @@
 // The fixed assets' window; see brSrodkiTrwale.h.
 #include "accounts/windows/brSrodkiTrwale.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/windows/edSrodkiTrwale.h"
 #include "app/DMServer.h"
 #include "app/windows/DMWindows.h"
@@ -85,12 +86,12 @@ int TfrmBrowseSrodkiTrwale::EditEntry(int mode)
 
 void ShowSrodkiTrwale()
 {
-    if (DM && DMW) ShowKartoteka(frmBrowseSrodkiTrwale, DM->tblFirmRokSrodkiTrwale, DMW->bstSrodki);
+    if (DM && DMW) ShowKartoteka(frmBrowseSrodkiTrwale, DMKonta->tblFirmRokSrodkiTrwale, DMW->bstSrodki);
 }
 
 ModalResult ChooseSrodekTrwaly()
 {
     if (!DM || !DMW) return mrCancel;
-    return ChooseKartotekaPoz(frmBrowseSrodkiTrwaleDLG, DM->tblFirmRokDLGSrodkiTrwale, DMW->bstDLGSrodki,
-                              DM->tblFirmRokSrodkiTrwale);
+    return ChooseKartotekaPoz(frmBrowseSrodkiTrwaleDLG, DMKonta->tblFirmRokDLGSrodkiTrwale, DMW->bstDLGSrodki,
+                              DMKonta->tblFirmRokSrodkiTrwale);
 }

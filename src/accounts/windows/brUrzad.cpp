@@ -1,6 +1,7 @@
 // The offices' window; see brUrzad.h.
 #include "accounts/windows/brUrzad.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/windows/edUrzad.h"
 #include "app/DMServer.h"
 #include "app/windows/DMWindows.h"
@@ -120,12 +121,12 @@ QString TfrmBrowseUrzad::KontaOpis() const
 
 void ShowUrzedy()
 {
-    if (DM && DMW) ShowKartoteka(frmBrowseUrzad, DM->tblFirmRokUrzad, DMW->bstUrzad);
+    if (DM && DMW) ShowKartoteka(frmBrowseUrzad, DMKonta->tblFirmRokUrzad, DMW->bstUrzad);
 }
 
 ModalResult ChooseUrzad()
 {
     if (!DM || !DMW) return mrCancel;
-    return ChooseKartotekaPoz(frmBrowseUrzadDLG, DM->tblFirmRokDLGUrzad, DMW->bstDLGUrzad,
-                              DM->tblFirmRokUrzad);
+    return ChooseKartotekaPoz(frmBrowseUrzadDLG, DMKonta->tblFirmRokDLGUrzad, DMW->bstDLGUrzad,
+                              DMKonta->tblFirmRokUrzad);
 }

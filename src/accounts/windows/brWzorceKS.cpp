@@ -1,6 +1,7 @@
 // The posting-template window; see brWzorceKS.h.
 #include "accounts/windows/brWzorceKS.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/WzorceKS.h"
 #include "accounts/windows/edWzorceKS.h"
 #include "app/DMServer.h"
@@ -329,31 +330,31 @@ void TfrmBrowseWzorceKS::UsunPoz()
 void ShowWzorceKS()
 {
     if (!DM || !DMW || !CreateMdiForm(frmBrowseWzorceKS)) return;
-    frmBrowseWzorceKS->Bind(DM->tblWzorceKS, DMW->bstWzorceKS);
-    frmBrowseWzorceKS->BindPozycje(DM->tblWzorceKSPoz, DMW->bstWzorceKSPoz);
+    frmBrowseWzorceKS->Bind(DMKonta->tblWzorceKS, DMW->bstWzorceKS);
+    frmBrowseWzorceKS->BindPozycje(DMKonta->tblWzorceKSPoz, DMW->bstWzorceKSPoz);
     ShowMdiChildWithDataSets(frmBrowseWzorceKS, {frmBrowseWzorceKS->dseMain, frmBrowseWzorceKS->dsePozycje},
-                             {&DM->tblWzorceKS, &DM->tblWzorceKSPoz});
+                             {&DMKonta->tblWzorceKS, &DMKonta->tblWzorceKSPoz});
     if (frmBrowseWzorceKS) frmBrowseWzorceKS->RefiltrujPozycje();
 }
 
 ModalResult ChooseWzorzecKS()
 {
     if (!DM || !DMW || !CreateMdiForm(frmBrowseDLGWzorceKS)) return mrCancel;
-    frmBrowseDLGWzorceKS->Bind(DM->tblDLGWzorceKS, DMW->bstDLGWzorceKS);
-    frmBrowseDLGWzorceKS->BindPozycje(DM->tblDLGWzorceKSPoz, DMW->bstDLGWzorceKSPoz);
+    frmBrowseDLGWzorceKS->Bind(DMKonta->tblDLGWzorceKS, DMW->bstDLGWzorceKS);
+    frmBrowseDLGWzorceKS->BindPozycje(DMKonta->tblDLGWzorceKSPoz, DMW->bstDLGWzorceKSPoz);
     // The lines follow the template from the first row on.
-    if (!DM->tblDLGWzorceKS.isActive()) DM->tblDLGWzorceKS.open();
-    if (!DM->tblDLGWzorceKSPoz.isActive()) DM->tblDLGWzorceKSPoz.open();
+    if (!DMKonta->tblDLGWzorceKS.isActive()) DMKonta->tblDLGWzorceKS.open();
+    if (!DMKonta->tblDLGWzorceKSPoz.isActive()) DMKonta->tblDLGWzorceKSPoz.open();
     frmBrowseDLGWzorceKS->RefiltrujPozycje();
     const ModalResult result = ShowModalWithDataSets(
         frmBrowseDLGWzorceKS, {frmBrowseDLGWzorceKS->dseMain, frmBrowseDLGWzorceKS->dsePozycje},
-        {&DM->tblDLGWzorceKS, &DM->tblDLGWzorceKSPoz}, {&DM->tblWzorceKS});
+        {&DMKonta->tblDLGWzorceKS, &DMKonta->tblDLGWzorceKSPoz}, {&DMKonta->tblWzorceKS});
     // The chosen template's lines, whatever the window showed last.
-    if (result == mrOk && DM->tblDLGWzorceKS.isActive() && !DM->tblDLGWzorceKS.isEmpty()) {
-        DM->tblDLGWzorceKSPoz.setFilter(
-            WzorzecPozFilter(DM->tblDLGWzorceKS.fieldByName(QStringLiteral("ID")).asInt()));
-        DM->tblDLGWzorceKSPoz.setFiltered(true);
-        DM->tblDLGWzorceKSPoz.refresh();
+    if (result == mrOk && DMKonta->tblDLGWzorceKS.isActive() && !DMKonta->tblDLGWzorceKS.isEmpty()) {
+        DMKonta->tblDLGWzorceKSPoz.setFilter(
+            WzorzecPozFilter(DMKonta->tblDLGWzorceKS.fieldByName(QStringLiteral("ID")).asInt()));
+        DMKonta->tblDLGWzorceKSPoz.setFiltered(true);
+        DMKonta->tblDLGWzorceKSPoz.refresh();
     }
     return result;
 }

@@ -59,6 +59,6 @@ extern QPointer<TfrmBrowseWzorceKS> frmBrowseWzorceKS;    // the list window
 extern QPointer<TfrmBrowseWzorceKS> frmBrowseDLGWzorceKS; // the chooser
 
 void ShowWzorceKS();
-// 1 (mrOk) when a template was chosen: the current row of DM->tblDLGWzorceKS,
-// its lines in DM->tblDLGWzorceKSPoz.
+// 1 (mrOk) when a template was chosen: the current row of DMKonta->tblDLGWzorceKS,
+// its lines in DMKonta->tblDLGWzorceKSPoz.
 ModalResult ChooseWzorzecKS();

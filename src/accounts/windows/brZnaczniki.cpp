@@ -1,6 +1,7 @@
 // The markers window; see brZnaczniki.h.
 #include "accounts/windows/brZnaczniki.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/Znaczniki.h"
 #include "accounts/windows/edZnaczniki.h"
 #include "app/DMServer.h"
@@ -370,9 +371,9 @@ void ShowZnaczniki()
 {
     if (!DM || !DMW) return;
     if (!CreateMdiForm(frmBrowseZnaczniki)) return;
-    frmBrowseZnaczniki->Bind(DM->tblGrupyZnacznikow, DMW->bstGrupyZnacznikow);
-    frmBrowseZnaczniki->BindPoz(DM->tblZnaczniki, DMW->bstZnaczniki);
+    frmBrowseZnaczniki->Bind(DMKonta->tblGrupyZnacznikow, DMW->bstGrupyZnacznikow);
+    frmBrowseZnaczniki->BindPoz(DMKonta->tblZnaczniki, DMW->bstZnaczniki);
     ShowMdiChildWithDataSets(frmBrowseZnaczniki.data(),
                              {frmBrowseZnaczniki->dseMain, frmBrowseZnaczniki->dsePoz},
-                             {&DM->tblGrupyZnacznikow, &DM->tblZnaczniki});
+                             {&DMKonta->tblGrupyZnacznikow, &DMKonta->tblZnaczniki});
 }

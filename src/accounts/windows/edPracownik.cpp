@@ -1,6 +1,7 @@
 // The employee and disclosure editors; see edPracownik.h.
 #include "accounts/windows/edPracownik.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/Pracownicy.h"
 #include "accounts/windows/edKartoteka.h"
 #include "app/DMServer.h"
@@ -228,9 +229,9 @@ void TfrmEditPracownik::FormShow()
     edtKto->QLineEdit::setReadOnly(!editable);
     dteDataWprowadzenia->setReadOnly(!editable);
     dteDataWprowadzenia->setEnabled(editable);
-    db::Table& ochrona = DM->tblFirmRokOchronaDanych;
+    db::Table& ochrona = DMKonta->tblFirmRokOchronaDanych;
     if (!ochrona.isActive()) ochrona.open();
-    DM->SetOchronaDanychPracownik(CurrentId);
+    DMKonta->SetOchronaDanychPracownik(CurrentId);
     ochrona.refresh();
     dseOchrona->setDataSet(&ochrona);
     UpdateOchronaButtons();
@@ -240,7 +241,8 @@ void TfrmEditPracownik::FormShow()
 
 void TfrmEditPracownik::UpdateOchronaButtons()
 {
-    const bool any = DM && DM->tblFirmRokOchronaDanych.isActive() && !DM->tblFirmRokOchronaDanych.isEmpty();
+    const bool any =
+        DM && DMKonta->tblFirmRokOchronaDanych.isActive() && !DMKonta->tblFirmRokOchronaDanych.isEmpty();
     btnDodajOchrona->setEnabled(true);
     btnEdycjaOchrona->setEnabled(any);
     btnUsunOchrona->setEnabled(any);
@@ -251,24 +253,24 @@ void TfrmEditPracownik::DodajOchrona()
     if (!DM) return;
     auto* editor = new TfrmEditOchronaDanych(this);
     editor->IdPracownika = CurrentId;
-    editor->EditRecord(-1, 1, &DM->tblFirmRokOchronaDanych, true);
+    editor->EditRecord(-1, 1, &DMKonta->tblFirmRokOchronaDanych, true);
     UpdateOchronaButtons();
 }
 
 void TfrmEditPracownik::EdycjaOchrona()
 {
-    if (!DM || DM->tblFirmRokOchronaDanych.isEmpty()) return;
+    if (!DM || DMKonta->tblFirmRokOchronaDanych.isEmpty()) return;
     auto* editor = new TfrmEditOchronaDanych(this);
     editor->IdPracownika = CurrentId;
-    editor->EditRecord(DM->tblFirmRokOchronaDanych.fieldByName(QStringLiteral("ID")).asInt(), 0,
-                       &DM->tblFirmRokOchronaDanych, true);
+    editor->EditRecord(DMKonta->tblFirmRokOchronaDanych.fieldByName(QStringLiteral("ID")).asInt(), 0,
+                       &DMKonta->tblFirmRokOchronaDanych, true);
     UpdateOchronaButtons();
 }
 
 void TfrmEditPracownik::UsunOchrona()
 {
     if (!DM) return;
-    db::Table& ochrona = DM->tblFirmRokOchronaDanych;
+    db::Table& ochrona = DMKonta->tblFirmRokOchronaDanych;
     if (!ochrona.isActive() || ochrona.isEmpty()) return;
     if (AskConfirmation(S("Czy na pewno chcesz skasować informację o udostępnieniu danych?"), 2) != mrYes)
         return;
@@ -360,7 +362,7 @@ void TfrmEditPracownik::FormCloseQuery(bool& CanClose)
                                 qryDane->fieldByName(QStringLiteral("IMIEDRUGIE")).asString());
         UpdateKontoNazwy(DM->dbFirmRok, nazwa, kPracownikKind, CurrentId);
     }
-    DM->SetOchronaDanychPracownik(-1);
+    DMKonta->SetOchronaDanychPracownik(-1);
 }
 
 // ---- one disclosure --------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The shareholder editor; see edUdzialowiec.h.
 #include "accounts/windows/edUdzialowiec.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/KartotekiNumerowane.h"
 #include "accounts/windows/KartotekaNumerCheck.h"
 #include "app/DMGServer.h"
@@ -202,7 +203,7 @@ void TfrmEditUdzialowiec::ChooseBank()
 {
     const auto& choose = services::windows().chooseBank;
     if (!choose || !DM || !tblEdit.isActive() || choose() != mrOk) return;
-    db::Dataset& b = DM->tblFirmRokDLGBank;
+    db::Dataset& b = DMKonta->tblFirmRokDLGBank;
     auto f = [&b](const char* name) { return fieldText(b, name); };
     setField("BANKNAZWA", f("NAZWA") + QStringLiteral(", ") + f("ODDZIAL"));
     setField("BANKADRES1", f("ULICA") + QStringLiteral(", ") + f("DOM"));
@@ -222,7 +223,7 @@ void TfrmEditUdzialowiec::ChooseUrzad()
 {
     const auto& choose = services::windows().chooseUrzad;
     if (!choose || !DM || !tblEdit.isActive() || choose() != mrOk) return;
-    db::Dataset& u = DM->tblFirmRokDLGUrzad;
+    db::Dataset& u = DMKonta->tblFirmRokDLGUrzad;
     auto f = [&u](const char* name) { return fieldText(u, name); };
     setField("USNAZWA", f("NAZWA"));
     setField("USADRES1", f("ULICA") + QStringLiteral(", ") + f("DOM"));

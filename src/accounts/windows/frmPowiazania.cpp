@@ -1,6 +1,7 @@
 // The links window; see frmPowiazania.h.
 #include "accounts/windows/frmPowiazania.h"
 
+#include "accounts/DMKonta.h"
 #include "accounts/windows/edKontrah.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
@@ -117,7 +118,8 @@ std::function<int()> nowaPozycja(int kind)
                 id = editor->tblEdit.fieldByName(QStringLiteral("ID")).asInt();
             return closed;
         };
-        if (ShowEditForm(editor, {&DM->tblFirmRokKontrah}, {&editor->tblEdit}, 1, false) != mrOk) return 0;
+        if (ShowEditForm(editor, {&DMKonta->tblFirmRokKontrah}, {&editor->tblEdit}, 1, false) != mrOk)
+            return 0;
         return id;
     };
 }

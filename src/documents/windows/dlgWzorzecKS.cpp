@@ -1,6 +1,7 @@
 // The template entry window; see dlgWzorzecKS.h.
 #include "documents/windows/dlgWzorzecKS.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 #include "documents/DMDokumenty.h"
 #include "platform/db/Field.h"
@@ -137,7 +138,7 @@ void TfrmWprowadzWzorzec::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 bool WprowadzWzorzec(db::Dataset& Zapisy, db::Dataset& Rozrach)
 {
     if (!DM) return false;
-    const QList<TWzorzecPoz> rows = WzorzecRows(DM->tblDLGWzorceKSPoz);
+    const QList<TWzorzecPoz> rows = WzorzecRows(DMKonta->tblDLGWzorceKSPoz);
     auto* form = new TfrmWprowadzWzorzec(rows);
     const int result = form->showModal();
     const QList<TWzorzecPoz> typed = form->Rows();

@@ -32,6 +32,6 @@ private:
 };
 
 // The editor's step: the template chosen in the template chooser (its lines in
-// DM->tblDLGWzorceKSPoz) shown for amounts and appended to the editor's postings
+// DMKonta->tblDLGWzorceKSPoz) shown for amounts and appended to the editor's postings
 // DMDok->awcZapis. True when the user confirmed.
 bool WprowadzWzorzec(db::Dataset& Zapisy, db::Dataset& Rozrach);

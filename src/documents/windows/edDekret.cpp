@@ -1,6 +1,7 @@
 // The posting editor; see edDekret.h.
 #include "documents/windows/edDekret.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
@@ -161,11 +162,11 @@ db::Dataset* chooseKartotekaPoz(int Kind, int IdKart)
     switch (Kind) {
     case 1:
         result = run(w.chooseKontrahent);
-        chosen = &DM->tblFirmRokDLGKontrah;
+        chosen = &DMKonta->tblFirmRokDLGKontrah;
         break;
     case 2:
         result = run(w.choosePracownik);
-        chosen = &DM->tblFirmRokDLGPracownik;
+        chosen = &DMKonta->tblFirmRokDLGPracownik;
         break;
     case 3:
         result = run(w.chooseUdzialowiec);
@@ -173,19 +174,19 @@ db::Dataset* chooseKartotekaPoz(int Kind, int IdKart)
         break;
     case 4:
         result = run(w.chooseSrodekTrwaly);
-        chosen = &DM->tblFirmRokDLGSrodkiTrwale;
+        chosen = &DMKonta->tblFirmRokDLGSrodkiTrwale;
         break;
     case 5:
         result = run(w.chooseUrzad);
-        chosen = &DM->tblFirmRokDLGUrzad;
+        chosen = &DMKonta->tblFirmRokDLGUrzad;
         break;
     case 6:
         result = run(w.chooseBank);
-        chosen = &DM->tblFirmRokDLGBank;
+        chosen = &DMKonta->tblFirmRokDLGBank;
         break;
     case 7:
         result = w.chooseInnaKartotekaPoz ? w.chooseInnaKartotekaPoz(IdKart) : mrCancel;
-        chosen = &DM->tblFirmRokDLGInneKartPoz;
+        chosen = &DMKonta->tblFirmRokDLGInneKartPoz;
         break;
     default:
         return nullptr;

@@ -1,6 +1,7 @@
 // The document editor; see edDokument.h.
 #include "documents/windows/edDokument.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 #include "app/ErrorInfo.h"
 #include "app/GlobalRoutines.h"
@@ -795,7 +796,7 @@ void TfrmEditDokument::chooseKontrahent()
     if (!editingHeader()) DMDok->awcDok.edit();
     for (const char* name : {"NAZWASKROCONA", "NIP", "MIEJSCOWOSC", "KOD", "ULICA", "DOM", "KODKRAJU"})
         DMDok->awcDok.fieldByName(QLatin1String(name))
-            .setAsString(DM->tblFirmRokDLGKontrah.fieldByName(QLatin1String(name)).asString());
+            .setAsString(DMKonta->tblFirmRokDLGKontrah.fieldByName(QLatin1String(name)).asString());
 }
 
 void TfrmEditDokument::dataKsExited()
@@ -1425,7 +1426,7 @@ ModalResult editPass(int& ID, int Mode, QChar Kind, QChar VatSide, bool Dalej, T
                 ~Unhook() { services::documentProgress() = services::DocumentProgress(); }
             } unhook;
             // The VAT entries show their register's name through the names table.
-            if (!DM->tblFirmRokPrzedmiot.isActive()) DM->tblFirmRokPrzedmiot.open();
+            if (!DMKonta->tblFirmRokPrzedmiot.isActive()) DMKonta->tblFirmRokPrzedmiot.open();
             LoadDokument(ID, Mode == 1, true);
         }
 

@@ -1,6 +1,7 @@
 // The VAT register entry editor; see edVatRej.h.
 #include "documents/windows/edVatRej.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 #include "app/IdCounters.h"
 #include "app/Rights.h"
@@ -556,7 +557,7 @@ void TfrmEdVatRej::WybierzRejestr(QChar Typ)
     const auto& choose = services::windows().choosePrzedmiot;
     if (!choose) return;
     if (choose(Typ, IdFieldValue(mdWpis, S("IDRODZ"))) != mrOk) return;
-    const int id = IdFieldValue(DM->tblDLGFirmRokPrzedmiot, S("ID"));
+    const int id = IdFieldValue(DMKonta->tblDLGFirmRokPrzedmiot, S("ID"));
     FillRejestry();
     editRecord(mdWpis);
     F(mdWpis, "IDRODZ").setAsInt(id);

@@ -1,6 +1,7 @@
 // The dialog of the list of chosen accounts; see frmDialogObrotow.h.
 #include "ledger/windows/frmDialogObrotow.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
@@ -306,13 +307,13 @@ void TfrmDialogObrotow::ChooseKartotekaPoz()
     switch (kind) {
     case 1:
         if (choose(&TfrmMainQZ::ChooseKontrahent, w.chooseKontrahent) != mrOk) return;
-        ds = &DM->tblFirmRokDLGKontrah;
+        ds = &DMKonta->tblFirmRokDLGKontrah;
         title = QStringLiteral("Kontrahenci");
         name = text(*ds, "NAZWAPELNA");
         break;
     case 2:
         if (choose(&TfrmMainQZ::ChoosePracownik, w.choosePracownik) != mrOk) return;
-        ds = &DM->tblFirmRokDLGPracownik;
+        ds = &DMKonta->tblFirmRokDLGPracownik;
         title = QStringLiteral("Pracownicy");
         name = fullName(*ds);
         break;
@@ -324,25 +325,25 @@ void TfrmDialogObrotow::ChooseKartotekaPoz()
         break;
     case 4:
         if (choose(&TfrmMainQZ::ChooseSrodekTrwaly, w.chooseSrodekTrwaly) != mrOk) return;
-        ds = &DM->tblFirmRokDLGSrodkiTrwale;
+        ds = &DMKonta->tblFirmRokDLGSrodkiTrwale;
         title = QStringLiteral("Środki trwałe");
         name = text(*ds, "OKRESLENIE");
         break;
     case 5:
         if (choose(&TfrmMainQZ::ChooseUrzad, w.chooseUrzad) != mrOk) return;
-        ds = &DM->tblFirmRokDLGUrzad;
+        ds = &DMKonta->tblFirmRokDLGUrzad;
         title = QStringLiteral("Urzędy");
         name = text(*ds, "NAZWA");
         break;
     case 6:
         if (choose(&TfrmMainQZ::ChooseBank, w.chooseBank) != mrOk) return;
-        ds = &DM->tblFirmRokDLGBank;
+        ds = &DMKonta->tblFirmRokDLGBank;
         title = QStringLiteral("Rachunki bankowe");
         name = text(*ds, "NAZWA") + QLatin1Char(' ') + text(*ds, "ODDZIAL");
         break;
     default: {
         if (chooseInnaKartotekaPoz(kartoteka) != mrOk) return;
-        ds = &DM->tblFirmRokDLGInneKartPoz;
+        ds = &DMKonta->tblFirmRokDLGInneKartPoz;
         db::Statement st(DM->dbFirmRok.connection(),
                          QStringLiteral("SELECT NAZWA FROM R00011QZ WHERE ID = ?"));
         st.bind(1, kartoteka);

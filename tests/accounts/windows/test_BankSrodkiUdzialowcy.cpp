@@ -5,6 +5,7 @@
 // delete with its shares, the shares grid following the owner, and the
 // shareholder chooser handing its marked owners to the analytic accounts.
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/windows/KartotekaKonta.h"
 #include "accounts/windows/brBank.h"
 #include "accounts/windows/brSrodkiTrwale.h"
@@ -116,8 +117,8 @@ TEST_F(BankSrodkiUdzialowcyTest, EachChooserGivesItsChosenRowOrCancel)
         db::Dataset& chooser;
         int id;
     } cases[] = {
-        {"bank accounts", w.chooseBank, DM->tblFirmRokDLGBank, bank},
-        {"fixed assets", w.chooseSrodekTrwaly, DM->tblFirmRokDLGSrodkiTrwale, srodek},
+        {"bank accounts", w.chooseBank, DMKonta->tblFirmRokDLGBank, bank},
+        {"fixed assets", w.chooseSrodekTrwaly, DMKonta->tblFirmRokDLGSrodkiTrwale, srodek},
         {"shareholders", w.chooseUdzialowiec, DMG->tblGlobalDLGUdzialowiec, 2},
     };
     for (const auto& c : cases) {
@@ -280,7 +281,7 @@ TEST_F(BankSrodkiUdzialowcyTest, TheInitialValueIsKeptToTheGroszAndADescriptionI
         << "the other amounts as typed";
 
     // The asset with linked accounts loses its description: so do they.
-    ASSERT_TRUE(DM->tblFirmRokSrodkiTrwale.locate(QStringLiteral("ID"), auto_));
+    ASSERT_TRUE(DMKonta->tblFirmRokSrodkiTrwale.locate(QStringLiteral("ID"), auto_));
     dialogs.answerDialog([](QDialog& d) {
         auto& e = dynamic_cast<TfrmEditSrodkiTrwale&>(d);
         type(e.edtOkreslenie, QString());

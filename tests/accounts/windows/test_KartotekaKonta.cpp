@@ -5,6 +5,7 @@
 #include "accounts/windows/KartotekaKonta.h"
 
 #include "AccountsFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/windows/dlgKartotekaKonta.h"
 #include "app/windows/DMWindows.h"
 #include "platform/db/Table.h"
@@ -100,7 +101,7 @@ TEST_F(KartotekaKontaTest, AddKartotekaToPlanKontAddsUnderTheCheckedParents)
     addKonto(QStringLiteral("203"), QStringLiteral("R"));
     const int a = addKontrah(1, QStringLiteral("Alfa"));
     const int b = addKontrah(2, QStringLiteral("Beta"));
-    db::Table& kontrah = DM->tblFirmRokKontrah;
+    db::Table& kontrah = DMKonta->tblFirmRokKontrah;
     kontrah.open();
     db::Table& plan = DM->tblFirmRokPlanKont;
     plan.open();

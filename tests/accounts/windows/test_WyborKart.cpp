@@ -3,6 +3,7 @@
 #include "accounts/windows/WyborKart.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "app/GlobalRoutines.h"
 #include "platform/db/Table.h"
 
@@ -32,7 +33,7 @@ TEST_F(WyborKartTest, StartsOnTheCallersKindAndEnterChoosesIt)
 {
     exec(rok(), QStringLiteral("insert into R00011QZ (ID, NUMER, NAZWA) values (5, 2, 'Samochody'), "
                                "(4, 1, 'Maszyny')"));
-    DM->tblFirmRokInneKart.close();
+    DMKonta->tblFirmRokInneKart.close();
     const struct
     {
         int given;

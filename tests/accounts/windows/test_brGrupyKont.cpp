@@ -4,6 +4,7 @@
 #include "accounts/windows/brGrupyKont.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/GrupyKont.h"
 #include "app/GlobalRoutines.h"
 #include "platform/db/Field.h"
@@ -43,7 +44,7 @@ protected:
     {
         services::windows().showGrupyKont();
         EXPECT_TRUE(frmBrowseGrupyKont);
-        EXPECT_TRUE(DM->tblFirmRokGrupyKont.locate(QStringLiteral("ID"), groupId));
+        EXPECT_TRUE(DMKonta->tblFirmRokGrupyKont.locate(QStringLiteral("ID"), groupId));
         return *frmBrowseGrupyKont;
     }
     // Edits the group's code in the editor and presses "&Zapisz"; whether it closed.
@@ -96,9 +97,9 @@ TEST_F(GrupyKontTest, TheAccountsMarkedInTheChooserBecomeMembers)
     EXPECT_EQ(w.dbgPoz->model()->rowCount(), 3);
 
     // Marked members leave the group, the others stay.
-    ASSERT_TRUE(DM->tblFirmRokGrupyKontPoz.locate(QStringLiteral("NUMER"), QStringLiteral("300")));
+    ASSERT_TRUE(DMKonta->tblFirmRokGrupyKontPoz.locate(QStringLiteral("NUMER"), QStringLiteral("300")));
     w.dbgPoz->Selecting().ToggleCurrent();
-    ASSERT_TRUE(DM->tblFirmRokGrupyKontPoz.locate(QStringLiteral("NUMER"), QStringLiteral("130")));
+    ASSERT_TRUE(DMKonta->tblFirmRokGrupyKontPoz.locate(QStringLiteral("NUMER"), QStringLiteral("130")));
     w.dbgPoz->Selecting().ToggleCurrent();
     dialogs.answer(mrYes);
     w.acnUsunPoz->trigger();
@@ -139,7 +140,7 @@ TEST_F(GrupyKontTest, TheGroupOfTheParametersKeepsItsCodeAndCodesStayUnique)
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00009QZ where KOD = 'NOWA'")), 1);
 
     // The parameters' group is not deleted.
-    ASSERT_TRUE(DM->tblFirmRokGrupyKont.locate(QStringLiteral("ID"), 101));
+    ASSERT_TRUE(DMKonta->tblFirmRokGrupyKont.locate(QStringLiteral("ID"), 101));
     dialogs.answer(mrOk);
     w.acnUsun->trigger();
     EXPECT_EQ(lastMessage(),

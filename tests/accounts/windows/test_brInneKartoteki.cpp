@@ -6,9 +6,9 @@
 #include "accounts/windows/brInneKartoteki.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/InneKartoteki.h"
 #include "accounts/windows/edInneKartoteki.h"
-#include "app/DMServer.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
@@ -51,12 +51,12 @@ protected:
     }
     TfrmBrowseInneKartoteki& open(int kartId = 0)
     {
-        for (db::Table* t : {&DM->tblFirmRokInneKart, &DM->tblFirmRokInneKartPoz})
+        for (db::Table* t : {&DMKonta->tblFirmRokInneKart, &DMKonta->tblFirmRokInneKartPoz})
             if (t->isActive()) t->refresh();
         services::windows().showInneKartoteki();
         EXPECT_TRUE(frmBrowseInneKartoteki);
         if (kartId != 0) {
-            EXPECT_TRUE(DM->tblFirmRokInneKart.locate(QStringLiteral("ID"), kartId));
+            EXPECT_TRUE(DMKonta->tblFirmRokInneKart.locate(QStringLiteral("ID"), kartId));
         }
         return *frmBrowseInneKartoteki;
     }
@@ -93,7 +93,7 @@ TEST_F(InneKartotekiWindowTest, ANewDictionaryGetsItsMaskAndItsFirstItem)
                     {InnaKartMaskParam(id)})
                   .toString(),
               QStringLiteral("####"));
-    EXPECT_TRUE(DM->tblFirmRokInneKart.locate(QStringLiteral("ID"), id));
+    EXPECT_TRUE(DMKonta->tblFirmRokInneKart.locate(QStringLiteral("ID"), id));
     dialogs.answerDialog([](QDialog& d) {
         auto& e = dynamic_cast<TfrmEditInneKartotekiPoz&>(d);
         EXPECT_EQ(e.edtNumer->text(), QStringLiteral("1"));
@@ -140,7 +140,7 @@ TEST_F(InneKartotekiWindowTest, ItemNamesAreUniqueOverAllDictionaries)
     EXPECT_EQ(value(rok(), QStringLiteral("select NUMER from R00012QZ where NAZWAPOZYCJI = 'Delta'")).toInt(),
               2);
     // An item whose currency was EUR is edited in PLN.
-    ASSERT_TRUE(DM->tblFirmRokInneKartPoz.locate(QStringLiteral("ID"), 20));
+    ASSERT_TRUE(DMKonta->tblFirmRokInneKartPoz.locate(QStringLiteral("ID"), 20));
     dialogs.answerDialog([](QDialog& d) {
         auto& e = dynamic_cast<TfrmEditInneKartotekiPoz&>(d);
         EXPECT_EQ(e.edtWaluta->text(), QStringLiteral("PLN"));
@@ -180,7 +180,7 @@ TEST_F(InneKartotekiWindowTest, TheItemChooserIsLockedToItsDictionary)
     addPoz(10, 1, 1, QStringLiteral("Alfa"));
     addPoz(20, 2, 1, QStringLiteral("Gamma"));
     addPoz(21, 2, 2, QStringLiteral("Delta"));
-    for (db::Table* t : {&DM->tblFirmRokDLGInneKart, &DM->tblFirmRokDLGInneKartPoz})
+    for (db::Table* t : {&DMKonta->tblFirmRokDLGInneKart, &DMKonta->tblFirmRokDLGInneKartPoz})
         if (t->isActive()) t->refresh();
     const auto& choose = services::windows().chooseInnaKartotekaPoz;
     dialogs.answer(mrOk);
@@ -197,7 +197,7 @@ TEST_F(InneKartotekiWindowTest, TheItemChooserIsLockedToItsDictionary)
         w.btnOK->click();
     });
     EXPECT_EQ(choose(2), mrOk);
-    EXPECT_EQ(DM->tblFirmRokDLGInneKartPoz.fieldByName(QStringLiteral("ID")).asInt(), 21);
+    EXPECT_EQ(DMKonta->tblFirmRokDLGInneKartPoz.fieldByName(QStringLiteral("ID")).asInt(), 21);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "accounts/windows/brKartoteka.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/brPrzedmiot.h"
 #include "app/GlobalRoutines.h"
@@ -93,7 +94,7 @@ protected:
     TTestKartoteka& openList()
     {
         area->show();
-        ShowKartoteka(frmList, DM->tblFirmRokKontrah, windows->bstKontrah);
+        ShowKartoteka(frmList, DMKonta->tblFirmRokKontrah, windows->bstKontrah);
         EXPECT_TRUE(frmList);
         return *frmList;
     }
@@ -101,8 +102,8 @@ protected:
     int choose(const std::function<void(TTestKartoteka&)>& inside)
     {
         dialogs.answerDialog([&](QDialog& d) { inside(dynamic_cast<TTestKartoteka&>(d)); });
-        return ChooseKartotekaPoz(frmChooser, DM->tblFirmRokDLGKontrah, windows->bstDLGKontrah,
-                                  DM->tblFirmRokKontrah);
+        return ChooseKartotekaPoz(frmChooser, DMKonta->tblFirmRokDLGKontrah, windows->bstDLGKontrah,
+                                  DMKonta->tblFirmRokKontrah);
     }
     static QString numerShown(TTestKartoteka& w, int row)
     {
@@ -142,7 +143,7 @@ TEST_F(DictionaryWindowTest, ListAndChooserKeepTheirOwnMarksAndLayouts)
     EXPECT_EQ(w.apsMain->iniSection(), QStringLiteral("KARTKONTRAHMDI"));
     EXPECT_TRUE(w.acnEdycja->isEnabled());
     EXPECT_FALSE(w.acnWybor->isEnabled()) << "choosing only in a chooser";
-    ASSERT_TRUE(DM->tblFirmRokKontrah.locate(QStringLiteral("ID"), 20));
+    ASSERT_TRUE(DMKonta->tblFirmRokKontrah.locate(QStringLiteral("ID"), 20));
     w.dbgMain->Selecting().ToggleCurrent();
     EXPECT_TRUE(windows->bstKontrah.GetSelected(20)) << "the bit of an entry is its ID";
     EXPECT_EQ(windows->bstKontrah.SelectedCount(), 1);
@@ -152,17 +153,19 @@ TEST_F(DictionaryWindowTest, ListAndChooserKeepTheirOwnMarksAndLayouts)
         EXPECT_EQ(c.apsMain->iniSection(), QStringLiteral("KARTKONTRAHMODAL"));
         EXPECT_EQ(c.dbgMain->Selecting().bitSelect(), &windows->bstDLGKontrah);
         EXPECT_EQ(windows->bstDLGKontrah.SelectedCount(), 0);
-        ASSERT_TRUE(DM->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 10));
+        ASSERT_TRUE(DMKonta->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 10));
         c.dbgMain->Selecting().ToggleCurrent(); // marks and moves on
-        EXPECT_EQ(DM->tblFirmRokDLGKontrah.fieldByName(QStringLiteral("ID")).asInt(), 20);
-        ASSERT_TRUE(DM->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 10));
+        EXPECT_EQ(DMKonta->tblFirmRokDLGKontrah.fieldByName(QStringLiteral("ID")).asInt(), 20);
+        ASSERT_TRUE(DMKonta->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 10));
         c.btnOK->click();
     });
     EXPECT_EQ(result, mrOk);
-    EXPECT_EQ(DM->tblFirmRokDLGKontrah.fieldByName(QStringLiteral("ID")).asInt(), 10) << "the chosen row";
+    EXPECT_EQ(DMKonta->tblFirmRokDLGKontrah.fieldByName(QStringLiteral("ID")).asInt(), 10)
+        << "the chosen row";
     EXPECT_TRUE(windows->bstDLGKontrah.GetSelected(10));
     EXPECT_FALSE(windows->bstKontrah.GetSelected(10));
-    EXPECT_EQ(DM->tblFirmRokKontrah.fieldByName(QStringLiteral("ID")).asInt(), 20) << "the list's own row";
+    EXPECT_EQ(DMKonta->tblFirmRokKontrah.fieldByName(QStringLiteral("ID")).asInt(), 20)
+        << "the list's own row";
 
     // Reopened, the list window shows its marks again.
     w.close();
@@ -171,7 +174,7 @@ TEST_F(DictionaryWindowTest, ListAndChooserKeepTheirOwnMarksAndLayouts)
     TTestKartoteka& again = openList();
     EXPECT_EQ(again.dbgMain->Selecting().bitSelect(), &windows->bstKontrah);
     EXPECT_TRUE(windows->bstKontrah.GetSelected(20));
-    ShowKartoteka(frmList, DM->tblFirmRokKontrah, windows->bstKontrah);
+    ShowKartoteka(frmList, DMKonta->tblFirmRokKontrah, windows->bstKontrah);
     EXPECT_EQ(area->subWindowList().size(), 1) << "an open list window comes to the front instead";
 }
 
@@ -186,7 +189,7 @@ TEST_F(DictionaryWindowTest, TheSortOrderComesBackWithTheLayout)
     EXPECT_EQ(w.dbgMain->model()->index(0, 1).data().toString(), QStringLiteral("Alfa"));
     w.close();
     QApplication::processEvents();
-    DM->tblFirmRokKontrah.setIndexFieldNames(QStringLiteral("NUMER"));
+    DMKonta->tblFirmRokKontrah.setIndexFieldNames(QStringLiteral("NUMER"));
 
     TTestKartoteka& again = openList();
     EXPECT_EQ(again.dbgMain->Sorting().current(), QStringLiteral("NAZWAPELNA"));
@@ -300,7 +303,7 @@ TEST_F(DictionaryWindowTest, VatRegisterNamesShowOneSideAndStayUniqueOverBoth)
 
     // A register named by an entry of the year stays.
     exec(rok(), QStringLiteral("insert into R00030QZ (ID, IDRODZ) values (1, 102)"));
-    ASSERT_TRUE(DM->tblFirmRokPrzedmiot.locate(QStringLiteral("ID"), 102));
+    ASSERT_TRUE(DMKonta->tblFirmRokPrzedmiot.locate(QStringLiteral("ID"), 102));
     dialogs.answer(mrOk);
     w.acnUsun->trigger();
     EXPECT_EQ(dialogs.messages().back().request.text,
@@ -319,7 +322,7 @@ TEST_F(DictionaryWindowTest, TheVatRegisterChooserStandsOnTheEntrysRegister)
         c.btnOK->click();
     });
     EXPECT_EQ(services::windows().choosePrzedmiot(QLatin1Char('Z'), 2), mrOk);
-    EXPECT_EQ(DM->tblDLGFirmRokPrzedmiot.fieldByName(QStringLiteral("ID")).asInt(), 2);
+    EXPECT_EQ(DMKonta->tblDLGFirmRokPrzedmiot.fieldByName(QStringLiteral("ID")).asInt(), 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "accounts/windows/brPracownik.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/windows/edPracownik.h"
 #include "app/ZoUser.h"
 #include "platform/calc/BitSelect.h"
@@ -192,7 +193,7 @@ TEST_F(PracownikWindowTest, DisclosuresAreKeptWhenTheEmployeeIsCancelled)
                                    "KomuUdostepniono = 'Urzad Skarbowy'"),
                     {id}),
               2);
-    EXPECT_EQ(DM->iOchronaDanychPracownik, -1) << "the filter back to the list's row";
+    EXPECT_EQ(DMKonta->iOchronaDanychPracownik, -1) << "the filter back to the list's row";
 }
 
 TEST_F(PracownikWindowTest, AnImportedEmployeeOpensEditableAndItsDisclosuresAreEditedAndDeleted)
@@ -255,12 +256,12 @@ TEST_F(PracownikWindowTest, AnEmployeeUsedByAnAccountIsNotDeleted)
     addKonto(QStringLiteral("234-1"));
     exec(rok(), QStringLiteral("update R00013QZ set IDKART = 2, IDKARTPOZ = 1 where NUMER = '234-1'"));
     TfrmBrowsePracownik& w = open();
-    ASSERT_TRUE(DM->tblFirmRokPracownik.locate(QStringLiteral("ID"), 1));
+    ASSERT_TRUE(DMKonta->tblFirmRokPracownik.locate(QStringLiteral("ID"), 1));
     dialogs.answer(mrOk);
     w.acnUsun->trigger();
     EXPECT_EQ(dialogs.messages().back().request.text,
               QStringLiteral("Pozycji nie można skasować. Należy najpierw usunąć ją z planu kont."));
-    ASSERT_TRUE(DM->tblFirmRokPracownik.locate(QStringLiteral("ID"), 2));
+    ASSERT_TRUE(DMKonta->tblFirmRokPracownik.locate(QStringLiteral("ID"), 2));
     dialogs.answer(mrYes);
     w.acnUsun->trigger();
     EXPECT_EQ(rows(QStringLiteral("select count(*) from R00018QZ")), 1);
@@ -298,7 +299,7 @@ TEST_F(PracownikWindowTest, TheChooserLeavesItsTableOnTheChosenEmployee)
         w.btnOK->click();
     });
     EXPECT_EQ(services::windows().choosePracownik(), mrOk);
-    EXPECT_EQ(DM->tblFirmRokDLGPracownik.fieldByName(QStringLiteral("NAZWISKO")).asString(),
+    EXPECT_EQ(DMKonta->tblFirmRokDLGPracownik.fieldByName(QStringLiteral("NAZWISKO")).asString(),
               QStringLiteral("Zieliński"));
     dialogs.answerDialog([](QDialog& d) { dynamic_cast<TfrmBrowsePracownik&>(d).btnAnuluj->click(); });
     EXPECT_EQ(services::windows().choosePracownik(), mrCancel);

@@ -5,6 +5,7 @@
 #include "accounts/windows/brUrzad.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/windows/edUrzad.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -142,7 +143,7 @@ TEST_F(UrzadWindowTest, TheChooserLeavesItsTableOnTheChosenOffice)
         w.btnOK->click();
     });
     EXPECT_EQ(services::windows().chooseUrzad(), mrOk);
-    EXPECT_EQ(DM->tblFirmRokDLGUrzad.fieldByName(QStringLiteral("KOD_US")).asString(),
+    EXPECT_EQ(DMKonta->tblFirmRokDLGUrzad.fieldByName(QStringLiteral("KOD_US")).asString(),
               QStringLiteral("1219"));
 }
 

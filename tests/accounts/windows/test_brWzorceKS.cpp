@@ -4,6 +4,7 @@
 #include "accounts/windows/brWzorceKS.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "accounts/windows/AccountsWindowServices.h"
 #include "accounts/windows/edWzorceKS.h"
 #include "app/ZoUser.h"
@@ -78,14 +79,14 @@ TEST_F(WzorceKSWindowTest, TheLinesFollowTheTemplateAndOnlyATemplateWithLinesIsC
 {
     TfrmBrowseWzorceKS& w = open();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Kartoteki - [ Wzorce księgowań ]"));
-    ASSERT_TRUE(DM->tblWzorceKS.locate(QStringLiteral("ID"), 101));
+    ASSERT_TRUE(DMKonta->tblWzorceKS.locate(QStringLiteral("ID"), 101));
     w.RefiltrujPozycje();
-    EXPECT_EQ(DM->tblWzorceKSPoz.recordCount(), 0);
+    EXPECT_EQ(DMKonta->tblWzorceKSPoz.recordCount(), 0);
     EXPECT_FALSE(w.acnPozEdycja->isEnabled());
     EXPECT_TRUE(w.acnPozNowy->isEnabled());
-    ASSERT_TRUE(DM->tblWzorceKS.locate(QStringLiteral("ID"), 102));
+    ASSERT_TRUE(DMKonta->tblWzorceKS.locate(QStringLiteral("ID"), 102));
     w.RefiltrujPozycje();
-    EXPECT_EQ(DM->tblWzorceKSPoz.recordCount(), 2);
+    EXPECT_EQ(DMKonta->tblWzorceKSPoz.recordCount(), 2);
     EXPECT_TRUE(w.acnPozUsun->isEnabled());
     EXPECT_FALSE(w.acnWybor->isEnabled()) << "nothing is chosen in a list window";
 
@@ -93,10 +94,10 @@ TEST_F(WzorceKSWindowTest, TheLinesFollowTheTemplateAndOnlyATemplateWithLinesIsC
         dialogs.answerDialog([](QDialog& d) {
             auto& c = dynamic_cast<TfrmBrowseWzorceKS&>(d);
             EXPECT_TRUE(c.IsChooser());
-            ASSERT_TRUE(DM->tblDLGWzorceKS.locate(QStringLiteral("ID"), 101));
+            ASSERT_TRUE(DMKonta->tblDLGWzorceKS.locate(QStringLiteral("ID"), 101));
             c.RefiltrujPozycje();
             EXPECT_FALSE(c.acnWybor->isEnabled()) << "a template without lines";
-            ASSERT_TRUE(DM->tblDLGWzorceKS.locate(QStringLiteral("ID"), 102));
+            ASSERT_TRUE(DMKonta->tblDLGWzorceKS.locate(QStringLiteral("ID"), 102));
             c.RefiltrujPozycje();
             EXPECT_TRUE(c.acnWybor->isEnabled());
             c.acnWybor->trigger();
@@ -104,14 +105,14 @@ TEST_F(WzorceKSWindowTest, TheLinesFollowTheTemplateAndOnlyATemplateWithLinesIsC
         return services::windows().chooseWzorzecKS();
     }();
     EXPECT_EQ(chosen, mrOk);
-    EXPECT_EQ(DM->tblDLGWzorceKS.fieldByName(QStringLiteral("ID")).asInt(), 102);
-    EXPECT_EQ(DM->tblDLGWzorceKSPoz.recordCount(), 2) << "the chosen template's lines for the document";
+    EXPECT_EQ(DMKonta->tblDLGWzorceKS.fieldByName(QStringLiteral("ID")).asInt(), 102);
+    EXPECT_EQ(DMKonta->tblDLGWzorceKSPoz.recordCount(), 2) << "the chosen template's lines for the document";
 }
 
 TEST_F(WzorceKSWindowTest, TemplateNamesAreRequiredAndUnique)
 {
     TfrmBrowseWzorceKS& w = open();
-    ASSERT_TRUE(DM->tblWzorceKS.locate(QStringLiteral("ID"), 102));
+    ASSERT_TRUE(DMKonta->tblWzorceKS.locate(QStringLiteral("ID"), 102));
     // Its own name again is accepted.
     dialogs.answerDialog([](QDialog& d) {
         auto& e = dynamic_cast<TfrmEdWzKS&>(d);
@@ -139,13 +140,13 @@ TEST_F(WzorceKSWindowTest, TemplateNamesAreRequiredAndUnique)
     const QVariant id = value(rok(), QStringLiteral("select ID from R00008QZ where NAZWA = 'Sprzedaż'"));
     EXPECT_GT(id.toInt(), 0);
     EXPECT_LT(id.toInt(), 101) << "a new template takes its id from the counter";
-    EXPECT_EQ(DM->tblWzorceKS.fieldByName(QStringLiteral("ID")).asInt(), id.toInt());
+    EXPECT_EQ(DMKonta->tblWzorceKS.fieldByName(QStringLiteral("ID")).asInt(), id.toInt());
 }
 
 TEST_F(WzorceKSWindowTest, ANewLineNeedsAnAccountAndBelongsToTheTemplate)
 {
     TfrmBrowseWzorceKS& w = open();
-    ASSERT_TRUE(DM->tblWzorceKS.locate(QStringLiteral("ID"), 101));
+    ASSERT_TRUE(DMKonta->tblWzorceKS.locate(QStringLiteral("ID"), 101));
     w.RefiltrujPozycje();
     dialogs.answerDialog([this](QDialog& d) {
         auto& e = dynamic_cast<TfrmEdWzorzecKSPoz&>(d);
@@ -164,14 +165,14 @@ TEST_F(WzorceKSWindowTest, ANewLineNeedsAnAccountAndBelongsToTheTemplate)
     EXPECT_EQ(rows("R00024QZ", QStringLiteral("ID_WZORCA = 101 and KONTOMA = '202' and DELROZRACH = 'N' and "
                                               "coalesce(KONTOWN, '') = ''")),
               1);
-    EXPECT_EQ(DM->tblWzorceKSPoz.recordCount(), 1);
+    EXPECT_EQ(DMKonta->tblWzorceKSPoz.recordCount(), 1);
 }
 
 // Nobody logged in changes nothing: no editor opens, no deletion is asked.
 TEST_F(WzorceKSWindowTest, NobodyLoggedInIsRefusedEveryChange)
 {
     TfrmBrowseWzorceKS& w = open();
-    ASSERT_TRUE(DM->tblWzorceKS.locate(QStringLiteral("ID"), 102));
+    ASSERT_TRUE(DMKonta->tblWzorceKS.locate(QStringLiteral("ID"), 102));
     w.RefiltrujPozycje();
     TZoUser* const user = ZoUser;
     ZoUser = nullptr;
@@ -189,7 +190,7 @@ TEST_F(WzorceKSWindowTest, NobodyLoggedInIsRefusedEveryChange)
 TEST_F(WzorceKSWindowTest, DeletingATemplateAsksAndTakesItsLines)
 {
     TfrmBrowseWzorceKS& w = open();
-    ASSERT_TRUE(DM->tblWzorceKS.locate(QStringLiteral("ID"), 102));
+    ASSERT_TRUE(DMKonta->tblWzorceKS.locate(QStringLiteral("ID"), 102));
     dialogs.answer(mrNo);
     w.Usun();
     EXPECT_EQ(rows("R00008QZ"), 2);

@@ -5,6 +5,7 @@
 #include "accounts/windows/brZnaczniki.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/DMKonta.h"
 #include "app/GlobalRoutines.h"
 #include "app/TableCatalogue.h"
 #include "platform/db/Table.h"
@@ -62,7 +63,7 @@ TEST_F(ZnacznikiWindowTest, MarkersFollowTheGroupAndNeedOne)
                   .toInt(),
               std::max(projekty, pusta));
 
-    ASSERT_TRUE(DM->tblGrupyZnacznikow.locate(QStringLiteral("ID"), projekty));
+    ASSERT_TRUE(DMKonta->tblGrupyZnacznikow.locate(QStringLiteral("ID"), projekty));
     w.EnableActions();
     ASSERT_TRUE(w.acnNowyPoz->isEnabled());
     // Typed in upper case; what may not stand in a name is taken out, and the field shows it.
@@ -95,7 +96,7 @@ TEST_F(ZnacznikiWindowTest, MarkersFollowTheGroupAndNeedOne)
     w.acnNowy->trigger();
 
     // Another group shows only its own markers; a marker name is the year's, whatever the group.
-    ASSERT_TRUE(DM->tblGrupyZnacznikow.locate(QStringLiteral("ID"), pusta));
+    ASSERT_TRUE(DMKonta->tblGrupyZnacznikow.locate(QStringLiteral("ID"), pusta));
     w.EnableActions();
     EXPECT_EQ(markers(), 0);
     EXPECT_FALSE(w.acnEdycjaPoz->isEnabled());
@@ -120,14 +121,14 @@ TEST_F(ZnacznikiWindowTest, AGroupGoesWithItsMarkersAfterTheQuestion)
     exec(rok(), QStringLiteral("insert into R00015QZ (ID, NUMER, ID_GRUPY) values (1, 1, 2)"));
     TfrmBrowseZnaczniki& w = open();
 
-    ASSERT_TRUE(DM->tblGrupyZnacznikow.locate(QStringLiteral("ID"), 2));
+    ASSERT_TRUE(DMKonta->tblGrupyZnacznikow.locate(QStringLiteral("ID"), 2));
     w.EnableActions();
     dialogs.answer(mrOk);
     w.acnUsun->trigger();
     EXPECT_EQ(lastMessage(), QStringLiteral("Nie można usunać grupy znaczników. W kartotece kontrahentów "
                                             "znajdują się przypisania do tej grupy."));
 
-    ASSERT_TRUE(DM->tblGrupyZnacznikow.locate(QStringLiteral("ID"), 1));
+    ASSERT_TRUE(DMKonta->tblGrupyZnacznikow.locate(QStringLiteral("ID"), 1));
     w.EnableActions();
     dialogs.answerMessage([](const widgets::MessageRequest& r) {
         EXPECT_EQ(r.text,
@@ -141,7 +142,7 @@ TEST_F(ZnacznikiWindowTest, AGroupGoesWithItsMarkersAfterTheQuestion)
     w.acnUsun->trigger();
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00042QZ")), 1);
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00043QZ")), 1);
-    EXPECT_EQ(DM->tblGrupyZnacznikow.recordCount(), 1);
+    EXPECT_EQ(DMKonta->tblGrupyZnacznikow.recordCount(), 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // fields, and a saved posting reaches the document's postings set with its
 // settlement item kept in step.
 #include "DekretFixture.h"
+#include "accounts/DMKonta.h"
 #include "app/DMGServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/ZoRegistry.h"
@@ -273,8 +274,8 @@ TEST_F(EdDekretTest, ChoosersAndKeysFillTheAccountFields)
         return true;
     };
     services::windows().chooseKontrahent = [] {
-        DM->tblFirmRokDLGKontrah.open();
-        return DM->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 5) ? mrOk : mrCancel;
+        DMKonta->tblFirmRokDLGKontrah.open();
+        return DMKonta->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 5) ? mrOk : mrCancel;
     };
     QString selected;
     services::documentEditor().selectKontoKartoteki = [&](int kind, int id, const QString& numer,

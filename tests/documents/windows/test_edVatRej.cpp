@@ -4,6 +4,7 @@
 // offered, and the saved document is posted to the journal.
 #include "DokumentFixture.h"
 #include "VatFixture.h"
+#include "accounts/DMKonta.h"
 #include "app/ZoRegistry.h"
 #include "documents/DMDokumenty.h"
 #include "documents/PostDokumenty.h"
@@ -171,7 +172,7 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
     EXPECT_EQ(unbalancedDocuments(), 0);
 
     // Opened again in a fresh session, the entry shows its register's name.
-    DM->tblFirmRokPrzedmiot.close();
+    DMKonta->tblFirmRokPrzedmiot.close();
     dialogs.answerDialog([&](QDialog& d) {
         EXPECT_EQ(DMDok->mdVAT.fieldByName(QStringLiteral("NAZWAREJ")).asString(),
                   QStringLiteral("Sprzedaż krajowa"));

@@ -1,4 +1,5 @@
 #include "ZestSaldFixture.h"
+#include "accounts/DMKonta.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
 #include "ledger/windows/frmDialogObrotow.h"
@@ -271,8 +272,8 @@ TEST_F(ZestSaldWindowTest, ChosenAccountsDialogFillsTheYearAndRemembersTheDictio
         return true;
     };
     windows.chooseKontrahent = [] {
-        DM->tblFirmRokDLGKontrah.open();
-        DM->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 3);
+        DMKonta->tblFirmRokDLGKontrah.open();
+        DMKonta->tblFirmRokDLGKontrah.locate(QStringLiteral("ID"), 3);
         return mrOk;
     };
     {
