@@ -2,6 +2,11 @@
 # zo_add_test(NAME <name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [MAIN <main library>])
 include(GoogleTest)
 
+# The tests' own code is built for a short compile, not for speed: at -O2 two thirds of
+# a test file's compile time went to optimising the expanded assertions, and the test
+# files are most of a cold build. The libraries they test keep the build's flags.
+set(ZO_TEST_OPTIMIZE "$<$<CONFIG:RelWithDebInfo,Release>:-Og>")
+
 function(zo_add_test)
   cmake_parse_arguments(ZT "" "NAME;TIMEOUT;MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ZT_TIMEOUT)
@@ -12,6 +17,7 @@ function(zo_add_test)
     set(ZT_MAIN zo_test_main_core)
   endif()
   target_link_libraries(${ZT_NAME} PRIVATE ${ZT_LIBS} zo_test_support ${ZT_MAIN} GTest::gtest GTest::gmock)
+  target_compile_options(${ZT_NAME} PRIVATE ${ZO_TEST_OPTIMIZE})
   if(ZT_MAIN STREQUAL "zo_test_main_core" OR ZT_MAIN STREQUAL "zo_test_main_guiapp")
     zo_precompile(${ZT_NAME} CORE TEST)
   else()
