@@ -3,23 +3,12 @@
 
 #include "accounts/Kartoteki.h"
 #include "platform/db/Database.h"
-#include "platform/db/Query.h"
 
 int CurrentInneKartId = 0;
 
 namespace {
 
 constexpr int kInnaKartKind = 7;
-
-int exec(db::Database& Db, const QString& sql, const QVariantList& params)
-{
-    db::Query q;
-    q.setDatabaseName(Db.name());
-    q.setSql(sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.paramByName(QStringLiteral("P%1").arg(i + 1)).setValue(params[i]);
-    return q.execSql();
-}
 
 bool counted(db::Database& Db, const QString& sql, const QVariantList& params)
 {
@@ -88,9 +77,10 @@ TUsuniecieKart UsunInnaKartoteke(db::Database& Rok, int IdInneKart)
     if (!counted(Rok, QStringLiteral("select count(*) from R00011QZ where ID = :P1"), {IdInneKart}))
         return TUsuniecieKart::Brak;
     if (InnaKartUzywana(Rok, IdInneKart)) return TUsuniecieKart::Uzywana;
-    exec(Rok, QStringLiteral("delete from R00012QZ where IDINNEKART = :P1"), {IdInneKart});
-    exec(Rok, QStringLiteral("delete from R00017QZ where PARNAME = :P1"), {InnaKartMaskParam(IdInneKart)});
-    exec(Rok, QStringLiteral("delete from R00011QZ where ID = :P1"), {IdInneKart});
+    KartotekaExec(Rok, QStringLiteral("delete from R00012QZ where IDINNEKART = :P1"), {IdInneKart});
+    KartotekaExec(Rok, QStringLiteral("delete from R00017QZ where PARNAME = :P1"),
+                  {InnaKartMaskParam(IdInneKart)});
+    KartotekaExec(Rok, QStringLiteral("delete from R00011QZ where ID = :P1"), {IdInneKart});
     tx.commit();
     return TUsuniecieKart::Usunieta;
 }

@@ -4,18 +4,34 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
-QVariant KartotekaValue(db::Database& Db, const QString& Sql, const QVariantList& Params)
+namespace {
+
+void prepare(db::Query& q, db::Database& Db, const QString& Sql, const QVariantList& Params)
 {
-    if (!Db.isOpen()) Db.open();
-    db::Query q;
     q.setDatabaseName(Db.name());
     q.setSql(Sql);
     for (int i = 0; i < Params.size(); ++i)
         q.paramByName(QStringLiteral("P%1").arg(i + 1)).setValue(Params[i]);
+}
+
+} // namespace
+
+QVariant KartotekaValue(db::Database& Db, const QString& Sql, const QVariantList& Params)
+{
+    if (!Db.isOpen()) Db.open();
+    db::Query q;
+    prepare(q, Db, Sql, Params);
     q.open();
     const QVariant value = q.isEmpty() ? QVariant() : q.field(0).value();
     q.close();
     return value;
+}
+
+int KartotekaExec(db::Database& Db, const QString& Sql, const QVariantList& Params)
+{
+    db::Query q;
+    prepare(q, Db, Sql, Params);
+    return q.execSql();
 }
 
 bool PrzedmiotNazwaZajeta(db::Database& Rok, const QString& Nazwa, int Id)

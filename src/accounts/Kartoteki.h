@@ -16,6 +16,8 @@ class Database;
 
 // The first column of the first row of a bound statement (null when none).
 QVariant KartotekaValue(db::Database& Db, const QString& Sql, const QVariantList& Params = {});
+// Runs a bound statement (parameters :P1, :P2… in order); the rows it touched.
+int KartotekaExec(db::Database& Db, const QString& Sql, const QVariantList& Params = {});
 
 // ---- VAT register names (R00019QZ) ----------------------------------------------------
 // Another register (ID other than Id) has exactly this name, purchases and sales together.

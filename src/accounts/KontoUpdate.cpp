@@ -4,6 +4,7 @@
 // usage tests are single bound queries on the stored data.
 #include "accounts/KontoUpdate.h"
 
+#include "accounts/Powiazania.h"
 #include "app/DataSetUtils.h"
 #include "app/IdCounters.h"
 #include "platform/db/Counters.h"
@@ -79,26 +80,12 @@ QString field(const char* name)
     return service().table.fieldByName(QString::fromLatin1(name)).asString();
 }
 
+// The linked kinds' captions, but every user dictionary (7 and up) spelled out in full.
 QString kartotekaName(int idKart)
 {
-    switch (idKart) {
-    case 0:
-        return QString();
-    case 1:
-        return QStringLiteral("KONTRAHENCI");
-    case 2:
-        return QStringLiteral("PRACOWNICY");
-    case 3:
-        return QStringLiteral("UDZIAŁOWCY");
-    case 4:
-        return QStringLiteral("ŚRODKI TRWAŁE");
-    case 5:
-        return QStringLiteral("URZĘDY");
-    case 6:
-        return QStringLiteral("RACHUNKI BANKOWE");
-    default:
-        return QStringLiteral("KARTOTEKA DODATKOWA");
-    }
+    if (idKart == 0) return QString();
+    if (idKart >= 1 && idKart <= 6) return PowiazanieCaption(idKart);
+    return QStringLiteral("KARTOTEKA DODATKOWA");
 }
 
 QString message(int code)

@@ -24,16 +24,6 @@ QString pit5Union(const QString& where)
     return parts.join(QStringLiteral(" union all "));
 }
 
-int exec(db::Database& Db, const QString& sql, const QVariantList& params)
-{
-    db::Query q;
-    q.setDatabaseName(Db.name());
-    q.setSql(sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.paramByName(QStringLiteral("P%1").arg(i + 1)).setValue(params[i]);
-    return q.execSql();
-}
-
 // The share's sum of a month as the message shows it: its shortest form, a decimal comma.
 QString sumaTekst(double suma)
 {
@@ -111,9 +101,9 @@ TUsuniecie UsunZrodlo(db::Database& Global, int IdZrodla)
             .toInt() == 0)
         return TUsuniecie::Brak;
     if (ZrodloMaPit5(Global, IdZrodla)) return TUsuniecie::Zablokowane;
-    exec(Global, QStringLiteral("delete from D00013QZ where IDZRODLA = :P1"), {IdZrodla});
-    exec(Global, QStringLiteral("delete from D00009QZ where IDZRODLA = :P1"), {IdZrodla});
-    exec(Global, QStringLiteral("delete from D00012QZ where ID = :P1"), {IdZrodla});
+    KartotekaExec(Global, QStringLiteral("delete from D00013QZ where IDZRODLA = :P1"), {IdZrodla});
+    KartotekaExec(Global, QStringLiteral("delete from D00009QZ where IDZRODLA = :P1"), {IdZrodla});
+    KartotekaExec(Global, QStringLiteral("delete from D00012QZ where ID = :P1"), {IdZrodla});
     tx.commit();
     return TUsuniecie::Usuniete;
 }
@@ -201,7 +191,7 @@ TUsuniecie UsunUdzial(db::Database& Global, int IdUdzialu)
         UdzialMaPit5(Global, q.field(0).asInt(), q.field(1).asInt(), q.field(2).asInt(), q.field(3).asInt());
     q.close();
     if (pit5) return TUsuniecie::Zablokowane;
-    exec(Global, QStringLiteral("delete from D00009QZ where ID = :P1"), {IdUdzialu});
+    KartotekaExec(Global, QStringLiteral("delete from D00009QZ where ID = :P1"), {IdUdzialu});
     tx.commit();
     return TUsuniecie::Usuniete;
 }

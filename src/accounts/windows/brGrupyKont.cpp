@@ -8,7 +8,6 @@
 #include "app/GlobalRoutines.h"
 #include "app/windows/ButtonGlyphs.h"
 #include "app/windows/DMWindows.h"
-#include "app/windows/GridExport.h"
 #include "platform/calc/BitSelect.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
@@ -25,12 +24,10 @@
 #include "ui/aprstore.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,12 +57,6 @@ TKartotekaDef grupyDef()
     return d;
 }
 
-void popupCentred(QMenu* menu)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    menu->popup(screen ? screen->geometry().center() : QPoint());
-}
-
 } // namespace
 
 TBitSelect& GrupyKontMarks(bool chooser)
@@ -93,12 +84,7 @@ TfrmBrowseGrupyKont::TfrmBrowseGrupyKont(QWidget* parent) : TfrmBrowseKartoteka(
     pnlDane->setVisible(true);
     auto* v = new QVBoxLayout(pnlDane);
     v->setContentsMargins(4, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("KONTA  GRUPY"), pnlDane);
-    title->setObjectName(QStringLiteral("lblKontaGrupy"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel* title = PozTitle(pnlDane, QStringLiteral("lblKontaGrupy"), QStringLiteral("KONTA  GRUPY"));
     sbnEksportPoz = toolButton(new QToolButton(pnlDane), "sbnEksportPoz",
                                QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"));
     gsSzukajPoz = toolButton(new TGridSearch(pnlDane), "gsSzukajPoz",
@@ -137,39 +123,8 @@ TfrmBrowseGrupyKont::TfrmBrowseGrupyKont(QWidget* parent) : TfrmBrowseKartoteka(
     pumPoz->setObjectName(QStringLiteral("pumPoz"));
     pumPoz->addAction(acnNowyPoz);
     pumPoz->addAction(acnUsunPoz);
-    dbgPoz->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgPoz, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pumPoz->popup(dbgPoz->viewport()->mapToGlobal(at)); });
-
-    connect(sbnEksportPoz, &QToolButton::clicked, this, [this] {
-        if (!poz_ || !poz_->isActive()) return;
-        try {
-            ExportGridColumnsToText(*poz_, dbgPoz->columns(), QStringLiteral("NumeryKont.txt"), this);
-        } catch (const std::exception& error) {
-            ShowError(QString::fromStdString(error.what()));
-        }
-    });
-    // Search and export act on the pane that has the focus.
-    miSzukaj->disconnect();
-    connect(miSzukaj, &QAction::triggered, this,
-            [this] { (dbgPoz->hasFocus() ? gsSzukajPoz : gsSzukaj)->Click(); });
-    miEksport->disconnect();
-    connect(miEksport, &QAction::triggered, this,
-            [this] { (dbgPoz->hasFocus() ? sbnEksportPoz : sbnEksport)->click(); });
-
-    if (auto* store = apsMain->items().Find(dbgMain))
-        store->setStoredProp({QStringLiteral("Columns"), QStringLiteral("Sorting"), QStringLiteral("Width")});
-    apsMain->items().Add(dbgPoz, {QStringLiteral("Columns")});
-
-    dsePoz->onDataChange = [this](db::DataSource&, db::Field*) { EnableActions(); };
-    onActivate = [this] {
-        try {
-            if (Table() && !Table()->isActive()) Table()->open();
-            if (poz_ && !poz_->isActive()) poz_->open();
-        } catch (const std::exception& error) {
-            widgets::reportDataError(error);
-        }
-    };
+    SetupPozPane(dbgPoz, dsePoz, gsSzukajPoz, sbnEksportPoz, pumPoz, QStringLiteral("NumeryKont.txt"),
+                 [this] { return poz_; });
 }
 
 void TfrmBrowseGrupyKont::SetupColumns()
@@ -192,14 +147,7 @@ void TfrmBrowseGrupyKont::StartSteps()
 
 void TfrmBrowseGrupyKont::FiltrujPozycje()
 {
-    if (!poz_ || !poz_->isActive()) return;
-    const int group = CurrentId() != 0 ? CurrentId() : -1;
-    if (group == filteredGroup_) return;
-    filteredGroup_ = group;
-    poz_->setFiltered(false);
-    poz_->setFilter(QStringLiteral("IDGW = %1").arg(group));
-    poz_->setFiltered(true);
-    poz_->first();
+    FilterPozToCurrent(poz_, QStringLiteral("IDGW"), filteredGroup_);
 }
 
 void TfrmBrowseGrupyKont::EnableActions()
@@ -214,7 +162,7 @@ void TfrmBrowseGrupyKont::EnableActions()
 void TfrmBrowseGrupyKont::KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dbgPoz->hasFocus() && !IsChooser()) {
-        if (!(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) popupCentred(pumPoz);
+        if (!(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) PopupCentred(pumPoz);
         key = 0;
         return;
     }

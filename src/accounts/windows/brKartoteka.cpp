@@ -23,6 +23,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "ui/ActionKit.h"
 #include "ui/DBGridSel.h"
@@ -381,14 +382,104 @@ void TfrmBrowseKartoteka::EnableActions()
 void TfrmBrowseKartoteka::KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dbgMain->hasFocus() && !IsChooser()) {
-        if (!(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            const QScreen* screen = QGuiApplication::primaryScreen();
-            pumFunkcje->popup(screen ? screen->geometry().center() : QPoint());
-        }
+        if (!(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) PopupCentred(pumFunkcje);
         key = 0;
         return;
     }
     HandleDialogKeys(this, key, shift, leftControl_);
+}
+
+void TfrmBrowseKartoteka::PopupCentred(QMenu* menu)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    menu->popup(screen ? screen->geometry().center() : QPoint());
+}
+
+void TfrmBrowseKartoteka::AddDetailChecks(std::initializer_list<TDetailCheck> checks)
+{
+    if (detailChecksAdded_ || !pnlDane || !pnlDane->layout()) return;
+    detailChecksAdded_ = true;
+    auto* box = qobject_cast<QBoxLayout*>(pnlDane->layout());
+    auto* row = new QHBoxLayout;
+    for (const TDetailCheck& check : checks) {
+        auto* c = new widgets::DBCheck(pnlDane);
+        c->setObjectName(QLatin1String(check.objectName));
+        c->setText(QString::fromUtf8(check.caption));
+        c->setValueChecked(QStringLiteral("T"));
+        c->setValueUnchecked(QStringLiteral("F"));
+        c->setDataSource(dseMain);
+        c->setDataField(QLatin1String(check.field));
+        c->setReadOnly(true);
+        c->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(c);
+    }
+    if (box) box->addLayout(row);
+}
+
+// ---- the second pane -------------------------------------------------------------------------------
+
+QLabel* TfrmBrowseKartoteka::PozTitle(QWidget* parent, const QString& objectName, const QString& text)
+{
+    auto* title = new QLabel(text, parent);
+    title->setObjectName(objectName);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    return title;
+}
+
+void TfrmBrowseKartoteka::SetupPozPane(TDBGridSel* grid, widgets::DataSourceComponent* source,
+                                       TGridSearch* search, QToolButton* exportButton, QMenu* menu,
+                                       const QString& exportFile, std::function<db::Table*()> poz)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+
+    connect(exportButton, &QToolButton::clicked, this, [this, grid, exportFile, poz] {
+        db::Table* rows = poz();
+        if (!rows || !rows->isActive()) return;
+        try {
+            ExportGridColumnsToText(*rows, grid->columns(), exportFile, this);
+        } catch (const std::exception& error) {
+            ShowError(QString::fromStdString(error.what()));
+        }
+    });
+    // Search and export act on the pane that has the focus.
+    miSzukaj->disconnect();
+    connect(miSzukaj, &QAction::triggered, this,
+            [this, grid, search] { (grid->hasFocus() ? search : gsSzukaj)->Click(); });
+    miEksport->disconnect();
+    connect(miEksport, &QAction::triggered, this,
+            [this, grid, exportButton] { (grid->hasFocus() ? exportButton : sbnEksport)->click(); });
+
+    if (auto* store = apsMain->items().Find(dbgMain))
+        store->setStoredProp({QStringLiteral("Columns"), QStringLiteral("Sorting"), QStringLiteral("Width")});
+    apsMain->items().Add(grid, {QStringLiteral("Columns")});
+
+    source->onDataChange = [this](db::DataSource&, db::Field*) { EnableActions(); };
+    onActivate = [this, poz] {
+        try {
+            if (Table() && !Table()->isActive()) Table()->open();
+            if (db::Table* rows = poz(); rows && !rows->isActive()) rows->open();
+        } catch (const std::exception& error) {
+            widgets::reportDataError(error);
+        }
+    };
+}
+
+void TfrmBrowseKartoteka::FilterPozToCurrent(db::Table* poz, const QString& groupField,
+                                             int& filteredGroup) const
+{
+    if (!poz || !poz->isActive()) return;
+    const int group = CurrentId() != 0 ? CurrentId() : -1;
+    if (group == filteredGroup) return;
+    filteredGroup = group;
+    poz->setFiltered(false);
+    poz->setFilter(QStringLiteral("%1 = %2").arg(groupField).arg(group));
+    poz->setFiltered(true);
+    poz->first();
 }
 
 // ---- actions -------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QLabel;
@@ -163,6 +164,31 @@ protected:
     virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);
     QPointer<QWidget> leftControl_;
 
+    // ---- a second pane of the current entry's rows (markers of a group, accounts of a group) ----
+    // Its bold title label over the pane.
+    static QLabel* PozTitle(QWidget* parent, const QString& objectName, const QString& text);
+    // Its popup menu, its text export, the window's search and export following
+    // the focus, its stored columns, the actions following its rows, and its
+    // table opened with the window's.
+    void SetupPozPane(TDBGridSel* grid, widgets::DataSourceComponent* source, TGridSearch* search,
+                      QToolButton* exportButton, QMenu* menu, const QString& exportFile,
+                      std::function<db::Table*()> poz);
+    // Filters poz to the rows whose groupField is the current ID (-1 with none);
+    // nothing when filteredGroup says it already is (-2 forces it).
+    void FilterPozToCurrent(db::Table* poz, const QString& groupField, int& filteredGroup) const;
+    // Pops a menu up at the centre of the screen (Enter in a grid).
+    static void PopupCentred(QMenu* menu);
+
+    // A row of read-only T/F check boxes under the detail panel's fields, added
+    // once (the panel is built on the first show).
+    struct TDetailCheck
+    {
+        const char* caption;
+        const char* field;
+        const char* objectName;
+    };
+    void AddDetailChecks(std::initializer_list<TDetailCheck> checks);
+
 private:
     void FormShow();
     void buildDetailPanel();
@@ -171,6 +197,7 @@ private:
     TBitSelect* marks_ = nullptr;
     bool shown_ = false;
     bool detailBuilt_ = false;
+    bool detailChecksAdded_ = false;
 };
 
 // Opens a dictionary window as an MDI child over its list table (or brings the

@@ -12,7 +12,6 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
-#include "platform/widgets/DBControls.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/ActionKit.h"
@@ -35,7 +34,10 @@ QPointer<TfrmBrowseKontrahent> frmBrowseKontrahentDLG;
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TKartotekaDef kontrahentDef()
 {
@@ -76,9 +78,12 @@ TfrmBrowseKontrahent::TfrmBrowseKontrahent(QWidget* parent) : TfrmBrowseKartotek
     rbInni = radio(gbFiltr, "&Inni", "rbInni");
     rbWszyscy = radio(gbFiltr, "Wszyscy", "rbWszyscy");
     auto* row = new QHBoxLayout(gbFiltr);
-    for (QRadioButton* r : {rbDostawcy, rbOdbiorcy, rbInni, rbWszyscy}) row->addWidget(r);
-    connect(rbDostawcy, &QRadioButton::clicked, this, [this] { SetFiltr(QStringLiteral("CZYDOSTAWCA='T'")); });
-    connect(rbOdbiorcy, &QRadioButton::clicked, this, [this] { SetFiltr(QStringLiteral("CZYODBIORCA='T'")); });
+    for (QRadioButton* r : {rbDostawcy, rbOdbiorcy, rbInni, rbWszyscy})
+        row->addWidget(r);
+    connect(rbDostawcy, &QRadioButton::clicked, this,
+            [this] { SetFiltr(QStringLiteral("CZYDOSTAWCA='T'")); });
+    connect(rbOdbiorcy, &QRadioButton::clicked, this,
+            [this] { SetFiltr(QStringLiteral("CZYODBIORCA='T'")); });
     connect(rbInni, &QRadioButton::clicked, this, [this] { SetFiltr(QStringLiteral("CZYINNY='T'")); });
     connect(rbWszyscy, &QRadioButton::clicked, this, [this] { SetFiltr(QString()); });
 
@@ -146,26 +151,9 @@ QList<QPair<QString, QString>> TfrmBrowseKontrahent::DetailFields() const
 
 void TfrmBrowseKontrahent::StartSteps()
 {
-    if (!checksAdded_ && pnlDane && pnlDane->layout()) {
-        checksAdded_ = true;
-        auto* box = qobject_cast<QBoxLayout*>(pnlDane->layout());
-        auto* row = new QHBoxLayout;
-        for (auto [caption, field, name] : {std::tuple{"Dostawca", "CZYDOSTAWCA", "dbcDostawca"},
-                                            std::tuple{"Odbiorca", "CZYODBIORCA", "dbcOdbiorca"},
-                                            std::tuple{"Inny", "CZYINNY", "dbcInny"}}) {
-            auto* c = new widgets::DBCheck(pnlDane);
-            c->setObjectName(QLatin1String(name));
-            c->setText(S(caption));
-            c->setValueChecked(QStringLiteral("T"));
-            c->setValueUnchecked(QStringLiteral("F"));
-            c->setDataSource(dseMain);
-            c->setDataField(QLatin1String(field));
-            c->setReadOnly(true);
-            c->setFocusPolicy(Qt::NoFocus);
-            row->addWidget(c);
-        }
-        if (box) box->addLayout(row);
-    }
+    AddDetailChecks({{"Dostawca", "CZYDOSTAWCA", "dbcDostawca"},
+                     {"Odbiorca", "CZYODBIORCA", "dbcOdbiorca"},
+                     {"Inny", "CZYINNY", "dbcInny"}});
     // Every show starts with all contractors.
     rbWszyscy->setChecked(true);
     SetFiltr(QString());

@@ -34,8 +34,6 @@ public:
     QList<QPair<QString, QString>> DetailFields() const override;
     void EksportXML();
 
-private:
-    bool checksAdded_ = false;
 };
 
 extern QPointer<TfrmBrowseKontrahent> frmBrowseKontrahent;    // the list window

@@ -10,7 +10,6 @@
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "platform/widgets/DBControls.h"
 #include "services/MessageBoxes.h"
 #include "ui/ActionKit.h"
 #include "ui/DBGridSel.h"
@@ -131,25 +130,7 @@ QString TfrmBrowsePracownik::KontaOpis() const
 
 void TfrmBrowsePracownik::StartSteps()
 {
-    if (!checksAdded_ && pnlDane && pnlDane->layout()) {
-        checksAdded_ = true;
-        auto* box = qobject_cast<QBoxLayout*>(pnlDane->layout());
-        auto* row = new QHBoxLayout;
-        for (auto [caption, field, name] :
-             {std::tuple{"Etat", "ETAT", "dbcEtat"}, std::tuple{"Zlecenie", "ZLECENIE", "dbcZlecenie"}}) {
-            auto* c = new widgets::DBCheck(pnlDane);
-            c->setObjectName(QLatin1String(name));
-            c->setText(S(caption));
-            c->setValueChecked(QStringLiteral("T"));
-            c->setValueUnchecked(QStringLiteral("F"));
-            c->setDataSource(dseMain);
-            c->setDataField(QLatin1String(field));
-            c->setReadOnly(true);
-            c->setFocusPolicy(Qt::NoFocus);
-            row->addWidget(c);
-        }
-        if (box) box->addLayout(row);
-    }
+    AddDetailChecks({{"Etat", "ETAT", "dbcEtat"}, {"Zlecenie", "ZLECENIE", "dbcZlecenie"}});
     // Every show starts with all employees.
     rbWszyscy->setChecked(true);
     SetFiltr(QString());

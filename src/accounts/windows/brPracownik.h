@@ -29,8 +29,6 @@ public:
     QList<QPair<QString, QString>> DetailFields() const override;
     QString KontaOpis() const override;
 
-private:
-    bool checksAdded_ = false;
 };
 
 extern QPointer<TfrmBrowsePracownik> frmBrowsePracownik;    // the list window

@@ -10,7 +10,6 @@
 #include "app/ZoUser.h"
 #include "app/windows/ButtonGlyphs.h"
 #include "app/windows/DMWindows.h"
-#include "app/windows/GridExport.h"
 #include "platform/calc/BitSelect.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -25,12 +24,10 @@
 #include "ui/aprstore.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,12 +62,6 @@ bool granted(Right right)
     return ZoUser && ZoUser->HasRight(right, true);
 }
 
-void popupCentred(QMenu* menu)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    menu->popup(screen ? screen->geometry().center() : QPoint());
-}
-
 } // namespace
 
 TfrmBrowseZnaczniki::TfrmBrowseZnaczniki(QWidget* parent) : TfrmBrowseKartoteka(znacznikiDef(), parent)
@@ -92,12 +83,7 @@ TfrmBrowseZnaczniki::TfrmBrowseZnaczniki(QWidget* parent) : TfrmBrowseKartoteka(
     splMain->setStretchFactor(1, 2);
     auto* v = new QVBoxLayout(pnlDane);
     v->setContentsMargins(4, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("ZNACZNIKI"), pnlDane);
-    title->setObjectName(QStringLiteral("lblZnaczniki"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel* title = PozTitle(pnlDane, QStringLiteral("lblZnaczniki"), QStringLiteral("ZNACZNIKI"));
 
     sbnSelectPoz = toolButton(new QToolButton(pnlDane), "sbnSelectPoz",
                               QStringLiteral("Zaznaczanie / odznaczanie bieżącej pozycji w tabeli (Spacja)"));
@@ -166,39 +152,8 @@ TfrmBrowseZnaczniki::TfrmBrowseZnaczniki(QWidget* parent) : TfrmBrowseKartoteka(
     pumFunkcjePoz->setObjectName(QStringLiteral("pumFunkcjePoz"));
     for (QAction* a : {acnWyborPoz, acnEdycjaPoz, acnNowyPoz, acnUsunPoz, acnZamknij, miSzukaj, miPomoc})
         pumFunkcjePoz->addAction(a);
-    dbgPoz->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgPoz, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pumFunkcjePoz->popup(dbgPoz->viewport()->mapToGlobal(at)); });
-
-    connect(sbnEksportPoz, &QToolButton::clicked, this, [this] {
-        if (!poz_ || !poz_->isActive()) return;
-        try {
-            ExportGridColumnsToText(*poz_, dbgPoz->columns(), QStringLiteral("ZnacznikiGrupy.txt"), this);
-        } catch (const std::exception& error) {
-            ShowError(QString::fromStdString(error.what()));
-        }
-    });
-    // Search and export act on the pane that has the focus.
-    miSzukaj->disconnect();
-    connect(miSzukaj, &QAction::triggered, this,
-            [this] { (dbgPoz->hasFocus() ? gsSzukajPoz : gsSzukaj)->Click(); });
-    miEksport->disconnect();
-    connect(miEksport, &QAction::triggered, this,
-            [this] { (dbgPoz->hasFocus() ? sbnEksportPoz : sbnEksport)->click(); });
-
-    if (auto* store = apsMain->items().Find(dbgMain))
-        store->setStoredProp({QStringLiteral("Columns"), QStringLiteral("Sorting"), QStringLiteral("Width")});
-    apsMain->items().Add(dbgPoz, {QStringLiteral("Columns")});
-
-    dsePoz->onDataChange = [this](db::DataSource&, db::Field*) { EnableActions(); };
-    onActivate = [this] {
-        try {
-            if (Table() && !Table()->isActive()) Table()->open();
-            if (poz_ && !poz_->isActive()) poz_->open();
-        } catch (const std::exception& error) {
-            widgets::reportDataError(error);
-        }
-    };
+    SetupPozPane(dbgPoz, dsePoz, gsSzukajPoz, sbnEksportPoz, pumFunkcjePoz,
+                 QStringLiteral("ZnacznikiGrupy.txt"), [this] { return poz_; });
 }
 
 void TfrmBrowseZnaczniki::SetupColumns()
@@ -220,14 +175,7 @@ void TfrmBrowseZnaczniki::StartSteps()
 
 void TfrmBrowseZnaczniki::FiltrujZnaczniki()
 {
-    if (!poz_ || !poz_->isActive()) return;
-    const int group = CurrentId() != 0 ? CurrentId() : -1;
-    if (group == filteredGroup_) return;
-    filteredGroup_ = group;
-    poz_->setFiltered(false);
-    poz_->setFilter(QStringLiteral("ID_GRUPY = %1").arg(group));
-    poz_->setFiltered(true);
-    poz_->first();
+    FilterPozToCurrent(poz_, QStringLiteral("ID_GRUPY"), filteredGroup_);
 }
 
 void TfrmBrowseZnaczniki::EnableActions()
@@ -246,7 +194,7 @@ void TfrmBrowseZnaczniki::KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dbgPoz->hasFocus()) {
         if (!(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-            popupCentred(pumFunkcjePoz);
+            PopupCentred(pumFunkcjePoz);
         key = 0;
         return;
     }

@@ -58,18 +58,8 @@ TfrmEditBank::TfrmEditBank(QWidget* parent)
     };
     // The linked accounts are named after the account number, not a field of
     // their own. Read before the save: a new row has no linked accounts yet.
-    onCloseQuery = [this, save = onCloseQuery] {
-        int id = 0;
-        QString nazwa;
-        if (modalResult() == mrOk && Mode() != 2 && tblEdit.isActive()) {
-            StoreTypedValues(*this);
-            id = tblEdit.fieldByName(QStringLiteral("ID")).asInt();
-            nazwa = BankKontoNazwa(tblEdit.fieldByName(QStringLiteral("NRRACHUNKU")).asString());
-        }
-        if (!save()) return false;
-        if (id != 0 && DM) UpdateKontoNazwy(DM->dbFirmRok, nazwa, 6, id);
-        return true;
-    };
+    RenameKontaOnSave(
+        6, [this] { return BankKontoNazwa(tblEdit.fieldByName(QStringLiteral("NRRACHUNKU")).asString()); });
     onShow = [this] {
         edtNumer->setFocus();
         leftControl_ = edtNumer;

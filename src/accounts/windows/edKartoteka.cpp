@@ -2,8 +2,10 @@
 #include "accounts/windows/edKartoteka.h"
 
 #include "accounts/windows/brKartoteka.h"
+#include "app/DMServer.h"
 #include "app/DataSetUtils.h"
 #include "app/ErrorInfo.h"
+#include "app/GlobalRoutines.h"
 #include "app/windows/ButtonGlyphs.h"
 #include "platform/db/Counters.h"
 #include "platform/db/Database.h"
@@ -135,6 +137,22 @@ bool TfrmEditKartoteka::Refuse(const QString& text, QWidget* control)
     ShowInformation(text);
     if (control && control->isEnabled() && control->focusPolicy() != Qt::NoFocus) control->setFocus();
     return false;
+}
+
+void TfrmEditKartoteka::RenameKontaOnSave(int kind, std::function<QString()> accountName)
+{
+    onCloseQuery = [this, kind, accountName, save = onCloseQuery] {
+        int id = 0;
+        QString nazwa;
+        if (modalResult() == mrOk && Mode() != 2 && tblEdit.isActive()) {
+            StoreTypedValues(*this);
+            id = tblEdit.fieldByName(QStringLiteral("ID")).asInt();
+            nazwa = accountName();
+        }
+        if (!save()) return false;
+        if (id != 0 && DM) UpdateKontoNazwy(DM->dbFirmRok, nazwa, kind, id);
+        return true;
+    };
 }
 
 namespace {

@@ -78,6 +78,12 @@ public:
     bool Refuse(const QString& text, QWidget* control);
 
 protected:
+    // For a dictionary whose linked accounts are named by more than one field:
+    // after a confirmed save of an existing row, renames its accounts of kind to
+    // what accountName makes of the row as typed. Read before the save, as a new
+    // row has no linked accounts yet. Wraps the close query set so far.
+    void RenameKontaOnSave(int kind, std::function<QString()> accountName);
+
     QPointer<QWidget> leftControl_;
     QPointer<QWidget> refusedControl_; // where a refusal of Recheck puts the focus
 };

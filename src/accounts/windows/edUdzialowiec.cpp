@@ -163,19 +163,10 @@ TfrmEditUdzialowiec::TfrmEditUdzialowiec(QWidget* parent)
     };
     // The owner lives in the global location, its accounts in the year's chart.
     // Read before the save: a new owner has no linked accounts yet.
-    onCloseQuery = [this, save = onCloseQuery] {
-        int id = 0;
-        QString nazwa;
-        if (modalResult() == mrOk && Mode() != 2 && tblEdit.isActive()) {
-            StoreTypedValues(*this);
-            id = tblEdit.fieldByName(QStringLiteral("ID")).asInt();
-            nazwa = UdzialowiecKontoNazwa(fieldText(tblEdit, "NAZWISKO"), fieldText(tblEdit, "IMIEPIERWSZE"),
-                                          fieldText(tblEdit, "IMIEDRUGIE"));
-        }
-        if (!save()) return false;
-        if (id != 0 && DM) UpdateKontoNazwy(DM->dbFirmRok, nazwa, 3, id);
-        return true;
-    };
+    RenameKontaOnSave(3, [this] {
+        return UdzialowiecKontoNazwa(fieldText(tblEdit, "NAZWISKO"), fieldText(tblEdit, "IMIEPIERWSZE"),
+                                     fieldText(tblEdit, "IMIEDRUGIE"));
+    });
     onShow = [this] {
         if (tblEdit.isActive())
             cbxDeklaracja->setCurrentIndex(

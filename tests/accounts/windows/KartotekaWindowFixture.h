@@ -4,11 +4,14 @@
 
 #include "AccountsFixture.h"
 #include "app/windows/DMWindows.h"
+#include "support/gui/DialogHandler.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 namespace zotest {
 
@@ -39,5 +42,20 @@ protected:
     std::unique_ptr<QMdiArea> area;
     std::unique_ptr<TDMWindows> windows;
 };
+
+// Replaces what the edit holds by typed text, as a user would.
+inline void retype(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// The text of the last message box shown; empty when none was.
+inline QString lastMessageText(const DialogHandler& dialogs)
+{
+    return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
+}
 
 } // namespace zotest

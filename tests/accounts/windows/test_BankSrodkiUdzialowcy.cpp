@@ -46,10 +46,7 @@ protected:
         EXPECT_EQ(dialogs.pendingAnswers(), 0);
         KartotekaWindowTest::TearDown();
     }
-    QString lastMessage() const
-    {
-        return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
-    }
+    QString lastMessage() const { return lastMessageText(dialogs); }
     // Replaces what the edit holds by typed text.
     static void type(QLineEdit* edit, const QString& text)
     {

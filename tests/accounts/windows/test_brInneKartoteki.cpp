@@ -62,17 +62,11 @@ protected:
     }
     static bool fill(TfrmEditKartoteka& e, widgets::DBEdit* edit, const QString& text)
     {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        retype(edit, text);
         e.btnOK->click();
         return !e.isVisible();
     }
-    QString lastMessage() const
-    {
-        return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
-    }
+    QString lastMessage() const { return lastMessageText(dialogs); }
     DialogHandler dialogs;
 };
 

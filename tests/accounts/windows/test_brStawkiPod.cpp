@@ -44,19 +44,12 @@ protected:
     // Types the texts into the editor's edits and presses "&Zapisz"; whether it closed.
     static bool fill(TfrmEditStawkiPod& e, const QList<QPair<widgets::DBEdit*, QString>>& texts)
     {
-        for (const auto& [edit, text] : texts) {
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClicks(edit, text);
-        }
+        for (const auto& [edit, text] : texts)
+            retype(edit, text);
         e.btnOK->click();
         return !e.isVisible();
     }
-    QString lastMessage() const
-    {
-        return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
-    }
+    QString lastMessage() const { return lastMessageText(dialogs); }
     DialogHandler dialogs;
 };
 

@@ -72,10 +72,7 @@ protected:
         frmBrowseTabelaKursow->SetRodzaj(rodzaj);
         return *frmBrowseTabelaKursow;
     }
-    QString lastMessage() const
-    {
-        return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
-    }
+    QString lastMessage() const { return lastMessageText(dialogs); }
 };
 
 TEST_F(WalutyTest, OneRatePerDayCurrencyAndKind)

@@ -66,12 +66,8 @@ protected:
         owner = wlasciciel;
         e.btnUdzialowiec->click();
         for (auto [edit, text] :
-             {std::pair{e.edtUdzial, udzial}, std::pair{e.edtRok, QStringLiteral("2024")}}) {
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClicks(edit, text);
-        }
+             {std::pair{e.edtUdzial, udzial}, std::pair{e.edtRok, QStringLiteral("2024")}})
+            retype(edit, text);
         for (auto [combo, month] : {std::pair{e.cbxPoczatek, start}, std::pair{e.cbxKoniec, koniec}}) {
             combo->setCurrentIndex(month - 1);
             Q_EMIT combo->activated(month - 1);
@@ -79,10 +75,7 @@ protected:
         e.btnOK->click();
         return !e.isVisible();
     }
-    QString lastMessage() const
-    {
-        return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
-    }
+    QString lastMessage() const { return lastMessageText(dialogs); }
     int owner = 0;
     std::function<ModalResult()> savedChooser;
     DialogHandler dialogs;
