@@ -2,7 +2,14 @@
 #include "accounts/windows/frmPowiazania.h"
 
 #include "accounts/DMKonta.h"
+#include "accounts/InneKartoteki.h"
+#include "accounts/windows/edBank.h"
+#include "accounts/windows/edInneKartoteki.h"
 #include "accounts/windows/edKontrah.h"
+#include "accounts/windows/edPracownik.h"
+#include "accounts/windows/edSrodkiTrwale.h"
+#include "accounts/windows/edUdzialowiec.h"
+#include "accounts/windows/edUrzad.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
@@ -101,27 +108,55 @@ QString kontoField(const TPowiazanieKonto& k, int column)
     }
 }
 
-// The editor of a new entry of the kind, over the data module's list table; the
-// new entry's ID, 0 when none was stored. Empty for a kind whose editor this
-// window cannot open.
-std::function<int()> nowaPozycja(int kind)
+// A new entry in the dictionary editor Editor over its list table; the new
+// entry's ID, 0 when none was stored. The ID is read as the editor closes: the
+// list table may be closed.
+template <class Editor> int nowaWEdytorze(db::Dataset& list)
 {
-    if (kind != 1) return {};
-    return [] {
-        if (!DM) return 0;
-        QPointer<TfrmEditKontrah> editor = new TfrmEditKontrah;
-        // The new ID is read as the editor closes: the list table may be closed.
-        int id = 0;
-        editor->onCloseQuery = [editor, &id, saving = editor->onCloseQuery] {
-            const bool closed = saving();
-            if (closed && editor->modalResult() == mrOk)
-                id = editor->tblEdit.fieldByName(QStringLiteral("ID")).asInt();
-            return closed;
-        };
-        if (ShowEditForm(editor, {&DMKonta->tblFirmRokKontrah}, {&editor->tblEdit}, 1, false) != mrOk)
-            return 0;
-        return id;
+    QPointer<Editor> editor = new Editor;
+    int id = 0;
+    editor->onCloseQuery = [editor, &id, saving = editor->onCloseQuery] {
+        const bool closed = saving();
+        if (closed && editor->modalResult() == mrOk)
+            id = editor->tblEdit.fieldByName(QStringLiteral("ID")).asInt();
+        return closed;
     };
+    if (ShowEditForm(editor, {&list}, {&editor->tblEdit}, 1, false) != mrOk) return 0;
+    return id;
+}
+
+// The editor of a new entry of the kind's dictionary; the new entry's ID, 0 when
+// none was stored. User dictionaries file the item under InnaKartId.
+std::function<int()> nowaPozycja(int kind, int innaKartId)
+{
+    if (!DM || !DMG || !DMKonta) return {};
+    switch (kind) {
+    case 1:
+        return [] { return nowaWEdytorze<TfrmEditKontrah>(DMKonta->tblFirmRokKontrah); };
+    case 2:
+        return [] {
+            auto* editor = new TfrmEditPracownik;
+            QPointer<TfrmEditPracownik> alive = editor;
+            // The editor is released only once control is back in an event loop.
+            if (!editor->EditRecord(QVariant(-1), 1, nullptr, false) || !alive) return 0;
+            return alive->CurrentId;
+        };
+    case 3:
+        return [] { return nowaWEdytorze<TfrmEditUdzialowiec>(DMG->tblGlobalUdzialowiec); };
+    case 4:
+        return [] { return nowaWEdytorze<TfrmEditSrodkiTrwale>(DMKonta->tblFirmRokSrodkiTrwale); };
+    case 5:
+        return [] { return nowaWEdytorze<TfrmEditUrzad>(DMKonta->tblFirmRokUrzad); };
+    case 6:
+        return [] { return nowaWEdytorze<TfrmEditBank>(DMKonta->tblFirmRokBank); };
+    case 7:
+        return [innaKartId] {
+            CurrentInneKartId = innaKartId;
+            return nowaWEdytorze<TfrmEditInneKartotekiPoz>(DMKonta->tblFirmRokInneKartPoz);
+        };
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -184,16 +219,17 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
 }
 
 void TfrmPowiazania::Setup(int IdParent, int Kind, QList<TPowiazanieKonto> Konta,
-                           QList<TPozycjaKartoteki> Pozycje, int NumerWidth, bool NipRule)
+                           QList<TPozycjaKartoteki> Pozycje, int NumerWidth, bool NipRule, int InnaKartId)
 {
     IdParent_ = IdParent;
     Kind_ = Kind;
+    innaKartId_ = InnaKartId;
     konta_ = std::move(Konta);
     pozycje_ = std::move(Pozycje);
     numerWidth_ = NumerWidth;
     nipRule_ = NipRule && Kind == 1;
     setWindowTitle(QStringLiteral("Powiązanie kont z kartoteką - ") + PowiazanieCaption(Kind));
-    btnNowy->setEnabled(bool(nowaPozycja(Kind)));
+    btnNowy->setEnabled(bool(nowaPozycja(Kind, InnaKartId)));
     fillPozycje();
     fillKonta();
 }
@@ -321,13 +357,13 @@ bool TfrmPowiazania::Przypisz()
 
 void TfrmPowiazania::Nowy()
 {
-    const auto open = nowaPozycja(Kind_);
+    const auto open = nowaPozycja(Kind_, innaKartId_);
     if (!open || !DM || !DMG || !ZoUser || !ZoUser->HasRight(Right::AddDictionaryEntry, true)) return;
     int id = 0;
     try {
         id = open();
         if (id == 0) return;
-        pozycje_ = PozycjeKartoteki(DM->dbFirmRok, DMG->dbGlobal, Kind_, 0);
+        pozycje_ = PozycjeKartoteki(DM->dbFirmRok, DMG->dbGlobal, Kind_, innaKartId_);
     } catch (const std::exception& error) {
         widgets::reportDataError(error);
         return;
@@ -508,7 +544,7 @@ void ShowPowiazania(int IdParent, const QString& NumerParent)
     }
 
     auto* form = new TfrmPowiazania;
-    form->Setup(IdParent, kind, std::move(konta), std::move(pozycje), int(mask.size()), nipRule);
+    form->Setup(IdParent, kind, std::move(konta), std::move(pozycje), int(mask.size()), nipRule, innaKartId);
     form->showModal();
     delete form;
 }

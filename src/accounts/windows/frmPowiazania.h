@@ -26,9 +26,10 @@ public:
     QPushButton* btnZatwierdz;
     QPushButton* btnAnuluj;
 
-    // Fills the window for the parent account and the chosen dictionary.
+    // Fills the window for the parent account and the chosen dictionary
+    // (InnaKartId: the user dictionary of kind 7).
     void Setup(int IdParent, int Kind, QList<TPowiazanieKonto> Konta, QList<TPozycjaKartoteki> Pozycje,
-               int NumerWidth, bool NipRule);
+               int NumerWidth, bool NipRule, int InnaKartId = 0);
 
     // The state behind the grids (tests read it).
     const QList<TPowiazanieKonto>& Konta() const { return konta_; }
@@ -39,7 +40,7 @@ public:
     // The actions.
     bool Przypisz(); // false when refused
     void Nastepne();
-    // A new entry of the dictionary (contractors only for now), then current below.
+    // A new entry in the dictionary's own editor, then current below.
     void Nowy();
     void Zatwierdz();
     // Orders the sub-accounts / entries by a column (the link column does not order).
@@ -58,12 +59,13 @@ private:
     QString numer(qint64 value) const;
     int IdParent_ = 0;
     int Kind_ = 0;
+    int innaKartId_ = 0;
     int numerWidth_ = 0;
     bool nipRule_ = false;
     bool matching_ = true;
     int kontaOrder_ = 0;    // the sub-accounts come by number
     int pozycjeOrder_ = -1; // the entries by their name field, which may not be shown
-    bool done_ = false; // links written or the choice made: the close asks nothing more
+    bool done_ = false;     // links written or the choice made: the close asks nothing more
     QList<TPowiazanieKonto> konta_;
     QList<int> rows_; // grid row → index in konta_
     QList<TPozycjaKartoteki> pozycje_;

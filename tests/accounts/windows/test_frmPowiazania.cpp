@@ -5,8 +5,15 @@
 #include "accounts/windows/frmPowiazania.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/InneKartoteki.h"
 #include "accounts/windows/BrowsePlanKont.h"
+#include "accounts/windows/edBank.h"
+#include "accounts/windows/edInneKartoteki.h"
 #include "accounts/windows/edKontrah.h"
+#include "accounts/windows/edPracownik.h"
+#include "accounts/windows/edSrodkiTrwale.h"
+#include "accounts/windows/edUdzialowiec.h"
+#include "accounts/windows/edUrzad.h"
 #include "app/GlobalRoutines.h"
 #include "app/ZoUser.h"
 #include "platform/db/Table.h"
@@ -37,7 +44,7 @@ protected:
         services::accounts().chooseKartoteka = [this](int& kind, int& id) {
             proposedKind = kind;
             kind = chosenKind;
-            id = 0;
+            id = chosenInnaKart;
             return chosenKind != 0;
         };
         parent = addKonto(QStringLiteral("201"));
@@ -94,6 +101,7 @@ protected:
     std::function<bool(int&, int&)> savedChooser;
     int parent = 0;
     int chosenKind = 1;
+    int chosenInnaKart = 0;
     int proposedKind = -1;
 };
 
@@ -218,6 +226,82 @@ TEST_F(PowiazaniaWindowTest, ANewContractorIsAssignableAtOnce)
         w.btnAnuluj->click();
     });
     doKart();
+}
+
+// "&Nowy" opens the editor of the chosen dictionary's kind; cancelled, the list stays.
+TEST_F(PowiazaniaWindowTest, NewOpensTheEditorOfTheChosenDictionary)
+{
+    struct Case
+    {
+        int kind;
+        std::function<bool(QDialog&)> isItsEditor;
+        bool asksOnCancel; // the employee editor takes a new row as a change
+    };
+    const Case kinds[] = {
+        {2, [](QDialog& d) { return dynamic_cast<TfrmEditPracownik*>(&d) != nullptr; }, true},
+        {3, [](QDialog& d) { return dynamic_cast<TfrmEditUdzialowiec*>(&d) != nullptr; }, false},
+        {4, [](QDialog& d) { return dynamic_cast<TfrmEditSrodkiTrwale*>(&d) != nullptr; }, false},
+        {5, [](QDialog& d) { return dynamic_cast<TfrmEditUrzad*>(&d) != nullptr; }, false},
+        {6, [](QDialog& d) { return dynamic_cast<TfrmEditBank*>(&d) != nullptr; }, false},
+    };
+    for (const auto& [kind, isItsEditor, asksOnCancel] : kinds) {
+        SCOPED_TRACE(kind);
+        chosenKind = kind;
+        bool opened = false;
+        dialogs.answerDialog([&](QDialog& d) {
+            TfrmPowiazania& w = window(d);
+            ASSERT_TRUE(w.btnNowy->isEnabled());
+            dialogs.answerDialog([&](QDialog& e) {
+                opened = isItsEditor(e);
+                if (asksOnCancel) dialogs.answer(mrYes);
+                e.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+            });
+            w.btnNowy->click();
+            pick(1);
+            w.btnAnuluj->click();
+        });
+        doKart();
+        EXPECT_TRUE(opened);
+    }
+}
+
+// A new item of a user dictionary is filed under the window's dictionary, and the
+// list, reloaded, still shows that dictionary's items only.
+TEST_F(PowiazaniaWindowTest, ANewUserDictionaryItemGoesUnderTheWindowsDictionary)
+{
+    for (int id : {1, 2}) {
+        exec(rok(), QStringLiteral("insert into R00011QZ (ID, NUMER, NAZWA) values (?, ?, ?)"),
+             {id, id, QStringLiteral("Kartoteka %1").arg(id)});
+        exec(rok(), QStringLiteral("insert into R00017QZ (PARNAME, PARVALUE) values (?, '####')"),
+             {InnaKartMaskParam(id)});
+    }
+    exec(rok(), QStringLiteral(
+                    "insert into R00012QZ (ID, IDINNEKART, NUMER, NAZWAPOZYCJI) values (101, 1, 1, 'Alfa')"));
+    exec(rok(), QStringLiteral(
+                    "insert into R00012QZ (ID, IDINNEKART, NUMER, NAZWAPOZYCJI) values (102, 2, 1, 'Beta')"));
+    chosenKind = 7;
+    chosenInnaKart = 2;
+    CurrentInneKartId = 1; // left by another window
+    dialogs.answerDialog([this](QDialog& d) {
+        TfrmPowiazania& w = window(d);
+        ASSERT_EQ(w.dbgPozycje->rowCount(), 1);
+        dialogs.answerDialog([](QDialog& e) {
+            auto& editor = dynamic_cast<TfrmEditInneKartotekiPoz&>(e);
+            EXPECT_EQ(editor.IdInneKart(), 2);
+            editor.edtNazwa->setFocus();
+            QTest::keyClicks(editor.edtNazwa, QStringLiteral("Zeta Nowa"));
+            editor.btnOK->click();
+        });
+        w.btnNowy->click();
+        ASSERT_EQ(w.dbgPozycje->rowCount(), 2) << "Beta and the new item, not Alfa";
+        EXPECT_EQ(w.dbgPozycje->item(w.CurrentPozycja(), 1)->text(), QStringLiteral("Zeta Nowa"));
+        pick(1);
+        w.btnAnuluj->click();
+    });
+    doKart();
+    EXPECT_EQ(value(rok(), QStringLiteral("select IDINNEKART from R00012QZ where NAZWAPOZYCJI = 'Zeta Nowa'"))
+                  .toInt(),
+              2);
 }
 
 // The window writes the chart: nobody logged in opens nothing.
