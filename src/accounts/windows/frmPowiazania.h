@@ -11,6 +11,7 @@
 class QCheckBox;
 class QPushButton;
 class QTableWidget;
+class QToolButton;
 
 class TfrmPowiazania : public widgets::Form
 {
@@ -25,6 +26,8 @@ public:
     QPushButton* btnNowy;
     QPushButton* btnZatwierdz;
     QPushButton* btnAnuluj;
+    QToolButton* sbnSzukajKonta;   // Ctrl+S
+    QToolButton* sbnSzukajPozycje; // Shift+Ctrl+S
 
     // Fills the window for the parent account and the chosen dictionary
     // (InnaKartId: the user dictionary of kind 7).
@@ -46,6 +49,12 @@ public:
     // Orders the sub-accounts / entries by a column (the link column does not order).
     void SortKonta(int column);
     void SortPozycje(int column);
+
+    // The search in the grid's current column: each change of the text and
+    // "&Znajdź" search from the first row, "&Następny" (F3) from the row after the
+    // current one; a row matches when its text begins with the text, letter case
+    // ignored.
+    void Szukaj(QTableWidget* grid);
 
     // "[brak]" or "[number, fields…]".
     QString LinkText(const TPowiazanieKonto& konto) const;

@@ -304,6 +304,54 @@ TEST_F(PowiazaniaWindowTest, ANewUserDictionaryItemGoesUnderTheWindowsDictionary
               2);
 }
 
+// Ctrl+S searches the sub-accounts' current column, Shift+Ctrl+S the entries':
+// a row matches by the beginning of its text, letter case ignored.
+TEST_F(PowiazaniaWindowTest, TheSearchesFindRowsByTheBeginningOfTheColumnsText)
+{
+    dialogs.answerDialog([this](QDialog& d) {
+        TfrmPowiazania& w = window(d);
+        w.dbgKonta->setCurrentCell(0, 1); // NAZWA: NOWAK JAN, KOWALSKA, ZETA
+        const struct
+        {
+            const char* text;
+            int row;
+        } cases[] = {{"kow", 1}, {"owal", 1}, {"ZE", 2}, {"n", 0}};
+        int searched = 0;
+        dialogs.answerDialog([&](QDialog& s) {
+            ++searched;
+            EXPECT_EQ(s.windowTitle(), QStringLiteral("Znajdź po \"NAZWA\"."));
+            auto* edit = s.findChild<QLineEdit*>(QStringLiteral("edtSzukaj"));
+            for (const auto& c : cases) {
+                edit->setText(QLatin1String(c.text));
+                EXPECT_EQ(w.dbgKonta->currentRow(), c.row) << c.text << ": only the beginning matches";
+            }
+            dialogs.answer(mrNo); // no other N...: not from the top again
+            QTest::keyClick(edit, Qt::Key_F3);
+            EXPECT_EQ(dialogs.messages().back().request.text,
+                      QStringLiteral("Czy szukać od początku zbioru?"));
+            EXPECT_EQ(w.dbgKonta->currentRow(), 0);
+            s.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+        });
+        QTest::keyClick(w.dbgKonta, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(searched, 1) << "Ctrl+S opened the search";
+
+        // The entries by name: Kowalska, Nowak-Jan, Nowicki, Zeta; searched by number.
+        w.dbgPozycje->setCurrentCell(0, 0);
+        dialogs.answerDialog([&](QDialog& s) {
+            ++searched;
+            EXPECT_EQ(s.windowTitle(), QStringLiteral("Znajdź po \"NUMER\"."));
+            s.findChild<QLineEdit*>(QStringLiteral("edtSzukaj"))->setText(QStringLiteral("0004"));
+            EXPECT_EQ(w.CurrentPozycja(), 3);
+            s.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+        });
+        QTest::keyClick(w.dbgKonta, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(searched, 2) << "Shift+Ctrl+S opened the entries' search";
+        pick(1);
+        w.btnAnuluj->click();
+    });
+    doKart();
+}
+
 // The window writes the chart: nobody logged in opens nothing.
 TEST_F(PowiazaniaWindowTest, NobodyLoggedInOpensNothing)
 {
