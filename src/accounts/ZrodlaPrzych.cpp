@@ -72,6 +72,14 @@ bool ZrodloFirmyIstnieje(db::Database& Global, int Numer)
                .toInt() > 0;
 }
 
+QString MiejsceFirmy(const QString& Ulica, const QString& Dom, const QString& Lokal,
+                     const QString& KodPocztowy, const QString& Miejscowosc)
+{
+    QString miejsce = Ulica + QLatin1Char(' ') + Dom;
+    if (!Lokal.isEmpty()) miejsce += QLatin1Char('/') + Lokal;
+    return miejsce + QStringLiteral(", ") + KodPocztowy + QLatin1Char(' ') + Miejscowosc;
+}
+
 bool ZyskZrodlaRokZajety(db::Database& Global, int IdZrodla, int Rok, int Id)
 {
     return KartotekaValue(

@@ -38,6 +38,10 @@ struct TZrodloCheck
 TZrodloCheck CheckZrodlo(const TZrodloDane& d);
 // A source already stands for firm Numer of the administration database.
 bool ZrodloFirmyIstnieje(db::Database& Global, int Numer);
+// Where a registered firm runs its business, as a source keeps it: street, house
+// number and "/" flat number when there is one, then ", " postal code and town.
+QString MiejsceFirmy(const QString& Ulica, const QString& Dom, const QString& Lokal,
+                     const QString& KodPocztowy, const QString& Miejscowosc);
 // Another yearly row (ID other than Id) of the source has this year.
 bool ZyskZrodlaRokZajety(db::Database& Global, int IdZrodla, int Rok, int Id);
 

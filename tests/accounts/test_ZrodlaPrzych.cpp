@@ -147,6 +147,21 @@ TEST_F(ZrodlaPrzychTest, SourceFieldsRequiredByType)
     }
 }
 
+TEST(MiejsceFirmy, StreetHouseFlatThenPostalCodeAndTown)
+{
+    const struct
+    {
+        const char *lokal, *expected;
+    } cases[] = {
+        {"", "Długa 5, 30-001 Kraków"},
+        {"12", "Długa 5/12, 30-001 Kraków"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MiejsceFirmy(QStringLiteral("Długa"), QStringLiteral("5"), QString::fromUtf8(c.lokal),
+                               QStringLiteral("30-001"), QStringLiteral("Kraków")),
+                  QString::fromUtf8(c.expected));
+}
+
 TEST_F(ZrodlaPrzychTest, DeletesRefusedWhileAPit5NamesTheOwner)
 {
     exec(global(), QStringLiteral("insert into D00012QZ (ID, NAZWA, TYPZRODLA, NUMERWSYSTEMIE) "

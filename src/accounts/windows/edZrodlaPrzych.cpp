@@ -5,14 +5,19 @@
 #include "app/DMGServer.h"
 #include "app/Rounding.h"
 #include "app/SessionState.h"
+#include "app/UMConnect.h"
+#include "app/ZoFirm.h"
+#include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -65,7 +70,26 @@ TfrmEditZrodlaPrzych::TfrmEditZrodlaPrzych(QWidget* parent)
     pnlPola->addRow(typ);
     edtRodzaj = AddEdit(QStringLiteral("&Rodzaj działalności :"), QStringLiteral("RODZAJDZIALALNOSCI"),
                         QStringLiteral("edtRodzaj"));
-    edtNazwa = AddEdit(QStringLiteral("Naz&wa :"), QStringLiteral("NAZWA"), QStringLiteral("edtNazwa"));
+    edtNazwa = new widgets::DBEdit(this);
+    edtNazwa->setObjectName(QStringLiteral("edtNazwa"));
+    edtNazwa->setDataSource(dseEdit);
+    edtNazwa->setDataField(QStringLiteral("NAZWA"));
+    btnFirma = new QToolButton(this);
+    btnFirma->setObjectName(QStringLiteral("btnFirma"));
+    btnFirma->setText(QStringLiteral("..."));
+    btnFirma->setToolTip(
+        QStringLiteral("Wybierz źródło z zarejestrowanych w systemie (Alt + strzałka w ół)"));
+    connect(btnFirma, &QToolButton::clicked, this, [this] { WybierzFirme(); });
+    auto* wybierz = new QAction(edtNazwa);
+    wybierz->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    wybierz->setShortcutContext(Qt::WidgetShortcut);
+    edtNazwa->addAction(wybierz);
+    connect(wybierz, &QAction::triggered, this, [this] { WybierzFirme(); });
+    auto* nazwa = new QHBoxLayout;
+    nazwa->addWidget(edtNazwa, 1);
+    nazwa->addWidget(btnFirma);
+    pnlPola->addRow(QStringLiteral("Naz&wa :"), nazwa);
+    if (auto* label = qobject_cast<QLabel*>(pnlPola->labelForField(nazwa))) label->setBuddy(edtNazwa);
     edtMiejsce = AddEdit(QStringLiteral("&Miejsce prowadzenia :"), QStringLiteral("MIEJSCEDZIALALNOSCI"),
                          QStringLiteral("edtMiejsce"));
     edtNip = AddEdit(QStringLiteral("Numer NI&P :"), QStringLiteral("NIP"), QStringLiteral("edtNip"));
@@ -107,9 +131,42 @@ void TfrmEditZrodlaPrzych::pokazTyp()
         edit->setVisible(on);
         if (QWidget* label = pnlPola->labelForField(edit)) label->setVisible(on);
     };
+    // Only a new source of the books type may be a registered firm.
+    btnFirma->setEnabled(Mode() == 1 && typ == 0);
     row(edtRodzaj, typ == 1);
     row(edtNip, typ != 2);
     row(edtRegon, typ != 2);
+}
+
+void TfrmEditZrodlaPrzych::WybierzFirme()
+{
+    if (!btnFirma->isEnabled()) return;
+    TZoFirm firm(ZoRegistry, UMConnect);
+    if (firm.ChooseFirm(mQZ, true) == 1) PrzyjmijFirme(firm);
+}
+
+void TfrmEditZrodlaPrzych::PrzyjmijFirme(const TZoFirm& firm)
+{
+    if (!DMG || !tblEdit.isActive()) return;
+    try {
+        if (ZrodloFirmyIstnieje(DMG->dbGlobal, firm.Numer)) {
+            ShowInformation(QStringLiteral("To źródło przychodów jest już zarejestrowane w systemie."));
+            return;
+        }
+    } catch (const std::exception& error) {
+        widgets::reportDataError(error);
+        return;
+    }
+    setField(tblEdit, QStringLiteral("NUMERWSYSTEMIE"), firm.Numer);
+    setField(tblEdit, QStringLiteral("NAZWA"), firm.NazwaPelna);
+    setField(tblEdit, QStringLiteral("MIEJSCEDZIALALNOSCI"),
+             MiejsceFirmy(firm.Ulica, firm.Dom, firm.Lokal, firm.KodPocztowy, firm.Miejscowosc));
+    setField(tblEdit, QStringLiteral("NIP"), firm.NIP);
+    setField(tblEdit, QStringLiteral("REGON"), firm.REGON);
+    setField(tblEdit, QStringLiteral("TYPZRODLA"), 0);
+    pokazTyp();
+    rbKsiega->setEnabled(false);
+    rbNajem->setEnabled(false);
 }
 
 bool TfrmEditZrodlaPrzych::ValidateData()

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
+class TZoFirm;
 
 class TfrmEditZrodlaPrzych : public TfrmEditKartoteka
 {
@@ -23,7 +24,12 @@ public:
     widgets::DBEdit* edtRegon;
     QRadioButton* rbKsiega; // TYPZRODLA 0
     QRadioButton* rbNajem;  // TYPZRODLA 2
+    QToolButton* btnFirma;  // a registered firm as the source (also Alt+Down in the name)
 
+    // Opens the firm chooser of the administration database and takes the chosen firm.
+    void WybierzFirme();
+    // Takes the firm as the source, unless a source already stands for it.
+    void PrzyjmijFirme(const TZoFirm& firm);
     bool ValidateData() override;
 
 private:

@@ -2,7 +2,14 @@
 #include "accounts/windows/frmPowiazania.h"
 
 #include "accounts/DMKonta.h"
+#include "accounts/InneKartoteki.h"
+#include "accounts/windows/edBank.h"
+#include "accounts/windows/edInneKartoteki.h"
 #include "accounts/windows/edKontrah.h"
+#include "accounts/windows/edPracownik.h"
+#include "accounts/windows/edSrodkiTrwale.h"
+#include "accounts/windows/edUdzialowiec.h"
+#include "accounts/windows/edUrzad.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
@@ -12,20 +19,25 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
+#include "ui/GridSearch.h"
 #include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoChoiceDialog.h"
+#include "ui/dlSzukaj.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,6 +78,37 @@ QLabel* title(QWidget* parent, const QString& text)
     return label;
 }
 
+// The first row from From on whose text in Column begins with Text, letter case
+// ignored; -1 when none.
+int znajdzWiersz(const QTableWidget& grid, int column, const QString& text, int from)
+{
+    for (int row = std::max(from, 0); row < grid.rowCount(); ++row) {
+        const QTableWidgetItem* item = grid.item(row, column);
+        if (item && item->text().startsWith(text, Qt::CaseInsensitive)) return row;
+    }
+    return -1;
+}
+
+QToolButton* searchButton(QWidget* parent, const char* name, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoRaise(true);
+    button->setFixedSize(24, 24);
+    button->setIcon(QIcon(SearchGlyph()));
+    button->setToolTip(hint);
+    return button;
+}
+
+// A panel's title with its search button at the right.
+QHBoxLayout* titleRow(QLabel* label, QToolButton* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(label, 1);
+    row->addWidget(button);
+    return row;
+}
+
 // The pick of the choice dialog: 1 or 2, 0 when cancelled.
 int choose(const QString& text, const QString& first, const QString& second)
 {
@@ -101,27 +144,55 @@ QString kontoField(const TPowiazanieKonto& k, int column)
     }
 }
 
-// The editor of a new entry of the kind, over the data module's list table; the
-// new entry's ID, 0 when none was stored. Empty for a kind whose editor this
-// window cannot open.
-std::function<int()> nowaPozycja(int kind)
+// A new entry in the dictionary editor Editor over its list table; the new
+// entry's ID, 0 when none was stored. The ID is read as the editor closes: the
+// list table may be closed.
+template <class Editor> int nowaWEdytorze(db::Dataset& list)
 {
-    if (kind != 1) return {};
-    return [] {
-        if (!DM) return 0;
-        QPointer<TfrmEditKontrah> editor = new TfrmEditKontrah;
-        // The new ID is read as the editor closes: the list table may be closed.
-        int id = 0;
-        editor->onCloseQuery = [editor, &id, saving = editor->onCloseQuery] {
-            const bool closed = saving();
-            if (closed && editor->modalResult() == mrOk)
-                id = editor->tblEdit.fieldByName(QStringLiteral("ID")).asInt();
-            return closed;
-        };
-        if (ShowEditForm(editor, {&DMKonta->tblFirmRokKontrah}, {&editor->tblEdit}, 1, false) != mrOk)
-            return 0;
-        return id;
+    QPointer<Editor> editor = new Editor;
+    int id = 0;
+    editor->onCloseQuery = [editor, &id, saving = editor->onCloseQuery] {
+        const bool closed = saving();
+        if (closed && editor->modalResult() == mrOk)
+            id = editor->tblEdit.fieldByName(QStringLiteral("ID")).asInt();
+        return closed;
     };
+    if (ShowEditForm(editor, {&list}, {&editor->tblEdit}, 1, false) != mrOk) return 0;
+    return id;
+}
+
+// The editor of a new entry of the kind's dictionary; the new entry's ID, 0 when
+// none was stored. User dictionaries file the item under InnaKartId.
+std::function<int()> nowaPozycja(int kind, int innaKartId)
+{
+    if (!DM || !DMG || !DMKonta) return {};
+    switch (kind) {
+    case 1:
+        return [] { return nowaWEdytorze<TfrmEditKontrah>(DMKonta->tblFirmRokKontrah); };
+    case 2:
+        return [] {
+            auto* editor = new TfrmEditPracownik;
+            QPointer<TfrmEditPracownik> alive = editor;
+            // The editor is released only once control is back in an event loop.
+            if (!editor->EditRecord(QVariant(-1), 1, nullptr, false) || !alive) return 0;
+            return alive->CurrentId;
+        };
+    case 3:
+        return [] { return nowaWEdytorze<TfrmEditUdzialowiec>(DMG->tblGlobalUdzialowiec); };
+    case 4:
+        return [] { return nowaWEdytorze<TfrmEditSrodkiTrwale>(DMKonta->tblFirmRokSrodkiTrwale); };
+    case 5:
+        return [] { return nowaWEdytorze<TfrmEditUrzad>(DMKonta->tblFirmRokUrzad); };
+    case 6:
+        return [] { return nowaWEdytorze<TfrmEditBank>(DMKonta->tblFirmRokBank); };
+    case 7:
+        return [innaKartId] {
+            CurrentInneKartId = innaKartId;
+            return nowaWEdytorze<TfrmEditInneKartotekiPoz>(DMKonta->tblFirmRokInneKartPoz);
+        };
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -144,6 +215,10 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
         dbgKonta->setColumnWidth(column, width);
     dbgPozycje = grid(this, "dbgPozycje");
     dbgPozycje->horizontalHeader()->setStretchLastSection(true);
+    sbnSzukajKonta =
+        searchButton(this, "sbnSzukajKonta", QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
+    sbnSzukajPozycje =
+        searchButton(this, "sbnSzukajPozycje", QStringLiteral("Szukanie w kolumnie tabeli (Shift+Ctrl+S)"));
     cbxUkryj = new QCheckBox(QStringLiteral("Ukryj konta, dla których wskazano już powiązania"), this);
     cbxUkryj->setObjectName(QStringLiteral("cbxUkryj"));
 
@@ -155,10 +230,10 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
     SetButtonGlyphs({btnZatwierdz, btnAnuluj}, {bgOK, bgCancel});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title(this, QStringLiteral("DANE KONTA")));
+    layout->addLayout(titleRow(title(this, QStringLiteral("DANE KONTA")), sbnSzukajKonta));
     layout->addWidget(dbgKonta, 1);
     layout->addWidget(cbxUkryj);
-    layout->addWidget(title(this, QStringLiteral("DANE KARTOTEKI")));
+    layout->addLayout(titleRow(title(this, QStringLiteral("DANE KARTOTEKI")), sbnSzukajPozycje));
     layout->addWidget(dbgPozycje, 1);
     layout->addLayout(buttonRow({btnPrzypisz, btnNastepne, btnNowy, btnZatwierdz, btnAnuluj}));
 
@@ -167,6 +242,8 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
     connect(btnNowy, &QPushButton::clicked, this, [this] { Nowy(); });
     connect(btnZatwierdz, &QPushButton::clicked, this, [this] { Zatwierdz(); });
     connect(btnAnuluj, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });
+    connect(sbnSzukajKonta, &QToolButton::clicked, this, [this] { Szukaj(dbgKonta); });
+    connect(sbnSzukajPozycje, &QToolButton::clicked, this, [this] { Szukaj(dbgPozycje); });
     connect(cbxUkryj, &QCheckBox::toggled, this, [this] { fillKonta(); });
     connect(dbgKonta, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous) match();
@@ -177,6 +254,11 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
             [this](int column) { SortPozycje(column); });
 
     onKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
+        if (key == Qt::Key_S && (shift & Qt::ControlModifier) && !(shift & Qt::AltModifier)) {
+            key = 0;
+            Szukaj(shift & Qt::ShiftModifier ? dbgPozycje : dbgKonta);
+            return;
+        }
         QPointer<QWidget> none;
         HandleDialogKeys(this, key, shift, none);
     };
@@ -184,16 +266,17 @@ TfrmPowiazania::TfrmPowiazania(QWidget* parent) : widgets::Form(parent)
 }
 
 void TfrmPowiazania::Setup(int IdParent, int Kind, QList<TPowiazanieKonto> Konta,
-                           QList<TPozycjaKartoteki> Pozycje, int NumerWidth, bool NipRule)
+                           QList<TPozycjaKartoteki> Pozycje, int NumerWidth, bool NipRule, int InnaKartId)
 {
     IdParent_ = IdParent;
     Kind_ = Kind;
+    innaKartId_ = InnaKartId;
     konta_ = std::move(Konta);
     pozycje_ = std::move(Pozycje);
     numerWidth_ = NumerWidth;
     nipRule_ = NipRule && Kind == 1;
     setWindowTitle(QStringLiteral("Powiązanie kont z kartoteką - ") + PowiazanieCaption(Kind));
-    btnNowy->setEnabled(bool(nowaPozycja(Kind)));
+    btnNowy->setEnabled(bool(nowaPozycja(Kind, InnaKartId)));
     fillPozycje();
     fillKonta();
 }
@@ -321,13 +404,13 @@ bool TfrmPowiazania::Przypisz()
 
 void TfrmPowiazania::Nowy()
 {
-    const auto open = nowaPozycja(Kind_);
+    const auto open = nowaPozycja(Kind_, innaKartId_);
     if (!open || !DM || !DMG || !ZoUser || !ZoUser->HasRight(Right::AddDictionaryEntry, true)) return;
     int id = 0;
     try {
         id = open();
         if (id == 0) return;
-        pozycje_ = PozycjeKartoteki(DM->dbFirmRok, DMG->dbGlobal, Kind_, 0);
+        pozycje_ = PozycjeKartoteki(DM->dbFirmRok, DMG->dbGlobal, Kind_, innaKartId_);
     } catch (const std::exception& error) {
         widgets::reportDataError(error);
         return;
@@ -336,6 +419,53 @@ void TfrmPowiazania::Nowy()
     for (int i = 0; i < pozycje_.size(); ++i) {
         if (pozycje_.at(i).Id == id) dbgPozycje->setCurrentCell(i, 0);
     }
+}
+
+void TfrmPowiazania::Szukaj(QTableWidget* grid)
+{
+    if (grid->rowCount() == 0) return;
+    const int column = std::max(grid->currentColumn(), 0);
+    widgets::Form dialog(this);
+    dialog.setObjectName(QStringLiteral("frmSzukaj"));
+    const QTableWidgetItem* header = grid->horizontalHeaderItem(column);
+    dialog.setWindowTitle(QStringLiteral("Znajdź po \"%1\".").arg(header ? header->text() : QString()));
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("edtSzukaj"));
+    QPushButton* znajdz = dialog.addButton(QStringLiteral("&Znajdź"), QStringLiteral("btnOK"));
+    QPushButton* nastepny = dialog.addButton(QStringLiteral("&Następny"), QStringLiteral("btnFindNext"));
+    QPushButton* zamknij = dialog.addButton(QStringLiteral("Z&amknij"), QStringLiteral("btnAnuluj"));
+    dialog.setDefaultButton(znajdz);
+    dialog.setCancelButton(zamknij);
+    dialog.setButtonModalResult(zamknij, mrCancel);
+    auto* text = new QHBoxLayout;
+    text->addWidget(new QLabel(QStringLiteral("Znajdź:"), &dialog));
+    text->addWidget(edit, 1);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(text);
+    layout->addLayout(widgets::Form::buttonRow({znajdz, nastepny, zamknij}));
+
+    auto go = [grid, column](int row) {
+        if (row >= 0) grid->setCurrentCell(row, column);
+        return row >= 0;
+    };
+    auto fromFirst = [edit, grid, column, go] {
+        if (!edit->text().isEmpty()) go(znajdzWiersz(*grid, column, edit->text(), 0));
+    };
+    auto next = [edit, grid, column, go, fromFirst] {
+        if (edit->text().isEmpty()) return;
+        if (go(znajdzWiersz(*grid, column, edit->text(), grid->currentRow() + 1))) return;
+        if (AskYesNo(QStringLiteral("Czy szukać od początku zbioru?")) == mrYes) fromFirst();
+    };
+    connect(edit, &QLineEdit::textChanged, &dialog, fromFirst);
+    connect(znajdz, &QPushButton::clicked, &dialog, fromFirst);
+    connect(nastepny, &QPushButton::clicked, &dialog, next);
+    dialog.setKeyPreview(true);
+    dialog.onKeyDown = [next](int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_F3) return;
+        key = 0;
+        next();
+    };
+    dialog.showModal();
 }
 
 void TfrmPowiazania::Nastepne()
@@ -508,7 +638,7 @@ void ShowPowiazania(int IdParent, const QString& NumerParent)
     }
 
     auto* form = new TfrmPowiazania;
-    form->Setup(IdParent, kind, std::move(konta), std::move(pozycje), int(mask.size()), nipRule);
+    form->Setup(IdParent, kind, std::move(konta), std::move(pozycje), int(mask.size()), nipRule, innaKartId);
     form->showModal();
     delete form;
 }

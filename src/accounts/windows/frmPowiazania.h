@@ -11,6 +11,7 @@
 class QCheckBox;
 class QPushButton;
 class QTableWidget;
+class QToolButton;
 
 class TfrmPowiazania : public widgets::Form
 {
@@ -25,10 +26,13 @@ public:
     QPushButton* btnNowy;
     QPushButton* btnZatwierdz;
     QPushButton* btnAnuluj;
+    QToolButton* sbnSzukajKonta;   // Ctrl+S
+    QToolButton* sbnSzukajPozycje; // Shift+Ctrl+S
 
-    // Fills the window for the parent account and the chosen dictionary.
+    // Fills the window for the parent account and the chosen dictionary
+    // (InnaKartId: the user dictionary of kind 7).
     void Setup(int IdParent, int Kind, QList<TPowiazanieKonto> Konta, QList<TPozycjaKartoteki> Pozycje,
-               int NumerWidth, bool NipRule);
+               int NumerWidth, bool NipRule, int InnaKartId = 0);
 
     // The state behind the grids (tests read it).
     const QList<TPowiazanieKonto>& Konta() const { return konta_; }
@@ -39,12 +43,18 @@ public:
     // The actions.
     bool Przypisz(); // false when refused
     void Nastepne();
-    // A new entry of the dictionary (contractors only for now), then current below.
+    // A new entry in the dictionary's own editor, then current below.
     void Nowy();
     void Zatwierdz();
     // Orders the sub-accounts / entries by a column (the link column does not order).
     void SortKonta(int column);
     void SortPozycje(int column);
+
+    // The search in the grid's current column: each change of the text and
+    // "&Znajdź" search from the first row, "&Następny" (F3) from the row after the
+    // current one; a row matches when its text begins with the text, letter case
+    // ignored.
+    void Szukaj(QTableWidget* grid);
 
     // "[brak]" or "[number, fields…]".
     QString LinkText(const TPowiazanieKonto& konto) const;
@@ -58,12 +68,13 @@ private:
     QString numer(qint64 value) const;
     int IdParent_ = 0;
     int Kind_ = 0;
+    int innaKartId_ = 0;
     int numerWidth_ = 0;
     bool nipRule_ = false;
     bool matching_ = true;
     int kontaOrder_ = 0;    // the sub-accounts come by number
     int pozycjeOrder_ = -1; // the entries by their name field, which may not be shown
-    bool done_ = false; // links written or the choice made: the close asks nothing more
+    bool done_ = false;     // links written or the choice made: the close asks nothing more
     QList<TPowiazanieKonto> konta_;
     QList<int> rows_; // grid row → index in konta_
     QList<TPozycjaKartoteki> pozycje_;

@@ -7,6 +7,7 @@
 #include "KartotekaWindowFixture.h"
 #include "accounts/windows/edZrodlaPrzych.h"
 #include "app/DMGServer.h"
+#include "app/ZoFirm.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -157,6 +159,47 @@ TEST_F(ZrodlaPrzychWindowTest, OneYearlyRowPerYearAndNoDeleteUnderAPit5)
               QStringLiteral("Nie można usunąć źródła przychodów, dla którego została wystawiona "
                              "przynajmniej jedna deklaracja PIT-5."));
     EXPECT_EQ(count(global(), QStringLiteral("select count(*) from D00012QZ")), 1);
+}
+
+// A registered firm taken as a new source fills it and fixes its type; a firm
+// some source already stands for is refused.
+TEST_F(ZrodlaPrzychWindowTest, ARegisteredFirmBecomesASourceOnlyOnce)
+{
+    exec(global(), QStringLiteral("update D00012QZ set TYPZRODLA = 0, NUMERWSYSTEMIE = 7 where ID = 1"));
+    TZoFirm firm(nullptr, nullptr);
+    firm.Numer = 7;
+    firm.NazwaPelna = QStringLiteral("Alfa sp. z o.o.");
+    firm.Ulica = QStringLiteral("Długa");
+    firm.Dom = QStringLiteral("5");
+    firm.Lokal = QStringLiteral("12");
+    firm.KodPocztowy = QStringLiteral("30-001");
+    firm.Miejscowosc = QStringLiteral("Kraków");
+    firm.NIP = QStringLiteral("123-456-32-18");
+    firm.REGON = QStringLiteral("123456785");
+    services::windows().showZrodlaPrzych();
+    ASSERT_TRUE(frmBrowseZrodlaPrzych);
+    dialogs.answerDialog([&](QDialog& d) {
+        auto& e = dynamic_cast<TfrmEditZrodlaPrzych&>(d);
+        EXPECT_TRUE(e.btnFirma->isEnabled());
+        e.rbNajem->click();
+        EXPECT_FALSE(e.btnFirma->isEnabled()) << "rent is never a registered firm";
+        e.rbKsiega->click();
+        dialogs.answer(mrOk);
+        e.PrzyjmijFirme(firm);
+        EXPECT_EQ(lastMessage(), QStringLiteral("To źródło przychodów jest już zarejestrowane w systemie."));
+        EXPECT_TRUE(e.rbNajem->isEnabled());
+        firm.Numer = 8;
+        e.PrzyjmijFirme(firm);
+        EXPECT_EQ(e.edtMiejsce->text(), QStringLiteral("Długa 5/12, 30-001 Kraków"));
+        EXPECT_FALSE(e.rbNajem->isEnabled());
+        e.btnOK->click();
+        EXPECT_FALSE(e.isVisible());
+    });
+    frmBrowseZrodlaPrzych->acnNowy->trigger();
+    EXPECT_EQ(value(global(), QStringLiteral("select NAZWA || '|' || NIP || '|' || REGON || '|' || TYPZRODLA "
+                                             "from D00012QZ where NUMERWSYSTEMIE = 8"))
+                  .toString(),
+              QStringLiteral("Alfa sp. z o.o.|123-456-32-18|123456785|0"));
 }
 
 } // namespace

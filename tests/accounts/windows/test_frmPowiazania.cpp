@@ -5,8 +5,15 @@
 #include "accounts/windows/frmPowiazania.h"
 
 #include "KartotekaWindowFixture.h"
+#include "accounts/InneKartoteki.h"
 #include "accounts/windows/BrowsePlanKont.h"
+#include "accounts/windows/edBank.h"
+#include "accounts/windows/edInneKartoteki.h"
 #include "accounts/windows/edKontrah.h"
+#include "accounts/windows/edPracownik.h"
+#include "accounts/windows/edSrodkiTrwale.h"
+#include "accounts/windows/edUdzialowiec.h"
+#include "accounts/windows/edUrzad.h"
 #include "app/GlobalRoutines.h"
 #include "app/ZoUser.h"
 #include "platform/db/Table.h"
@@ -37,7 +44,7 @@ protected:
         services::accounts().chooseKartoteka = [this](int& kind, int& id) {
             proposedKind = kind;
             kind = chosenKind;
-            id = 0;
+            id = chosenInnaKart;
             return chosenKind != 0;
         };
         parent = addKonto(QStringLiteral("201"));
@@ -94,6 +101,7 @@ protected:
     std::function<bool(int&, int&)> savedChooser;
     int parent = 0;
     int chosenKind = 1;
+    int chosenInnaKart = 0;
     int proposedKind = -1;
 };
 
@@ -214,6 +222,130 @@ TEST_F(PowiazaniaWindowTest, ANewContractorIsAssignableAtOnce)
         ASSERT_TRUE(w.Przypisz());
         EXPECT_EQ(w.Konta().at(2).IdKartPoz,
                   value(rok(), QStringLiteral("select ID from R00015QZ where NUMER = 5")));
+        pick(1);
+        w.btnAnuluj->click();
+    });
+    doKart();
+}
+
+// "&Nowy" opens the editor of the chosen dictionary's kind; cancelled, the list stays.
+TEST_F(PowiazaniaWindowTest, NewOpensTheEditorOfTheChosenDictionary)
+{
+    struct Case
+    {
+        int kind;
+        std::function<bool(QDialog&)> isItsEditor;
+        bool asksOnCancel; // the employee editor takes a new row as a change
+    };
+    const Case kinds[] = {
+        {2, [](QDialog& d) { return dynamic_cast<TfrmEditPracownik*>(&d) != nullptr; }, true},
+        {3, [](QDialog& d) { return dynamic_cast<TfrmEditUdzialowiec*>(&d) != nullptr; }, false},
+        {4, [](QDialog& d) { return dynamic_cast<TfrmEditSrodkiTrwale*>(&d) != nullptr; }, false},
+        {5, [](QDialog& d) { return dynamic_cast<TfrmEditUrzad*>(&d) != nullptr; }, false},
+        {6, [](QDialog& d) { return dynamic_cast<TfrmEditBank*>(&d) != nullptr; }, false},
+    };
+    for (const auto& [kind, isItsEditor, asksOnCancel] : kinds) {
+        SCOPED_TRACE(kind);
+        chosenKind = kind;
+        bool opened = false;
+        dialogs.answerDialog([&](QDialog& d) {
+            TfrmPowiazania& w = window(d);
+            ASSERT_TRUE(w.btnNowy->isEnabled());
+            dialogs.answerDialog([&](QDialog& e) {
+                opened = isItsEditor(e);
+                if (asksOnCancel) dialogs.answer(mrYes);
+                e.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+            });
+            w.btnNowy->click();
+            pick(1);
+            w.btnAnuluj->click();
+        });
+        doKart();
+        EXPECT_TRUE(opened);
+    }
+}
+
+// A new item of a user dictionary is filed under the window's dictionary, and the
+// list, reloaded, still shows that dictionary's items only.
+TEST_F(PowiazaniaWindowTest, ANewUserDictionaryItemGoesUnderTheWindowsDictionary)
+{
+    for (int id : {1, 2}) {
+        exec(rok(), QStringLiteral("insert into R00011QZ (ID, NUMER, NAZWA) values (?, ?, ?)"),
+             {id, id, QStringLiteral("Kartoteka %1").arg(id)});
+        exec(rok(), QStringLiteral("insert into R00017QZ (PARNAME, PARVALUE) values (?, '####')"),
+             {InnaKartMaskParam(id)});
+    }
+    exec(rok(), QStringLiteral(
+                    "insert into R00012QZ (ID, IDINNEKART, NUMER, NAZWAPOZYCJI) values (101, 1, 1, 'Alfa')"));
+    exec(rok(), QStringLiteral(
+                    "insert into R00012QZ (ID, IDINNEKART, NUMER, NAZWAPOZYCJI) values (102, 2, 1, 'Beta')"));
+    chosenKind = 7;
+    chosenInnaKart = 2;
+    CurrentInneKartId = 1; // left by another window
+    dialogs.answerDialog([this](QDialog& d) {
+        TfrmPowiazania& w = window(d);
+        ASSERT_EQ(w.dbgPozycje->rowCount(), 1);
+        dialogs.answerDialog([](QDialog& e) {
+            auto& editor = dynamic_cast<TfrmEditInneKartotekiPoz&>(e);
+            EXPECT_EQ(editor.IdInneKart(), 2);
+            editor.edtNazwa->setFocus();
+            QTest::keyClicks(editor.edtNazwa, QStringLiteral("Zeta Nowa"));
+            editor.btnOK->click();
+        });
+        w.btnNowy->click();
+        ASSERT_EQ(w.dbgPozycje->rowCount(), 2) << "Beta and the new item, not Alfa";
+        EXPECT_EQ(w.dbgPozycje->item(w.CurrentPozycja(), 1)->text(), QStringLiteral("Zeta Nowa"));
+        pick(1);
+        w.btnAnuluj->click();
+    });
+    doKart();
+    EXPECT_EQ(value(rok(), QStringLiteral("select IDINNEKART from R00012QZ where NAZWAPOZYCJI = 'Zeta Nowa'"))
+                  .toInt(),
+              2);
+}
+
+// Ctrl+S searches the sub-accounts' current column, Shift+Ctrl+S the entries':
+// a row matches by the beginning of its text, letter case ignored.
+TEST_F(PowiazaniaWindowTest, TheSearchesFindRowsByTheBeginningOfTheColumnsText)
+{
+    dialogs.answerDialog([this](QDialog& d) {
+        TfrmPowiazania& w = window(d);
+        w.dbgKonta->setCurrentCell(0, 1); // NAZWA: NOWAK JAN, KOWALSKA, ZETA
+        const struct
+        {
+            const char* text;
+            int row;
+        } cases[] = {{"kow", 1}, {"owal", 1}, {"ZE", 2}, {"n", 0}};
+        int searched = 0;
+        dialogs.answerDialog([&](QDialog& s) {
+            ++searched;
+            EXPECT_EQ(s.windowTitle(), QStringLiteral("Znajdź po \"NAZWA\"."));
+            auto* edit = s.findChild<QLineEdit*>(QStringLiteral("edtSzukaj"));
+            for (const auto& c : cases) {
+                edit->setText(QLatin1String(c.text));
+                EXPECT_EQ(w.dbgKonta->currentRow(), c.row) << c.text << ": only the beginning matches";
+            }
+            dialogs.answer(mrNo); // no other N...: not from the top again
+            QTest::keyClick(edit, Qt::Key_F3);
+            EXPECT_EQ(dialogs.messages().back().request.text,
+                      QStringLiteral("Czy szukać od początku zbioru?"));
+            EXPECT_EQ(w.dbgKonta->currentRow(), 0);
+            s.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+        });
+        QTest::keyClick(w.dbgKonta, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(searched, 1) << "Ctrl+S opened the search";
+
+        // The entries by name: Kowalska, Nowak-Jan, Nowicki, Zeta; searched by number.
+        w.dbgPozycje->setCurrentCell(0, 0);
+        dialogs.answerDialog([&](QDialog& s) {
+            ++searched;
+            EXPECT_EQ(s.windowTitle(), QStringLiteral("Znajdź po \"NUMER\"."));
+            s.findChild<QLineEdit*>(QStringLiteral("edtSzukaj"))->setText(QStringLiteral("0004"));
+            EXPECT_EQ(w.CurrentPozycja(), 3);
+            s.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+        });
+        QTest::keyClick(w.dbgKonta, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(searched, 2) << "Shift+Ctrl+S opened the entries' search";
         pick(1);
         w.btnAnuluj->click();
     });
