@@ -76,6 +76,8 @@ void TfrmBrowseUrzad::StartSteps()
     if (auto* scroll = pnlDane->findChild<QScrollArea*>(QStringLiteral("sbxDane"))) scroll->hide();
     pgcDane = new QTabWidget(pnlDane);
     pgcDane->setObjectName(QStringLiteral("pgcDane"));
+    // Both page tabs in view: the panel then takes the width its fields need.
+    pgcDane->setUsesScrollButtons(false);
     auto page = [this](const QString& caption, const QList<QPair<const char*, const char*>>& rows) {
         auto* w = new QWidget(pgcDane);
         auto* form = new QFormLayout(w);
