@@ -167,6 +167,23 @@ private:
 
 } // namespace
 
+QList<widgets::GridColumn> entryColumns()
+{
+    return {{QStringLiteral("SYMBOL"), QString(), 50},
+            {QStringLiteral("NUMER"), QStringLiteral("NUMER DOK"), 110},
+            {QStringLiteral("DATAKS"), QStringLiteral("DATA KS"), 80},
+            {QStringLiteral("NUMERDOW"), QStringLiteral("NUMER DOW"), 110},
+            {QStringLiteral("KWOTAWN"), QStringLiteral("KWOTA WN"), 110},
+            {QStringLiteral("KWOTAMA"), QStringLiteral("KWOTA MA"), 110},
+            {QStringLiteral("KontoKor"), QStringLiteral("KONTO KORESPONDUJĄCE"), 130},
+            {QStringLiteral("DATAOPERACJI"), QStringLiteral("DATA OPERACJI"), 90},
+            {QStringLiteral("DATADOWODU"), QStringLiteral("DATA DOWODU"), 90},
+            {QStringLiteral("OPIS"), QString(), 200},
+            {QStringLiteral("KODDEKR"), QStringLiteral("KOD DEKRETUJĄCEGO"), 60},
+            {QStringLiteral("ZAKS"), QStringLiteral("CZY ZAKSIĘGOWANE"), 60},
+            {QStringLiteral("IDKS"), QStringLiteral("NUMER POZYCJI DZIENNIKA GŁÓWNEGO"), 80}};
+}
+
 void colourGrid(TDBGridSel* grid, std::function<QString()> sortField, const QStringList& amountFields)
 {
     grid->setItemDelegate(

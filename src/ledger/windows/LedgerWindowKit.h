@@ -7,6 +7,7 @@
 
 #include "ledger/ObrotyMies.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/DatasetModel.h"
 #include "ui/ActionKit.h"
 
 #include <QDate>
@@ -53,6 +54,10 @@ QString dataText(const QDate& date); // "dd-mm-yyyy"
 // The grid's colours: the column of SortField in red unless it is the current
 // cell, and negative amounts of the named fields in red under KOLORUJUJEMNE.
 void colourGrid(TDBGridSel* grid, std::function<QString()> sortField, const QStringList& amountFields);
+
+// The columns of a list of postings on an account: the account's entries and the
+// postings of a series of documents show the same ones.
+QList<widgets::GridColumn> entryColumns();
 
 // Enter in the grid without Shift, Ctrl or Alt opens the menu at the screen's centre.
 void enterOpensMenu(TDBGridSel* grid, QMenu* menu);
