@@ -1,0 +1,3 @@
+#include "declarations/DeclarationsServices.h"
+
+void registerDeclarationsServices() {}

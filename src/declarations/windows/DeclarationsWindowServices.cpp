@@ -1,0 +1,3 @@
+#include "declarations/windows/DeclarationsWindowServices.h"
+
+void registerDeclarationsWindowServices() {}

@@ -1,0 +1,3 @@
+#include "patterns/PatternsServices.h"
+
+void registerPatternsServices() {}

@@ -1,0 +1,3 @@
+#include "patterns/windows/PatternsWindowServices.h"
+
+void registerPatternsWindowServices() {}

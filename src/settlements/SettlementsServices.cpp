@@ -1,0 +1,3 @@
+#include "settlements/SettlementsServices.h"
+
+void registerSettlementsServices() {}

@@ -1,0 +1,3 @@
+#include "settlements/windows/SettlementsWindowServices.h"
+
+void registerSettlementsWindowServices() {}
