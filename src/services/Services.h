@@ -457,7 +457,8 @@ struct Windows
         chooseWzorzecKS;
     std::function<ModalResult(const QString& kodWal, double date)> chooseTabelaKursow;
     std::function<ModalResult(int kartotekaId)> chooseInnaKartotekaPoz;
-    std::function<ModalResult(QChar side, int value)> choosePrzedmiot;
+    // Register side Z/S; Id: the register to start on, and on mrOk the chosen one.
+    std::function<ModalResult(QChar side, int& id)> choosePrzedmiot;
     std::function<ModalResult(db::Dataset* dataset, const QString& konto, double kwota, const QString& side)>
         chooseRozrachunki;
     std::function<ModalResult(const QString& numer, int mode)> chooseKonto;
