@@ -457,7 +457,8 @@ struct Windows
         chooseWzorzecKS;
     std::function<ModalResult(const QString& kodWal, double date)> chooseTabelaKursow;
     std::function<ModalResult(int kartotekaId)> chooseInnaKartotekaPoz;
-    std::function<ModalResult(QChar side, int value)> choosePrzedmiot;
+    // Register side Z/S; Id: the register to start on, and on mrOk the chosen one.
+    std::function<ModalResult(QChar side, int& id)> choosePrzedmiot;
     std::function<ModalResult(db::Dataset* dataset, const QString& konto, double kwota, const QString& side)>
         chooseRozrachunki;
     std::function<ModalResult(const QString& numer, int mode)> chooseKonto;
@@ -513,6 +514,24 @@ static_assert(sizeof(Windows) == 41 * sizeof(std::function<void()>), "forEachSlo
 inline Windows& windows()
 {
     static Windows filled;
+    return filled;
+}
+
+// Filled by settlements (subsystem 7): what the shell's data check asks of them.
+struct Settlements
+{
+    // Deletes settlement item IdRozr with its allocations, in one transaction; false
+    // with the refusal in Message (an item of a posted document is refused).
+    std::function<bool(int IdRozr, QString& Message)> deleteRozrach;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f) { f("deleteRozrach", deleteRozrach); }
+};
+static_assert(sizeof(Settlements) == 1 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline Settlements& settlements()
+{
+    static Settlements filled;
     return filled;
 }
 
@@ -596,7 +615,7 @@ struct Exchange
     std::function<std::unique_ptr<DokXmlExport>()> createDokXML;
     // XML exports of the list windows into a file the user chooses: the rows of the
     // dataset (only the comma-separated ids when not empty). True when it ran to its end.
-    std::function<bool(db::Dataset& dataset, const QString& ids)> exportPlanKont, exportKontrahenci,
+    std::function<bool(db::Dataset&dataset, const QString&ids)> exportPlanKont, exportKontrahenci,
         exportSymbole;
 
     // Every slot with its name, for the checks of what start-up has filled.

@@ -21,6 +21,7 @@ template <class F> void forEveryStruct(F&& f)
     f("ledger", services::ledger());
     f("shell", services::shell());
     f("windows", services::windows());
+    f("settlements", services::settlements());
     f("declarations", services::declarations());
     f("patterns", services::patterns());
     f("exchange", services::exchange());

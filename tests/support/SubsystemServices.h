@@ -17,6 +17,7 @@ inline void clearSubsystemServices()
     services::ledger() = {};
     services::shell() = {};
     services::windows() = {};
+    services::settlements() = {};
     services::declarations() = {};
     services::patterns() = {};
     services::exchange() = {};

@@ -12,7 +12,11 @@ void registerKartotekiWindows()
 {
     services::Windows& w = services::windows();
     w.showPrzedmioty = [](QChar side) { ShowPrzedmioty(side); };
-    w.choosePrzedmiot = [](QChar side, int value) { return ChoosePrzedmiot(side, value); };
+    w.choosePrzedmiot = [](QChar side, int& id) {
+        const ModalResult result = ChoosePrzedmiot(side, id);
+        if (result == mrOk) id = ChosenPrzedmiot();
+        return result;
+    };
     w.showGrupyKont = [] { ShowGrupyKont(); };
     w.chooseGrupaKont = [] { return ChooseGrupaKont(); };
     w.showWaluty = [] { ShowWaluty(); };

@@ -135,3 +135,10 @@ ModalResult ChoosePrzedmiot(QChar side, int id)
     return ShowModalWithDataSets(frmBrowsePrzedmiotDLG, {frmBrowsePrzedmiotDLG->dseMain},
                                  {&DMKonta->tblDLGFirmRokPrzedmiot}, {&DMKonta->tblFirmRokPrzedmiot});
 }
+
+int ChosenPrzedmiot()
+{
+    const db::Dataset& chooser = DMKonta->tblDLGFirmRokPrzedmiot;
+    return chooser.isActive() && !chooser.isEmpty() ? int(chooser.fieldByName(QStringLiteral("ID")).asInt())
+                                                    : -1;
+}

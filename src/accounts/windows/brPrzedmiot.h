@@ -40,3 +40,5 @@ void ShowPrzedmioty(QChar side);
 // The chooser on side, standing on the register id (-1: none); 1 when chosen:
 // the chooser table's current row.
 ModalResult ChoosePrzedmiot(QChar side, int id);
+// The register the chooser stands on.
+int ChosenPrzedmiot();

@@ -2,6 +2,7 @@
 #include "app/windows/AppWindowServices.h"
 
 #include "app/windows/ZomuQZ.h"
+#include "app/windows/dlgKontrola.h"
 #include "app/windows/frmBrFirm.h"
 #include "app/windows/frmGetRok.h"
 #include "app/windows/frmLogin.h"
@@ -60,4 +61,5 @@ void registerAppWindowServices()
     w.chooseFirm = chooseFirm;
     w.chooseRok = chooseRok;
     w.terminateApplication = [] { TerminateApplication(); };
+    services::shell().showKontrola = ShowKontrola;
 }

@@ -18,8 +18,8 @@
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/ZomuQZ.h"
 #include "app/windows/frmMiesiaceZamk.h"
-#include "app/windows/frmUzytkownicy.h"
 #include "app/windows/frmParametry.h"
+#include "app/windows/frmUzytkownicy.h"
 #include "app/windows/zopreview.h"
 #include "platform/report/Printing.h"
 #include "platform/sys/Format.h"
@@ -1512,7 +1512,7 @@ ModalResult TfrmMainQZ::ChooseInnaKartotekaPoz(int kartotekaId)
     return slot ? slot(kartotekaId) : mrCancel;
 }
 
-ModalResult TfrmMainQZ::ChoosePrzedmiot(QChar side, int value)
+ModalResult TfrmMainQZ::ChoosePrzedmiot(QChar side, int& value)
 {
     const auto& slot = services::windows().choosePrzedmiot;
     return slot ? slot(side, value) : mrCancel;

@@ -95,7 +95,7 @@ public:
     ModalResult ChooseUdzialowiec();
     ModalResult ChooseSrodekTrwaly();
     ModalResult ChooseSymbol();
-    ModalResult ChoosePrzedmiot(QChar side, int value);
+    ModalResult ChoosePrzedmiot(QChar side, int& value);
     ModalResult ChooseRozrachunki(db::Dataset* dataset, const QString& konto, double kwota,
                                   const QString& side);
     ModalResult ChooseWzorzecKS();

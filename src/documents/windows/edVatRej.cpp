@@ -556,8 +556,8 @@ void TfrmEdVatRej::WybierzRejestr(QChar Typ)
 {
     const auto& choose = services::windows().choosePrzedmiot;
     if (!choose) return;
-    if (choose(Typ, IdFieldValue(mdWpis, S("IDRODZ"))) != mrOk) return;
-    const int id = IdFieldValue(DMKonta->tblDLGFirmRokPrzedmiot, S("ID"));
+    int id = IdFieldValue(mdWpis, S("IDRODZ"));
+    if (choose(Typ, id) != mrOk) return;
     FillRejestry();
     editRecord(mdWpis);
     F(mdWpis, "IDRODZ").setAsInt(id);

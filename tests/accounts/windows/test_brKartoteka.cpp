@@ -321,8 +321,10 @@ TEST_F(DictionaryWindowTest, TheVatRegisterChooserStandsOnTheEntrysRegister)
         EXPECT_TRUE(c.acnWybor->isEnabled());
         c.btnOK->click();
     });
-    EXPECT_EQ(services::windows().choosePrzedmiot(QLatin1Char('Z'), 2), mrOk);
+    int chosen = 2;
+    EXPECT_EQ(services::windows().choosePrzedmiot(QLatin1Char('Z'), chosen), mrOk);
     EXPECT_EQ(DMKonta->tblDLGFirmRokPrzedmiot.fieldByName(QStringLiteral("ID")).asInt(), 2);
+    EXPECT_EQ(chosen, 2);
 }
 
 } // namespace
