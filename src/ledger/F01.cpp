@@ -64,7 +64,8 @@ int32_t checkArguments(const QString& name, const std::vector<rParam>& par, int3
         if (par[0].IsString || par[1].IsString) code = PARSER_ERR_ARG_TYPE;
     } else if (name == u"POZ") {
         if ((code = countRule(1, 1))) return code;
-        if (par[0].IsString) code = PARSER_ERR_ARG_TYPE;
+        if (par[0].IsString)
+            code = PARSER_ERR_ARG_TYPE;
         else if (!isWhole(par[0].Value))
             code = PARSER_ERR_ARG_VALUE;
     } else if (name == u"SALDO" || name == u"OBROTY") {
@@ -74,7 +75,8 @@ int32_t checkArguments(const QString& name, const std::vector<rParam>& par, int3
         if (!isPeriod(par[2].StrValue)) code = F01_ERR_PERIOD;
     } else if (name == u"VAT7") {
         if ((code = countRule(1, 2))) return code;
-        if (par[0].IsString) code = PARSER_ERR_ARG_TYPE;
+        if (par[0].IsString)
+            code = PARSER_ERR_ARG_TYPE;
         else if (!isWhole(par[0].Value))
             code = PARSER_ERR_ARG_VALUE;
     } else if (name == u"TB" || name == u"RW") {
@@ -228,9 +230,10 @@ QMap<int32_t, QString> commonFormulas()
 
 const QStringList& F01Functions()
 {
-    static const QStringList list = {QStringLiteral("MIN"),   QStringLiteral("MAX"),    QStringLiteral("ZAOKR"),
-                                     QStringLiteral("POZ"),   QStringLiteral("SALDO"),  QStringLiteral("OBROTY"),
-                                     QStringLiteral("VAT7"),  QStringLiteral("TB"),     QStringLiteral("RW")};
+    static const QStringList list = {
+        QStringLiteral("MIN"),  QStringLiteral("MAX"),   QStringLiteral("ZAOKR"),
+        QStringLiteral("POZ"),  QStringLiteral("SALDO"), QStringLiteral("OBROTY"),
+        QStringLiteral("VAT7"), QStringLiteral("TB"),    QStringLiteral("RW")};
     return list;
 }
 
@@ -306,11 +309,11 @@ QMap<int32_t, QString> F01DefaultFormulas(int Wariant)
     if (Wariant != 5 && Wariant != 6) return {};
     QMap<int32_t, QString> f = commonFormulas();
     if (Wariant == 6) {
-        const std::pair<int, int> rw[] = {{6, 4},   {7, 5},   {8, 6},   {11, 8},  {12, 9},  {14, 10}, {16, 11},
-                                          {17, 12}, {18, 13}, {20, 14}, {22, 15}, {24, 16}, {28, 19}, {29, 20},
-                                          {31, 21}, {33, 23}, {34, 24}, {35, 25}, {39, 28}, {40, 30}, {41, 32},
-                                          {42, 33}, {43, 34}, {45, 36}, {46, 38}, {47, 39}, {48, 40}, {51, 43},
-                                          {52, 44}, {55, 46}, {58, 47}};
+        const std::pair<int, int> rw[] = {
+            {6, 4},   {7, 5},   {8, 6},   {11, 8},  {12, 9},  {14, 10}, {16, 11}, {17, 12},
+            {18, 13}, {20, 14}, {22, 15}, {24, 16}, {28, 19}, {29, 20}, {31, 21}, {33, 23},
+            {34, 24}, {35, 25}, {39, 28}, {40, 30}, {41, 32}, {42, 33}, {43, 34}, {45, 36},
+            {46, 38}, {47, 39}, {48, 40}, {51, 43}, {52, 44}, {55, 46}, {58, 47}};
         for (auto [id, n] : rw)
             f[id] = R(n);
     } else {
@@ -368,7 +371,9 @@ void TF01Obliczenie::GetFunction(const QString& Name, const std::vector<rParam>&
 {
     Result = 0;
     auto num = [&](int i) { return i < ParCount && !Par[size_t(i)].IsString ? Par[size_t(i)].Value : 0; };
-    auto str = [&](int i) { return i < ParCount && Par[size_t(i)].IsString ? Par[size_t(i)].StrValue : QString(); };
+    auto str = [&](int i) {
+        return i < ParCount && Par[size_t(i)].IsString ? Par[size_t(i)].StrValue : QString();
+    };
     if (Name == u"MIN" || Name == u"MAX") {
         const long double a = num(0), b = num(1);
         Result = Name == u"MIN" ? std::min(a, b) : std::max(a, b);
@@ -405,10 +410,14 @@ void TF01Obliczenie::GetFunction(const QString& Name, const std::vector<rParam>&
             const bool wn = side == u'W';
             if (saldo) {
                 if (side != u'W' && side != u'M') continue;
-                if (period == u'N') add = wn ? k.SaldoNarWn : k.SaldoNarMa;
-                else if (period == u'O') add = wn ? k.SaldoWn : k.SaldoMa;
-                else if (period == u'P') add = wn ? k.SaldoPopWn : k.SaldoPopMa;
-                else continue;
+                if (period == u'N')
+                    add = wn ? k.SaldoNarWn : k.SaldoNarMa;
+                else if (period == u'O')
+                    add = wn ? k.SaldoWn : k.SaldoMa;
+                else if (period == u'P')
+                    add = wn ? k.SaldoPopWn : k.SaldoPopMa;
+                else
+                    continue;
             } else {
                 if (period != u'N' && period != u'O' && period != u'P') {
                     Err = F01_ERR_PERIOD;
@@ -486,7 +495,8 @@ void TF01Obliczenie::Oblicz(const std::vector<TF01Pozycja>& Pozycje)
     setUp(parser);
     int32_t currentId = 0;
     parser.OnGetFunction = [this](const QString& name, const std::vector<rParam>& par, int32_t count,
-                                  int32_t& err, long double& result) { GetFunction(name, par, count, err, result); };
+                                  int32_t& err,
+                                  long double& result) { GetFunction(name, par, count, err, result); };
     parser.OnError = [&](int32_t pos, int32_t code) {
         QString text;
         switch (code) {
@@ -517,7 +527,8 @@ void TF01Obliczenie::Oblicz(const std::vector<TF01Pozycja>& Pozycje)
         } catch (const EMathError&) {
             return;
         }
-        if (p.Id >= 1 && p.Id <= kF01MaxId) Wartosci[size_t(p.Id)] = double(RoundToDecimals(1, parser.Value()));
+        if (p.Id >= 1 && p.Id <= kF01MaxId)
+            Wartosci[size_t(p.Id)] = double(RoundToDecimals(1, parser.Value()));
     };
     for (const TF01Pozycja& p : Pozycje)
         evaluate(p, false);

@@ -33,11 +33,11 @@ constexpr int kF01MaxId = 176;
 
 // Codes of the F-01 functions, next to the parser's own (MEParser.h).
 enum : int32_t {
-    F01_ERR_VAT7 = 13000,   // VAT7: no numeric field of that position
-    F01_ERR_TB = 13001,     // TB: not exactly one balance-sheet position
-    F01_ERR_RW = 13002,     // RW: not exactly one profit and loss position
-    F01_ERR_SIDE = 13003,   // side other than 'WN', 'MA'
-    F01_ERR_PERIOD = 13004  // period other than 'N', 'O', 'P'
+    F01_ERR_VAT7 = 13000,  // VAT7: no numeric field of that position
+    F01_ERR_TB = 13001,    // TB: not exactly one balance-sheet position
+    F01_ERR_RW = 13002,    // RW: not exactly one profit and loss position
+    F01_ERR_SIDE = 13003,  // side other than 'WN', 'MA'
+    F01_ERR_PERIOD = 13004 // period other than 'N', 'O', 'P'
 };
 
 // The parser's function list of the F-01 formulas.
@@ -136,8 +136,8 @@ public:
     QStringList Bledy;
 
     // The function event of the evaluation (public for the tests of each function).
-    void GetFunction(const QString& Name, const std::vector<rParam>& Par, int32_t ParCount,
-                     int32_t& Err, long double& Result) const;
+    void GetFunction(const QString& Name, const std::vector<rParam>& Par, int32_t ParCount, int32_t& Err,
+                     long double& Result) const;
 
 private:
     const TF01Dane& dane_;

@@ -150,7 +150,7 @@ TEST_F(F01Eval, EachFunctionReadsItsSource)
         {"zaokr(1499;1000)", 1000},
         {"zaokr(1500;1000)", 2000},
         {"zaokr(-1500;1000)", -2000},
-        {"saldo('201*';'wn';'n')", 201},  // the account and its sub-account both count
+        {"saldo('201*';'wn';'n')", 201}, // the account and its sub-account both count
         {"saldo('201';'WN';'o')", 40},
         {"saldo('201';'wn';'p')", 60.5},
         {"saldo('7?0';'ma';'n')", 1234.6}, // one decimal is kept
@@ -177,15 +177,16 @@ TEST_F(F01Eval, ErrorsOfThePositionsAddReportLinesAndLeaveTheValue)
                                                 "Pozycja o podanym numerze nie istnieje lub nie jest typu "
                                                 "liczbowego.")});
     value(QStringLiteral("tb(39;'n')"));
-    EXPECT_EQ(bledy, QStringList{QStringLiteral(
-                         "Pozycja: 1 miejsce 1 : Niewłaściwy parametr w funkcji TB. Pozycja o podanym numerze "
-                         "nie istnieje.")});
+    EXPECT_EQ(bledy,
+              QStringList{QStringLiteral(
+                  "Pozycja: 1 miejsce 1 : Niewłaściwy parametr w funkcji TB. Pozycja o podanym numerze "
+                  "nie istnieje.")});
     value(QStringLiteral("rw(4;'n')"));
     ASSERT_EQ(bledy.size(), 1);
     EXPECT_TRUE(bledy[0].contains(QStringLiteral("funkcji RW.")));
     // Other faults of a position give no line; the odd arguments no crash.
-    for (const char* f : {"obroty('700';'ma';'x')", "poz(0)", "poz(177)", "zaokr(5;0)", "saldo('[201';'wn';'n')",
-                          "tb(38;'x')", "rw(3)"}) {
+    for (const char* f : {"obroty('700';'ma';'x')", "poz(0)", "poz(177)", "zaokr(5;0)",
+                          "saldo('[201';'wn';'n')", "tb(38;'x')", "rw(3)"}) {
         EXPECT_EQ(value(QString::fromUtf8(f)), 0) << f;
         EXPECT_TRUE(bledy.isEmpty()) << f;
     }
@@ -255,7 +256,9 @@ class F01Tables : public DocumentsTest
 TEST_F(F01Tables, DefaultsReplaceEveryFormulaAndEmptyTheOthers)
 {
     for (int id : {1, 3, 61, 176})
-        exec(rok(), QStringLiteral("insert into R00035QZ (ID, NAZWA, NUMER, FORMULA, TYP) values (?, 'x', ?, 'stare', '')"),
+        exec(rok(),
+             QStringLiteral(
+                 "insert into R00035QZ (ID, NAZWA, NUMER, FORMULA, TYP) values (?, 'x', ?, 'stare', '')"),
              {id, id});
     WriteF01Formulas(rok(), F01DefaultFormulas(6));
     const auto rows = LoadF01Pozycje(rok());
@@ -276,7 +279,7 @@ TEST_F(F01Tables, Vat7ReadsTheMonthsOfTheRangeOnly)
     EXPECT_EQ(LoadF01Vat7(firm, QDate(2024, 1, 1), QDate(2024, 3, 31), dane), 3);
     TF01Obliczenie o(dane);
     o.Oblicz({{1, 1, QString(), QStringLiteral("vat7(20)"), QString()},
-              {2, 2, QString(), QStringLiteral("vat7(5)"), QString()},   // a text field
+              {2, 2, QString(), QStringLiteral("vat7(5)"), QString()},      // a text field
               {3, 3, QString(), QStringLiteral("vat7(20;1)"), QString()}}); // a table without positions
     EXPECT_EQ(o.Wartosci[1], 600);
     EXPECT_EQ(o.Bledy.size(), 2);
