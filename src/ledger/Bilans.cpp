@@ -6,6 +6,7 @@
 #include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
+#include "ledger/DefBilans.h"
 #include "ledger/ZestSald.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -236,6 +237,12 @@ bool TdmBilans::ComputeSumy(const QString& WorkTable, bool ReleaseRachunek)
         return false;
     }
     SumPrzypisaniaBilansu(sumy_, wersja_, przypisania, salda);
+    uwagi_ = CheckPrzypisaniaBilansu(DM->dbFirmRok, wersja_, salda);
+    if (ShowMessages && !uwagi_.isEmpty())
+        Tell(services::Finding::info(
+            QStringLiteral("bilans-uwagi"),
+            QStringLiteral("Przypisania kont do Tabeli Bilansu wymagają sprawdzenia:\r\n") +
+                uwagi_.join(QStringLiteral("\r\n"))));
     salda = {};
 
     // 3. The profit and loss statement of the same period on the same table, hidden.

@@ -11,6 +11,7 @@
 #include "ledger/RachunekWyn.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,8 @@ public:
     const TWynikFinansowy& Wynik() const { return wynik_; }
     TSumaBilansowa SumaBilansowa() const { return ComputeSumaBilansowa(sumy_, wersja_); }
     const QString& WorkTable() const { return workTable_; }
+    // What the assignments count twice or miss on these balances (told with messages).
+    const QStringList& Uwagi() const { return uwagi_; }
 
     // The hidden profit and loss statement (null once released or when it failed).
     TRachunekWyn* Rachunek() const { return rachunek_.get(); }
@@ -67,6 +70,7 @@ private:
     QString workTable_;
     TarrSumyBil sumy_;
     TWynikFinansowy wynik_;
+    QStringList uwagi_;
     std::unique_ptr<TRachunekWyn> rachunek_;
 };
 

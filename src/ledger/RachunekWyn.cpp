@@ -10,6 +10,7 @@
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
 #include "app/ZoUser.h"
+#include "ledger/DefBilans.h"
 #include "ledger/ZestSald.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -366,6 +367,7 @@ bool TRachunekWyn::loadPozycje()
 bool TRachunekWyn::Compute(const QString& WorkTable, bool Reuse)
 {
     kwotyObecne_ = false;
+    uwagi_.clear();
     workTable_ = WorkTable;
     poprzedniKoniec_ = {};
     loadPozycje();
@@ -409,6 +411,12 @@ bool TRachunekWyn::Compute(const QString& WorkTable, bool Reuse)
     if (startsYear) importPoprzedniRok();
     SumPrzypisaniaRachunku(pozycje_, przypisania, salda, startsYear);
     EvaluatePolicz(pozycje_);
+    uwagi_ = CheckPrzypisaniaRachunku(DM->dbFirmRok, wariant_, salda);
+    if (ShowMessages && !uwagi_.isEmpty())
+        Tell(services::Finding::info(
+            QStringLiteral("rachunek-uwagi"),
+            QStringLiteral("Przypisania kont do Rachunku Zysków i Strat wymagają sprawdzenia:\r\n") +
+                uwagi_.join(QStringLiteral("\r\n"))));
     kwotyObecne_ = true;
     return true;
 }

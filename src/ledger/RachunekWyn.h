@@ -17,6 +17,7 @@
 #include "ledger/BilansSumy.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,6 +128,8 @@ public:
     bool Compute(const QString& WorkTable, bool Reuse);
     bool KwotyObecne() const { return kwotyObecne_; }
     const QString& WorkTable() const { return workTable_; }
+    // What the assignments count twice or miss on the balances computed.
+    const QStringList& Uwagi() const { return uwagi_; }
     const TarrPozycjeRachunku& Pozycje() const { return pozycje_; }
     // Amounts of a position id; zeros outside the array.
     TWynikFinansowy Kwoty(int Id) const;
@@ -151,6 +154,7 @@ private:
     QString workTable_;
     TarrPozycjeRachunku pozycje_;
     QDate poprzedniKoniec_;
+    QStringList uwagi_;
 };
 
 // The rows of R00023QZ whose position belongs to the variant (by its TYP text).
