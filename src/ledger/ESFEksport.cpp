@@ -2,9 +2,13 @@
 // and the order in which the export drives them.
 #include "ledger/ESFEksport.h"
 
+#include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/Rounding.h"
 #include "app/ZoFirm.h"
+#include "ledger/Bilans.h"
+#include "ledger/RachunekWyn.h"
+#include "platform/db/Sqlite.h"
 #include "platform/sys/Dates.h"
 
 #include <QDir>
@@ -307,6 +311,52 @@ TZxESFDaneFirmy FillDaneFirmy(const TZoFirm& Firma)
     f.KRS.Set(Firma.NumerRejestru);
     f.KodKraju.Set(QStringLiteral("PL"));
     return f;
+}
+
+TZxDaneSprawozdan::Obliczenie ESFObliczenieKsiag(int WersjaTB, int WariantRW)
+{
+    return [WersjaTB, WariantRW](const TZxDaneSprawozdan::Parametry& p) {
+        TOkresZestawienia okres{p.DataOd, p.DataDo, p.TylkoZaksiegowane};
+        std::unique_ptr<TdmBilans> bilans =
+            CreateBilans(okres, false, false, false, true, QStringLiteral("ZESTOIS"));
+        if (!bilans) throw EZxESFError(S("Nie można obliczyć Tabeli Bilansu."));
+        TZxDaneSprawozdan::Wyliczone w;
+        db::Connection& c = DM->dbFirmRok.connection();
+        {
+            db::Statement st(c,
+                             QStringLiteral("select ID, LP, IDPARENT, NAZWA from R00003QZ where WERSJA = ? "
+                                            "order by LP"));
+            st.bindAll({WersjaTB});
+            while (st.step()) {
+                const TWynikFinansowy k = bilans->Kwoty(int(st.int64(0)));
+                w.TB.push_back({int32_t(st.int64(0)), int32_t(st.int64(1)),
+                                st.isNull(2) ? -1 : int32_t(st.int64(2)), st.text(3), k.KwotaPop,
+                                k.KwotaNar});
+            }
+        }
+        const TRachunekWyn* rachunek = bilans->Rachunek();
+        db::Statement st(c, QStringLiteral("select ID, POZ, IDPARENT, NAZWA, SUMPOP, SUMNAR from R00022QZ "
+                                           "where trim(TYP) = ? order by POZ"));
+        st.bindAll({QString::number(WariantRW)});
+        while (st.step()) {
+            TESFPozycjaZrodlowa r{int32_t(st.int64(0)),
+                                  int32_t(st.int64(1)),
+                                  st.isNull(2) ? -1 : int32_t(st.int64(2)),
+                                  st.text(3),
+                                  0,
+                                  0};
+            if (p.Zapamietany) {
+                r.KwotaPoprzednia = st.real(4);
+                r.KwotaBiezaca = st.real(5);
+            } else if (rachunek) {
+                const TWynikFinansowy k = rachunek->Kwoty(r.Id);
+                r.KwotaPoprzednia = k.KwotaPop;
+                r.KwotaBiezaca = k.KwotaNar;
+            }
+            w.RZiS.push_back(std::move(r));
+        }
+        return w;
+    };
 }
 
 // ---- the export ----------------------------------------------------------------------

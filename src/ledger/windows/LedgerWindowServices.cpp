@@ -1,6 +1,9 @@
 #include "ledger/windows/LedgerWindowServices.h"
 
 #include "ledger/ZestSald.h"
+#include "ledger/windows/DefF01.h"
+#include "ledger/windows/ESFWindows.h"
+#include "ledger/windows/ZestF01.h"
 #include "ledger/windows/brDziennik.h"
 #include "ledger/windows/brObrDziennikiZest.h"
 #include "ledger/windows/brZapisyGrupy.h"
@@ -61,4 +64,10 @@ void registerLedgerWindowServices()
     shell.obrotyAnalityczne = [] { ShowObrotyAnalityczne(); };
     ZestSaldWindow() = [](std::unique_ptr<TZestSald> zest) { return ShowZestSald(std::move(zest)); };
     TZestSald::SetProgressFactory([] { return std::make_unique<ZestSaldProgressBox>(); });
+
+    // F-01 and the electronic financial statement.
+    ledger.showDefF01 = [] { ShowDefF01(); };
+    ledger.showZestF01 = [] { ShowZestF01(); };
+    ledger.exportSprawozdanieFinansowe = [] { ExportSprawozdanieFinansowe(); };
+    ledger.runESprawozdaniaOnline = [] { RunESprawozdaniaOnline(); };
 }
