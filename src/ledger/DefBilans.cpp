@@ -82,21 +82,45 @@ QStringList checkAssignments(db::Database& Db, const QList<Assigned>& list, cons
     const auto sideName = [](QChar s) {
         return s == QLatin1Char('W') ? QStringLiteral("Wn") : QStringLiteral("Ma");
     };
+    // The family rule of the assignments (an account's ancestors through IDPARENT
+    // and its sub-accounts by number), in memory: two assignments on one side
+    // clash when one account is the other or an ancestor of it.
+    QHash<QString, int> byNumer;
+    for (auto it = chart.begin(); it != chart.end(); ++it)
+        byNumer.insert(it->numer, it.key());
+    const auto ancestorsAndSelf = [&chart, &byNumer](int id) {
+        QList<int> out{id};
+        int p = chart.contains(id) ? chart[id].parent : -1;
+        for (int steps = 0; p != -1 && steps < 64 && chart.contains(p); ++steps) {
+            out << p;
+            p = chart[p].parent;
+        }
+        QString n = chart.contains(id) ? chart[id].numer : QString();
+        for (int dash = n.lastIndexOf(QLatin1Char('-')); dash > 0; dash = n.lastIndexOf(QLatin1Char('-'))) {
+            n.truncate(dash);
+            if (const auto it = byNumer.find(n); it != byNumer.end() && !out.contains(*it)) out << *it;
+        }
+        return out;
+    };
     QSet<QString> told;
-    for (int i = 0; i < list.size(); ++i) {
-        if (list[i].exempt) continue;
-        QSet<int> family;
-        QString ignored;
-        if (!SelectKontoFamily(Db, list[i].konto, ignored, family)) continue;
-        family.insert(list[i].konto);
-        for (int j = i + 1; j < list.size(); ++j) {
-            if (list[j].exempt || list[j].side != list[i].side || !family.contains(list[j].konto)) continue;
-            const QString line =
-                QStringLiteral("Konto %1 jest ujęte więcej niż raz po stronie %2 (przypisane jest "
-                               "też konto %3).")
-                    .arg(numer(list[i].konto), sideName(list[i].side), numer(list[j].konto));
-            if (!told.contains(line)) out << line;
-            told.insert(line);
+    for (const QChar side : {QLatin1Char('W'), QLatin1Char('M')}) {
+        QHash<int, int> first; // account -> index of its first assignment on the side
+        for (int i = 0; i < list.size(); ++i)
+            if (!list[i].exempt && list[i].side == side && !first.contains(list[i].konto))
+                first.insert(list[i].konto, i);
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].exempt || list[i].side != side) continue;
+            for (int relative : ancestorsAndSelf(list[i].konto)) {
+                const auto it = first.find(relative);
+                if (it == first.end() || *it == i) continue;
+                const int a = std::min(*it, i), b = std::max(*it, i);
+                const QString line =
+                    QStringLiteral("Konto %1 jest ujęte więcej niż raz po stronie %2 (przypisane "
+                                   "jest też konto %3).")
+                        .arg(numer(list[a].konto), sideName(side), numer(list[b].konto));
+                if (!told.contains(line)) out << line;
+                told.insert(line);
+            }
         }
     }
     QSet<int> coveredWn, coveredMa;

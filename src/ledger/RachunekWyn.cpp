@@ -587,13 +587,8 @@ bool TRachunekWyn::Wyzeruj()
         Tell(services::Finding::error(QStringLiteral("rachunek-zerowanie"), e.message()));
         return false;
     }
+    // The amounts shown stay, now as a computed statement that may be stored again.
     OkresZapamietany = {};
-    if (kwotyObecne_) {
-        // The shown amounts were the stored ones.
-        for (TPozycjaRachunku& p : pozycje_)
-            p.KwotaOkr = p.KwotaPop = p.KwotaNar = 0;
-        kwotyObecne_ = false;
-    }
     return true;
 }
 
