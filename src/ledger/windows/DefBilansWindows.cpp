@@ -123,7 +123,13 @@ TDefZestawieniaBase::TDefZestawieniaBase(Kind kind, QWidget* parent)
     dsePozycje->onDataChange = [this](db::DataSource&, db::Field*) { UpdateLists(); };
 }
 
-TDefZestawieniaBase::~TDefZestawieniaBase() = default;
+TDefZestawieniaBase::~TDefZestawieniaBase()
+{
+    // Closing the positions tells their source; the lists must not load again meanwhile.
+    dsePozycje->onDataChange = nullptr;
+    for (db::MemTable* t : {&mtbPozycje, &mtbWinien, &mtbMa})
+        t->close();
+}
 
 QLayout* TDefZestawieniaBase::buildLayout(QWidget* filter)
 {
