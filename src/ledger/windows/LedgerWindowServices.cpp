@@ -1,6 +1,12 @@
 #include "ledger/windows/LedgerWindowServices.h"
 
+#include "ledger/Bilans.h"
 #include "ledger/ZestSald.h"
+#include "ledger/windows/BilansDialogs.h"
+#include "ledger/windows/DefBilansWindows.h"
+#include "ledger/windows/DefF01.h"
+#include "ledger/windows/ESFWindows.h"
+#include "ledger/windows/ZestF01.h"
 #include "ledger/windows/brDziennik.h"
 #include "ledger/windows/brObrDziennikiZest.h"
 #include "ledger/windows/brZapisyGrupy.h"
@@ -8,6 +14,8 @@
 #include "ledger/windows/brZapisySeria.h"
 #include "ledger/windows/brZestDziennik.h"
 #include "ledger/windows/frmTxtRep.h"
+#include "ledger/windows/frmZestBilansTab.h"
+#include "ledger/windows/frmZestRachWyn.h"
 #include "ledger/windows/frmZestSald.h"
 #include "services/Services.h"
 #include "ui/ProgressBox.h"
@@ -61,4 +69,18 @@ void registerLedgerWindowServices()
     shell.obrotyAnalityczne = [] { ShowObrotyAnalityczne(); };
     ZestSaldWindow() = [](std::unique_ptr<TZestSald> zest) { return ShowZestSald(std::move(zest)); };
     TZestSald::SetProgressFactory([] { return std::make_unique<ZestSaldProgressBox>(); });
+
+    // The balance sheet and the profit and loss statement, their definitions.
+    ledger.showBilansTab = [] { ShowBilansTab(); };
+    ledger.showRachunekWyn = [](int, int, const QString&) { ShowRachunekWyn(); };
+    services::windows().showBilansTab = [] { ShowBrowseBilansTab(); };
+    services::windows().showRachunek = [] { ShowRachunekDef(); };
+    BilansPeriodDialog() = [](TOkresZestawienia& okres) { return ExecuteFiltrBilansTab(okres); };
+    RachunekWynPeriodDialog() = [](TOkresZestawienia& okres) { return ExecuteFiltrRachunekWyn(okres); };
+
+    // F-01 and the electronic financial statement.
+    ledger.showDefF01 = [] { ShowDefF01(); };
+    ledger.showZestF01 = [] { ShowZestF01(); };
+    ledger.exportSprawozdanieFinansowe = [] { ExportSprawozdanieFinansowe(); };
+    ledger.runESprawozdaniaOnline = [] { RunESprawozdaniaOnline(); };
 }

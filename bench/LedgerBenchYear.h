@@ -1,0 +1,164 @@
+// The generated fiscal year of the ledger benchmarks: a three-level chart of
+// about 2 100 accounts, 100 000 documents with 1 000 000 postings between random
+// leaf accounts, and an approved opening balance, all in the program's own
+// tables of a firm folder under a root.
+#pragma once
+
+#include "app/TableCatalogue.h"
+#include "app/ZoLogin.h"
+#include "platform/db/Database.h"
+#include "platform/db/Sqlite.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace benchyear {
+
+inline constexpr int kFirm = 1;
+inline int g_postings = 1000000;
+
+inline const QDate kFrom(2024, 1, 1);
+inline const QDate kTo(2024, 12, 31);
+
+// A prepared statement of the generator, bound by position through the C API.
+class Insert
+{
+public:
+    Insert(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+    ~Insert() { sqlite3_finalize(st_); }
+    Insert& i(int col, qint64 v)
+    {
+        sqlite3_bind_int64(st_, col, v);
+        return *this;
+    }
+    Insert& d(int col, double v)
+    {
+        sqlite3_bind_double(st_, col, v);
+        return *this;
+    }
+    Insert& t(int col, const std::string& v)
+    {
+        sqlite3_bind_text(st_, col, v.data(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    void run()
+    {
+        if (sqlite3_step(st_) != SQLITE_DONE) {
+            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(sqlite3_db_handle(st_)));
+            std::exit(1);
+        }
+        sqlite3_reset(st_);
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+inline std::string storedDate(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
+}
+
+// The firm location with its year 2024, and the year's chart, documents,
+// postings and opening balance.
+inline void generate(const QString& root)
+{
+    const QString firmFolder = TZoLogin::FirmFolder(root, kFirm, mQZ);
+    {
+        db::Database firm(QStringLiteral("dbBenchFirm"));
+        firm.setFolder(firmFolder);
+        firm.open(true);
+        BringToCatalogue(firm, LocationKind::Firm);
+        Insert(firm.connection().handle(),
+               "INSERT INTO F00006QZ (ID, ROK, POCZROKU, KONIECROKU) VALUES (1, 2024, ?, ?)")
+            .t(1, storedDate(kFrom))
+            .t(2, storedDate(kTo))
+            .run();
+    }
+    db::Database year(QStringLiteral("dbBenchYear"));
+    year.setFolder(firmFolder + QStringLiteral("/2024"));
+    year.open(true);
+    BringToCatalogue(year, LocationKind::Year);
+    sqlite3* h = year.connection().handle();
+    QRandomGenerator rnd(2024);
+    db::Transaction tx(year);
+
+    // 70 synthetic accounts, 5 analytic accounts under each, 5 under each of those.
+    std::vector<std::string> leaves;
+    std::vector<int> leafIds;
+    int accounts = 0;
+    {
+        Insert acc(h,
+                   "INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, WALUTA, VAT, "
+                   "POZIOM) VALUES (?, ?, ?, ?, ?, ?, 'N', 'PLN', 'N', ?)");
+        static const char* kKinds[] = {"B", "B", "W", "R", "P"};
+        int id = 0;
+        const auto add = [&](const std::string& numer, int parent, int level, int s) {
+            acc.i(1, ++id).t(2, numer).i(3, parent).t(4, "Konto " + numer).t(5, kKinds[s % 5]);
+            acc.t(6, (s + level) % 2 ? "J" : "D").i(7, level).run();
+            return id;
+        };
+        for (int s = 0; s < 70; ++s) {
+            const std::string synt = std::to_string(100 + s * 9);
+            const int sid = add(synt, -1, 0, s);
+            for (int a = 1; a <= 5; ++a) {
+                const std::string an = synt + "-" + std::to_string(a);
+                const int aid = add(an, sid, 1, s);
+                for (int b = 1; b <= 5; ++b) {
+                    const std::string leaf = an + "-" + std::to_string(b * 10);
+                    leafIds.push_back(add(leaf, aid, 2, s));
+                    leaves.push_back(leaf);
+                }
+            }
+        }
+        accounts = id;
+    }
+    const int documents = std::max(1, g_postings / 10);
+    {
+        Insert dok(
+            h, "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, DATAKS, ZAKS) VALUES (?, 'PK', ?, ?, "
+               "?, ?)");
+        std::vector<std::string> days;
+        for (QDate d = kFrom; d <= kTo; d = d.addDays(1))
+            days.push_back(storedDate(d));
+        for (int i = 1; i <= documents; ++i)
+            dok.i(1, i)
+                .i(2, i)
+                .t(3, std::to_string(i) + "/2024")
+                .t(4, days[rnd.bounded(int(days.size()))])
+                .t(5, rnd.bounded(10) == 0 ? "N" : "T")
+                .run();
+    }
+    {
+        Insert zap(h,
+                   "INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, OPIS, IDROZR, "
+                   "TYPROZR, ID_ZNACZNIKA) VALUES (?, ?, ?, ?, ?, ?, 0, 'Dekret', 0, 0, 0)");
+        const int n = int(leaves.size());
+        for (int i = 1; i <= g_postings; ++i) {
+            const int dok = (i - 1) % documents + 1;
+            zap.i(1, i).i(2, i).i(3, dok).t(4, leaves[rnd.bounded(n)]).t(5, leaves[rnd.bounded(n)]);
+            zap.d(6, double(rnd.bounded(1, 1000000)) / 100.0).run();
+        }
+    }
+    {
+        Insert bo(
+            h, "INSERT INTO R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) VALUES (?, ?, ?, 0, 0)");
+        for (size_t i = 0; i + 1 < leafIds.size(); i += 2) {
+            const double v = double(rnd.bounded(1, 10000000)) / 100.0;
+            bo.i(1, leafIds[i]).d(2, v).d(3, 0).run();
+            bo.i(1, leafIds[i + 1]).d(2, 0).d(3, v).run();
+        }
+        Insert(h, "INSERT INTO R00017QZ (PARNAME, PARVALUE) VALUES ('BILANS_ZATW', 'T')").run();
+    }
+    tx.commit();
+    std::printf("Generated: %d accounts, %d documents, %d postings\n", accounts, documents, g_postings);
+}
+
+} // namespace benchyear

@@ -1,0 +1,108 @@
+// The F-01 statement's preparation on the books of the open year.
+#include "ledger/F01Zest.h"
+
+#include "app/DMFirm.h"
+#include "app/DMServer.h"
+#include "app/GlobalRoutines.h"
+#include "app/ZoFirm.h"
+#include "ledger/Bilans.h"
+#include "ledger/RachunekWyn.h"
+#include "ledger/ZestSald.h"
+#include "platform/db/Sqlite.h"
+
+namespace {
+
+const QString kSaldaF01 = QStringLiteral("SALDAF01");
+
+// The ids of the rows of a definition table that match, for the TB and RW functions.
+std::vector<int32_t> idsOf(db::Database& rok, const QString& sql, const QVariantList& params)
+{
+    std::vector<int32_t> out;
+    db::Statement st(rok.connection(), sql);
+    st.bindAll(params);
+    while (st.step())
+        out.push_back(int32_t(st.int64(0)));
+    return out;
+}
+
+} // namespace
+
+QString F01WariantNieczytelnyText()
+{
+    return QString::fromUtf8(
+        "Nie można odczytać parametru określającego wybrany Rachunek Zysków i Strat do celów "
+        "podatkowych.\r\nProszę sprawdzić parametry i ponownie wykonać zestawienie.");
+}
+
+QString F01BrakZestawieniaText()
+{
+    return QString::fromUtf8("Nie można obliczyć Zestawienia Obrotów i Sald.");
+}
+
+bool ComputeZestF01(TZestF01& Zest)
+{
+    Zest.Bledy.clear();
+    Zest.Wartosci.fill(0);
+    Zest.Okres = F01Okres(Zest.DataOd, Zest.DataDo);
+    {
+        bool ok = false;
+        Zest.WersjaTB = RokParam("WERSJA_TB").trimmed().toInt(&ok);
+        if (!ok) Zest.WersjaTB = 0;
+        Zest.WariantRW = RokParam("RACHWYNPODATK").trimmed().toInt(&ok);
+        Zest.WariantNieczytelny = !ok;
+        if (!ok) Zest.WariantRW = 1;
+    }
+
+    TF01Dane dane;
+    if (DMF) {
+        const int rows = LoadF01Vat7(DMF->dbFirm, Zest.DataOd, Zest.DataDo, dane);
+        if (rows != MonthsBetween(Zest.DataOd, Zest.DataDo)) Zest.Bledy << F01BrakDeklaracjiText();
+    }
+
+    TZestSaldArgs args;
+    args.FirmNumber = ZoFirm ? ZoFirm->Numer : 0;
+    args.PrintKind = 2;
+    args.Show = false;
+    args.TableName = kSaldaF01;
+    args.DateFrom = Zest.DataOd;
+    args.DateTo = Zest.DataDo;
+    args.Level = 20;
+    args.PostedOnly = Zest.TylkoZaksiegowane;
+    if (!ComputeZestSald(args)) return false;
+    dane.Konta = LoadF01Konta(DM->ssnFirmRok.privateDatabase(), kSaldaF01);
+
+    TOkresZestawienia okres{Zest.DataOd, Zest.DataDo, Zest.TylkoZaksiegowane};
+    std::unique_ptr<TdmBilans> bilans = CreateBilans(okres, false, true, false, false, kSaldaF01);
+    std::unique_ptr<TRachunekWyn> rachunek = CreateRachunekWyn(okres, true, false, kSaldaF01, true, false);
+    db::Database& rok = DM->dbFirmRok;
+    if (bilans) {
+        dane.Bilans = [&](int32_t lp, TF01Kwoty& out) {
+            const auto ids = idsOf(rok, QStringLiteral("select ID from R00003QZ where LP = ? and WERSJA = ?"),
+                                   {lp, Zest.WersjaTB});
+            if (ids.size() == 1) {
+                const TWynikFinansowy k = bilans->Kwoty(ids[0]);
+                out = {k.KwotaNar, k.KwotaOkr, k.KwotaPop};
+            }
+            return int(ids.size());
+        };
+    }
+    if (rachunek) {
+        dane.Rachunek = [&](int32_t poz, TF01Kwoty& out) {
+            const auto ids =
+                idsOf(rok, QStringLiteral("select ID from R00022QZ where POZ = ? and trim(TYP) = ?"),
+                      {poz, QString::number(Zest.WariantRW)});
+            if (ids.size() == 1) {
+                const TWynikFinansowy k = rachunek->Kwoty(ids[0]);
+                out = {k.KwotaNar, k.KwotaOkr, k.KwotaPop};
+            }
+            return int(ids.size());
+        };
+    }
+
+    Zest.Pozycje = LoadF01Pozycje(rok);
+    TF01Obliczenie obl(dane);
+    obl.Oblicz(Zest.Pozycje);
+    Zest.Wartosci = obl.Wartosci;
+    Zest.Bledy << obl.Bledy;
+    return true;
+}
