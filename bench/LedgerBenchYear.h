@@ -161,4 +161,53 @@ inline void generate(const QString& root)
     std::printf("Generated: %d accounts, %d documents, %d postings\n", accounts, documents, g_postings);
 }
 
+// VAT entries with one rate row each on every second document, and settlement
+// items on every tenth posting (linked through IDROZR), for the benchmarks that
+// walk the registers and the items beside the postings.
+inline void addVatAndSettlements(const QString& root)
+{
+    db::Database year(QStringLiteral("dbBenchYearVat"));
+    year.setFolder(TZoLogin::FirmFolder(root, kFirm, mQZ) + QStringLiteral("/2024"));
+    year.open(true);
+    sqlite3* h = year.connection().handle();
+    QRandomGenerator rnd(2025);
+    db::Transaction tx(year);
+    const int documents = std::max(1, g_postings / 10);
+    int entries = 0;
+    {
+        Insert(h, "INSERT INTO R00019QZ (ID, NAZWA, TYP) VALUES (1, 'Sprzedaż', 'S'), (2, 'Zakup', 'Z')")
+            .run();
+        Insert vat(
+            h, "INSERT INTO R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, IDRODZ) VALUES (?, ?, ?, ?, ?, ?)");
+        Insert poz(
+            h,
+            "INSERT INTO R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT) VALUES (?, ?, ?, 101, ?)");
+        for (int dok = 1; dok <= documents; dok += 2) {
+            const bool sale = rnd.bounded(2) == 0;
+            const double net = double(rnd.bounded(100, 1000000)) / 100.0;
+            ++entries;
+            vat.i(1, entries).t(2, sale ? "S" : "Z").i(3, dok).t(4, storedDate(kFrom.addDays(dok % 365)));
+            vat.i(5, sale ? 1 : (rnd.bounded(10) == 0 ? 5 : 1)).i(6, sale ? 1 : 2).run();
+            poz.i(1, entries).i(2, entries).d(3, net).d(4, double(qRound64(net * 23.0)) / 100.0).run();
+        }
+    }
+    int items = 0;
+    {
+        Insert item(
+            h,
+            "INSERT INTO R00020QZ (ID, CZYBO, STRONA, DATAPLATNOSCI, NUMERDOW, KWOTA, KWOTAROZL, "
+            "KWOTAWAL, KWOTAWALROZL, DATAKS, KONTO) SELECT ?, 'N', 'W', ?, 'FV/' || ?, KWOTA, KWOTA, 0, 0, "
+            "?, KONTOWN FROM R00032QZ WHERE ID = ?");
+        Insert link(h, "UPDATE R00032QZ SET IDROZR = ? WHERE ID = ?");
+        for (int posting = 1; posting <= g_postings; posting += 10) {
+            ++items;
+            const std::string day = storedDate(kFrom.addDays(posting % 365));
+            item.i(1, items).t(2, day).i(3, items).t(4, day).i(5, posting).run();
+            link.i(1, items).i(2, posting).run();
+        }
+    }
+    tx.commit();
+    std::printf("Generated: %d VAT entries, %d settlement items\n", entries, items);
+}
+
 } // namespace benchyear

@@ -543,11 +543,24 @@ QHash<qint64, long double> vatZaksiegowany(db::Database& Db, KontaVat& konta, qi
     return sumy;
 }
 
-const QString kDokumentyVat = QStringLiteral("SELECT D.ID, D.SYMBOL, D.NUMER, D.DATAKS, D.NUMERDOW, "
-                                             "D.DATADOWODU, D.DATAOPERACJI, D.KODDEKR, D.KODOPER, "
-                                             "D.ZAKS, (SELECT SUM(P.KWOTAVAT) FROM R00030QZ N JOIN R00031QZ "
-                                             "P ON P.IDVATREJ = N.ID WHERE N.IDDOK = D.ID) "
-                                             "FROM R00006QZ D WHERE COALESCE(D.SAMVAT, '') <> 'T'");
+const QString kDokumentyVat = QStringLiteral(
+    "SELECT D.ID, D.SYMBOL, D.NUMER, D.DATAKS, D.NUMERDOW, D.DATADOWODU, D.DATAOPERACJI, D.KODDEKR, "
+    "D.KODOPER, D.ZAKS FROM R00006QZ D WHERE COALESCE(D.SAMVAT, '') <> 'T' ORDER BY D.ID");
+
+// Per document a sum over its VAT entries' rate rows, read in one grouped pass
+// (a sub-select per document would scan the register once per document).
+QHash<qint64, long double> sumyRejestru(db::Database& Db, const char* suma, const char* warunek = "")
+{
+    QHash<qint64, long double> sumy;
+    db::Statement st(
+        Db.connection(),
+        QStringLiteral("SELECT N.IDDOK, SUM(%1) FROM R00030QZ N JOIN R00031QZ P ON P.IDVATREJ = N.ID "
+                       "WHERE N.IDDOK IS NOT NULL %2 GROUP BY N.IDDOK")
+            .arg(QLatin1String(suma), QLatin1String(warunek)));
+    while (st.step())
+        sumy.insert(st.int64(0), st.real(1));
+    return sumy;
+}
 
 } // namespace
 
@@ -568,17 +581,10 @@ void KontrolaNiezgodVat(db::Database& Db, const TKontaVat& Konta, db::MemTable& 
         Wynik.addField(QStringLiteral("SumaVAT"), db::FieldType::Float);
     });
 
-    QHash<qint64, long double> nieodliczone;
-    {
-        db::Statement st(
-            Db.connection(),
-            QStringLiteral("SELECT N.IDDOK, SUM(P.KWOTANETTO) FROM R00030QZ N "
-                           "JOIN R00031QZ P ON P.IDVATREJ = N.ID JOIN R00006QZ D ON D.ID = N.IDDOK "
-                           "WHERE COALESCE(D.SAMVAT, '') <> 'T' AND N.TYP = 'Z' AND N.RODZAJ = 5 "
-                           "GROUP BY N.IDDOK"));
-        while (st.step())
-            nieodliczone.insert(st.int64(0), st.real(1));
-    }
+    // VAT-only documents are skipped below, so their sums are never asked for.
+    const QHash<qint64, long double> nieodliczone =
+        sumyRejestru(Db, "P.KWOTANETTO", "AND N.TYP = 'Z' AND N.RODZAJ = 5");
+    const QHash<qint64, long double> sumyVat = sumyRejestru(Db, "P.KWOTAVAT");
     QStringList wszystkie = Konta.Rozliczen;
     wszystkie << Konta.Nieodliczane;
     KontaVat konta(wszystkie);
@@ -586,16 +592,17 @@ void KontrolaNiezgodVat(db::Database& Db, const TKontaVat& Konta, db::MemTable& 
 
     const int razem =
         value(Db, QStringLiteral("SELECT COUNT(*) FROM R00006QZ WHERE COALESCE(SAMVAT, '') <> 'T'")).toInt();
-    db::Statement st(Db.connection(), kDokumentyVat + QStringLiteral(" ORDER BY D.ID"));
+    db::Statement st(Db.connection(), kDokumentyVat);
     int zrobione = 0;
     while (st.step()) {
         const qint64 id = st.int64(0);
         if (Krok && !Krok(zrobione, razem, st.text(2))) break;
         ++zrobione;
-        long double oczekiwany = round2(st.real(10));
+        const long double sumaVat = sumyVat.value(id, 0);
+        long double oczekiwany = round2(sumaVat);
         if (const auto netto = nieodliczone.constFind(id);
             netto != nieodliczone.constEnd() && Konta.BezOdliczen)
-            oczekiwany = round2(*netto + st.real(10));
+            oczekiwany = round2(*netto + sumaVat);
         if (round2(zaksiegowany.value(id, 0)) == oczekiwany) continue;
         Wynik.append();
         static const char* const kPola[] = {"ID",         "SYMBOL",       "NUMER",   "DATAKS",  "NUMERDOW",
@@ -608,7 +615,7 @@ void KontrolaNiezgodVat(db::Database& Db, const TKontaVat& Konta, db::MemTable& 
             else
                 f.setValue(st.value(i));
         }
-        Wynik.fieldByName(QStringLiteral("SumaVAT")).setValue(st.real(10));
+        Wynik.fieldByName(QStringLiteral("SumaVAT")).setValue(double(sumaVat));
         Wynik.post();
     }
     Wynik.first();
