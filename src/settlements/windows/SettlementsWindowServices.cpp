@@ -1,3 +1,9 @@
 #include "settlements/windows/SettlementsWindowServices.h"
 
-void registerSettlementsWindowServices() {}
+#include "services/Services.h"
+#include "settlements/windows/OdsetkiTabWindow.h"
+
+void registerSettlementsWindowServices()
+{
+    services::windows().showOdsetkiTab = [] { ShowOdsetkiTab(); };
+}
