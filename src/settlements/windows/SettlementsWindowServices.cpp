@@ -1,9 +1,20 @@
 #include "settlements/windows/SettlementsWindowServices.h"
 
 #include "services/Services.h"
+#include "settlements/RozrachStan.h"
+#include "settlements/windows/OdsetkiRozrachWindow.h"
 #include "settlements/windows/OdsetkiTabWindow.h"
+#include "settlements/windows/PrzeniesWindow.h"
+#include "settlements/windows/RoznKursWindow.h"
+#include "settlements/windows/WiekowanieWindow.h"
 
 void registerSettlementsWindowServices()
 {
     services::windows().showOdsetkiTab = [] { ShowOdsetkiTab(); };
+    services::SettlementCommands& c = services::settlementCommands();
+    c.odsetkiRozrach = [](const TRozrachKontekst& k) { ShowRozrachOdsetki(k); };
+    c.wiekowanie = [](const TRozrachKontekst&) { ShowWiekowanie(); };
+    c.rozniceKursowe = [](const TRozrachKontekst& k) { RozniceKursowe(k); };
+    c.importPoprzedniRok = [](const TRozrachKontekst& k) { ImportPoprzedniRok(k); };
+    c.importBO = [](const TRozrachKontekst& k) { ImportBO(k); };
 }
