@@ -18,6 +18,11 @@ void TDM::bindSettlements()
                           QStringLiteral("KWOTAWALROZL")},
                          kAmount);
     }
+    // The settlements window computes these (open and settled amounts, as of a
+    // day in its state mode); WALUTA is never filled.
+    for (const char* name : {"CalcNal", "CalcZob", "CalcNalWal", "CalcZobWal", "CalcRozl", "CalcRozlWal"})
+        tblFirmRokRozr.addCalcField(QLatin1String(name), Flt).setDisplayFormat(kShortAmount);
+    tblFirmRokRozr.addCalcField(QStringLiteral("WALUTA"), db::FieldType::String, 3);
     tblFirmRokDLGRozr.addCalcField(QStringLiteral("CalcNal"), Flt).setDisplayFormat(kShortAmount);
     tblFirmRokDLGRozr.addCalcField(QStringLiteral("CalcZob"), Flt).setDisplayFormat(kShortAmount);
     tblFirmRokDLGRozr.onCalcFields = tblFirmRokDLGRozrCalcFields;

@@ -53,7 +53,7 @@ const char* const kItemColumns =
 
 bool TRozrachStan::Przeterminowany(const QDate& Dzien) const
 {
-    return (KwotaRozl != 0 || KwotaWalRozl != 0) && DataPlatnosci.isValid() && Dzien > DataPlatnosci;
+    return (KwotaRozl != 0 || KwotaWalRozl != 0) && (!DataPlatnosci.isValid() || Dzien > DataPlatnosci);
 }
 
 QVector<TRozliczenieNaDzien> RozliczeniaNaDzien(db::Database& Db, const QDate& Dzien)

@@ -7,10 +7,18 @@
 #include "settlements/windows/PrzeniesWindow.h"
 #include "settlements/windows/RoznKursWindow.h"
 #include "settlements/windows/WiekowanieWindow.h"
+#include "settlements/windows/brRozrachWybor.h"
+#include "settlements/windows/frmRozrach.h"
 
 void registerSettlementsWindowServices()
 {
-    services::windows().showOdsetkiTab = [] { ShowOdsetkiTab(); };
+    services::Windows& w = services::windows();
+    w.showRozrachunki = [] { ShowRozrachunki(); };
+    w.chooseRozrachunki = [](db::Dataset* allocations, const QString& konto, double kwota, const QString& side) {
+        return ChooseRozrachunki(allocations, konto, kwota, side);
+    };
+
+    w.showOdsetkiTab = [] { ShowOdsetkiTab(); };
     services::SettlementCommands& c = services::settlementCommands();
     c.odsetkiRozrach = [](const TRozrachKontekst& k) { ShowRozrachOdsetki(k); };
     c.wiekowanie = [](const TRozrachKontekst&) { ShowWiekowanie(); };
