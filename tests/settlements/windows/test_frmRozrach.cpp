@@ -74,6 +74,8 @@ TEST_F(FrmRozrachTest, APaymentAllocatedAgainstAnInvoiceShowsBothSettled)
     EXPECT_DOUBLE_EQ(s.Naleznosci, 0);
 
     // Commands of other units stay off until their slot is filled.
+    services::settlementCommands().wiekowanie = {};
+    w.UpdateActions();
     EXPECT_FALSE(w.acnWiekowanie->isEnabled());
     QList<int> seen;
     services::settlementCommands().wiekowanie = [&seen](const TRozrachKontekst& k) { seen = k.Zaznaczone; };
