@@ -4,7 +4,10 @@
 #include "DocumentsFixture.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "services/Services.h"
 #include "settlements/Przenies.h"
+#include "settlements/RozrachStan.h"
+#include "settlements/windows/SettlementsWindowServices.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +252,48 @@ TEST_F(PrzeniesTest, TheOpeningBalanceOfTheChart)
     EXPECT_EQ(konta[1].Numer, QStringLiteral("201-1"));
     EXPECT_EQ(konta[1].SaldoWn, 750);
     (void)parent;
+}
+
+TEST_F(PrzeniesTest, TheCommandsAskFirstAndReport)
+{
+    addKonto(QStringLiteral("201"), QStringLiteral("R"));
+    itemPrev(1, QStringLiteral("201"), QStringLiteral("W"), 50);
+    registerSettlementsWindowServices();
+    services::SettlementCommands& c = services::settlementCommands();
+    auto last = [this] { return dialogs.messages().back().request.text; };
+    TRozrachKontekst k;
+    dialogs.answer(mrNo);
+    c.importPoprzedniRok(k);
+    EXPECT_EQ(last(), QStringLiteral("Czy zaimportować wszystkie nierozliczone pozycje z zeszłego roku?"));
+    EXPECT_EQ(items(), 0);
+
+    k.Filtr.Konto = QStringLiteral("201");
+    dialogs.answer(mrYes);
+    dialogs.answer(mrOk);
+    c.importPoprzedniRok(k);
+    const auto& shown = dialogs.messages();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(
+        shown[shown.size() - 2].request.text,
+        QStringLiteral("Czy zaimportować wszystkie nierozliczone pozycje z zeszłego roku dla konta: 201 ?"));
+    EXPECT_EQ(
+        last(),
+        QStringLiteral("Import pozycji rozrachunkowych został zakończony.\nZaimportowano 1, pominięto 0 ."));
+    dialogs.answer(mrYes);
+    dialogs.answer(mrOk);
+    c.importPoprzedniRok(k);
+    EXPECT_TRUE(last().endsWith(QStringLiteral("Pominięto 1 pozycji przeniesionych już wcześniej.")))
+        << last().toStdString();
+    EXPECT_EQ(items(), 1);
+
+    // Not approved: asked again, and No leaves the year as it was.
+    dialogs.answer(mrYes);
+    dialogs.answer(mrNo);
+    c.importBO(k);
+    EXPECT_EQ(last(),
+              QStringLiteral("Bilans Otwarcia nie został zatwierdzony.\nCzy mimo to zaimportować salda?"));
+    EXPECT_EQ(items(), 1);
+    services::settlementCommands() = {};
 }
 
 } // namespace
