@@ -24,6 +24,7 @@ template <class F> void forEveryStruct(F&& f)
     f("declarations", services::declarations());
     f("patterns", services::patterns());
     f("exchange", services::exchange());
+    f("settlementCommands", services::settlementCommands());
 }
 
 TEST(AllServicesTest, StartUpFillsEveryRequiredSlot)
