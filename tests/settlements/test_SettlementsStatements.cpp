@@ -197,6 +197,10 @@ TEST_F(StatementsTest, AgeingDialogChecksItsLimits)
     d.Domyslne();
     EXPECT_EQ(d.edtDo[1]->text(), QStringLiteral("45"));
     EXPECT_EQ(d.edtOd[2]->text(), QStringLiteral("46"));
+    d.edtDo[0]->setText(QStringLiteral("3x"));
+    dialogs.answer(mrOk);
+    Q_EMIT d.edtDo[0]->editingFinished();
+    EXPECT_EQ(lastMessage(), QStringLiteral("Należy wpisać liczbę dni."));
     d.edtDo[0]->setText(QStringLiteral("30"));
     d.edtDo[1]->setText(QStringLiteral("31"));
     dialogs.answer(mrOk);

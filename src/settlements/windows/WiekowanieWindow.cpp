@@ -100,10 +100,12 @@ TdlgWiekowanie::TdlgWiekowanie(QWidget* parent) : widgets::Form(parent)
             QLineEdit* e = edtDo[size_t(i)];
             bool ok = true;
             if (!e->text().trimmed().isEmpty()) e->text().trimmed().toInt(&ok);
-            if (!ok && e->hasFocus()) {
-                ShowInformation(QStringLiteral("Należy wpisać liczbę dni."));
-                e->setFocus();
-            }
+            // The message takes the focus away: its own focus change is no second edit.
+            if (ok || checking_) return;
+            checking_ = true;
+            ShowInformation(QStringLiteral("Należy wpisać liczbę dni."));
+            checking_ = false;
+            e->setFocus();
         });
     }
     btnDomyslne = new QPushButton(QStringLiteral("Domyślne"), okresy);

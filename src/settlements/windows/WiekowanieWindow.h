@@ -56,6 +56,7 @@ public:
 
 private:
     void doTyped(int i);
+    bool checking_ = false;
     std::unique_ptr<ledgerkit::TUstawieniaDialogu> ustawienia_;
     QPointer<QWidget> leftControl_;
 };
