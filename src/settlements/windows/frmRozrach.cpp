@@ -497,6 +497,7 @@ void TfrmRozrach::EditItem(int Mode)
                         QLatin1Char(')'),
                     ids);
         TDBSync sync;
+        sync.SetFieldID(QStringLiteral("ID"));
         sync.SetSource(&target);
         sync.SetDest(&items);
         if (!sync.WriteBack()) throw db::Error(QStringLiteral("Nie można uaktualnić widoku rozrachunków."));
