@@ -41,7 +41,7 @@ protected:
         WorkingSetTest::TearDown();
     }
 
-    // An item booked on DataKs, open in full; due on DataPlat (invalid: none).
+    // An item of a document booked on DataKs, open in full; due on DataPlat (invalid: none).
     int item(const QString& strona, const QString& konto, double kwota, const QDate& dataKs,
              const QString& numerDow = QStringLiteral("DOW"), const QDate& dataPlat = QDate(2024, 4, 30))
     {
@@ -50,7 +50,7 @@ protected:
              QStringLiteral(
                  "insert into R00020QZ (ID, CZYBO, STRONA, DATAPLATNOSCI, NUMERDOW, KWOTA, KWOTAROZL, "
                  "KWOTAWAL, KWOTAWALROZL, DATAKS, DATADOW, KONTO, OPIS) "
-                 "values (?, 'T', ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, 'pozycja')"),
+                 "values (?, 'N', ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, 'pozycja')"),
              {id, strona, dataPlat.isValid() ? QVariant(db::dateToStorage(dataPlat)) : QVariant(), numerDow,
               kwota, kwota, db::dateToStorage(dataKs), db::dateToStorage(dataKs), konto});
         return id;

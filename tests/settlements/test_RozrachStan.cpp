@@ -175,3 +175,33 @@ TEST_F(SettlementsTest, ContractorAndCurrencyNarrowToTheirAccountsAndAnApostroph
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettlementsTest, SumsCountAnItemDueTodayAndOneWithoutADueDateAsOverdue)
+{
+    const QDate dzis(2024, 5, 10);
+    item(QStringLiteral("W"), QStringLiteral("201"), 100, QDate(2024, 3, 1), QStringLiteral("A"), dzis);
+    item(QStringLiteral("W"), QStringLiteral("201"), 20, QDate(2024, 3, 1), QStringLiteral("B"),
+         dzis.addDays(1));
+    item(QStringLiteral("M"), QStringLiteral("201"), 3, QDate(2024, 3, 1), QStringLiteral("C"), QDate());
+    const int zaznaczony = item(QStringLiteral("M"), QStringLiteral("201"), 0.5, QDate(2024, 3, 1),
+                                QStringLiteral("D"), dzis.addDays(9));
+    db::Table& t = DM->tblFirmRokRozr;
+    t.open();
+    TRozrachWidok widok;
+    widok.Zastosuj(t, TfltRozrach());
+    const TSumyRozrach s = widok.Sumuj(t, {}, QDateTime(dzis, QTime(8, 0)));
+    EXPECT_DOUBLE_EQ(s.Naleznosci, 120);
+    EXPECT_DOUBLE_EQ(s.Zobowiazania, 3.5);
+    EXPECT_DOUBLE_EQ(s.NaleznosciPo, 100);
+    EXPECT_DOUBLE_EQ(s.ZobowiazaniaPo, 3);
+    const TSumyRozrach m = widok.Sumuj(
+        t, [zaznaczony](int id) { return id == zaznaczony; }, QDateTime(dzis, QTime(8, 0)));
+    EXPECT_DOUBLE_EQ(m.Naleznosci, 0);
+    EXPECT_DOUBLE_EQ(m.Zobowiazania, 0.5);
+    EXPECT_DOUBLE_EQ(m.ZobowiazaniaPo, 0);
+    widok.Odlacz(t);
+}
+
+} // namespace

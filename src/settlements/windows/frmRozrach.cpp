@@ -46,6 +46,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <tuple>
 
 QPointer<TfrmRozrach> frmRozrach;
 
@@ -236,16 +238,26 @@ TfrmRozrach::TfrmRozrach(QWidget* parent) : listkit::TListWindowBase(parent)
     dbgRozrach->Sorting().setValidFields(QStringLiteral("ID;KONTO;DATAKS;DATAPLATNOSCI"));
     dbgRozrach->Sorting().setActive(true);
     dbgRozrach->ButtonMDI = btnEdytuj = actionButton(this, "btnEdytuj", acnEdytuj);
-    dbgRozrach->onCellColors = [this](int row, int, bool current, TDBGridSel::CellColors& colors) {
+    // Red: open and past its due date (an item due today is not). Judged once per
+    // row and item, as the cells of a row are drawn one after the other.
+    dbgRozrach->onCellColors = [this, memo = std::make_shared<std::tuple<int, int, bool>>(-1, 0, false)](
+                                   int row, int, bool current, TDBGridSel::CellColors& colors) {
         if (current || !Kolory || !dbgRozrach->dataset()) return;
         db::Dataset& t = *dbgRozrach->dataset();
         const auto value = [&t, row](const char* name) {
             return t.valueAt(row, t.fieldByName(QLatin1String(name)).index());
         };
-        const bool open = value("KWOTAROZL").toDouble() != 0 || value("KWOTAWALROZL").toDouble() != 0;
-        const QVariant due = value("DATAPLATNOSCI");
-        const QDate dueDate = due.isNull() ? QDate() : due.toDateTime().date();
-        if (!open || (dueDate.isValid() && QDate::currentDate() <= dueDate)) return;
+        const int id = value("ID").toInt();
+        auto& [memoRow, memoId, red] = *memo;
+        if (memoRow != row || memoId != id) {
+            const bool open = value("KWOTAROZL").toDouble() != 0 || value("KWOTAWALROZL").toDouble() != 0;
+            const QVariant due = open ? value("DATAPLATNOSCI") : QVariant();
+            const QDate dueDate = due.isNull() ? QDate() : due.toDateTime().date();
+            red = open && !(dueDate.isValid() && QDate::currentDate() <= dueDate);
+            memoRow = row;
+            memoId = id;
+        }
+        if (!red) return;
         if (!colors.custom) {
             colors.custom = true;
             colors.background = dbgRozrach->palette().color(QPalette::Base);
@@ -497,6 +509,7 @@ void TfrmRozrach::EditItem(int Mode)
                         QLatin1Char(')'),
                     ids);
         TDBSync sync;
+        sync.SetFieldID(QStringLiteral("ID"));
         sync.SetSource(&target);
         sync.SetDest(&items);
         if (!sync.WriteBack()) throw db::Error(QStringLiteral("Nie można uaktualnić widoku rozrachunków."));

@@ -77,8 +77,8 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
     const int faktura = invoice(1000);
     ASSERT_TRUE(bool(services::documentEditor().editRozrach));
 
-    // Without the settlements subsystem's picker "&Nowy" is off (the test main registers it).
-    services::windows().chooseRozrachunki = {};
+    // Without the settlements subsystem's picker "&Nowy" is off.
+    services::windows().chooseRozrachunki = nullptr;
     EXPECT_EQ(editHook(faktura, false,
                        [](TfrmEdRozrach& f) {
                            EXPECT_EQ(f.windowTitle(), QStringLiteral("Rozrachunek"));

@@ -1,6 +1,7 @@
 // The settlements window offscreen: what it shows, its sums, its delete and the
 // statement printout read back from its PDF.
 #include "SettlementsFixture.h"
+#include "documents/windows/edRozrach.h"
 #include "platform/db/Table.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
@@ -9,12 +10,15 @@
 #include "platform/widgets/DatasetModel.h"
 #include "services/Services.h"
 #include "settlements/RozrachStan.h"
+#include "settlements/windows/brRozrachWybor.h"
 #include "settlements/windows/repRozrach.h"
 #include "support/PdfProbe.h"
 #include "support/TempDir.h"
 #include "ui/DBGridSel.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -86,6 +90,37 @@ TEST_F(FrmRozrachTest, APaymentAllocatedAgainstAnInvoiceShowsBothSettled)
     services::settlementCommands() = {};
 }
 
+TEST_F(FrmRozrachTest, EditingAnItemWritesItsGroupInOneGo)
+{
+    const int faktura = item(QStringLiteral("W"), QStringLiteral("201"), 500, QDate(2024, 3, 1));
+    const int wplata = item(QStringLiteral("M"), QStringLiteral("201"), 200, QDate(2024, 3, 5));
+    TfrmRozrach& w = open();
+    ASSERT_TRUE(w.Tabela().locate(QStringLiteral("ID"), faktura));
+    // The editor allocates the payment through the picker and changes the description.
+    dialogs.answerDialog([&](QDialog& d) {
+        auto& e = dynamic_cast<TfrmEdRozrach&>(d);
+        e.edtOpis->setText(QStringLiteral("zmieniony"));
+        dialogs.answerDialog([&](QDialog& p) {
+            DMW->bstDLGRozrach.SetSelected(wplata, true);
+            dynamic_cast<TfrmDlgRozrach&>(p).btnWybierz->click();
+        });
+        e.btnNowy->click();
+        e.btnOK->click();
+    });
+    w.Edytuj();
+    EXPECT_EQ(value(rok(), QStringLiteral("select OPIS from R00020QZ where ID = ?"), {faktura}).toString(),
+              QStringLiteral("zmieniony"));
+    EXPECT_EQ(rows(QStringLiteral("R00021QZ"), QStringLiteral("IDWN = ? and IDMA = ?"), {faktura, wplata}),
+              1);
+    EXPECT_DOUBLE_EQ(
+        value(rok(), QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {faktura}).toDouble(),
+        300);
+    EXPECT_DOUBLE_EQ(
+        value(rok(), QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {wplata}).toDouble(), 0);
+    expectOpenAmountsInTables();
+    EXPECT_EQ(cell(w, faktura, "CALCROZL"), QStringLiteral("200,00"));
+}
+
 TEST_F(FrmRozrachTest, DeletingMarkedItemsListsThePostedOne)
 {
     const int dok = addDokument(QStringLiteral("FV"), QStringLiteral("T"));
@@ -142,13 +177,14 @@ TEST_F(FrmRozrachTest, StatementTotalsEqualTheWindowsSums)
     const QString pdf = dir.path() + QStringLiteral("/rozrachunki.pdf");
     report::writePdf(rep->pageStore(), pdf);
     const QString pageNo = QString::number(zotest::pdfPages(pdf));
-    const QString last =
-        zotest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), pageNo,
-                                                      QStringLiteral("-l"), pageNo, pdf, QStringLiteral("-")});
+    const QString last = zotest::runTool(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-layout"), QStringLiteral("-f"), pageNo,
+                                          QStringLiteral("-l"), pageNo, pdf, QStringLiteral("-")});
     const auto amount = [](double v) {
         return sys::formatFloat(QStringLiteral("### ### ### ##0.00"), v).trimmed();
     };
-    const QRegularExpression razem(QStringLiteral("Razem :\\s+(-?[\\d ]*\\d,\\d\\d)\\s+(-?[\\d ]*\\d,\\d\\d)"));
+    const QRegularExpression razem(
+        QStringLiteral("Razem :\\s+(-?[\\d ]*\\d,\\d\\d)\\s+(-?[\\d ]*\\d,\\d\\d)"));
     const QRegularExpressionMatch m = razem.match(last);
     ASSERT_TRUE(m.hasMatch()) << last.toStdString();
     EXPECT_EQ(m.captured(1).trimmed(), amount(sumy.Naleznosci));
