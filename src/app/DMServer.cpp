@@ -47,11 +47,20 @@ const QList<DMStatement>& TDM::Statements()
         {QStringLiteral("qryImportVAT"), QStringLiteral("select * from R00030QZ where ID=-1")},
         {QStringLiteral("qryImportVATPoz"), QStringLiteral("select * from R00031QZ where ID=-1")},
         {QStringLiteral("qryKonto"), QStringLiteral("select * from R00013QZ where NUMER=:NUMER")},
-        // The settled-amount cache: the items up to a date, then every match.
+        // The settled-amount cache: per item booked up to the date, the sums of its
+        // allocations whose partner is booked by then too; allocations are summed
+        // per item before the join, each reaching its partner by key.
         {QStringLiteral("BuildRozliczeniaCache"),
-         QStringLiteral("select ID from R00020QZ where DATAKS<=:DATAKS order by ID")},
-        {QStringLiteral("BuildRozliczeniaCachePoz"),
-         QStringLiteral("select IDWN, IDMA, KWOTA, KWOTAWAL from R00021QZ")},
+         QStringLiteral("select R.ID, coalesce(S.KWOTA, 0), coalesce(S.KWOTAWAL, 0) "
+                        "from R00020QZ R left join ("
+                        "select A.IDR, sum(A.KWOTA) as KWOTA, sum(A.KWOTAWAL) as KWOTAWAL from ("
+                        "select P.IDWN as IDR, P.KWOTA, P.KWOTAWAL from R00021QZ P "
+                        "join R00020QZ M on (M.ID = P.IDMA) where M.DATAKS <= :DATAKS "
+                        "union all "
+                        "select P.IDMA as IDR, P.KWOTA, P.KWOTAWAL from R00021QZ P "
+                        "join R00020QZ W on (W.ID = P.IDWN) where W.DATAKS <= :DATAKS"
+                        ") A group by A.IDR) S on (S.IDR = R.ID) "
+                        "where R.DATAKS <= :DATAKS order by R.ID")},
     };
     return list;
 }

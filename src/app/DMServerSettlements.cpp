@@ -6,8 +6,6 @@
 #include "app/Rounding.h"
 #include "platform/sys/Format.h"
 
-#include <algorithm>
-
 using namespace dmserver;
 
 void TDM::bindSettlements()
@@ -20,6 +18,11 @@ void TDM::bindSettlements()
                           QStringLiteral("KWOTAWALROZL")},
                          kAmount);
     }
+    // The settlements window computes these (open and settled amounts, as of a
+    // day in its state mode); WALUTA is never filled.
+    for (const char* name : {"CalcNal", "CalcZob", "CalcNalWal", "CalcZobWal", "CalcRozl", "CalcRozlWal"})
+        tblFirmRokRozr.addCalcField(QLatin1String(name), Flt).setDisplayFormat(kShortAmount);
+    tblFirmRokRozr.addCalcField(QStringLiteral("WALUTA"), db::FieldType::String, 3);
     tblFirmRokDLGRozr.addCalcField(QStringLiteral("CalcNal"), Flt).setDisplayFormat(kShortAmount);
     tblFirmRokDLGRozr.addCalcField(QStringLiteral("CalcZob"), Flt).setDisplayFormat(kShortAmount);
     tblFirmRokDLGRozr.onCalcFields = tblFirmRokDLGRozrCalcFields;
@@ -29,37 +32,19 @@ void TDM::BuildRozliczeniaCache(const QDate& Date)
 {
     bRozliczeniaCache = false;
     aRozliczenia.clear();
-    {
-        db::Query items;
-        SetupDMQuery(items, QStringLiteral("BuildRozliczeniaCache"), kDb, kSsn,
-                     statementOf("BuildRozliczeniaCache"));
-        items.setUnidirectional(true);
-        items.paramByName(QStringLiteral("DATAKS")).setAsDate(Date);
-        items.open();
-        for (; !items.eof(); items.next())
-            aRozliczenia.append({int32_t(items.field(0).asInt()), 0, 0});
-    }
-    // Ids come sorted from the statement; the binary search relies on it.
-    std::sort(aRozliczenia.begin(), aRozliczenia.end(),
-              [](const TRozliczenieCache& a, const TRozliczenieCache& b) { return a.Id < b.Id; });
-
-    db::Query matches;
-    SetupDMQuery(matches, QStringLiteral("BuildRozliczeniaCachePoz"), kDb, kSsn,
-                 statementOf("BuildRozliczeniaCachePoz"));
-    matches.setUnidirectional(true);
-    matches.open();
-    for (; !matches.eof(); matches.next()) {
-        const int wn = FindRozliczenie(int32_t(matches.fieldByName(QStringLiteral("IDWN")).asInt()));
-        const int ma = FindRozliczenie(int32_t(matches.fieldByName(QStringLiteral("IDMA")).asInt()));
-        if (wn < 0 || ma < 0) continue;
-        const double kwota = matches.fieldByName(QStringLiteral("KWOTA")).asDouble();
-        const double kwotaWal = matches.fieldByName(QStringLiteral("KWOTAWAL")).asDouble();
-        for (int i : {wn, ma}) {
-            TRozliczenieCache& e = aRozliczenia[i];
-            e.Kwota = double(RoundToDecimals(2, (long double)e.Kwota + kwota));
-            e.KwotaWal = double(RoundToDecimals(2, (long double)e.KwotaWal + kwotaWal));
-        }
-    }
+    db::Query sums;
+    SetupDMQuery(sums, QStringLiteral("BuildRozliczeniaCache"), kDb, kSsn,
+                 statementOf("BuildRozliczeniaCache"));
+    sums.setUnidirectional(true);
+    sums.paramByName(QStringLiteral("DATAKS")).setAsDate(Date);
+    sums.open();
+    // Ids come sorted from the statement; the binary search relies on it. Each
+    // item's sum is rounded once, as the sums of the ledger are.
+    for (; !sums.eof(); sums.next())
+        aRozliczenia.append({int32_t(sums.field(0).asInt()),
+                             double(RoundToDecimals(2, sums.field(1).asDouble())),
+                             double(RoundToDecimals(2, sums.field(2).asDouble()))});
+    sums.close();
     bRozliczeniaCache = true;
 }
 

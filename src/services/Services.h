@@ -25,6 +25,7 @@
 
 class QWidget;
 class TPrzelew;
+struct TRozrachKontekst; // settlements/RozrachStan.h
 
 namespace db {
 class Dataset;
@@ -533,6 +534,51 @@ static_assert(sizeof(Settlements) == 1 * sizeof(std::function<void()>), "forEach
 inline Settlements& settlements()
 {
     static Settlements filled;
+    return filled;
+}
+
+// The commands of the settlements window that other units of the settlements
+// subsystem build (interest, ageing, exchange differences, carrying items over,
+// transfers, letters, the XML export). Each gets the window's filter, currency
+// switch, state day and items; the window reads its data again after each. An
+// empty slot disables its action.
+struct SettlementCommands
+{
+    using Command = std::function<void(const TRozrachKontekst& kontekst)>;
+    Command odsetkiRozrach;     // statement with interest (Alt+O)
+    Command notaOdsetkowa;      // interest note (Ctrl+O)
+    Command wiekowanie;         // ageing (Alt+W)
+    Command rozniceKursowe;     // exchange differences on a day
+    Command importPoprzedniRok; // "&Import": open items of the previous year
+    Command importBO;           // "Import z &BO": items from the opening balance
+    Command przelewBankowy;     // Ctrl+P
+    Command przelewPodatkowy;   // Ctrl+T
+    Command wezwanieDoZaplaty;  // Ctrl+Z
+    Command potwierdzenieSald;  // Ctrl+Alt+W
+    Command eksportXML;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("odsetkiRozrach", odsetkiRozrach);
+        f("notaOdsetkowa", notaOdsetkowa);
+        f("wiekowanie", wiekowanie);
+        f("rozniceKursowe", rozniceKursowe);
+        f("importPoprzedniRok", importPoprzedniRok);
+        f("importBO", importBO);
+        f("przelewBankowy", przelewBankowy);
+        f("przelewPodatkowy", przelewPodatkowy);
+        f("wezwanieDoZaplaty", wezwanieDoZaplaty);
+        f("potwierdzenieSald", potwierdzenieSald);
+        f("eksportXML", eksportXML);
+    }
+};
+static_assert(sizeof(SettlementCommands) == 11 * sizeof(std::function<void()>),
+              "forEachSlot lists every slot");
+
+inline SettlementCommands& settlementCommands()
+{
+    static SettlementCommands filled;
     return filled;
 }
 

@@ -307,7 +307,7 @@ TEST_F(DMTest, SettledAmountCache)
         int id, wn, ma;
         double kwota, kwotaWal;
     } matches[] = {
-        {1, 10, 20, 10.004, 1.0}, // each running sum is rounded: 10.00, then 20.00 rather than 20.01
+        {1, 10, 20, 10.004, 1.0},                         // an item's sum is rounded once: 20.008 gives 20.01
         {2, 10, 20, 10.004, 0.5}, {3, 40, 30, 99.0, 9.0}, // Wn booked after the date: neither side counts
         {4, 20, 30, 5.0, 0.0},    {5, 10, 77, 1.0, 1.0},  // unknown item
     };
@@ -322,7 +322,7 @@ TEST_F(DMTest, SettledAmountCache)
     {
         int id;
         double kwota, kwotaWal;
-    } expected[] = {{10, 20.0, 1.5}, {20, 25.0, 1.5}, {30, 5.0, 0.0}};
+    } expected[] = {{10, 20.01, 1.5}, {20, 25.01, 1.5}, {30, 5.0, 0.0}};
     for (const auto& e : expected) {
         const int i = dm->FindRozliczenie(e.id);
         ASSERT_GE(i, 0) << e.id;

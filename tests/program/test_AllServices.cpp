@@ -26,6 +26,7 @@ template <class F> void forEveryStruct(F&& f)
     f("patterns", services::patterns());
     f("exchange", services::exchange());
     f("transfers", services::transfers());
+    f("settlementCommands", services::settlementCommands());
 }
 
 TEST(AllServicesTest, StartUpFillsEveryRequiredSlot)

@@ -78,6 +78,7 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
     ASSERT_TRUE(bool(services::documentEditor().editRozrach));
 
     // Without the settlements subsystem's picker "&Nowy" is off.
+    services::windows().chooseRozrachunki = nullptr;
     EXPECT_EQ(editHook(faktura, false,
                        [](TfrmEdRozrach& f) {
                            EXPECT_EQ(f.windowTitle(), QStringLiteral("Rozrachunek"));
