@@ -16,7 +16,9 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/db/Types.h"
 #include "platform/sys/Format.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/FieldDataLink.h"
@@ -36,6 +38,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -44,6 +47,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -305,9 +309,41 @@ TfrmRozrach::TfrmRozrach(QWidget* parent) : listkit::TListWindowBase(parent)
     buttons->addStretch();
     buttons->addWidget(btnZamknij);
 
+    gbxDokInfo = new QGroupBox(QStringLiteral("Informacje o dokumencie"), this);
+    gbxDokInfo->setObjectName(QStringLiteral("gbxDokInfo"));
+    auto* info = new QFormLayout(gbxDokInfo);
+    const auto infoLabel = [this, info](const char* name, const QString& caption) {
+        QLabel* l = actionkit::valueLabel(gbxDokInfo, name);
+        info->addRow(caption, l);
+        return l;
+    };
+    lblDokSymbol = infoLabel("lblDokSymbol", QStringLiteral("Symbol"));
+    lblDokNumer = infoLabel("lblDokNumer", QStringLiteral("Numer"));
+    lblDokDataKs = infoLabel("lblDokDataKs", QStringLiteral("Data księgowania"));
+    lblDokDataZmiany = infoLabel("lblDokDataZmiany", QStringLiteral("Data zmiany"));
+    lblDokZmienil = infoLabel("lblDokZmienil", QStringLiteral("Zmienił"));
+    lblDokKontrahent = infoLabel("lblDokKontrahent", QStringLiteral("Kontrahent"));
+    gbxDokInfo->hide();
+    tmrDokInfo = new QTimer(this);
+    tmrDokInfo->setObjectName(QStringLiteral("tmrDokInfo"));
+    tmrDokInfo->setInterval(300);
+    connect(tmrDokInfo, &QTimer::timeout, this, [this] {
+        tmrDokInfo->stop();
+        dokInfoBusy_ = false;
+        dokInfoLookup();
+    });
+    dbgRozrach->datasetModel()->onCurrentRowChanged =
+        [this, follow = dbgRozrach->datasetModel()->onCurrentRowChanged](int row) {
+            if (follow) follow(row);
+            ShowDokInfo();
+        };
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(dbgRozrach, 1);
+    middle->addWidget(gbxDokInfo);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(dbgRozrach, 1);
+    layout->addLayout(middle, 1);
     layout->addLayout(buttons);
 
     onShow = [this] { FormShow(); };
@@ -337,6 +373,9 @@ void TfrmRozrach::FormShow()
     QString kolory;
     ReadUserData(QStringLiteral("KOLORYROZRACH"), kolory);
     Kolory = kolory == QLatin1String("T");
+    QString dokInfo;
+    ReadUserData(QStringLiteral("ROZRACHDOKINFO"), dokInfo);
+    dokInfo_ = dokInfo == QLatin1String("T");
     if (DMW) {
         dbgRozrach->Selecting().setBitSelect(&DMW->bstRozrach);
         dbgRozrach->Selecting().setField(QStringLiteral("ID"));
@@ -393,6 +432,54 @@ void TfrmRozrach::SetWaluta(bool On)
 void TfrmRozrach::UpdateActions()
 {
     actions().refresh();
+    ShowDokInfo();
+}
+
+void TfrmRozrach::ShowDokInfo()
+{
+    if (!dokInfo_) return;
+    // The first move looks at once; further moves wait for the timer's tick.
+    if (dokInfoBusy_) {
+        if (!tmrDokInfo->isActive()) tmrDokInfo->start();
+        return;
+    }
+    dokInfoBusy_ = true;
+    dokInfoLookup();
+}
+
+void TfrmRozrach::dokInfoLookup()
+{
+    bool found = false;
+    try {
+        db::Table& t = Tabela();
+        if (DM && t.isActive() && !t.isEmpty()) {
+            db::Statement st(
+                DM->dbFirmRok.connection(),
+                QStringLiteral("select SYMBOL, NUMER, DATAKS, DATAZMIANY, IDENTZMIANY, NAZWASKROCONA "
+                               "from R00006QZ where (NUMERDOW = ?) and (DATADOWODU = ?) order by ID"));
+            st.bind(1, t.fieldByName(QStringLiteral("NUMERDOW")).asString());
+            const db::Field& dataDow = t.fieldByName(QStringLiteral("DATADOW"));
+            st.bind(2, dataDow.isNull() ? QVariant() : QVariant(dataDow.asDate()));
+            if (st.step()) {
+                // A date that cannot be read shows empty.
+                const auto date = [&st](int c) {
+                    const QDate d = st.isNull(c) ? QDate() : db::dateTimeFromStorage(st.text(c)).date();
+                    return d.isValid() ? sys::formatDate(d) : QString();
+                };
+                lblDokSymbol->setText(st.text(0));
+                lblDokNumer->setText(st.text(1));
+                lblDokDataKs->setText(date(2));
+                lblDokDataZmiany->setText(date(3));
+                lblDokZmienil->setText(st.text(4));
+                lblDokKontrahent->setText(st.text(5));
+                lblDokKontrahent->setToolTip(st.text(5));
+                found = true;
+            }
+        }
+    } catch (const std::exception&) {
+        found = false; // a failed lookup only hides the panel
+    }
+    gbxDokInfo->setVisible(found);
 }
 
 QList<int> TfrmRozrach::Zaznaczone()

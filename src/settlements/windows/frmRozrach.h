@@ -14,6 +14,8 @@
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QTimer;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -50,6 +52,10 @@ public:
     QAction *acnZestawienie, *acnOdsetki, *acnNota, *acnWiekowanie, *acnRoznice;
     QAction *acnPrzelewBankowy, *acnPrzelewPodatkowy, *acnWezwanie, *acnPotwierdzenie, *acnEksportXML;
     QPushButton *btnNowy, *btnEdytuj, *btnUsun, *btnSumuj, *btnZamknij;
+    // "Informacje o dokumencie": the document of the current item ("ROZRACHDOKINFO" = "T").
+    QGroupBox* gbxDokInfo;
+    QLabel *lblDokSymbol, *lblDokNumer, *lblDokDataKs, *lblDokDataZmiany, *lblDokZmienil, *lblDokKontrahent;
+    QTimer* tmrDokInfo;
 
     // ---- state ------------------------------------------------------------------------
     TRozrachWidok Widok;
@@ -60,6 +66,8 @@ public:
     // With Ask the filter dialog; without it the saved settings. Cancelled: nothing changes.
     void ApplyFilter(bool Ask);
     void UpdateActions();
+    // The document information panel follows the current item, at most every 300 ms.
+    void ShowDokInfo();
     // The currency switch: the amount columns follow it.
     void SetWaluta(bool On);
 
@@ -85,8 +93,12 @@ private:
     void EditItem(int Mode);
     void Odswiez();
 
+    void dokInfoLookup();
+
     QPointer<QWidget> leftControl_;
     bool shown_ = false;
+    bool dokInfo_ = false;     // "ROZRACHDOKINFO"
+    bool dokInfoBusy_ = false; // a lookup ran; later moves wait for the timer
 };
 
 extern QPointer<TfrmRozrach> frmRozrach;

@@ -1,6 +1,7 @@
 // The settlements window offscreen: what it shows, its sums, its delete and the
 // statement printout read back from its PDF.
 #include "SettlementsFixture.h"
+#include "app/ZoRegistry.h"
 #include "documents/windows/edRozrach.h"
 #include "platform/db/Table.h"
 #include "platform/report/Export.h"
@@ -17,9 +18,12 @@
 #include "ui/DBGridSel.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -119,6 +123,28 @@ TEST_F(FrmRozrachTest, EditingAnItemWritesItsGroupInOneGo)
         value(rok(), QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {wplata}).toDouble(), 0);
     expectOpenAmountsInTables();
     EXPECT_EQ(cell(w, faktura, "CALCROZL"), QStringLiteral("200,00"));
+}
+
+TEST_F(FrmRozrachTest, TheDocumentPanelShowsTheItemsDocument)
+{
+    ASSERT_TRUE(WriteUserData(QStringLiteral("ROZRACHDOKINFO"), QStringLiteral("T")));
+    const int dok = addDokument(QStringLiteral("FV"), QStringLiteral("N"), QDate(2024, 3, 1));
+    exec(rok(),
+         QStringLiteral("update R00006QZ set NUMERDOW = 'FV/7', NAZWASKROCONA = 'Kowalski' where ID = ?"),
+         {dok});
+    item(QStringLiteral("W"), QStringLiteral("201"), 10, QDate(2024, 3, 1), QStringLiteral("FV/7"));
+    TfrmRozrach& w = open();
+    EXPECT_TRUE(w.gbxDokInfo->isVisibleTo(&w));
+    EXPECT_EQ(w.lblDokSymbol->text(), QStringLiteral("FV"));
+    EXPECT_EQ(w.lblDokKontrahent->text(), QStringLiteral("Kowalski"));
+    EXPECT_EQ(w.lblDokDataKs->text(), QStringLiteral("15-03-2024"));
+    // An item without its document hides it (after the timer's tick).
+    exec(rok(), QStringLiteral("update R00006QZ set NUMERDOW = 'inny' where ID = ?"), {dok});
+    w.ShowDokInfo();
+    ASSERT_TRUE(w.tmrDokInfo->isActive());
+    w.tmrDokInfo->timeout({});
+    EXPECT_FALSE(w.gbxDokInfo->isVisibleTo(&w));
+    WriteUserData(QStringLiteral("ROZRACHDOKINFO"), QString());
 }
 
 TEST_F(FrmRozrachTest, DeletingMarkedItemsListsThePostedOne)
