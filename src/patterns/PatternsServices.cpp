@@ -1,3 +1,9 @@
+// The patterns engine joins the plug-in registry when there is one.
 #include "patterns/PatternsServices.h"
 
-void registerPatternsServices() {}
+#include "patterns/uZxAccountPattern.h"
+
+void registerPatternsServices()
+{
+    RegisterAccountPatternFactories();
+}

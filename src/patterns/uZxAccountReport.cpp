@@ -1,0 +1,6 @@
+#include "plugins/untZxAPI.h"
+
+ZxPtr<IUnknown> NewAccountReport()
+{
+    return {};
+}
