@@ -2,8 +2,10 @@
 #include "patterns/PatternsServices.h"
 
 #include "patterns/uZxAccountPattern.h"
+#include "patterns/uZxExportImport.h"
 
 void registerPatternsServices()
 {
+    RegisterExportImportFactories();
     RegisterAccountPatternFactories();
 }

@@ -6,6 +6,18 @@
 TZxXmlDataModule::TZxXmlDataModule(const QList<ZxDatasetDesc>& descs, int counters)
     : descs_(descs), counters_(counters), adapter_(new TRxXMLVirtualDataSetAdapter)
 {
+    build(nullptr);
+}
+
+TZxXmlDataModule::TZxXmlDataModule(const QList<ZxDatasetDesc>& descs,
+                                   ZxPtr<TRxXMLVirtualDataSetAdapter> adapter, db::DataSource* rootMaster)
+    : descs_(descs), adapter_(std::move(adapter))
+{
+    build(rootMaster);
+}
+
+void TZxXmlDataModule::build(db::DataSource* rootMaster)
+{
     for (int i = 0; i < descs_.size(); ++i) {
         const ZxDatasetDesc& d = descs_[i];
         auto ds = std::make_unique<TZxVirtualDataset>();
@@ -15,10 +27,14 @@ TZxXmlDataModule::TZxXmlDataModule(const QList<ZxDatasetDesc>& descs, int counte
         ds->SetStoreInAttributes(true);
         for (const ZxFieldDesc& f : d.fields)
             bindField(*ds, f);
-        ds->SetAdapter(
-            ZxPtr<IRxVirtualDataSetAdapter>(static_cast<IRxVirtualDataSetAdapter*>(adapter_.get())));
         auto src = std::make_unique<db::DataSource>(ds.get());
-        if (d.master >= 0) ds->setMasterSource(sources_.at(size_t(d.master)).get());
+        if (d.master >= 0)
+            ds->setMasterSource(sources_.at(size_t(d.master)).get());
+        else if (rootMaster)
+            ds->setMasterSource(rootMaster);
+        if (adapter_)
+            ds->SetAdapter(
+                ZxPtr<IRxVirtualDataSetAdapter>(static_cast<IRxVirtualDataSetAdapter*>(adapter_.get())));
         ds->afterInsert = [this, i](db::Dataset&) { applyNewRow(i); };
         if (d.idMode == ZxIdMode::BeforePostWhenNull) {
             ds->beforePost = [this, i](db::Dataset& set) {

@@ -48,6 +48,10 @@ class TZxXmlDataModule
 public:
     // counters: the index of the one-row dataset holding the id counters (-1: none).
     TZxXmlDataModule(const QList<ZxDatasetDesc>& descs, int counters);
+    // Datasets in another module's document: they share its adapter, and those
+    // without a master of their own follow rootMaster (may be nullptr).
+    TZxXmlDataModule(const QList<ZxDatasetDesc>& descs, ZxPtr<TRxXMLVirtualDataSetAdapter> adapter,
+                     db::DataSource* rootMaster);
     virtual ~TZxXmlDataModule();
     TZxXmlDataModule(const TZxXmlDataModule&) = delete;
     TZxXmlDataModule& operator=(const TZxXmlDataModule&) = delete;
@@ -88,6 +92,7 @@ protected:
     virtual void afterInsert(int /*index*/) {}
 
 private:
+    void build(db::DataSource* rootMaster);
     void bindField(TZxVirtualDataset& ds, const ZxFieldDesc& f);
     void applyNewRow(int index);
 
