@@ -109,7 +109,9 @@ TEST_F(ExportImportTest, ContractorsAreWrittenNestedAndReadBack)
     const QByteArray rows = bytes.mid(bytes.indexOf("</METADANE>"));
     EXPECT_EQ(rows.count("<KONTAKTY>"), 1);
     EXPECT_EQ(rows.count("<TELEFONY><WIERSZ ID=\"1"), 2);
-    EXPECT_TRUE(rows.contains(QByteArray("NAZWA_SKROCONA=\"") + QByteArray("\x8F") + "rebi\xEA 2\""));
+    EXPECT_TRUE(rows.contains("NAZWA_SKROCONA=\"\x8F"
+                              "rebi\xEA"
+                              " 2\""));
     EXPECT_TRUE(rows.contains("AKWIZYTOR=\"False\""));
     EXPECT_TRUE(rows.contains("KOD_KRAJU_UE=\"PL\""));
     engine->Close();
