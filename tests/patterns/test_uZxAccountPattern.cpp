@@ -113,7 +113,7 @@ TEST_F(PatternSetTest, IdsAreDrawnFromCountersAndNeverReused)
     EXPECT_EQ(again->NextID(QStringLiteral("PATTERNS_ID"), 1), 3);
 }
 
-TEST_F(PatternSetTest, Version30GetsItsVatRowAndLosesTheLegacyFields)
+TEST_F(PatternSetTest, Version3GetsItsVatRowAndLosesTheLegacyFields)
 {
     const QString file = copy(QStringLiteral("patterns-3.0.xml"));
     const QByteArray original = readAll(file);
@@ -148,7 +148,7 @@ TEST_F(PatternSetTest, Version30GetsItsVatRowAndLosesTheLegacyFields)
     EXPECT_TRUE(saved.contains("<registers><register ID=\"1\""));
 }
 
-TEST_F(PatternSetTest, Version10WithoutHeaderVersionAndTheWarningOfStep4)
+TEST_F(PatternSetTest, Version1WithoutHeaderVersionAndTheWarningOfStep4)
 {
     // Layout 1.0 (no WERSJA): the deposit position of the sales-correction
     // pattern goes, with the warning.
@@ -172,7 +172,7 @@ TEST_F(PatternSetTest, Version10WithoutHeaderVersionAndTheWarningOfStep4)
     EXPECT_EQ(num(TZxAccountPatternDm::Dekrety, "AMOUNT_TYPE"), 8); // step 10.0, c = 2
 }
 
-TEST_F(PatternSetTest, Version100AmountTypesAndVersion110CashPatternsMerge)
+TEST_F(PatternSetTest, Version10AmountTypesAndVersion11CashPatternsMerge)
 {
     ASSERT_EQ(set->LoadFromFile(copy(QStringLiteral("patterns-10.0.xml")), false, true), 0);
     db::Dataset& patterns = ds(TZxAccountPatternDm::Dokumenty);
@@ -199,7 +199,7 @@ TEST_F(PatternSetTest, Version100AmountTypesAndVersion110CashPatternsMerge)
     EXPECT_EQ(cash->NextID(QStringLiteral("POSITIONS_ID"), 1), 6); // the moved positions took new ids
 }
 
-TEST_F(PatternSetTest, Version210LosesScopeOnePositionsOnlyInMemoryAndLaterVersionRunsNoStep)
+TEST_F(PatternSetTest, Version21LosesScopeOnePositionsOnlyInMemoryAndLaterVersionRunsNoStep)
 {
     const QString file = copy(QStringLiteral("patterns-21.0.xml"));
     ASSERT_EQ(set->LoadFromFile(file, false, true), 0);
