@@ -1,3 +1,11 @@
+// The patterns engine joins the plug-in registry when there is one.
 #include "patterns/PatternsServices.h"
 
-void registerPatternsServices() {}
+#include "patterns/uZxAccountPattern.h"
+#include "patterns/uZxExportImport.h"
+
+void registerPatternsServices()
+{
+    RegisterExportImportFactories();
+    RegisterAccountPatternFactories();
+}
