@@ -1,11 +1,13 @@
 // The patterns engine joins the plug-in registry when there is one.
 #include "patterns/PatternsServices.h"
 
+#include "plugins/ZxAPI.h"
+
 #include "patterns/uZxAccountPattern.h"
 #include "patterns/uZxExportImport.h"
 
 void registerPatternsServices()
 {
-    RegisterExportImportFactories();
-    RegisterAccountPatternFactories();
+    AddZxRegistration(RegisterExportImportFactories);
+    AddZxRegistration(RegisterAccountPatternFactories);
 }

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibrary>
+#include <algorithm>
+#include <vector>
 
 ZxPtr<IZxAPI> ZxAPI;
 
@@ -449,10 +451,29 @@ void TZxAPI::EnumInterfaces(const TZxEnumInterfacesProc& callback)
 
 // ---- The global registry ---------------------------------------------------------
 
+namespace {
+
+std::vector<void (*)()>& zxRegistrations()
+{
+    static std::vector<void (*)()> registrations;
+    return registrations;
+}
+
+} // namespace
+
 void InitializeZxAPI(const QString& markerFile)
 {
     FinalizeZxAPI();
     ZxAPI = ZxPtr<IZxAPI>(new TZxAPI(markerFile));
+    for (void (*registration)() : zxRegistrations())
+        registration();
+}
+
+void AddZxRegistration(void (*registration)())
+{
+    auto& all = zxRegistrations();
+    if (std::find(all.begin(), all.end(), registration) == all.end()) all.push_back(registration);
+    if (ZxAPI) registration();
 }
 
 void FinalizeZxAPI()

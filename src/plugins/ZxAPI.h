@@ -91,3 +91,9 @@ private:
 
 void InitializeZxAPI(const QString& markerFile = QString());
 void FinalizeZxAPI();
+
+// A unit's registration of its compiled-in factories: run at once when the
+// registry exists, and again by every later InitializeZxAPI, so that services
+// registered before the program makes its registry still serve their objects.
+// Adding the same routine again changes nothing.
+void AddZxRegistration(void (*registration)());

@@ -6,6 +6,7 @@
 
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/WaitCursor.h"
+#include "plugins/ZxAPI.h"
 #include "services/Services.h"
 #include "ui/ZxReportView.h"
 
@@ -23,5 +24,5 @@ void registerUiServices()
         widgets::setScreenCursor(Qt::WaitCursor);
         return std::function<void()>([previous] { widgets::setScreenCursor(previous); });
     };
-    RegisterZxReportViewFactories();
+    AddZxRegistration(RegisterZxReportViewFactories);
 }

@@ -290,3 +290,25 @@ TEST_F(ZxAPITest, AFailedPackageLoadIsCountedAndSwallowed)
     EXPECT_FALSE(ZxAPI->IsPackageLoaded(kPackage));
     EXPECT_FALSE(ZxAPI->UnloadPackage(kPackage));
 }
+
+namespace {
+
+void registerProbe()
+{
+    ZxAPI->RegisterFactory([](ZxPtr<IUnknown>& intf) { intf = new Probe; }, kOther, false, false);
+}
+
+} // namespace
+
+// The program registers its services before it makes the registry: what a unit
+// registered then is served by the registry made afterwards, and by the next one.
+TEST_F(ZxAPITest, RegistrationsAddedBeforeTheRegistryAreRunByEveryNewOne)
+{
+    FinalizeZxAPI();
+    AddZxRegistration(registerProbe);
+    InitializeZxAPI();
+    EXPECT_TRUE(ZxAPI->GetInterface(kOther));
+    InitializeZxAPI();
+    AddZxRegistration(registerProbe); // once is enough
+    EXPECT_TRUE(ZxAPI->GetInterface(kOther));
+}
