@@ -293,9 +293,12 @@ TEST_F(ZxAPITest, AFailedPackageLoadIsCountedAndSwallowed)
 
 namespace {
 
+// Its own identifier: the registration stays for every later registry of this process.
+constexpr QUuid kReplayed = ZxGuid("{4ACE8DB2-6F55-4071-B299-AEBFC0D14253}");
+
 void registerProbe()
 {
-    ZxAPI->RegisterFactory([](ZxPtr<IUnknown>& intf) { intf = new Probe; }, kOther, false, false);
+    ZxAPI->RegisterFactory([](ZxPtr<IUnknown>& intf) { intf = new Probe; }, kReplayed, false, false);
 }
 
 } // namespace
@@ -307,8 +310,8 @@ TEST_F(ZxAPITest, RegistrationsAddedBeforeTheRegistryAreRunByEveryNewOne)
     FinalizeZxAPI();
     AddZxRegistration(registerProbe);
     InitializeZxAPI();
-    EXPECT_TRUE(ZxAPI->GetInterface(kOther));
+    EXPECT_TRUE(ZxAPI->GetInterface(kReplayed));
     InitializeZxAPI();
     AddZxRegistration(registerProbe); // once is enough
-    EXPECT_TRUE(ZxAPI->GetInterface(kOther));
+    EXPECT_TRUE(ZxAPI->GetInterface(kReplayed));
 }
