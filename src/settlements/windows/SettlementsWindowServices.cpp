@@ -7,6 +7,7 @@
 #include "settlements/windows/PrzelewDruk.h"
 #include "settlements/windows/PrzeniesWindow.h"
 #include "settlements/windows/RoznKursWindow.h"
+#include "settlements/windows/RozrachPolecenia.h"
 #include "settlements/windows/WiekowanieWindow.h"
 #include "settlements/windows/brRozrachWybor.h"
 #include "settlements/windows/frmRozrach.h"
@@ -23,7 +24,8 @@ void registerSettlementsWindowServices()
 
     services::Windows& w = services::windows();
     w.showRozrachunki = [] { ShowRozrachunki(); };
-    w.chooseRozrachunki = [](db::Dataset* allocations, const QString& konto, double kwota, const QString& side) {
+    w.chooseRozrachunki = [](db::Dataset* allocations, const QString& konto, double kwota,
+                             const QString& side) {
         return ChooseRozrachunki(allocations, konto, kwota, side);
     };
 
@@ -34,4 +36,9 @@ void registerSettlementsWindowServices()
     c.rozniceKursowe = [](const TRozrachKontekst& k) { RozniceKursowe(k); };
     c.importPoprzedniRok = [](const TRozrachKontekst& k) { ImportPoprzedniRok(k); };
     c.importBO = [](const TRozrachKontekst& k) { ImportBO(k); };
+    c.przelewBankowy = [](const TRozrachKontekst& k) { PrzelewZRozrachunkow(k, false); };
+    c.przelewPodatkowy = [](const TRozrachKontekst& k) { PrzelewZRozrachunkow(k, true); };
+    c.wezwanieDoZaplaty = [](const TRozrachKontekst& k) { WezwanieZRozrachunkow(k); };
+    c.potwierdzenieSald = [](const TRozrachKontekst& k) { PotwierdzenieZRozrachunkow(k); };
+    c.notaOdsetkowa = [](const TRozrachKontekst& k) { NotaOdsetkowaZRozrachunkow(k); };
 }
