@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double kWidth = 277;
+const QString kMaska = QStringLiteral("### ### ### ### ##0.00");
 
 report::Label* label(report::Band* band, const QString& name, const QRectF& rect, const QString& text = {},
                      bool bold = false, double size = 8)
@@ -89,6 +90,7 @@ TqrtVATWewn::TqrtVATWewn()
                                             QStringLiteral("SUMA"), &kontrah);
     suma->alignment = report::HAlign::Right;
     suma->font.bold = true;
+    suma->mask = kMaska;
 
     qrsdFaktury = addSubDetail(&dok);
     qrsdFaktury->height = 4;
@@ -99,7 +101,10 @@ TqrtVATWewn::TqrtVATWewn()
             qrsdFaktury->addField(QStringLiteral("qrdDok") + QLatin1String(dFields[i]),
                                   QRectF(kX[dCols[i]], 0, kW[dCols[i]], 4), QLatin1String(dFields[i]), &dok);
         f->font.pointSize = 7;
-        if (dCols[i] == 6) f->alignment = report::HAlign::Right;
+        if (dCols[i] == 6) {
+            f->alignment = report::HAlign::Right;
+            f->mask = kMaska;
+        }
     }
 
     report::Band* footer = band(report::BandType::PageFooter);
