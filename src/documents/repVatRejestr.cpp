@@ -7,6 +7,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 
+#include <QMap>
+
 #include <algorithm>
 
 namespace {
@@ -334,34 +336,60 @@ TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Ukl
                            report::Shape::Kind::HorizontalLine);
     ColumnHeader->addShape(QStringLiteral("qrsNaglowekDol"), QRectF(0, 4 * kLinia + 0.6, kWidth, 0.4),
                            report::Shape::Kind::HorizontalLine);
-    int n = 0;
-    auto title = [this, &n](const QString& text, const QRectF& rect, bool right) {
+    // Titles and texts that stand one above the other in a column print as one
+    // text of several lines: a long register keeps fewer items on its pages.
+    auto title = [this](int n, const QString& text, const QRectF& rect, bool right) {
         report::Label* l =
-            ColumnHeader->addLabel(QStringLiteral("qrlKol%1").arg(++n), rect.translated(0, 0.5), text);
+            ColumnHeader->addLabel(QStringLiteral("qrlKol%1").arg(n), rect.translated(0, 0.5), text);
         l->font.pointSize = 6;
         l->font.bold = true;
+        l->wordWrap = true;
         if (right) l->alignment = report::HAlign::Right;
     };
-    for (const auto& [text, rect] : U.Naglowki)
-        title(text, rect, false);
+    QMap<double, QStringList> naglowki;
+    QMap<double, double> szerokosci;
+    for (const auto& [text, rect] : U.Naglowki) {
+        QStringList& lines = naglowki[rect.x()];
+        const int line = int(rect.y() / kLinia + 0.5);
+        while (lines.size() <= line)
+            lines << QString();
+        lines[line] = text;
+        szerokosci[rect.x()] = rect.width();
+    }
+    int n = 0;
+    for (auto it = naglowki.cbegin(); it != naglowki.cend(); ++it)
+        title(++n, it.value().join(QLatin1Char('\n')), QRectF(it.key(), 0, szerokosci[it.key()], 4 * kLinia),
+              it.key() == 0);
     for (int b = 0; b < U.Bloki.size(); ++b)
-        for (int line = 0; line < U.Bloki[b].Naglowek.size(); ++line)
-            title(U.Bloki[b].Naglowek[line],
-                  QRectF(U.KwotyX + b * blokWidth, line * kLinia, cellWidth, kLinia), true);
+        title(++n, U.Bloki[b].Naglowek.join(QLatin1Char('\n')),
+              QRectF(U.KwotyX + b * blokWidth, 0, cellWidth, 4 * kLinia), true);
 
-    // The entry's row: its texts, then its amounts (nothing for zero).
+    // The entry's row: its texts by column, then its amounts (nothing for zero).
     Detail->height = rowHeight + 1;
     Teksty = QStringList(U.Teksty.size());
+    QMap<double, QList<int>> kolumny; // x: the texts standing there
     for (int i = 0; i < U.Teksty.size(); ++i) {
         const TVatUklad::Tekst& t = U.Teksty[i];
-        const bool wrap = t.Kind == T::Procedury || t.Kind == T::Gtu || t.Kind == T::Adres;
-        report::ExprText* e = Detail->addExpression(
-            t.Kind == T::Lp ? QStringLiteral("qreLp") : QStringLiteral("qreTekst%1").arg(i),
-            QRectF(t.X, t.Line * kLinia, t.Width, wrap ? 2 * kLinia : kLinia),
-            [this, i] { return Teksty[i]; });
+        if (t.Kind == T::Lp) {
+            report::ExprText* e = Detail->addExpression(
+                QStringLiteral("qreLp"), QRectF(t.X, 0, t.Width, kLinia), [this, i] { return Teksty[i]; });
+            e->font.pointSize = 7;
+            e->alignment = report::HAlign::Right;
+            continue;
+        }
+        kolumny[t.X] << i;
+    }
+    for (auto it = kolumny.cbegin(); it != kolumny.cend(); ++it) {
+        const QList<int> teksty = it.value();
+        const double width = U.Teksty[teksty.front()].Width;
+        const int cell = int(komorki_.size());
+        komorki_.push_back(QString());
+        report::ExprText* e = Detail->addExpression(QStringLiteral("qreTekst%1").arg(cell + 1),
+                                                    QRectF(it.key(), 0, width, rowHeight),
+                                                    [this, cell] { return komorki_[cell]; });
         e->font.pointSize = 7;
-        e->wordWrap = wrap;
-        if (t.Right) e->alignment = report::HAlign::Right;
+        e->wordWrap = true;
+        komorkiEl_.push_back({e, teksty});
     }
     QList<SumColumn> sums;
     for (int b = 0; b < U.Bloki.size(); ++b) {
@@ -372,7 +400,8 @@ TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Ukl
             const double x = U.KwotyX + b * blokWidth;
             report::ExprText* e = Detail->addExpression(QStringLiteral("qreKwota%1").arg(k),
                                                         QRectF(x, line * kLinia, cellWidth, kLinia),
-                                                        [this, k] { return Kwota(Wiersz[k]); });
+                                                        [this, k] { return KwotyTeksty[k]; });
+            kwotyEl_.push_back({e, k});
             e->font.pointSize = 7;
             e->alignment = report::HAlign::Right;
             sums.push_back({k, x, cellWidth, blok.ZawszeWSumie, line});
@@ -388,12 +417,42 @@ TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Ukl
     for (const char* name : {"qrsStopka", "qrsDruk", "qrlWersja", "qrePagePosition", "qrsStrona"})
         if (report::Element* e = PageFooter->findElement(QLatin1String(name))) e->rect.translate(0, shift);
     PageFooter->height += shift;
+    // A sum of nothing leaves no empty text on the page: long registers keep
+    // only what prints.
+    auto footer = PageFooter->beforePrint;
+    PageFooter->beforePrint = [this, footer](bool& print) {
+        footer(print);
+        for (const auto& element : PageFooter->elements())
+            if (auto* e = dynamic_cast<report::ExprText*>(element.get());
+                e && e->name.startsWith(QLatin1String("qreSuma"))) {
+                e->enabled = true;
+                e->enabled = !e->text().isEmpty();
+            }
+    };
+    KwotyTeksty = QStringList(U.Kolumny + 1);
 
     onWiersz = [this] {
         db::Dataset& r = *Rejestr;
         const TVatUklad& u = Uklad;
+        // Only the cells with something to print make page items.
+        for (const auto& [e, k] : kwotyEl_)
+            e->enabled = false;
         for (int i = 0; i < u.Teksty.size(); ++i)
             Teksty[i] = VatTekstWpisu(u.Teksty[i].Kind, r, u.Strona, Lp);
+        for (int c = 0; c < komorki_.size(); ++c) {
+            const auto& [e, teksty] = komorkiEl_[c];
+            QStringList lines;
+            for (int i : teksty) {
+                const int line = u.Teksty[i].Line;
+                while (lines.size() <= line)
+                    lines << QString();
+                lines[line] = Teksty[i];
+            }
+            while (!lines.isEmpty() && lines.back().isEmpty())
+                lines.removeLast();
+            komorki_[c] = lines.join(QLatin1Char('\n'));
+            e->enabled = !komorki_[c].isEmpty();
+        }
         const QList<TVatStawkaWiersz> wiersze =
             Pozycje ? VatStawkaWiersze(*Pozycje) : QList<TVatStawkaWiersz>();
         switch (u.Rodzaj) {
@@ -409,6 +468,10 @@ TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Ukl
             VatKwotyRodzaje(int(r.fieldByName(QStringLiteral("RODZAJ")).asInt()), wiersze,
                             r.fieldByName(QStringLiteral("ZAKUP_BRUTTO_MARZA")).asDouble(), Wiersz);
             break;
+        }
+        for (const auto& [e, k] : kwotyEl_) {
+            KwotyTeksty[k] = Kwota(Wiersz[k]);
+            e->enabled = !KwotyTeksty[k].isEmpty();
         }
     };
 

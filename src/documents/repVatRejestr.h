@@ -153,10 +153,17 @@ public:
     explicit TqrtVATRejestr(const TVatUklad& Uklad);
     const TVatUklad& Uklad;
 
-    // The texts of the entry being printed, one per text cell.
+    // The texts of the entry being printed, one per text cell, and its amounts'
+    // texts by column.
     QStringList Teksty;
+    QStringList KwotyTeksty;
 
     static constexpr double kLinia = 3; // mm a line of an entry's row
+
+private:
+    QStringList komorki_; // the texts of a column, line by line
+    QList<std::pair<report::ExprText*, QList<int>>> komorkiEl_;
+    QList<std::pair<report::ExprText*, int>> kwotyEl_;
 };
 
 class TqrtVATSprzedazStawki : public TqrtVATRejestr

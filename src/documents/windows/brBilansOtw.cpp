@@ -1,5 +1,6 @@
 // The opening-balance window; see brBilansOtw.h.
 #include "documents/windows/brBilansOtw.h"
+#include "documents/windows/repBilansOtwDruk.h"
 
 #include "app/DMServer.h"
 #include "app/SessionState.h"
@@ -88,8 +89,8 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
                    QStyle::SP_FileDialogContentsView);
     gsSzukaj->setHelpContext(HelpContext);
     sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
-    // The printouts are not part of this window yet.
-    sbnDruk->setEnabled(false);
+    connect(sbnDruk, &QToolButton::clicked, this, [this] { PrintBilansOtw(Data().tblKontaBO); });
+    // The character-printer printout is not part of this window yet.
     sbnDrukTxt->setEnabled(false);
 
     dbgBilansOtw = new TDBGridSel(this);

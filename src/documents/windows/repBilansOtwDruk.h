@@ -1,0 +1,10 @@
+// The opening balance window's printouts as it starts them.
+#pragma once
+
+namespace db {
+class Dataset;
+}
+
+// The page printout of the rows of Accounts through the preview (or straight to
+// the printer with the user's setting DRUKBEZP); Accounts keeps its row.
+void PrintBilansOtw(db::Dataset& Accounts);
