@@ -5,6 +5,7 @@
 #include "DocumentsFixture.h"
 #include "app/Rounding.h"
 #include "documents/repBilansOtw.h"
+#include "documents/txtBilansOtwarcia.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
 
@@ -84,6 +85,40 @@ TEST_F(RepBilansOtwTest, TotalsOfTopLevelAccountsAreCarriedFromPageToPage)
     const auto numbers = first.itemsOf(QStringLiteral("qrdNUMER"));
     EXPECT_TRUE(numbers[0]->font.bold);
     EXPECT_FALSE(numbers[1]->font.bold);
+}
+
+TEST_F(RepBilansOtwTest, TheCharacterPrinterReportCarriesTheSameTotals)
+{
+    TfrmTxtBO form(konta);
+    form.SetNaglowek(QStringLiteral("Firma"), TfrmTxtBO::Adres("00-001", "Warszawa", "Prosta", "1"),
+                     QStringLiteral("2024"));
+    form.Report.prepare();
+    const std::vector<report::TextPage>& pages = form.Report.pages();
+    ASSERT_GE(pages.size(), 3u);
+    // The four amounts of a line, right-aligned in 16 columns each.
+    auto amounts = [](const report::TextPage& page, const QString& caption) {
+        std::array<double, 4> out{};
+        const int line = page.lineOf(caption);
+        EXPECT_GE(line, 0) << qPrintable(caption);
+        if (line < 0) return out;
+        const QString text = page.lines[size_t(line)].text;
+        const int columns[] = {57, 74, 91, 108};
+        for (int i = 0; i < 4; ++i)
+            out[size_t(i)] = amount(text.mid(columns[i], 16).trimmed());
+        return out;
+    };
+    std::array<double, 4> previous{};
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_EQ(amounts(pages[p], QStringLiteral("Z PRZENIESIENIA SUMA BO:")), previous);
+        previous = amounts(pages[p], QStringLiteral("Razem:"));
+    }
+    EXPECT_DOUBLE_EQ(previous[0], double(RoundToDecimals(2, 1000.10L * 210)));
+    EXPECT_DOUBLE_EQ(previous[1], 555.5);
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("PIERWSZA STRONA WYDRUKU")));
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("OSTATNIA STRONA WYDRUKU")));
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("ul. Prosta 1")));
+    EXPECT_EQ(form.Report.title, QStringLiteral("Bilans otwarcia"));
 }
 
 } // namespace

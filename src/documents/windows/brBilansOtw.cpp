@@ -90,8 +90,9 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
     gsSzukaj->setHelpContext(HelpContext);
     sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
     connect(sbnDruk, &QToolButton::clicked, this, [this] { PrintBilansOtw(Data().tblKontaBO); });
-    // The character-printer printout is not part of this window yet.
-    sbnDrukTxt->setEnabled(false);
+    connect(sbnDrukTxt, &QToolButton::clicked, this, [this] { PrintBilansOtwTxt(Data().tblKontaBO); });
+    // The character printer's settings come from the ledger's printouts.
+    sbnDrukTxt->setEnabled(bool(services::textPrinter().applySettings));
 
     dbgBilansOtw = new TDBGridSel(this);
     dbgBilansOtw->setObjectName(QStringLiteral("dbgBilansOtw"));
