@@ -12,6 +12,7 @@
 #include "platform/db/Sqlite.h"
 
 #include <algorithm>
+#include <cmath>
 
 TdmRepVatWewn::TdmRepVatWewn()
 {
@@ -28,8 +29,16 @@ TdmRepVatWewn::TdmRepVatWewn()
     memDok.addField(QStringLiteral("DATADOWODU"), db::FieldType::Date);
     memDok.addField(QStringLiteral("SUMA"), db::FieldType::Float);
     memDok.addField(QStringLiteral("TROJSTRONNA"), db::FieldType::Logical);
+    memPozVatUE.setName(QStringLiteral("memPozVatUE"));
+    memPozVatUE.addField(QStringLiteral("POZ_A"), db::FieldType::String, 2);
+    memPozVatUE.addField(QStringLiteral("POZ_B"), db::FieldType::String, 20);
+    memPozVatUE.addField(QStringLiteral("POZ_C"), db::FieldType::Float);
+    memPozVatUE.addField(QStringLiteral("POZ_D"), db::FieldType::Logical);
+    for (const char* name : {"ID", "ROK", "KWARTAL", "MIESIAC", "RODZAJ"})
+        memPozVatUE.addField(QLatin1String(name), db::FieldType::Integer);
     memKontrah.open();
     memDok.open();
+    memPozVatUE.open();
     const QString mask = QStringLiteral("### ### ### ### ##0.00");
     memKontrah.fieldByName(QStringLiteral("SUMA")).setDisplayFormat(mask);
     memDok.fieldByName(QStringLiteral("SUMA")).setDisplayFormat(mask);
@@ -199,4 +208,77 @@ void TdmRepVatWewn::BuildZestawienie(uint8_t Kind, const TfltRejVAT& Filtr)
             poprzedni.reset();
     }
     BuildZestawienie(Kind, Filtr, DM->dbFirmRok, poprzedni ? &poprzedni->dbImportQZ() : nullptr);
+}
+
+std::pair<QDate, QDate> TdmRepVatWewn::Okres(int Rok, int Kwartal, int Miesiac)
+{
+    if (Miesiac > 0) {
+        const QDate first(Rok, Miesiac, 1);
+        return {first, Miesiac == 12 ? QDate(Rok, 12, 31) : first.addMonths(1).addDays(-1)};
+    }
+    int month = 3 * Kwartal - 2;
+    // The register of intra-Community transactions begins in May 2004.
+    if (Rok == 2004 && month < 5) month = 5;
+    return {QDate(Rok, month, 1),
+            Kwartal == 4 ? QDate(Rok, 12, 31) : QDate(Rok, 3 * Kwartal + 1, 1).addDays(-1)};
+}
+
+void TdmRepVatWewn::pozycje(int Rok, int Kwartal, int Miesiac,
+                            const std::function<void(uint8_t, const TfltRejVAT&)>& Build)
+{
+    memPozVatUE.emptyTable();
+    const auto [od, doDnia] = Okres(Rok, Kwartal, Miesiac);
+    TfltRejVAT filtr;
+    filtr.Typ = QLatin1Char('S');
+    filtr.ZakresDat = true;
+    filtr.DataOd = od;
+    filtr.DataDo = doDnia;
+    filtr.Korekta = QLatin1Char('X');
+    for (int rodzaj = 1; rodzaj <= 3; ++rodzaj) {
+        Build(uint8_t(rodzaj - 1), filtr);
+        int id = 1;
+        auto append = [&](double total, bool trojstronna) {
+            // Whole złoty: from 2006 rounded, before it the fraction dropped.
+            const double zl = Rok >= 2006 ? double(RoundToDecimals(0, total)) : std::trunc(total);
+            if (zl == 0) return;
+            memPozVatUE.append();
+            memPozVatUE.fieldByName(QStringLiteral("POZ_A"))
+                .setAsString(memKontrah.fieldByName(QStringLiteral("KODKRAJU")).asString());
+            memPozVatUE.fieldByName(QStringLiteral("POZ_B"))
+                .setAsString(memKontrah.fieldByName(QStringLiteral("NIP")).asString());
+            memPozVatUE.fieldByName(QStringLiteral("POZ_C")).setAsDouble(zl);
+            memPozVatUE.fieldByName(QStringLiteral("POZ_D")).setAsBool(trojstronna);
+            memPozVatUE.fieldByName(QStringLiteral("ID")).setAsInt(id++);
+            memPozVatUE.fieldByName(QStringLiteral("ROK")).setAsInt(Rok);
+            memPozVatUE.fieldByName(QStringLiteral("KWARTAL")).setAsInt(Kwartal);
+            memPozVatUE.fieldByName(QStringLiteral("MIESIAC")).setAsInt(Miesiac);
+            memPozVatUE.fieldByName(QStringLiteral("RODZAJ")).setAsInt(rodzaj);
+            memPozVatUE.post();
+        };
+        for (memKontrah.first(); !memKontrah.eof(); memKontrah.next()) {
+            long double inne = 0, trojstronne = 0;
+            for (memDok.first(); !memDok.eof(); memDok.next()) {
+                const double suma = memDok.fieldByName(QStringLiteral("SUMA")).asDouble();
+                if (rodzaj != 3 && memDok.fieldByName(QStringLiteral("TROJSTRONNA")).asBool())
+                    trojstronne = RoundToDecimals(2, trojstronne + suma);
+                else
+                    inne = RoundToDecimals(2, inne + suma);
+            }
+            append(double(inne), false);
+            append(double(trojstronne), true);
+        }
+    }
+    memPozVatUE.first();
+}
+
+void TdmRepVatWewn::BuildPozycjeVatUE(int Rok, int Kwartal, int Miesiac)
+{
+    pozycje(Rok, Kwartal, Miesiac, [this](uint8_t kind, const TfltRejVAT& f) { BuildZestawienie(kind, f); });
+}
+
+void TdmRepVatWewn::BuildPozycjeVatUE(int Rok, int Kwartal, int Miesiac, db::Database& Biezacy,
+                                      db::Database* Poprzedni)
+{
+    pozycje(Rok, Kwartal, Miesiac,
+            [&](uint8_t kind, const TfltRejVAT& f) { BuildZestawienie(kind, f, Biezacy, Poprzedni); });
 }

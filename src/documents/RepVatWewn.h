@@ -44,6 +44,11 @@ public:
     // ("TAK" or nothing); once built, filtered to the current contractor.
     db::MemTable memDok;
 
+    // The VAT-UE rows of a period: POZ_A country, POZ_B NIP, POZ_C whole złoty,
+    // POZ_D triangular, ID (from 1 within each RODZAJ), ROK, KWARTAL, MIESIAC,
+    // RODZAJ (1 supplies, 2 acquisitions, 3 services).
+    db::MemTable memPozVatUE;
+
     // What the module tells while it reads (the progress window's description).
     std::function<void(const QString& Text)> onProgress;
 
@@ -55,6 +60,15 @@ public:
     void BuildZestawienie(uint8_t Kind, const TfltRejVAT& Filtr, db::Database& Biezacy,
                           db::Database* Poprzedni);
 
+    // The rows of VAT-UE for the month Miesiac (1..12) or, with Miesiac 0, the
+    // quarter Kwartal of Rok: one row per contractor, kind and triangular mark, in
+    // whole złoty (from 2006 rounded half away from zero, before it cut). Leaves
+    // memKontrah and memDok with the services.
+    void BuildPozycjeVatUE(int Rok, int Kwartal, int Miesiac);
+    void BuildPozycjeVatUE(int Rok, int Kwartal, int Miesiac, db::Database& Biezacy, db::Database* Poprzedni);
+    // The first and last day of the period (a first day after the last: none).
+    static std::pair<QDate, QDate> Okres(int Rok, int Kwartal, int Miesiac);
+
     // The sale kinds a kind takes.
     static QList<int> Rodzaje(uint8_t Kind);
 
@@ -62,4 +76,6 @@ private:
     void load(db::Database& Db, uint8_t Kind, const TfltRejVAT& Filtr, std::vector<TWpisVatWewn>& Out);
     void consolidate(const std::vector<TWpisVatWewn>& Wpisy);
     void tell(const char* Text);
+    void pozycje(int Rok, int Kwartal, int Miesiac,
+                 const std::function<void(uint8_t, const TfltRejVAT&)>& Build);
 };

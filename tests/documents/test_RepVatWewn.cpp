@@ -170,4 +170,30 @@ TEST_F(RepVatWewnTest, TheRegisterPrintsEachContractorWithItsDocuments)
               QStringLiteral("Ewidencja wewnątrzwspólnotowego świadczenia usług"));
 }
 
+TEST_F(RepVatWewnTest, VatUeRowsPerContractorKindAndTriangularMark)
+{
+    year();
+    TdmRepVatWewn dm;
+    dm.BuildPozycjeVatUE(2024, 0, 1, rok(), poprzedni.get());
+    QStringList rows;
+    for (dm.memPozVatUE.first(); !dm.memPozVatUE.eof(); dm.memPozVatUE.next()) {
+        auto f = [&dm](const char* name) {
+            return dm.memPozVatUE.fieldByName(QLatin1String(name)).asString();
+        };
+        rows << QStringList{f("RODZAJ"), f("ID"),    f("POZ_A"),  f("POZ_B"),
+                            f("POZ_C"),  f("POZ_D"), f("MIESIAC")}
+                    .join(QLatin1Char('/'));
+    }
+    // January: the DE deliveries of 200,20 are all triangular (no plain row), the
+    // correction counts with its sign; the December entries of 2023 fall outside.
+    EXPECT_EQ(rows, (QStringList{"1/1/CZ/900/-20/False/1", "1/2/DE/111/200/True/1", "1/3/FR/111/50/False/1",
+                                 "2/1/CZ/900/70/False/1", "3/1/AT/5/30/False/1"}));
+
+    const auto q1 = TdmRepVatWewn::Okres(2004, 1, 0);
+    EXPECT_GT(q1.first, q1.second) << "nothing before May 2004";
+    EXPECT_EQ(TdmRepVatWewn::Okres(2004, 2, 0), std::make_pair(QDate(2004, 5, 1), QDate(2004, 6, 30)));
+    EXPECT_EQ(TdmRepVatWewn::Okres(2024, 4, 0), std::make_pair(QDate(2024, 10, 1), QDate(2024, 12, 31)));
+    EXPECT_EQ(TdmRepVatWewn::Okres(2024, 0, 2), std::make_pair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
+}
+
 } // namespace
