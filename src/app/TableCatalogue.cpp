@@ -410,7 +410,8 @@ const TableSpec kYearTables[] = {
      "TYP_DOWODU integer, SPRZEDAZ_BRUTTO_MARZA money, ZAKUP_BRUTTO_MARZA money, LISTA_PROCEDUR string 100, "
      "LISTA_GTU string 100, IDRODZ integer, POWOD integer, NAZWA_USLUGI string 250, DATA_SPRZEDAZY date, "
      "DATA_OTRZYMANIA date"},
-    {"R00031QZ", "ID", "",
+    // The rate rows are read per entry (the VAT browser, its printouts and sums).
+    {"R00031QZ", "ID", "IDVATREJ",
      "ID integer, IDVATREJ integer, KWOTANETTO float, IDSTAWKI integer, KWOTAVAT float, TAX_FREE logical"},
     // The postings of a document, and the journal positions.
     {"R00032QZ", "ID", "IDDOK, IDKS",

@@ -179,13 +179,20 @@ void TqrtVATBase::SetDataSets(db::Dataset* RejestrSet, db::Dataset* PozycjeSet)
     SetReportDataSet(*this, RejestrSet);
 }
 
-void TqrtVATBase::AddSumRows(const QList<SumColumn>& Columns, double Top, double CaptionRight)
+double TqrtVATBase::SumRowsHeight(int Lines)
 {
+    return Lines <= 1 ? 12 : 3 * (Lines * 3 + 1);
+}
+
+void TqrtVATBase::AddSumRows(const QList<SumColumn>& Columns, double Top, double CaptionRight, int Lines)
+{
+    const double rowPitch = SumRowsHeight(Lines) / 3;
+    const double linePitch = Lines <= 1 ? 4 : 3;
     const char* captions[] = {"Suma strony :", "Z przeniesienia :", "Razem od początku okresu :"};
     QVector<double>* sums[] = {&SumaStrony, &ZPrzeniesienia, &RazemOdPoczatku};
     const char* names[] = {"Strony", "Przeniesienia", "Razem"};
     for (int r = 0; r < 3; ++r) {
-        const double top = Top + r * 4;
+        const double top = Top + r * rowPitch;
         report::Label* caption =
             PageFooter->addLabel(QStringLiteral("qrlSuma%1").arg(QLatin1String(names[r])),
                                  QRectF(0, top, CaptionRight, 4), QString::fromUtf8(captions[r]));
@@ -198,7 +205,7 @@ void TqrtVATBase::AddSumRows(const QList<SumColumn>& Columns, double Top, double
             const bool always = c.AlwaysPrinted;
             report::ExprText* e = PageFooter->addExpression(
                 QStringLiteral("qreSuma%1_%2").arg(QLatin1String(names[r])).arg(index),
-                QRectF(c.X, top, c.Width, 4), [sum, index, always] {
+                QRectF(c.X, top + c.Line * linePitch, c.Width, linePitch), [sum, index, always] {
                     const double v = (*sum)[index];
                     return always && v == 0
                                ? sys::formatFloat(QStringLiteral("### ### ### ##0.00"), 0).trimmed()

@@ -70,15 +70,19 @@ public:
 
     // The three sum rows in the page footer from Top (mm): captions right-aligned
     // up to CaptionRight, then one cell per column at its x and width. Columns
-    // listed in AlwaysPrinted print 0,00 instead of nothing.
+    // listed in AlwaysPrinted print 0,00 instead of nothing. A row may take several
+    // lines (Lines, 3 mm each) where columns stand one above the other (Line).
     struct SumColumn
     {
         int Index;
         double X;
         double Width;
         bool AlwaysPrinted = false;
+        int Line = 0;
     };
-    void AddSumRows(const QList<SumColumn>& Columns, double Top, double CaptionRight);
+    void AddSumRows(const QList<SumColumn>& Columns, double Top, double CaptionRight, int Lines = 1);
+    // The height AddSumRows takes for rows of Lines lines (mm).
+    static double SumRowsHeight(int Lines);
 
     // The texts of the header for a filter record.
     static QString EwidencjaText(const TfltRejVAT& Filtr);

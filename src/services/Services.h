@@ -30,6 +30,9 @@ struct TRozrachKontekst; // settlements/RozrachStan.h
 namespace db {
 class Dataset;
 }
+namespace report {
+class TextReport;
+}
 
 namespace services {
 
@@ -630,6 +633,24 @@ static_assert(sizeof(Patterns) == 1 * sizeof(std::function<void()>), "forEachSlo
 inline Patterns& patterns()
 {
     static Patterns filled;
+    return filled;
+}
+
+// Filled by ledger reports (subsystem 6), whose text-printer settings the
+// character-printer printouts of lower subsystems take.
+struct TextPrinter
+{
+    // Puts the logged-in user's text-printer settings on the report.
+    std::function<void(report::TextReport& report)> applySettings;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f) { f("applySettings", applySettings); }
+};
+static_assert(sizeof(TextPrinter) == 1 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline TextPrinter& textPrinter()
+{
+    static TextPrinter filled;
     return filled;
 }
 

@@ -1,5 +1,6 @@
 // The opening-balance window; see brBilansOtw.h.
 #include "documents/windows/brBilansOtw.h"
+#include "documents/windows/repBilansOtwDruk.h"
 
 #include "app/DMServer.h"
 #include "app/SessionState.h"
@@ -88,9 +89,10 @@ TfrmBilansOtw::TfrmBilansOtw(QWidget* parent) : widgets::Form(parent), dm_(std::
                    QStyle::SP_FileDialogContentsView);
     gsSzukaj->setHelpContext(HelpContext);
     sbnPomoc = speedButton(this, "sbnPomoc", QStringLiteral("Pomoc (F1)"), QStyle::SP_MessageBoxQuestion);
-    // The printouts are not part of this window yet.
-    sbnDruk->setEnabled(false);
-    sbnDrukTxt->setEnabled(false);
+    connect(sbnDruk, &QToolButton::clicked, this, [this] { PrintBilansOtw(Data().tblKontaBO); });
+    connect(sbnDrukTxt, &QToolButton::clicked, this, [this] { PrintBilansOtwTxt(Data().tblKontaBO); });
+    // The character printer's settings come from the ledger's printouts.
+    sbnDrukTxt->setEnabled(bool(services::textPrinter().applySettings));
 
     dbgBilansOtw = new TDBGridSel(this);
     dbgBilansOtw->setObjectName(QStringLiteral("dbgBilansOtw"));

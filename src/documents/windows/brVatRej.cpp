@@ -16,7 +16,9 @@
 #include "documents/RejestrVatJpk.h"
 #include "documents/VatRodzaje.h"
 #include "documents/qrtVATBase.h"
+#include "documents/repVatRejestr.h"
 #include "documents/windows/fltRejestrVAT.h"
+#include "documents/windows/repVatDruk.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
@@ -92,11 +94,11 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : listkit::TListWindowBase(parent)
     acnEdytuj = table.add(commonRow(
         Common::Edit, "acnEdytuj", [this] { Edytuj(); }, [this, any] { return any() && Dane.IsBiezacy(); }));
     acnNowy = table.add(commonRow(Common::New, "acnNowy", [this] { Nowy(); }));
-    // The summaries of the register are not built yet.
     acnSumuj = table.add({.name = "acnSumuj",
                           .caption = QStringLiteral("&Sumuj"),
+                          .run = [this] { Sumuj(); },
+                          .enabledWhen = any,
                           .hint = QStringLiteral("Podsumowanie wyświetlanych pozycji rejestru VAT")});
-    acnSumuj->setEnabled(false);
     acnZamknij = table.add(commonRow(Common::Close, "acnZamknij", [this] { close(); }));
 
     // ---- tool buttons ------------------------------------------------------------------
@@ -125,8 +127,6 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : listkit::TListWindowBase(parent)
     auto item = [this](const char* name, const QString& caption) {
         QAction* a = pumDruk->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        // The register printouts themselves come later.
-        a->setEnabled(false);
         return a;
     };
     miSprzedazStawki = item("miSprzedazStawki", QStringLiteral("Zestawienie wg stawek VAT"));
@@ -136,6 +136,20 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : listkit::TListWindowBase(parent)
     miWewnNabycia = item("miWewnNabycia", QStringLiteral("Ewidencja nabyć wewnątrzwspólnotowych"));
     miWewnUslugi = item("miWewnUslugi", QStringLiteral("Ewidencja wewnątrzwspólnotowego świadczenia usług"));
     miStare = item("miStare", QStringLiteral("Stare zestawienie (sprzed 01.05.2004 r.)"));
+    // The registers before May 2004 are not built.
+    miStare->setEnabled(false);
+    connect(miSprzedazStawki, &QAction::triggered, this, [this] {
+        Drukuj([] { return std::make_unique<TqrtVATSprzedazStawki>(); }, UkladSprzedazStawki().Tytul);
+    });
+    connect(miZakupRodzaje, &QAction::triggered, this, [this] {
+        Drukuj([] { return std::make_unique<TqrtVATZakupRodz>(); }, UkladZakupRodzaje().Tytul);
+    });
+    connect(miZakupStawki, &QAction::triggered, this, [this] {
+        Drukuj([] { return std::make_unique<TqrtVATZakupStawki>(); }, UkladZakupStawki().Tytul);
+    });
+    connect(miWewnDostawy, &QAction::triggered, this, [this] { DrukujWewn(0); });
+    connect(miWewnNabycia, &QAction::triggered, this, [this] { DrukujWewn(1); });
+    connect(miWewnUslugi, &QAction::triggered, this, [this] { DrukujWewn(2); });
     sbnDruk->setMenu(pumDruk);
     sbnDruk->setPopupMode(QToolButton::InstantPopup);
 
@@ -243,7 +257,8 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : listkit::TListWindowBase(parent)
     gsSzukaj->setHelpContext(HelpContext);
 
     // The print tool opens its menu of printouts, also from its key.
-    listkit::ActionRow druk = toolRow(Tool::Print, any);
+    // An empty register still prints its page with zero sums.
+    listkit::ActionRow druk = toolRow(Tool::Print);
     druk.run = [this] { sbnDruk->click(); };
     listkit::ActionRow szukaj = toolRow(Tool::Search);
     szukaj.run = [this] {
@@ -450,7 +465,7 @@ void TfrmVatRej::Nowy()
 void TfrmVatRej::Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul)
 {
     BusyScope busy(Busy);
-    if (!busy.entered() || Drukowanie || Dane.mdRejestr.isEmpty()) return;
+    if (!busy.entered() || Drukowanie) return;
     RefreshTimer().Suspend();
     Drukowanie = true;
     struct Undo
@@ -465,6 +480,55 @@ void TfrmVatRej::Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Cre
     } undo{*this};
     try {
         PrintVatRejestr(Create(), Filtr, Tytul, Dane.mdRejestr, Dane.mdPozycje);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+}
+
+void TfrmVatRej::DrukujWewn(int Kind)
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || Drukowanie) return;
+    RefreshTimer().Suspend();
+    Drukowanie = true;
+    struct Undo
+    {
+        TfrmVatRej& w;
+        ~Undo()
+        {
+            w.Drukowanie = false;
+            RefreshTimer().Resume();
+        }
+    } undo{*this};
+    try {
+        PrintVatWewn(Kind, Filtr);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+}
+
+void TfrmVatRej::Sumuj()
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || Drukowanie) return;
+    RefreshTimer().Suspend();
+    // The per-entry sums of the panel wait while the summary walks the list.
+    Drukowanie = true;
+    struct Undo
+    {
+        TfrmVatRej& w;
+        ~Undo()
+        {
+            w.Drukowanie = false;
+            RefreshTimer().Resume();
+            w.ShowPozycje();
+        }
+    } undo{*this};
+    try {
+        if (Filtr.Typ == QLatin1Char('S'))
+            ShowVatSumaSprzed(Dane.mdRejestr, Dane.mdPozycje, Filtr);
+        else
+            ShowVatSumaZak(Dane.mdRejestr, Dane.mdPozycje, Filtr);
     } catch (const std::exception& error) {
         ShowError(QString::fromStdString(error.what()));
     }

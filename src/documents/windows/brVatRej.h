@@ -107,6 +107,10 @@ public:
     // Prints a register printout of what the browser lists: once at a time, with
     // the refresh timer stopped meanwhile (PrintVatRejestr).
     void Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul);
+    // The intra-Community register of a kind (0 deliveries, 1 acquisitions, 2 services).
+    void DrukujWewn(int Kind);
+    // "&Sumuj": the summary of the side over the listed entries.
+    void Sumuj();
 
 private:
     void FormShow();

@@ -52,6 +52,9 @@ void registerLedgerWindowServices()
     auto& ledger = services::ledger();
     // Text printouts, account entries and journals.
     ledger.editEscCode = [](const QString& name, const QString& code) { return EditEscCode(name, code); };
+    services::textPrinter().applySettings = [](report::TextReport& report) {
+        ApplyTextPrinterSettingsTo(report, ReadTextPrinterSettings());
+    };
     ledger.showZapisyKonta = [] { ShowZapisyKonta(); };
     ledger.showZapisyGrupy = [] { ShowZapisyGrupy(); };
     ledger.showZapisySeria = [] { ShowZapisySeria(); };

@@ -142,7 +142,7 @@ TEST_F(VatRejBrowserTest, TheYearBeforesRowsAreGreyAndNotEdited)
     EXPECT_EQ(z.windowTitle(), QStringLiteral("Rejestry VAT - [ZAKUP]"));
     EXPECT_EQ(z.ImportQZ->SessionName(), QStringLiteral("ssnImportVATRejZ"));
     EXPECT_EQ(z.dbgRejestr->model()->rowCount(), 0);
-    EXPECT_FALSE(z.sbnDruk->isEnabled());
+    EXPECT_TRUE(z.sbnDruk->isEnabled()) << "an empty register prints its empty page";
     EXPECT_FALSE(z.acnSumuj->isEnabled());
 }
 
