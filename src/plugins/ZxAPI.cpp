@@ -472,7 +472,9 @@ void InitializeZxAPI(const QString& markerFile)
 void AddZxRegistration(void (*registration)())
 {
     auto& all = zxRegistrations();
-    if (std::find(all.begin(), all.end(), registration) == all.end()) all.push_back(registration);
+    // Once listed, it has run for the present registry already.
+    if (std::find(all.begin(), all.end(), registration) != all.end()) return;
+    all.push_back(registration);
     if (ZxAPI) registration();
 }
 

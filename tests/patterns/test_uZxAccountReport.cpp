@@ -70,7 +70,7 @@ TEST(AccountReport, DocumentsGroupByTypeAndNotesFollow)
 TEST(AccountReport, ServedNewPerRequestBesideThePatternSet)
 {
     InitializeZxAPI();
-    RegisterAccountPatternFactories();
+    AddZxRegistration(RegisterAccountPatternFactories);
     const auto a = Supports<IZxAccountReport>(ZxAPI->GetInterface(INT_ZX_ACCOUNT_REPORT));
     const auto b = Supports<IZxAccountReport>(ZxAPI->GetInterface(INT_ZX_ACCOUNT_REPORT));
     ASSERT_TRUE(a && b);

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         InitializeZxAPI();
-        RegisterExportImportFactories();
+        AddZxRegistration(RegisterExportImportFactories);
         engine = Supports<IZxExportImport>(ZxAPI->GetInterface(INT_ZX_EXPORT_IMPORT));
         ASSERT_TRUE(engine);
     }

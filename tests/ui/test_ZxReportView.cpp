@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         InitializeZxAPI();
-        RegisterZxReportViewFactories();
+        AddZxRegistration(RegisterZxReportViewFactories);
     }
     void TearDown() override
     {

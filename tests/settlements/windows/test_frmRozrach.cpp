@@ -16,11 +16,13 @@
 #include "support/PdfProbe.h"
 #include "support/TempDir.h"
 #include "ui/DBGridSel.h"
+#include "ui/FloatEdit.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -228,6 +230,50 @@ TEST_F(FrmRozrachTest, StatementTotalsEqualTheWindowsSums)
               QStringLiteral("Zestawienie rozrachunków nierozliczonych i częściowo rozliczonych"));
     k.Nierozliczone = false;
     EXPECT_EQ(TytulZestawieniaRozrach(k), QStringLiteral("Zestawienie rozrachunków częściowo rozliczonych"));
+}
+
+} // namespace
+
+namespace {
+
+// The window's transfer and letters go to the transfer editor and the letters'
+// dialogs with the marked items: the transfer nets them, the demand lists them.
+TEST_F(FrmRozrachTest, TheTransferAndThePaymentDemandTakeTheMarkedItems)
+{
+    const int faktura =
+        item(QStringLiteral("W"), QStringLiteral("201"), 300, QDate(2024, 3, 1), QStringLiteral("FS/1"));
+    const int zakup =
+        item(QStringLiteral("M"), QStringLiteral("201"), 500, QDate(2024, 3, 2), QStringLiteral("FZ/7"));
+    item(QStringLiteral("W"), QStringLiteral("201"), 40, QDate(2024, 3, 3), QStringLiteral("FS/2"));
+    TfrmRozrach& w = open();
+    DMW->bstRozrach.SetSelected(faktura, true);
+    DMW->bstRozrach.SetSelected(zakup, true);
+    w.UpdateActions();
+
+    double kwota = -1;
+    QString tytul;
+    dialogs.answerDialog([&](QDialog& d) {
+        kwota = d.findChild<TFloatEdit*>(QStringLiteral("edtKwota"))->value();
+        tytul = d.findChild<QPlainTextEdit*>(QStringLiteral("memTytul"))->toPlainText();
+        d.reject();
+    });
+    services::settlementCommands().przelewBankowy(w.Kontekst());
+    EXPECT_EQ(kwota, 200);
+    EXPECT_EQ(tytul, QStringLiteral("Zapłata za FS/1, FZ/7"));
+
+    QStringList listed;
+    dialogs.answerDialog([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Wezwanie do zapłaty"));
+        d.reject();
+    });
+    services::settlementCommands().wezwanieDoZaplaty(w.Kontekst());
+    EXPECT_EQ(dialogs.dialogs().back().title, QStringLiteral("Wezwanie do zapłaty"));
+
+    // The balance confirmation needs the state as of a day: the filter here has none.
+    dialogs.answer(mrOk);
+    services::settlementCommands().potwierdzenieSald(w.Kontekst());
+    EXPECT_TRUE(dialogs.messages().back().request.text.startsWith(
+        QStringLiteral("Aby można było wydrukować potwierdzenie sald")));
 }
 
 } // namespace
