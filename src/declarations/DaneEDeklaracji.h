@@ -6,6 +6,7 @@
 // both are faces of one reference-counted TZoDaneEDeklaracji.
 #pragma once
 
+#include "declarations/EDeklaracjeLib.h"
 #include "plugins/ZxUnknown.h"
 
 #include <QList>
@@ -19,22 +20,8 @@ class Dataset;
 class Field;
 } // namespace db
 
-// The reader (the library's side). A freshly built object stands on its first set.
-class IZxDaneEDeklaracji : public virtual IUnknown
-{
-public:
-    static constexpr QUuid IID = ZxGuid("{069EE931-F2E3-4C21-B928-73E339095D2E}");
-
-    // The next set; true while there is one.
-    virtual bool NextZestaw() = 0;
-    // Back to the first field of the current set.
-    virtual void ResetZestaw() = 0;
-    // The next field of the current set; true while there is one.
-    virtual bool NextPole() = 0;
-    virtual void GetPoleNazwa(QString& Nazwa) = 0;
-    virtual void GetPoleWartosc(QVariant& Wartosc) = 0;
-    virtual uint8_t GetPoleTyp() = 0;
-};
+// The reader is the library's side, IZxDaneEDeklaracji (EDeklaracjeLib.h); a
+// freshly built object stands on its first set.
 
 // The builder (the program's side): for each set AddZestaw, SetPoleCount(n), then
 // at most n AddPole.

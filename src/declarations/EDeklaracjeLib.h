@@ -20,8 +20,8 @@
 // What the library answers about a sent declaration.
 struct TDaneWysylki
 {
-    QString RefId;      // reference number; "" when nothing was sent
-    QString Stan;       // "w trakcie przetwarzania", "odrzucona", "przyjęta", "przyjęta (środowisko testowe)"
+    QString RefId; // reference number; "" when nothing was sent
+    QString Stan;  // "w trakcie przetwarzania", "odrzucona", "przyjęta", "przyjęta (środowisko testowe)"
     std::int32_t Status = 0;
     QString StatusOpis;
 };
@@ -56,16 +56,16 @@ class IZxDll_Deklaracje : public virtual IUnknown
 public:
     static constexpr QUuid IID = ZxGuid("{122C2452-5BD0-417E-A1EE-DCCBE7C52EC6}");
 
-    virtual void Reserved3() = 0;                                        // slot 3, not called
-    virtual bool LoadDane(IZxDaneEDeklaracji* Dane) = 0;                 // slot 4
-    virtual void Reserved5() = 0;                                        // slot 5, not called
-    virtual TDaneWysylki Send(bool Certyfikat, bool Testowe) = 0;        // slot 6
-    virtual void FinishSend() = 0;                                       // slot 7
+    virtual void Reserved3() = 0;                                              // slot 3, not called
+    virtual bool LoadDane(IZxDaneEDeklaracji* Dane) = 0;                       // slot 4
+    virtual void Reserved5() = 0;                                              // slot 5, not called
+    virtual TDaneWysylki Send(bool Certyfikat, bool Testowe) = 0;              // slot 6
+    virtual void FinishSend() = 0;                                             // slot 7
     virtual TDaneWysylki VerifyStatus(const QString& RefId, bool Testowe) = 0; // slot 8
-    virtual void ShowErrors() = 0;                                       // slot 9
-    virtual void Reserved10() = 0;                                       // slot 10, not called
-    virtual void Reserved11() = 0;                                       // slot 11, not called
-    virtual void SaveToFile(const QString& FileName) = 0;                // slot 12
+    virtual void ShowErrors() = 0;                                             // slot 9
+    virtual void Reserved10() = 0;                                             // slot 10, not called
+    virtual void Reserved11() = 0;                                             // slot 11, not called
+    virtual void SaveToFile(const QString& FileName) = 0;                      // slot 12
 };
 
 class IZxDll_Jpk : public virtual IUnknown
@@ -73,7 +73,8 @@ class IZxDll_Jpk : public virtual IUnknown
 public:
     static constexpr QUuid IID = ZxGuid("{CAEB3921-2E36-4CAA-A937-0D874187D86E}");
 
-    virtual void SetDateFormat(const QString& LongFormat, const QString& ShortFormat, QChar Separator) = 0; // slot 3
+    virtual void SetDateFormat(const QString& LongFormat, const QString& ShortFormat,
+                               QChar Separator) = 0; // slot 3
     // The library's JPK sending window for the program's data and tools objects.
     virtual ZxPtr<IUnknown> Show(IUnknown* JpkData, IUnknown* JpkTools) = 0; // slot 4
     // The 4-character tax office code of a postal code; "" when it names no single office.

@@ -22,6 +22,8 @@ template <class F> void forEveryStruct(F&& f)
     f("shell", services::shell());
     f("windows", services::windows());
     f("declarations", services::declarations());
+    f("declarationForms", services::declarationForms());
+    f("declarationLists", services::declarationLists());
     f("patterns", services::patterns());
     f("exchange", services::exchange());
 }
