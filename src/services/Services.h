@@ -24,6 +24,7 @@
 #include <type_traits>
 
 class QWidget;
+class TPrzelew;
 class TfrmBrDeklaracjeMain;
 class TfrmPreViewDeclarationPDF;
 
@@ -703,6 +704,43 @@ static_assert(sizeof(Exchange) == 9 * sizeof(std::function<void()>), "forEachSlo
 inline Exchange& exchange()
 {
     static Exchange filled;
+    return filled;
+}
+
+// Filled by the settlements windows (subsystem 7): the transfer order's editor and
+// printer, shared by the settlements window and the declaration lists. The record
+// type lives in settlements/Przelew.h.
+struct PrzelewDruk
+{
+    bool podatkowy = false;     // a transfer to a tax office (tax layouts)
+    bool odbiorcaUrzad = false; // the recipient look-up offers the tax offices, else the contractors
+    // False: the printout only joins the shared preview (the caller shows it later).
+    bool finishNow = true;
+};
+
+struct Transfers
+{
+    // The editor "Drukowanie polecenia przelewu" on the record; its print button
+    // prints with the layout the user's settings choose (WERSJA_PRZEL,
+    // PRZEL_LICZBAODC, PRZEL_OSTRZEZ, PRZEL_PRAWO, PRZEL_DOL, PRZEL_ADRESY) through
+    // the shared preview, or the printer when DRUKBEZP is "T". The dialog's result:
+    // 1 printed, 2 cancelled, 0 no record.
+    std::function<int(TPrzelew& przelew, const PrzelewDruk& druk)> editPrzelew;
+    // The same print without the editor.
+    std::function<void(const TPrzelew& przelew, const PrzelewDruk& druk)> printPrzelew;
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("editPrzelew", editPrzelew);
+        f("printPrzelew", printPrzelew);
+    }
+};
+static_assert(sizeof(Transfers) == 2 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline Transfers& transfers()
+{
+    static Transfers filled;
     return filled;
 }
 

@@ -26,6 +26,7 @@ template <class F> void forEveryStruct(F&& f)
     f("declarationLists", services::declarationLists());
     f("patterns", services::patterns());
     f("exchange", services::exchange());
+    f("transfers", services::transfers());
 }
 
 TEST(AllServicesTest, StartUpFillsEveryRequiredSlot)
