@@ -13,6 +13,7 @@
 #include "platform/report/Report.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "services/Services.h"
 #include "ui/ActionKit.h"
 #include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
@@ -58,6 +59,8 @@ TfrmBrDeklaracjeMain::TfrmBrDeklaracjeMain(QWidget* parent) : widgets::Form(pare
     setWindowTitle(QStringLiteral("Deklaracje"));
     setKeyPreview(true);
     using actionkit::newAction;
+    plwPrzelew.Podatkowe.TypIdent = tiNIP;
+    plwPrzelew.Podatkowe.TypOkresu = toMiesiac;
 
     dseMain = new widgets::DataSourceComponent(this, QStringLiteral("dseMain"));
     link_ = std::make_unique<DataLink>(*this);
@@ -367,7 +370,24 @@ bool TfrmBrDeklaracjeMain::isEmptyList() const
 
 bool TfrmBrDeklaracjeMain::PrzelewAvailable()
 {
-    return true;
+    return bool(services::transfers().editPrzelew);
+}
+
+int TfrmBrDeklaracjeMain::EditPrzelew(bool FinishNow)
+{
+    const auto& edit = services::transfers().editPrzelew;
+    if (!edit) return 0;
+    struct Flag
+    {
+        bool& on;
+        ~Flag() { on = false; }
+    } flag{finishNow_};
+    finishNow_ = FinishNow;
+    services::PrzelewDruk druk;
+    druk.podatkowy = true;
+    druk.odbiorcaUrzad = true;
+    druk.finishNow = FinishNow;
+    return edit(plwPrzelew, druk);
 }
 
 void TfrmBrDeklaracjeMain::UpdateActions()

@@ -13,6 +13,7 @@
 #include "declarations/EDeklaracjeLib.h"
 #include "platform/widgets/Form.h"
 #include "plugins/ZxUnknown.h"
+#include "settlements/Przelew.h"
 
 #include <QPointer>
 #include <QString>
@@ -69,6 +70,9 @@ public:
     QAction* acnPobierzUPO;
     QAction* acnDrukujZNumeremUPO;
     QAction* acnEksportujEDeklaracjeDoPliku;
+    // The tax transfer of the selected declaration (NIP, a monthly period, the form
+    // set by the descendant), filled by PrintPrzelew and run through EditPrzelew.
+    TPrzelew plwPrzelew;
 
     // ---- virtual operations, in slot order -------------------------------------------
     // Prepares the printout of the selected declaration in the shared preview;
@@ -145,6 +149,10 @@ protected:
     bool SendThroughSender(TDaneWysylki& Dane, bool Certyfikat);
     // Whether the tax transfer can be printed at all (the transfer printing is built).
     virtual bool PrzelewAvailable();
+    // The transfer editor on plwPrzelew, printing as a tax transfer to an office
+    // (FinishNow: at once, else into the shared preview's job); its result, 0 when
+    // the transfer printing is not built.
+    int EditPrzelew(bool FinishNow);
     // True while a transfer prints with FinishNow.
     bool FinishNow() const { return finishNow_; }
     void setFinishNow(bool on) { finishNow_ = on; }
