@@ -102,6 +102,17 @@ public:
     static QString FormatData(const QDate& Data);
     static QString FormatAdres(const QString& Nazwa, const QString& Ulica, const QString& Dom,
                                const QString& KodPocztowy, const QString& Miasto);
+    // The session's firm: full name; name and REGON; surname, first name and birth
+    // date; its tax office as an address line; its tax office code (the library is
+    // asked by postal code when the firm has none; "" after a warning when that fails).
+    static QString GetFirmaNazwa();
+    static QString GetPodatnikNazwa();
+    static QString GetOsobaFizyczna();
+    static QString GetUrzadSkarbowy();
+    static QString GetKodUS();
+    // False when the form's template or its "pola.xml" could not be read: the window
+    // shows no pages and changes nothing.
+    bool IsTemplateOk() const { return templateOk_; }
 
     // The page tabs and the buttons, for the dispatcher and the tests.
     QTabWidget* pgcMain = nullptr;
@@ -136,5 +147,7 @@ private:
     QString poleZlozenie_, poleKorekta_;
     int miesiacId_ = 0, rokId_ = 0;
     bool korektaWystawiona_ = false;
+    bool templateOk_ = true;
+    QString templateError_;
     int currentZalacznik_ = 0;
 };

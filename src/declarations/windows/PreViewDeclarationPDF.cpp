@@ -1,0 +1,387 @@
+#include "declarations/windows/PreViewDeclarationPDF.h"
+
+#include "app/ZoFirm.h"
+#include "declarations/windows/ZoDeclarationSender.h"
+#include "declarations/windows/ZoMenedzerPdfowDeklaracji.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "services/MessageBoxes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfrmPreViewDeclarationPDF::TfrmPreViewDeclarationPDF(QWidget* parent)
+    : widgets::Form(parent), source_(std::make_unique<db::DataSource>())
+{
+    setObjectName(QStringLiteral("frmPreViewDeclarationPDF"));
+    setWindowTitle(QStringLiteral("Deklaracja"));
+    setKeyPreview(true);
+    dseDeclaration = source_.get();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(10);
+    layout->addWidget(pnlTop);
+    pgcMain = new QTabWidget(this);
+    pgcMain->setObjectName(QStringLiteral("pgcMain"));
+    layout->addWidget(pgcMain, 1);
+
+    btnPrzelicz = addButton(QStringLiteral("&Przelicz"), QStringLiteral("btnPrzelicz"));
+    btnPrzelicz->setToolTip(QStringLiteral("Przelicz ponownie deklarację"));
+    btnOK = addButton(QStringLiteral("&Zatwierdź"), QStringLiteral("btnOK"));
+    btnOK->setToolTip(QStringLiteral("Zatwierdź deklarację"));
+    btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
+    btnAnuluj->setToolTip(QStringLiteral("Przerwij wypełnianie deklaracji"));
+    setButtonModalResult(btnOK, mrOk);
+    setButtonModalResult(btnAnuluj, mrCancel);
+    setCancelButton(btnAnuluj);
+    QObject::connect(btnPrzelicz, &QPushButton::clicked, this, [this] { Recalculate(); });
+    auto* pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto* row = new QHBoxLayout(pnlBottom);
+    row->addWidget(btnPrzelicz);
+    row->addStretch(1);
+    row->addWidget(btnOK);
+    row->addWidget(btnAnuluj);
+    layout->addWidget(pnlBottom);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        resize(860, qMax(400, screen->availableGeometry().height() - 50));
+    onShow = [this] { BuildPages(); };
+    onCloseQuery = [this] { return CloseQuery(); };
+}
+
+TfrmPreViewDeclarationPDF::~TfrmPreViewDeclarationPDF()
+{
+    // The editors go with the pages before the document set and the source they use.
+    if (documents_) documents_->Renderer().ClearPages(pgcMain);
+}
+
+void TfrmPreViewDeclarationPDF::FieldButtonClick(const QString&, QWidget*) {}
+void TfrmPreViewDeclarationPDF::SetOkres(bool) {}
+void TfrmPreViewDeclarationPDF::BeforeSave() {}
+void TfrmPreViewDeclarationPDF::GetPolePrefix(QString& Prefix)
+{
+    Prefix.clear();
+}
+void TfrmPreViewDeclarationPDF::AppendDeklaracja() {}
+void TfrmPreViewDeclarationPDF::LoadZalaczniki(int) {}
+void TfrmPreViewDeclarationPDF::SaveZalaczniki(int) {}
+
+void TfrmPreViewDeclarationPDF::SetPolaCelu(const QString& PoleZlozenie, const QString& PoleKorekta)
+{
+    poleZlozenie_ = PoleZlozenie;
+    poleKorekta_ = PoleKorekta;
+}
+
+bool TfrmPreViewDeclarationPDF::IsJpk()
+{
+    const std::uint8_t r = GetRodzajDeklaracji();
+    return r == 36 || r == 37;
+}
+
+void TfrmPreViewDeclarationPDF::SetNumberFormats()
+{
+    if (db::Dataset* ds = GetDeklaracjaDataSet()) TZoMenedzerPdfowDeklaracji::SetNumberFormats(*ds);
+}
+
+void TfrmPreViewDeclarationPDF::Prepare(int MiesiacId, int RokId, bool Kwartalna)
+{
+    miesiacId_ = MiesiacId;
+    rokId_ = RokId;
+    SetOkres(Kwartalna);
+    documents_ = std::make_unique<TZoMenedzerPdfowDeklaracji>(GetRodzajDeklaracji());
+    documents_->Renderer().SetOnFieldButtonClick(
+        [this](const QString& n, QWidget* s) { FieldButtonClick(n, s); });
+    documents_->Renderer().SetOnValueChanged(
+        [this](QWidget* s, const QString& n, const QVariant& v) { ValueChanged(s, n, v); });
+    documents_->Renderer().SetOnCheckBoxClick(
+        [this](const QString& n, QWidget* b) { CheckBoxClicked(n, b); });
+
+    db::Dataset* ds = GetDeklaracjaDataSet();
+    if (ds && !ds->isActive()) ds->open();
+    SetNumberFormats();
+    source_->setDataSet(ds);
+
+    QString prefix;
+    GetPolePrefix(prefix);
+    documents_->Setup(source_.get(), {}, prefix);
+    templateOk_ = documents_->LoadDocuments();
+    if (templateOk_) {
+        try {
+            documents_->ApplyFieldDefinitions();
+            documents_->CollectFieldFlags();
+        } catch (const EDeklaracjaWzor& e) {
+            templateOk_ = false;
+            templateError_ = e.message();
+        }
+    } else {
+        templateError_ = documents_->LastError();
+    }
+    if (!templateOk_) {
+        // Nothing of the declaration is changed or saved without its form.
+        ShowWarning(templateError_ +
+                    QStringLiteral("\r\nDeklaracji nie można wyświetlić ani zmienić; jej zapisane dane "
+                                   "pozostają bez zmian."));
+        DisableEditing();
+        return;
+    }
+    // The stored attachments of the period's row.
+    if (!IsJpk() && ds && ds->findField(QStringLiteral("ID")) &&
+        ds->locate(QStringLiteral("ROK_ID;MIESIAC_ID"), QVariant(QVariantList{RokId, MiesiacId})))
+        LoadZalaczniki(ds->fieldByName(QStringLiteral("ID")).asInt());
+}
+
+void TfrmPreViewDeclarationPDF::Recalculate()
+{
+    if (!templateOk_) return;
+    RemoveZalaczniki();
+    ComputeFromBooks();
+    BuildPages();
+}
+
+void TfrmPreViewDeclarationPDF::BuildPages()
+{
+    if (!documents_ || !templateOk_) return;
+    documents_->BuildPages(pgcMain);
+}
+
+bool TfrmPreViewDeclarationPDF::IsLockedBySending()
+{
+    if (korektaWystawiona_ || poleZlozenie_.isEmpty() || poleKorekta_.isEmpty()) return false;
+    db::Dataset* ds = GetDeklaracjaDataSet();
+    db::Field* stan = ds && ds->isActive() ? ds->findField(QStringLiteral("STAN")) : nullptr;
+    if (!stan) return false;
+    const QString s = stan->asString();
+    return s == StanEDeklaracji::WTrakcie || s == StanEDeklaracji::Przyjeta ||
+           s == StanEDeklaracji::PrzyjetaTest;
+}
+
+void TfrmPreViewDeclarationPDF::BeginEdit()
+{
+    if (db::Dataset* ds = GetDeklaracjaDataSet(); ds && ds->isActive() && templateOk_) ds->edit();
+    if (IsLockedBySending() || !templateOk_) DisableEditing();
+}
+
+void TfrmPreViewDeclarationPDF::DisableEditing()
+{
+    btnOK->setEnabled(false);
+    btnPrzelicz->setEnabled(false);
+}
+
+void TfrmPreViewDeclarationPDF::EnableEditing()
+{
+    if (!templateOk_) return;
+    btnOK->setEnabled(true);
+    btnPrzelicz->setEnabled(true);
+}
+
+void TfrmPreViewDeclarationPDF::Print()
+{
+    if (documents_ && templateOk_) documents_->Print(this);
+}
+
+void TfrmPreViewDeclarationPDF::PrintWithUPO()
+{
+    if (documents_ && templateOk_) documents_->PrintWithUPO(this);
+}
+
+bool TfrmPreViewDeclarationPDF::PrintToPdf(const QString& FileName, bool WithUPO)
+{
+    if (!documents_ || !templateOk_) return false;
+    // A temporary name renamed into place: a failure never leaves half a file.
+    QSaveFile file(FileName);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        QPdfWriter writer(&file);
+        writer.setResolution(150);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        writer.setTitle(QStringLiteral("Deklaracja"));
+        documents_->PaintDocuments(writer, WithUPO);
+    }
+    ok = ok && file.commit();
+    if (!ok)
+        ShowWarning(QStringLiteral("Nie udał się zapis deklaracji do pliku \"%1\".")
+                        .arg(QDir::toNativeSeparators(FileName)));
+    return ok;
+}
+
+void TfrmPreViewDeclarationPDF::ValueChanged(QWidget*, const QString&, const QVariant&)
+{
+    RecalculateSums();
+}
+
+void TfrmPreViewDeclarationPDF::CheckBoxClicked(const QString& FieldName, QWidget* Box)
+{
+    db::Dataset* ds = GetDeklaracjaDataSet();
+    db::Field* f = ds ? ds->findField(FieldName) : nullptr;
+    if (FieldName.compare(poleKorekta_, Qt::CaseInsensitive) == 0 && f && f->asBool())
+        ConfirmKorekta(FieldName);
+    currentZalacznik_ = 0;
+    if (auto* bound = dynamic_cast<widgets::DBCheck*>(Box))
+        for (int n = 1; n <= GetZalacznikCount(); ++n)
+            if (GetZalacznikSource(n) == bound->dataSource()) {
+                currentZalacznik_ = n;
+                break;
+            }
+    CheckBoxClick(FieldName);
+    currentZalacznik_ = 0;
+}
+
+void TfrmPreViewDeclarationPDF::ConfirmKorekta(const QString& FieldName)
+{
+    if (!IsLockedBySending() || FieldName.compare(poleKorekta_, Qt::CaseInsensitive) != 0) return;
+    if (AskYesNo(QStringLiteral(
+            "Wystawiając korektę utracisz oryginalną deklarację i powiązany z nią numer "
+            "referencyjny.\r\nPrzed wykonaniem tej operacji zalecamy wydrukowanie deklaracji z "
+            "numerem UPO.\r\nCzy chcesz w tej chwili wystawić korektę?")) == mrYes) {
+        korektaWystawiona_ = true;
+        EnableEditing();
+        return;
+    }
+    db::Dataset* ds = GetDeklaracjaDataSet();
+    if (!ds) return;
+    if (db::Field* k = ds->findField(poleKorekta_)) k->setAsBool(false);
+    if (db::Field* z = ds->findField(poleZlozenie_)) z->setAsBool(true);
+    // The boxes show the fields again.
+    for (QWidget* w : documents_->Renderer().Editors())
+        if (auto* box = dynamic_cast<widgets::DBCheck*>(w); box && box->field())
+            box->setChecked(!box->field()->isNull() && box->field()->asBool());
+}
+
+bool TfrmPreViewDeclarationPDF::CloseQuery()
+{
+    db::Dataset* ds = GetDeklaracjaDataSet();
+    if (modalResult() == mrOk && templateOk_) {
+        BeforeSave();
+        if (ds && ds->isActive() && ds->state() != db::Dataset::State::Browse) ds->post();
+        if (!IsJpk() && ds && ds->findField(QStringLiteral("ID")))
+            SaveZalaczniki(ds->fieldByName(QStringLiteral("ID")).asInt());
+    } else if (ds && ds->isActive() && ds->state() != db::Dataset::State::Browse) {
+        ds->cancel();
+    }
+    return true;
+}
+
+bool TfrmPreViewDeclarationPDF::AddZalacznik(std::uint8_t Rodzaj, db::DataSource* Source)
+{
+    if (!documents_) return false;
+    if (!documents_->AddZalacznik(Rodzaj, Source)) {
+        ShowWarning(documents_->LastError());
+        return false;
+    }
+    try {
+        TZoPdfDeklaracji& rec = documents_->Record(documents_->Count() - 1);
+        documents_->Renderer().ApplyFieldDefinitions(rec);
+        documents_->Renderer().CollectFieldFlags(rec);
+    } catch (const EDeklaracjaWzor& e) {
+        ShowWarning(e.message());
+    }
+    return true;
+}
+
+void TfrmPreViewDeclarationPDF::ShowLastZalacznik()
+{
+    if (documents_) documents_->ShowLastZalacznik(pgcMain);
+}
+
+db::DataSource* TfrmPreViewDeclarationPDF::FindZalacznik(std::uint8_t Rodzaj, int N)
+{
+    return documents_ ? documents_->FindZalacznik(Rodzaj, N) : nullptr;
+}
+
+int TfrmPreViewDeclarationPDF::GetZalacznikCount() const
+{
+    return documents_ ? documents_->Count() - 1 : 0;
+}
+
+db::DataSource* TfrmPreViewDeclarationPDF::GetZalacznikSource(int N) const
+{
+    return documents_ && N >= 1 && N < documents_->Count() ? documents_->Record(N).Source : nullptr;
+}
+
+std::uint8_t TfrmPreViewDeclarationPDF::GetDocumentRodzaj(int N) const
+{
+    return documents_ ? documents_->GetDocumentRodzaj(N) : 0;
+}
+
+void TfrmPreViewDeclarationPDF::RemoveZalaczniki()
+{
+    if (!documents_) return;
+    // The attachments' tabs go with them; the main form's pages are built again.
+    documents_->Renderer().ClearPages(pgcMain);
+    documents_->RemoveZalaczniki();
+}
+
+void TfrmPreViewDeclarationPDF::RemoveLastZalacznik()
+{
+    if (documents_) documents_->RemoveLastZalacznik(pgcMain);
+}
+
+QString TfrmPreViewDeclarationPDF::FormatData(const QDate& Data)
+{
+    return Data.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString TfrmPreViewDeclarationPDF::FormatAdres(const QString& Nazwa, const QString& Ulica, const QString& Dom,
+                                               const QString& KodPocztowy, const QString& Miasto)
+{
+    const QString head = Ulica.left(3).toUpper();
+    const QString prefix =
+        head == QLatin1String("UL.") || head == QLatin1String("AL.") ? QString() : QStringLiteral("ul. ");
+    return Nazwa + QStringLiteral(", ") + prefix + Ulica + QLatin1Char(' ') + Dom + QStringLiteral(", ") +
+           KodPocztowy + QLatin1Char(' ') + Miasto;
+}
+
+QString TfrmPreViewDeclarationPDF::GetFirmaNazwa()
+{
+    return ZoFirm ? ZoFirm->NazwaPelna : QString();
+}
+
+QString TfrmPreViewDeclarationPDF::GetPodatnikNazwa()
+{
+    return ZoFirm ? ZoFirm->NazwaPelna + QStringLiteral(", ") + ZoFirm->REGON : QString();
+}
+
+QString TfrmPreViewDeclarationPDF::GetOsobaFizyczna()
+{
+    if (!ZoFirm) return {};
+    QString s = ZoFirm->Nazwisko + QLatin1Char(' ') + ZoFirm->ImiePierwsze;
+    if (ZoFirm->DataUrodzenia.isValid()) s += QStringLiteral(", ") + FormatData(ZoFirm->DataUrodzenia);
+    return s;
+}
+
+QString TfrmPreViewDeclarationPDF::GetUrzadSkarbowy()
+{
+    if (!ZoFirm) return {};
+    return FormatAdres(ZoFirm->USNazwa, ZoFirm->USUlica, ZoFirm->USDom, ZoFirm->USKodPocztowy,
+                       ZoFirm->USMiasto);
+}
+
+QString TfrmPreViewDeclarationPDF::GetKodUS()
+{
+    if (!ZoFirm) return {};
+    if (!ZoFirm->KOD_US.isEmpty()) return ZoFirm->KOD_US;
+    TZoDeclarationSender sender;
+    const QString kod = sender.GetKodUrzedu(ZoFirm->USKodPocztowy);
+    if (kod.isEmpty())
+        ShowWarning(
+            QStringLiteral("Uwaga! ") + ZoFirm->NazwaSkrocona +
+            QStringLiteral(" ma nieuzupełnione pole \"Kod US\" w danych urzędu skarbowego wybranego dla tej "
+                           "firmy. Przed dodaniem deklaracji należy wypełnić to pole, aby później poprawnie "
+                           "wysłać e-deklarację. Program nie uzupełnił tego pola automatycznie, ponieważ "
+                           "wybrany urząd skarbowy ma taki sam kod pocztowy, co inny urząd."));
+    return kod;
+}
