@@ -1,6 +1,7 @@
 // The attachments of a declaration and the named counters; see DaneZalacznikowDeklaracji.h.
 #include "declarations/DaneZalacznikowDeklaracji.h"
 
+#include "declarations/DeklaracjaPola.h"
 #include "declarations/RodzajeDeklaracji.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -28,6 +29,18 @@ bool isZalacznikiTable(const QString& table)
 }
 
 } // namespace
+
+QList<TZoDefinicjaPola> DefinicjePolZalacznika(uint8_t Rodzaj)
+{
+    const QString path = DeklaracjaPolaXmlPath(Rodzaj);
+    if (path.isEmpty())
+        throw EDeklaracjaWzor(
+            QStringLiteral("Brak opisu pól formularza deklaracji (rodzaj %1).").arg(Rodzaj));
+    QList<TZoDefinicjaPola> out;
+    for (const TDeclarationDataRecord& r : LoadFieldDefinitions(path))
+        out.append({r.Nazwa, int(r.Typ), r.Format});
+    return out;
+}
 
 struct TZoDaneZalacznikowDeklaracji::Item
 {

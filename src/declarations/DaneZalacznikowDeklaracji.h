@@ -45,6 +45,10 @@ struct TZoDefinicjaPola
 // The field descriptions of a kind's form; throws when they cannot be read.
 using TZoDefinicjePol = std::function<QList<TZoDefinicjaPola>(uint8_t Rodzaj)>;
 
+// The field descriptions of a kind from its "pola.xml"; throws EDeklaracjaWzor
+// naming the file when it is missing or damaged (a kind without a template too).
+QList<TZoDefinicjaPola> DefinicjePolZalacznika(uint8_t Rodzaj);
+
 class TZoDaneZalacznikowDeklaracji
 {
 public:

@@ -152,6 +152,13 @@ QString wzorFile(uint8_t rodzaj, const QString& root, const char* file)
 
 } // namespace
 
+QString GetWzorFolder(uint8_t Rodzaj, const QString& Root)
+{
+    if (GetDeklaracjaNazwa(Rodzaj).isEmpty()) return QString();
+    const QString base = Root.isEmpty() ? GetProgramRootDir() : Root;
+    return QDir::cleanPath(base + QLatin1Char('/') + GetWzorDir(Rodzaj));
+}
+
 QString GetWzorPath(uint8_t Rodzaj, const QString& Root)
 {
     return wzorFile(Rodzaj, Root, "okno.dat");

@@ -41,6 +41,9 @@ QString GetProgramRootDir();
 QString GetProgramRootDir(const QString& ProgramDir);
 // "/Deklaracje/" + name + "/" + name + "/" + template date + "/".
 QString GetWzorDir(uint8_t Rodzaj);
+// The kind's template folder under the program root (or under Root), without a
+// closing separator; "" for a kind without a form name.
+QString GetWzorFolder(uint8_t Rodzaj, const QString& Root = QString());
 // The kind's PDF template "okno.dat" and its field descriptions "pola.xml"
 // under the program root (or under Root when given).
 QString GetWzorPath(uint8_t Rodzaj, const QString& Root = QString());

@@ -70,3 +70,10 @@ TEST(RodzajeDeklaracji, TemplateFolderAndFiles)
     // Without a root: under the running program's root.
     EXPECT_TRUE(GetWzorPath(22).startsWith(GetProgramRootDir()));
 }
+
+TEST(RodzajeDeklaracji, TemplateFolderOfAKind)
+{
+    EXPECT_EQ(GetWzorFolder(36, QStringLiteral("/App/")),
+              QStringLiteral("/App/Deklaracje/JPK-V7M/JPK-V7M/2020-07-01"));
+    EXPECT_EQ(GetWzorFolder(0, QStringLiteral("/App/")), QString()); // no form: no folder
+}

@@ -222,7 +222,6 @@ TEST_F(ListaDeklaracji, TheTransferGoesToTheTransferEditorAsATaxTransfer)
 {
     TPrzelew seen;
     services::PrzelewDruk druk;
-    bool finishDuring = false;
     TestLista l;
     services::transfers().editPrzelew = [&](TPrzelew& p, const services::PrzelewDruk& d) {
         seen = p;
@@ -239,7 +238,6 @@ TEST_F(ListaDeklaracji, TheTransferGoesToTheTransferEditorAsATaxTransfer)
     EXPECT_EQ(seen.Podatkowe.TypIdent, tiNIP);
     EXPECT_EQ(seen.Podatkowe.TypOkresu, toMiesiac);
     EXPECT_TRUE(druk.podatkowy && druk.odbiorcaUrzad && druk.finishNow);
-    (void)finishDuring;
 }
 
 TEST_F(ListaDeklaracji, PrintWithReceiptNumberNeedsOne)
