@@ -2,11 +2,14 @@
 // and the date literal format.
 #include "FirmLocationFixture.h"
 #include "declarations/DaneZalacznikowDeklaracji.h"
+#include "declarations/DeklaracjaPola.h"
 #include "declarations/RodzajeDeklaracji.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
+
+#include <QFile>
 
 using zotest::FirmLocationTest;
 
@@ -211,4 +214,32 @@ TEST(FormatDataUS, MonthDayYearWithSlashes)
 {
     EXPECT_EQ(FormatDataUS(QDate(2021, 3, 5)), QStringLiteral("03/05/2021"));
     EXPECT_EQ(FormatDataUS(QDate(1999, 12, 31)), QStringLiteral("12/31/1999"));
+}
+
+TEST_F(FirmLocationTest, AttachmentFieldsComeFromTheKindsFieldDescriptions)
+{
+    const QString folder = temp.path() + QStringLiteral("/wzor");
+    {
+        QFile f(temp.sub(QStringLiteral("wzor/pola.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?><pola>"
+                "<pole Nazwa=\"P10\" Typ=\"3\" Format=\"0.00\"/><pole Nazwa=\"Uwagi\" Typ=\"2\"/>"
+                "<pole Nazwa=\"P11\" Typ=\"1\"/></pola>");
+    }
+    const auto saved = DeklaracjaWzorFolder();
+    DeklaracjaWzorFolder() = [folder](std::uint8_t rodzaj) { return rodzaj == 14 ? folder : QString(); };
+    TZoDaneZalacznikowDeklaracji s(TZoTabelaZalacznikow{kTabela, {}, {}}, DefinicjePolZalacznika);
+    db::MemTable* t = s.AddZalacznik(14) ? s.GetDataSet(0) : nullptr;
+    ASSERT_NE(t, nullptr);
+    QStringList names;
+    for (db::Field* f : t->fields())
+        names << f->name();
+    // Only the declaration positions, then the attachment's name and version.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("P10"), QStringLiteral("P11"),
+                                  QStringLiteral("NAZWA_ZALACZNIKA"), QStringLiteral("WERSJA_ZALACZNIKA")}));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("P10")).type(), db::FieldType::Float);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("P11")).type(), db::FieldType::Logical);
+    // A kind without a description (an attachment stored under no known kind) cannot be made.
+    EXPECT_THROW(s.AddZalacznik(0), EDeklaracjaWzor);
+    DeklaracjaWzorFolder() = saved;
 }
