@@ -1,5 +1,6 @@
 #include "declarations/windows/PreViewDeclarationPDF.h"
 
+#include "accounts/DMKonta.h"
 #include "app/ZoFirm.h"
 #include "declarations/windows/ZoDeclarationSender.h"
 #include "declarations/windows/ZoMenedzerPdfowDeklaracji.h"
@@ -7,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "services/MessageBoxes.h"
+#include "services/Services.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -368,6 +370,19 @@ QString TfrmPreViewDeclarationPDF::GetUrzadSkarbowy()
     if (!ZoFirm) return {};
     return FormatAdres(ZoFirm->USNazwa, ZoFirm->USUlica, ZoFirm->USDom, ZoFirm->USKodPocztowy,
                        ZoFirm->USMiasto);
+}
+
+QString TfrmPreViewDeclarationPDF::ChooseUrzadSkarbowy()
+{
+    const auto& choose = services::windows().chooseUrzad;
+    if (!choose || !DMKonta || choose() != mrOk) return {};
+    db::Dataset& u = DMKonta->tblFirmRokDLGUrzad;
+    if (!u.isActive() || u.isEmpty()) return {};
+    auto f = [&u](const char* name) {
+        const db::Field* field = u.findField(QString::fromLatin1(name));
+        return field ? field->asString() : QString();
+    };
+    return FormatAdres(f("NAZWA"), f("ULICA"), f("DOM"), f("KODPOCZTOWY"), f("MIASTO"));
 }
 
 QString TfrmPreViewDeclarationPDF::GetKodUS()

@@ -109,6 +109,9 @@ public:
     static QString GetPodatnikNazwa();
     static QString GetOsobaFizyczna();
     static QString GetUrzadSkarbowy();
+    // The address line of the office the user picks in the office chooser; "" when
+    // none is picked (or there is no chooser).
+    static QString ChooseUrzadSkarbowy();
     static QString GetKodUS();
     // False when the form's template or its "pola.xml" could not be read: the window
     // shows no pages and changes nothing.

@@ -411,6 +411,48 @@ TEST_F(PreViewDeclarationPDFTest, MissingOrDamagedFormIsNamedAndTheStoredDataSta
     }
 }
 
+// An older form version: its table names positions "POZ_" and the number.
+class TfrmTestDeklaracjaPoz : public TfrmTestDeklaracja
+{
+public:
+    TfrmTestDeklaracjaPoz()
+    {
+        poz.addField(QStringLiteral("STAN"), db::FieldType::String, 40);
+        poz.addField(QStringLiteral("POZ_7_1"), db::FieldType::Logical);
+        poz.addField(QStringLiteral("POZ_7_2"), db::FieldType::Logical);
+        poz.addField(QStringLiteral("POZ_10"), db::FieldType::Float);
+        poz.open();
+        poz.append();
+        poz.fieldByName(QStringLiteral("POZ_10")).setAsDouble(4321);
+        poz.fieldByName(QStringLiteral("POZ_7_1")).setAsBool(true);
+        poz.post();
+    }
+    db::Dataset* GetDeklaracjaDataSet() override { return &poz; }
+    void GetPolePrefix(QString& Prefix) override { Prefix = QStringLiteral("POZ_"); }
+    db::MemTable poz;
+};
+
+TEST_F(PreViewDeclarationPDFTest, PrefixedTablesAreEditedAndPrintedThroughThePrefixRule)
+{
+    TfrmTestDeklaracjaPoz form;
+    form.Prepare(3, 5, false);
+    form.BeginEdit();
+    form.BuildPages();
+    EXPECT_TRUE(editor(form, QStringLiteral("POZ_10")));
+    EXPECT_FALSE(editor(form, QStringLiteral("P10")));
+    auto* p71 = editor<TDeklDbCheckBox>(form, QStringLiteral("POZ_7_1"));
+    auto* p72 = editor<TDeklDbCheckBox>(form, QStringLiteral("POZ_7_2"));
+    ASSERT_TRUE(p71 && p72);
+    EXPECT_EQ(p72->GroupName, QStringLiteral("POZ_7_"));
+    click(p72);
+    EXPECT_FALSE(form.poz.fieldByName(QStringLiteral("POZ_7_1")).asBool());
+    EXPECT_EQ(form.clicks, QStringList(QStringLiteral("POZ_7_2@0")));
+    zotest::TempDir dir;
+    const QString out = dir.path() + QStringLiteral("/poz.pdf");
+    ASSERT_TRUE(form.PrintToPdf(out));
+    EXPECT_TRUE(zotest::pdfText(out, 1).contains(QStringLiteral("4 321")));
+}
+
 TEST(PreViewDeclarationPDFHeader, AddressLinesAndDates)
 {
     const struct

@@ -4,6 +4,9 @@
 #include "declarations/windows/ZoDeclarationSender.h"
 
 #include "FakeEFilingGate.h"
+#include "app/ZoFirm.h"
+#include "declarations/windows/PreViewDeclarationPDF.h"
+#include "platform/sys/Library.h"
 #include "services/Services.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
@@ -272,6 +275,75 @@ TEST_F(ZoDeclarationSenderTest, ShippedStandInTakesNothingAndExplainsItself)
     EXPECT_TRUE(texts()[0].contains(QStringLiteral("nie jest zainstalowana")));
     EXPECT_TRUE(texts()[0].contains(QDir::toNativeSeparators(QDir(bin).absolutePath())));
     EXPECT_EQ(sender.GetKodUrzedu(QStringLiteral("00-950")), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZoDeclarationSenderTest, LibraryComesFromTheProgramFolderOnly)
+{
+    EXPECT_EQ(TZoDeclarationSender::LibraryFolder(), sys::Library::programFolder());
+    // A folder that is not absolute is never searched (no search path, no working folder).
+    TZoDeclarationSender::SetLibraryFolder(QStringLiteral("fake"));
+    TZoDeclarationSender sender;
+    EXPECT_FALSE(sender.GetLibrary());
+}
+
+// The tax office code of the declaration header: the firm's own, else the
+// library's answer for the office's postal code, else a warning.
+class PreViewHeaderTest : public ZoDeclarationSenderTest
+{
+protected:
+    void SetUp() override
+    {
+        ZoDeclarationSenderTest::SetUp();
+        saved_ = std::exchange(ZoFirm, &firm);
+        firm.NazwaSkrocona = QStringLiteral("Firma Demo");
+        firm.USKodPocztowy = QStringLiteral("00-950");
+    }
+    void TearDown() override
+    {
+        ZoFirm = saved_;
+        ZoDeclarationSenderTest::TearDown();
+    }
+    TZoFirm firm{nullptr, nullptr};
+
+private:
+    TZoFirm* saved_ = nullptr;
+};
+
+TEST_F(PreViewHeaderTest, TaxOfficeCodeFromTheFirmOrTheLibrary)
+{
+    zotest::FakeEFilingGate fake;
+    firm.KOD_US = QStringLiteral("0202");
+    EXPECT_EQ(TfrmPreViewDeclarationPDF::GetKodUS(), QStringLiteral("0202"));
+    EXPECT_TRUE(fake.CallNames().isEmpty());
+
+    firm.KOD_US.clear();
+    fake.SetKodUrzedu(QStringLiteral("1471"));
+    EXPECT_EQ(TfrmPreViewDeclarationPDF::GetKodUS(), QStringLiteral("1471"));
+    EXPECT_EQ(fake.CallNames(), QStringList(QStringLiteral("GetKodUrzedu(00-950)")));
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    fake.SetKodUrzedu(QString());
+    dialogs.answer(mrOk);
+    EXPECT_EQ(TfrmPreViewDeclarationPDF::GetKodUS(), QString());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("Uwaga! Firma Demo ma nieuzupełnione pole \"Kod US\"")));
+}
+
+TEST_F(PreViewHeaderTest, TaxpayerLines)
+{
+    firm.NazwaPelna = QStringLiteral("Firma Demo Sp. z o.o.");
+    firm.REGON = QStringLiteral("123456785");
+    firm.Nazwisko = QStringLiteral("Kowalski");
+    firm.ImiePierwsze = QStringLiteral("Jan");
+    EXPECT_EQ(TfrmPreViewDeclarationPDF::GetPodatnikNazwa(),
+              QStringLiteral("Firma Demo Sp. z o.o., 123456785"));
+    EXPECT_EQ(TfrmPreViewDeclarationPDF::GetOsobaFizyczna(), QStringLiteral("Kowalski Jan"));
+    firm.DataUrodzenia = QDate(1970, 5, 3);
+    EXPECT_EQ(TfrmPreViewDeclarationPDF::GetOsobaFizyczna(), QStringLiteral("Kowalski Jan, 1970-05-03"));
 }
 
 } // namespace
