@@ -45,7 +45,7 @@ TEST(AllServicesTest, StartUpFillsEveryRequiredSlot)
         EXPECT_FALSE(empty.contains(name)) << name.toStdString();
     // The groups whose windows are all built are filled whole; the document
     // editor fills the load's progress box only while it loads.
-    for (const char* whole : {"ui.", "app.", "appWindows.", "documents.", "documentEditor."})
+    for (const char* whole : {"ui.", "app.", "appWindows.", "documents.", "documentEditor.", "transfers."})
         EXPECT_TRUE(empty.filter(QString::fromUtf8(whole)).isEmpty())
             << empty.filter(QString::fromUtf8(whole)).join(u',').toStdString();
 }

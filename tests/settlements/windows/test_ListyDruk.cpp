@@ -1,6 +1,7 @@
 // The letters as printed: the rows that print, the totals with their words, the
 // standard paragraphs or the user's own, and the two parts of the balance
 // confirmation with their sides.
+#include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "settlements/UserStrs.h"
 #include "settlements/windows/ListyDruk.h"
@@ -24,6 +25,13 @@ QStringList texts(const report::Report& rep)
     for (const report::Page& page : rep.pageStore().pages)
         out << page.texts();
     return out;
+}
+
+// The printout kept as a PDF for a look at it: only when ZO_SHOTS names a folder.
+void keep(const report::Report& rep, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ZO_SHOTS");
+    if (!folder.isEmpty()) report::writePdf(rep.pageStore(), folder + u'/' + name + QStringLiteral(".pdf"));
 }
 
 QString readTexts(const QString& name)
@@ -101,6 +109,7 @@ TEST(ListyDrukTest, PaymentDemandPrintsOnlyItemsWithAReceivable)
                  item("FS/2", "W", 10, 0, 10)};
     auto rep = CreateWezwanieDoZaplaty(a, kFirma, readTexts);
     rep->prepare();
+    keep(*rep, QStringLiteral("wezwanie"));
     const report::Page& page = rep->pageStore().pages[0];
     QStringList numbers;
     for (const report::PageItem* it : page.itemsOf(QStringLiteral("qreKol0")))
@@ -132,6 +141,7 @@ TEST(ListyDrukTest, BalanceConfirmationPartsAAndB)
     ASSERT_EQ(reps.size(), 2u);
     for (auto& r : reps)
         r->prepare();
+    keep(*reps[0], QStringLiteral("potwierdzenie_a"));
     const report::Page& pa = reps[0]->pageStore().pages[0];
     const report::Page& pb = reps[1]->pageStore().pages[0];
     EXPECT_EQ(pa.textOf(QStringLiteral("qrlOdcinek")), QStringLiteral("ODCINEK A"));

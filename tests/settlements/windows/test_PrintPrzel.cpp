@@ -332,6 +332,7 @@ TEST_F(PrintPrzelPrinterTest, AHandlerThatSetsDoneKeepsTheReport)
     printer.OnPrint = [&](std::unique_ptr<report::Report>& rep, bool& done) {
         ++calls;
         EXPECT_TRUE(rep->prepared());
+        printer.Print(); // a print while one runs is ignored
         done = true;
     };
     printer.Print(); // plain paper with Preview: no preview is shown

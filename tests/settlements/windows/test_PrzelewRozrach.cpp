@@ -84,9 +84,8 @@ TEST_F(PreparePrzelewTest, NothingMarkedAsksBeforeAnEmptyForm)
     EXPECT_EQ(dialogs.dialogs().size(), 1u);
 
     dialogs.answerDialog([](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("btnTak"))->click(); });
-    dialogs.answerDialog([&](QDialog& d) {
-        d.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
-    });
+    dialogs.answerDialog(
+        [&](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click(); });
     EXPECT_TRUE(PreparePrzelew(p, {}, true, lookUp));
     EXPECT_EQ(p.Pozostale.Kwota, 0);
     EXPECT_TRUE(p.NaDobro.Nazwa.isEmpty());
