@@ -36,7 +36,8 @@ TEST_F(StatementsTest, SmallYearSumsBySideWithTheResultAndTheOpeningBalance)
         ASSERT_TRUE(b);
         // The cash's period balance lies on Ma: its Wn assignment takes none of it.
         EXPECT_EQ(b->Kwoty(240), (TWynikFinansowy{0, 1500, 1300}));
-        EXPECT_EQ(b->Uwagi(), QStringList{QStringLiteral("Saldo Ma konta 100 nie jest ujęte w żadnej pozycji.")});
+        EXPECT_EQ(b->Uwagi(),
+                  QStringList{QStringLiteral("Saldo Ma konta 100 nie jest ujęte w żadnej pozycji.")});
         EXPECT_EQ(b->Wynik(), (TWynikFinansowy{-200, 500, 300}));
         EXPECT_EQ(b->Kwoty(300), (TWynikFinansowy{-200, 1500, 1300}));
         ASSERT_TRUE(b->Rachunek()) << "kept for the electronic statement";

@@ -148,4 +148,18 @@ TEST_F(DefBilansTest, WithoutTheDefinitionsRightNothingChanges)
     EXPECT_TRUE(dialogs.messages()[0].request.text.contains(QStringLiteral("Brak uprawnień")));
 }
 
+// Storing and zeroing the statement take the right of the statements' menu entry.
+TEST_F(DefBilansTest, WithoutTheStatementsRightTheStoredStatementStaysAsItIs)
+{
+    smallBook();
+    auto rw = CreateRachunekWyn(okres(), false, false, QStringLiteral("ZESTSALDRACH"), false, false);
+    ASSERT_TRUE(rw);
+    loginAs(QStringLiteral("OLA"), QStringLiteral("1-100,102-255"));
+    dialogs.answer(mrOk);
+    EXPECT_FALSE(rw->Zapamietaj());
+    EXPECT_FALSE(rw->Zapamietany());
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00022QZ where SUMNAR is not null")), 0);
+    EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("Brak uprawnień")));
+}
+
 } // namespace

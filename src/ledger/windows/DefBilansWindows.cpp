@@ -19,17 +19,21 @@
 #include "services/Services.h"
 #include "services/WaitCursor.h"
 #include "ui/DBGridSel.h"
+#include "ui/DialogKeys.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoInfoWindow.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -114,12 +118,61 @@ TDefZestawieniaBase::TDefZestawieniaBase(Kind kind, QWidget* parent)
     btnUsunWn = addButton(QStringLiteral("Usuń"), QStringLiteral("btnUsunWn"));
     btnUsunMa = addButton(QStringLiteral("Usuń"), QStringLiteral("btnUsunMa"));
     btnZamknij = addButton(QStringLiteral("&Zamknij"), QStringLiteral("btnZamknij"));
-    connect(btnDodajWn, &QPushButton::clicked, this, [this] { AddKonta(kStronaWn); });
-    connect(btnDodajMa, &QPushButton::clicked, this, [this] { AddKonta(kStronaMa); });
-    connect(btnWnMa, &QPushButton::clicked, this, [this] { AddKonta(kStronaObie); });
-    connect(btnUsunWn, &QPushButton::clicked, this, [this] { DeletePrzypisania(kStronaWn); });
-    connect(btnUsunMa, &QPushButton::clicked, this, [this] { DeletePrzypisania(kStronaMa); });
-    connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
+    // The commands, in the pop-up menu of the grids, on their keys and behind the buttons.
+    pmnDefinicja = new QMenu(this);
+    pmnDefinicja->setObjectName(QStringLiteral("pmnDefinicja"));
+    listkit::ActionTable& table = makeActions(pmnDefinicja);
+    const auto add = [this] { return CanAddKonta(); };
+    table.add({.name = "acnNowyWn",
+               .caption = QStringLiteral("Dodaj WN"),
+               .shortcut = QKeySequence(Qt::ALT | Qt::Key_W),
+               .run = [this] { AddKonta(kStronaWn); },
+               .enabledWhen = add,
+               .buttons = {btnDodajWn}});
+    table.add({.name = "acnNowyMa",
+               .caption = QStringLiteral("Dodaj MA"),
+               .shortcut = QKeySequence(Qt::ALT | Qt::Key_M),
+               .run = [this] { AddKonta(kStronaMa); },
+               .enabledWhen = add,
+               .buttons = {btnDodajMa}});
+    table.add({.name = bilans ? "acnWnMa" : "acnDodajWnMa",
+               .caption = QStringLiteral("WN i MA"),
+               .shortcut = QKeySequence(Qt::ALT | Qt::Key_D),
+               .run = [this] { AddKonta(kStronaObie); },
+               .enabledWhen = add,
+               .buttons = {btnWnMa}});
+    table.add({.name = "acnUsunWn",
+               .caption = QStringLiteral("&Usuń WN"),
+               .run = [this] { DeletePrzypisania(kStronaWn); },
+               .enabledWhen = [this] { return mtbWinien.isActive() && !mtbWinien.isEmpty(); },
+               .buttons = {btnUsunWn}});
+    table.add({.name = "acnUsunMa",
+               .caption = QStringLiteral("U&suń MA"),
+               .run = [this] { DeletePrzypisania(kStronaMa); },
+               .enabledWhen = [this] { return mtbMa.isActive() && !mtbMa.isEmpty(); },
+               .buttons = {btnUsunMa}});
+    table.add(toolRow(Tool::Export));
+    table.add(toolRow(Tool::Print, [this] { return mtbPozycje.isActive() && !mtbPozycje.isEmpty(); }));
+    table.add(closeRow(btnZamknij));
+    for (TDBGridSel* g : {dbgPozycje, dbgWinien, dbgMa}) {
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& at) {
+            actions().refresh();
+            pmnDefinicja->popup(g->viewport()->mapToGlobal(at));
+        });
+    }
+    onKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) {
+        // Enter in a grid opens the pop-up menu in the middle of the screen.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier) &&
+            (focusWidget() == dbgPozycje || focusWidget() == dbgWinien || focusWidget() == dbgMa)) {
+            key = 0;
+            actions().refresh();
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            pmnDefinicja->popup(screen ? screen->geometry().center() : QPoint());
+            return;
+        }
+        HandleDialogKeys(this, key, modifiers, leftControl_);
+    };
     dsePozycje->onDataChange = [this](db::DataSource&, db::Field*) { UpdateLists(); };
 }
 
@@ -236,13 +289,7 @@ void TDefZestawieniaBase::UpdateLists()
 {
     loadList(mtbWinien, QStringLiteral("W"));
     loadList(mtbMa, QStringLiteral("M"));
-    const bool add = CanAddKonta();
-    btnDodajWn->setEnabled(add);
-    btnDodajMa->setEnabled(add);
-    btnWnMa->setEnabled(add);
-    btnUsunWn->setEnabled(!mtbWinien.isEmpty());
-    btnUsunMa->setEnabled(!mtbMa.isEmpty());
-    sbnDruk->setEnabled(!mtbPozycje.isEmpty());
+    actions().refresh();
 }
 
 void TDefZestawieniaBase::showErrors(const QString& lines)

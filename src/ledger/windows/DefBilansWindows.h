@@ -15,6 +15,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class TDBGridSel;
@@ -53,6 +54,7 @@ public:
     TBitSelect bstWn, bstMa;
     QPushButton *btnDodajWn, *btnDodajMa, *btnWnMa, *btnUsunWn, *btnUsunMa, *btnZamknij;
     QToolButton *sbnEksport, *sbnDruk;
+    QMenu* pmnDefinicja;
 
 protected:
     enum class Kind { Bilans, Rachunek };

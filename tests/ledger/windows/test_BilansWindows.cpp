@@ -18,6 +18,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/prnPrev.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -246,12 +247,22 @@ TEST_F(StatementsWindowTest, TheProfitAndLossDefinitionPrintsWithItsKind)
     param(QStringLiteral("RACHWYNPODATK"), QStringLiteral("10"));
     rachPoz(329, -1, 10, 1, 1, 1);
     rachPoz(330, 329, 10, 1, 1, 2);
+    rachPoz(331, 329, 10, 1, 1, 3, {}, "N");
     const int k400 = addKonto(QStringLiteral("400"), QStringLiteral("W"));
     rachKonto(330, k400, "M");
     ShowRachunekDef();
     ASSERT_TRUE(frmRachunek);
     TfrmRachunek& w = *frmRachunek;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Rachunek Zysków i Strat - kalkulacyjny od 2016"));
+    // A position marked "N" takes no accounts from any adding command or key.
+    w.mtbPozycje.locate(QStringLiteral("ID"), 331);
+    w.UpdateLists();
+    for (const char* name : {"acnNowyWn", "acnNowyMa", "acnDodajWnMa"})
+        EXPECT_FALSE(w.findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(w.btnWnMa->isEnabled());
+    w.mtbPozycje.locate(QStringLiteral("ID"), 330);
+    w.UpdateLists();
+    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("acnNowyWn"))->isEnabled());
     QString text;
     answerPreviewPdf(text);
     w.Drukuj();
