@@ -337,3 +337,16 @@ bool Cit2DeleteDeklaracja(db::Database& Rok, int RokId, int MiesiacId)
     tx.commit();
     return true;
 }
+
+TCit2Wydruk Cit2Wydruk(int F, int Y)
+{
+    const auto s = [](const char* t) { return QString::fromLatin1(t); };
+    if (F <= 2000) return {s("R00005QZ"), QString(), 0, 0, QString()};
+    if (F == 2001) return {s("R00033QZ"), s("R00034QZ"), 209, 214, s("POZ_20")};
+    if (F == 2002 && Y == 2002) return {s("R00033QZ"), s("R00034QZ"), 210, 215, s("POZ_20")};
+    if (Y == 2003) return {s("R00037QZ"), s("R00036QZ"), 211, 216, s("POZ_51")};
+    if (Y == 2004) return {s("R00039QZ"), s("R00038QZ"), 212, 217, s("POZ_51")};
+    if (Y == 2005) return {s("R00039QZ"), s("R00038QZ"), 213, 218, s("POZ_51")};
+    if (Y >= 2006) return {s("R00041QZ"), s("R00040QZ"), 219, 220, s("POZ_52")};
+    return {};
+}

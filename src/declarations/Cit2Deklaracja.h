@@ -82,3 +82,15 @@ TOkresDeklaracji Cit2NowyOkres(int LiczbaDeklaracji, int OstatniRok, int Ostatni
 // form versions and annexes) in one transaction. Refuses (false, nothing
 // deleted) any period but the newest stored one.
 bool Cit2DeleteDeklaracja(db::Database& Rok, int RokId, int MiesiacId);
+
+// What prints a stored CIT-2 row: the tables of the declaration and its annex,
+// the print library's form sets and the declaration field whose positive value
+// makes the annex print. F: the year of the fiscal year's start, Y: the row's
+// year. DeklaracjaSet 0: the row cannot be printed (a year of 2000 or before).
+struct TCit2Wydruk
+{
+    QString Tabela, TabelaZalacznika;
+    int DeklaracjaSet = 0, ZalacznikSet = 0;
+    QString PoleZalacznika;
+};
+TCit2Wydruk Cit2Wydruk(int F, int Y);

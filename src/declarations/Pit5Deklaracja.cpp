@@ -192,3 +192,38 @@ bool PitDeleteDeklaracja(db::Database& Global, bool Pit5L, int IdWlasciciela, in
     tx.commit();
     return true;
 }
+
+TPitWydruk PitWydruk(int Rok, bool Pit5L)
+{
+    TPitWydruk w;
+    const auto s = [](const char* t) { return QString::fromLatin1(t); };
+    if (Rok <= 2000)
+        w.Tabela = s("D00003QZ");
+    else if (Rok == 2001)
+        w.Tabela = s("D00014QZ");
+    else if (Rok == 2002)
+        w.Tabela = s("D00015QZ");
+    else if (Rok <= 2004)
+        w.Tabela = Pit5L ? s("D00018QZ") : s("D00017QZ");
+    else
+        w.Tabela = Pit5L ? s("D00018QZ") : s("D00019QZ");
+    w.SzukajZalacznika = Rok >= 2002;
+    if (Rok >= 2004) w.Deklaracja = Pit5L ? 1 : 0;
+    if (Rok <= 2000) return w;
+    if (Rok == 2001) {
+        w.Set = 101;
+    } else if (Rok == 2002) {
+        w.Set = 102;
+        w.PoleZalacznika = s("POZ_128");
+    } else if (Rok == 2003) {
+        w.Set = 103;
+        w.PoleZalacznika = s("POZ_130");
+    } else if (Rok == 2004) {
+        w.Set = Pit5L ? 106 : 104;
+        w.PoleZalacznika = Pit5L ? s("POZ_79") : s("POZ_130");
+    } else {
+        w.Set = Pit5L ? 107 : 105;
+        w.PoleZalacznika = Pit5L ? s("POZ_79") : s("POZ_146");
+    }
+    return w;
+}

@@ -65,3 +65,18 @@ TPitOkres PitNowyOkres(bool Pusta, int NajnowszyRok, int NajnowszyMiesiac, int P
 // (false, nothing deleted) any other month; the newest is read inside the
 // transaction, so a month another workstation added meanwhile is not bypassed.
 bool PitDeleteDeklaracja(db::Database& Global, bool Pit5L, int IdWlasciciela, int RokId, int MiesiacId);
+
+// What prints a stored PIT-5 or PIT-5L of a year: the declaration table, the
+// print library's main form set and the declaration field whose positive value
+// adds the PIT-5/A set 108; whether the annex row is looked for at all, and
+// with which DEKLARACJA (-1: any). Set 0: nothing prints (2000 and before).
+struct TPitWydruk
+{
+    QString Tabela;
+    int Set = 0;
+    QString PoleZalacznika; // empty: the annex never prints
+    bool SzukajZalacznika = false;
+    int Deklaracja = -1;
+};
+TPitWydruk PitWydruk(int Rok, bool Pit5L);
+constexpr int kPit5ASet = 108;

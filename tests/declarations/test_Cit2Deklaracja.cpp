@@ -203,3 +203,29 @@ TEST_F(Cit2Usuwanie, OnlyTheNewestIsDeletedFromEveryTable)
     EXPECT_TRUE(Cit2DeleteDeklaracja(*rok, 2024, 1));
     EXPECT_EQ(count("R00041QZ") + count("R00040QZ"), 0);
 }
+
+TEST(Cit2Wydruk, FormSetsByYear)
+{
+    struct Case
+    {
+        int f, y, set, annexSet;
+        const char *table, *annex, *field;
+    } cases[] = {
+        {2000, 2000, 0, 0, "R00005QZ", "", ""},
+        {2001, 2001, 209, 214, "R00033QZ", "R00034QZ", "POZ_20"},
+        {2001, 2002, 209, 214, "R00033QZ", "R00034QZ", "POZ_20"}, // a year from 2001 into 2002
+        {2002, 2002, 210, 215, "R00033QZ", "R00034QZ", "POZ_20"},
+        {2003, 2003, 211, 216, "R00037QZ", "R00036QZ", "POZ_51"},
+        {2004, 2004, 212, 217, "R00039QZ", "R00038QZ", "POZ_51"},
+        {2005, 2005, 213, 218, "R00039QZ", "R00038QZ", "POZ_51"},
+        {2023, 2024, 219, 220, "R00041QZ", "R00040QZ", "POZ_52"},
+    };
+    for (const Case& c : cases) {
+        const TCit2Wydruk w = Cit2Wydruk(c.f, c.y);
+        EXPECT_EQ(w.DeklaracjaSet, c.set) << c.f << "/" << c.y;
+        EXPECT_EQ(w.ZalacznikSet, c.annexSet);
+        EXPECT_EQ(w.Tabela, QLatin1String(c.table));
+        EXPECT_EQ(w.TabelaZalacznika, QLatin1String(c.annex));
+        EXPECT_EQ(w.PoleZalacznika, QLatin1String(c.field));
+    }
+}

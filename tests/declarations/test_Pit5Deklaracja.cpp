@@ -228,3 +228,33 @@ TEST_F(PitUsuwanie, DeleteNewestRefusesAnyOtherMonth)
     EXPECT_EQ(annexes(), QStringLiteral("11/0 11/1 12/1"));
     EXPECT_EQ(count(QStringLiteral("IDWLASCICIELA = 2")), 1);
 }
+
+TEST(PitWydruk, FormSetsByYearAndKind)
+{
+    struct Case
+    {
+        int rok;
+        bool pit5l;
+        int set;
+        const char *table, *field;
+        bool annexRow;
+        int kind;
+    } cases[] = {
+        {2000, false, 0, "D00003QZ", "", false, -1},
+        {2001, true, 101, "D00014QZ", "", false, -1},
+        {2002, false, 102, "D00015QZ", "POZ_128", true, -1},
+        {2003, true, 103, "D00018QZ", "POZ_130", true, -1},
+        {2004, false, 104, "D00017QZ", "POZ_130", true, 0},
+        {2004, true, 106, "D00018QZ", "POZ_79", true, 1},
+        {2005, false, 105, "D00019QZ", "POZ_146", true, 0},
+        {2024, true, 107, "D00018QZ", "POZ_79", true, 1},
+    };
+    for (const Case& c : cases) {
+        const TPitWydruk w = PitWydruk(c.rok, c.pit5l);
+        EXPECT_EQ(w.Set, c.set) << c.rok << c.pit5l;
+        EXPECT_EQ(w.Tabela, QLatin1String(c.table)) << c.rok << c.pit5l;
+        EXPECT_EQ(w.PoleZalacznika, QLatin1String(c.field)) << c.rok;
+        EXPECT_EQ(w.SzukajZalacznika, c.annexRow) << c.rok;
+        EXPECT_EQ(w.Deklaracja, c.kind) << c.rok;
+    }
+}
