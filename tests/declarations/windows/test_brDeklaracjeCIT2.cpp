@@ -10,7 +10,13 @@
 #include "platform/widgets/DataSourceComponent.h"
 #include "support/gui/DialogHandler.h"
 
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
+#include "support/TempDir.h"
+#include "ui/prnPrev.h"
+
 #include <QAction>
+#include <QFileInfo>
 
 namespace {
 
@@ -76,6 +82,7 @@ protected:
     zotest::DialogHandler dialogs;
     std::unique_ptr<TfrmBrDeklaracjeCIT> w;
     QStringList opened;
+    zotest::TempDir temp;
 };
 
 } // namespace
@@ -155,4 +162,41 @@ TEST_F(ListaCIT2, EachActionNeedsItsRight)
     EXPECT_EQ(dialogs.messages().size(), 3u);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(count("R00041QZ"), 1);
+}
+
+TEST_F(ListaCIT2, PrintsTheDeclarationAndItsAnnexThroughTheLibraryToPdf)
+{
+    TPrintPit5Library::SetFolder(QStringLiteral(ZO_TAXPRINT_DIR));
+    struct Restore
+    {
+        ~Restore()
+        {
+            delete frmPrintPreview;
+            TPrintPit5Library::SetFolder(QString());
+        }
+    } restore;
+    add(2024, 7);
+    add(2024, 8);
+    exec(year(),
+         QStringLiteral("update R00041QZ set POZ_1 = '1234563218', POZ_19 = 1000, POZ_45 = 190, POZ_52 = "
+                        "case MIESIAC_ID when 7 then 1 else 0 end"));
+    bind();
+    for (const auto& [mies, pages] : {std::pair{8, 2}, std::pair{7, 4}}) {
+        ASSERT_TRUE(
+            DM->qryCIT2.locate(QStringLiteral("ROK_ID;MIESIAC_ID"), QVariant(QVariantList{2024, mies})));
+        w->PrintDeklaracja(false);
+        ASSERT_NE(frmPrintPreview, nullptr);
+        EXPECT_EQ(frmPrintPreview->reportCount(), pages) << mies;
+        report::PageStore all;
+        for (int n = 0; n < frmPrintPreview->reportCount(); ++n) {
+            report::Report* r = frmPrintPreview->reportAt(n);
+            r->prepare();
+            all.pages.push_back(r->pageStore().pages.front());
+        }
+        const QString pdf = temp.path() + QStringLiteral("/cit2-%1.pdf").arg(mies);
+        report::writePdf(all, pdf);
+        EXPECT_GT(QFileInfo(pdf).size(), 1000);
+        delete frmPrintPreview;
+        w->AfterPrint();
+    }
 }
