@@ -1,6 +1,7 @@
 #include "declarations/windows/DeclarationsWindowServices.h"
 
 #include "declarations/windows/DeklaracjeLaunchers.h"
+#include "declarations/windows/DeklaracjePIT5.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
 #include "services/Services.h"
 
@@ -19,4 +20,6 @@ void registerDeclarationsWindowServices()
 
     // The income-tax lists.
     services::declarationLists().BrDeklaracjeCIT = [] { return new TfrmBrDeklaracjeCIT; };
+    services::declarationLists().DeklaracjePIT5 = [] { return new TfrmDeklaracjePIT5(false); };
+    services::declarationLists().DeklaracjePIT5L = [] { return new TfrmDeklaracjePIT5(true); };
 }
