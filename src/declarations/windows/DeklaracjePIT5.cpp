@@ -80,6 +80,12 @@ TfrmDeklaracjePIT5::TfrmDeklaracjePIT5(bool Pit5L, QWidget* parent)
         q->setDatabaseName(QStringLiteral("dbGlobal"));
         q->setSessionName(QStringLiteral("ssnGlobal"));
     }
+    // The launcher opens the shared list query before it binds the owners: until
+    // an owner is chosen the list is that of no owner, not an error.
+    if (DMG) {
+        db::Param& p = (Pit5L ? DMG->qryPIT5L : DMG->qryPIT5).paramByName(QStringLiteral("IDWLASC"));
+        if (!p.isAssigned()) p.setAsInt(-1);
+    }
     onNowy = [this] { acnNowyExecute(); };
     onEdycja = [this] { acnEdycjaExecute(); };
     onUsun = [this] { acnUsunExecute(); };
