@@ -2,6 +2,7 @@
 
 #include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/DeklaracjePIT5.h"
+#include "declarations/windows/PreViewCIT2_V17.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
 #include "services/Services.h"
 
@@ -20,6 +21,12 @@ void registerDeclarationsWindowServices()
 
     // The income-tax lists.
     services::declarationLists().BrDeklaracjeCIT = [] { return new TfrmBrDeklaracjeCIT; };
+    TfrmBrDeklaracjeCIT::FormularzCIT2() = [](bool IsNew, int Rok, int Miesiac) {
+        TfrmPreViewCIT2_V17 form;
+        form.Nowa = IsNew;
+        form.SetOkres(Rok, Miesiac);
+        return form.showModal() == mrOk;
+    };
     services::declarationLists().DeklaracjePIT5 = [] { return new TfrmDeklaracjePIT5(false); };
     services::declarationLists().DeklaracjePIT5L = [] { return new TfrmDeklaracjePIT5(true); };
 }
