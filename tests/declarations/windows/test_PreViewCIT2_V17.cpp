@@ -2,12 +2,19 @@
 // month, saved in both tables; a non-standard period asked about before saving.
 #include "OpenYearFixture.h"
 #include "app/DMServer.h"
+#include "declarations/windows/DeclarationsWindowServices.h"
+#include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/PreViewCIT2_V17.h"
+#include "declarations/windows/brDeklaracjeCIT2.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "services/Services.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
+#include "ui/WindowHelpers.h"
 
+#include <QAction>
+#include <QMdiArea>
 #include <QPushButton>
 
 namespace {
@@ -100,5 +107,36 @@ TEST_F(FormularzCIT2, ANonStandardPeriodIsAskedAboutBeforeSaving)
     EXPECT_EQ(form.showModal(), mrCancel);
     EXPECT_TRUE(dialogs.messages().back().request.text.startsWith(
         QStringLiteral("Deklaracja została sporządzona za niestandardowy okres.")));
+    EXPECT_EQ(value(year(), QStringLiteral("select count(*) from R00041QZ")).toInt(), 0);
+}
+
+TEST_F(FormularzCIT2, FromTheMainWindowsCommandThroughTheListToTheStoredDeclaration)
+{
+    registerDeclarationsWindowServices();
+    QMdiArea area;
+    SetMdiArea(&area);
+    struct Restore
+    {
+        ~Restore()
+        {
+            if (frmBrDeklaracjeCIT) frmBrDeklaracjeCIT->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            SetMdiArea(nullptr);
+            services::declarationLists() = {};
+            TfrmBrDeklaracjeCIT::FormularzCIT2() = {};
+        }
+    } restore;
+    services::declarations().openCIT2();
+    auto* list = dynamic_cast<TfrmBrDeklaracjeCIT*>(frmBrDeklaracjeCIT.data());
+    ASSERT_NE(list, nullptr);
+    dialogs.answerDialog(
+        [](QDialog& d) { zotest::click(static_cast<TfrmPreViewCIT2_V17&>(d).btnZatwierdz); });
+    dialogs.answer(mrNo); // no printout
+    list->acnNowy->trigger();
+    EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Czy chcesz wydrukować deklarację?"));
+    EXPECT_EQ(list->GetMiesiacId(), 7);
+    EXPECT_EQ(list->GetKwotaPrzelewu(), 114);
+    dialogs.answer(mrYes);
+    list->acnUsun->trigger();
     EXPECT_EQ(value(year(), QStringLiteral("select count(*) from R00041QZ")).toInt(), 0);
 }
