@@ -1,6 +1,7 @@
 // The CIT-2 declaration window; see PreViewCIT2_V17.h.
 #include "declarations/windows/PreViewCIT2_V17.h"
 
+#include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "services/Services.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -103,6 +105,11 @@ TfrmPreViewCIT2_V17::TfrmPreViewCIT2_V17(QWidget* parent)
     };
     auto s1 = page("CIT-2 Str.1", "tsStr1");
     edits(s1, dsCIT2, "dbePoz_", {{1, 1}, {4, 6}});
+    btnPoz_6 = new QPushButton(QStringLiteral("Wybierz urząd skarbowy..."), s1.first);
+    btnPoz_6->setObjectName(QStringLiteral("btnPoz_6"));
+    btnPoz_6->setAutoDefault(false);
+    s1.second->addRow(QString(), btnPoz_6);
+    connect(btnPoz_6, &QPushButton::clicked, this, [this] { dbePoz_6ButtonClick(); });
     dbePoz_7_1 =
         new QCheckBox(QStringLiteral("1. złożenie po raz pierwszy deklaracji za dany okres"), s1.first);
     dbePoz_7_1->setObjectName(QStringLiteral("dbePoz_7_1"));
@@ -207,6 +214,18 @@ void TfrmPreViewCIT2_V17::formShow()
     dbePoz_7_1->setChecked(cel == QLatin1String("1"));
     dbePoz_7_2->setChecked(cel == QLatin1String("2"));
     focusPosition(QStringLiteral("dbePoz_6"));
+}
+
+void TfrmPreViewCIT2_V17::dbePoz_6ButtonClick()
+{
+    const auto& choose = services::windows().chooseUrzad;
+    if (!choose || !DMKonta || !editing() || choose() != mrOk) return;
+    db::Dataset& u = DMKonta->tblFirmRokDLGUrzad;
+    const auto text = [&u](const char* name) { return u.fieldByName(QLatin1String(name)).asString(); };
+    tblCIT2_->fieldByName(QStringLiteral("POZ_6"))
+        .setAsString(text("NAZWA") + QStringLiteral(", ul. ") + text("ULICA") + QLatin1Char(' ') +
+                     text("DOM") + QLatin1Char(' ') + text("KODPOCZTOWY") + QLatin1Char(' ') +
+                     text("MIASTO"));
 }
 
 void TfrmPreViewCIT2_V17::setPurpose(bool First)

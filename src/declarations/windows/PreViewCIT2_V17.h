@@ -36,6 +36,8 @@ public:
     // Header: the period, the firm and the books; Carry: from the previous
     // declaration; Derive: the positions that follow. False when a check stopped it.
     bool ComputeDeklaracja(bool Header, bool Carry, bool Derive);
+    // The office chooser of the main window; the chosen office becomes POZ_6.
+    void dbePoz_6ButtonClick();
 
     db::Table& tblCIT2() { return *tblCIT2_; }
     db::Table& tblCITO() { return *tblCITO_; }
@@ -43,6 +45,7 @@ public:
     QTabWidget* pcDeklaracja;
     QCheckBox* dbePoz_7_1;
     QCheckBox* dbePoz_7_2;
+    QPushButton* btnPoz_6;
     QPushButton* btnZatwierdz;
     QPushButton* btnAnuluj;
     QPushButton* btnPrzelicz;

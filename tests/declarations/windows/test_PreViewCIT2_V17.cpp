@@ -1,6 +1,7 @@
 // The CIT-2 window: a new declaration computed from the books and the previous
 // month, saved in both tables; a non-standard period asked about before saving.
 #include "OpenYearFixture.h"
+#include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 #include "declarations/windows/DeclarationsWindowServices.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
@@ -139,4 +140,31 @@ TEST_F(FormularzCIT2, FromTheMainWindowsCommandThroughTheListToTheStoredDeclarat
     dialogs.answer(mrYes);
     list->acnUsun->trigger();
     EXPECT_EQ(value(year(), QStringLiteral("select count(*) from R00041QZ")).toInt(), 0);
+}
+
+TEST_F(FormularzCIT2, TheChosenOfficeBecomesPosition6)
+{
+    ASSERT_NE(DMKonta, nullptr);
+    exec(year(),
+         QStringLiteral("insert into R00029QZ (ID, NUMER, NAZWA, ULICA, DOM, KODPOCZTOWY, MIASTO) values "
+                        "(1, 1, 'Urząd Skarbowy Kraków-Podgórze', 'Wadowicka', '10', '30-415', 'Kraków')"));
+    auto& choose = services::windows().chooseUrzad;
+    const auto saved = choose;
+    choose = [] {
+        DMKonta->tblFirmRokDLGUrzad.close();
+        DMKonta->tblFirmRokDLGUrzad.open();
+        return DMKonta->tblFirmRokDLGUrzad.locate(QStringLiteral("ID"), 1) ? mrOk : mrCancel;
+    };
+    TfrmPreViewCIT2_V17 form;
+    form.SetOkres(2024, 7);
+    dialogs.answerDialog([](QDialog& d) {
+        auto& w = static_cast<TfrmPreViewCIT2_V17&>(d);
+        zotest::click(w.btnPoz_6);
+        EXPECT_EQ(w.tblCIT2().fieldByName(QStringLiteral("POZ_6")).asString(),
+                  QStringLiteral("Urząd Skarbowy Kraków-Podgórze, ul. Wadowicka 10 30-415 Kraków"));
+        zotest::click(w.btnAnuluj);
+    });
+    form.showModal();
+    choose = saved;
+    DMKonta->tblFirmRokDLGUrzad.close();
 }
