@@ -1,6 +1,9 @@
 #include "declarations/windows/DeclarationsWindowServices.h"
 
 #include "declarations/windows/DeklaracjeLaunchers.h"
+#include "declarations/windows/DeklaracjePIT5.h"
+#include "declarations/windows/PreViewCIT2_V17.h"
+#include "declarations/windows/brDeklaracjeCIT2.h"
 #include "services/Services.h"
 
 void registerDeclarationsWindowServices()
@@ -15,4 +18,15 @@ void registerDeclarationsWindowServices()
     d.openVATUEK = [] { OpenDeklaracjeVATUEK(); };
     d.openVAT27 = [] { OpenDeklaracjeVAT27(); };
     d.openJpkVAT7 = [] { OpenDeklaracjeJpkVAT7(); };
+
+    // The income-tax lists.
+    services::declarationLists().BrDeklaracjeCIT = [] { return new TfrmBrDeklaracjeCIT; };
+    TfrmBrDeklaracjeCIT::FormularzCIT2() = [](bool IsNew, int Rok, int Miesiac) {
+        TfrmPreViewCIT2_V17 form;
+        form.Nowa = IsNew;
+        form.SetOkres(Rok, Miesiac);
+        return form.showModal() == mrOk;
+    };
+    services::declarationLists().DeklaracjePIT5 = [] { return new TfrmDeklaracjePIT5(false); };
+    services::declarationLists().DeklaracjePIT5L = [] { return new TfrmDeklaracjePIT5(true); };
 }

@@ -1,0 +1,188 @@
+// The PIT-5 and PIT-5L lists: the month after the newest, the refused years,
+// the flat-rate question, deleting the newest whatever row is selected, the
+// rights, and the stored declaration that cannot print without its annex.
+#include "OpenYearFixture.h"
+#include "app/DMGServer.h"
+#include "app/ZoUser.h"
+#include "declarations/windows/DeklaracjePIT5.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/DataSourceComponent.h"
+#include "support/gui/DialogHandler.h"
+#include "ui/prnPrev.h"
+
+namespace {
+
+class ListaPIT5 : public zotest::OpenYearTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenYearTest::SetUp();
+        TfrmDeklaracjePIT5::FormularzPIT() = [this](bool pit5l, int rok, int mies, int owner, bool isNew) {
+            opened << QStringLiteral("%1 %2 %3/%4 #%5")
+                          .arg(pit5l ? QStringLiteral("PIT-5L") : QStringLiteral("PIT-5"))
+                          .arg(isNew ? QStringLiteral("nowa") : QStringLiteral("edycja"))
+                          .arg(mies)
+                          .arg(rok)
+                          .arg(owner);
+            return false;
+        };
+    }
+    void TearDown() override
+    {
+        TfrmDeklaracjePIT5::FormularzPIT() = {};
+        w.reset();
+        DMG->qryPIT5.close();
+        DMG->qryPIT5L.close();
+        DMG->tblGlobalUdzialowiec.close();
+        EXPECT_EQ(dialogs.pendingAnswers(), 0);
+        OpenYearTest::TearDown();
+    }
+    db::Database& global() { return DMG->dbGlobal; }
+    void owner(int id, int deklaracja = 0)
+    {
+        exec(global(),
+             QStringLiteral(
+                 "insert into D00008QZ (ID, NUMER, NAZWISKO, NIP, DEKLARACJA) values (?, ?, 'Nowak', "
+                 "'1234563218', ?)"),
+             {id, id, deklaracja});
+    }
+    void add(int idWlasc, int rok, int mies)
+    {
+        exec(global(),
+             QStringLiteral(
+                 "insert into D00019QZ (IDWLASCICIELA, ROKID, MIESIACID, WERSJA) values (?, ?, ?, 14)"),
+             {idWlasc, rok, mies});
+        exec(global(),
+             QStringLiteral(
+                 "insert into D00016QZ (IDWLASCICIELA, ROKID, MIESIACID, DEKLARACJA) values (?, ?, ?, 0)"),
+             {idWlasc, rok, mies});
+    }
+    void open(bool pit5l = false)
+    {
+        w = std::make_unique<TfrmDeklaracjePIT5>(pit5l);
+        DMG->tblGlobalUdzialowiec.close();
+        DMG->tblGlobalUdzialowiec.open();
+        db::Query& q = pit5l ? DMG->qryPIT5L : DMG->qryPIT5;
+        q.close();
+        w->dseMain->setDataSet(&q);
+        w->dseUdzial->setDataSet(&DMG->tblGlobalUdzialowiec);
+        w->dseUdzialDataChange();
+    }
+    int count(const QString& where)
+    {
+        return value(global(), QStringLiteral("select count(*) from D00019QZ where ") + where).toInt();
+    }
+    QString lastText() const
+    {
+        return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
+    }
+
+    zotest::DialogHandler dialogs;
+    std::unique_ptr<TfrmDeklaracjePIT5> w;
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(ListaPIT5, NewDeclarationIsForTheMonthAfterTheNewest)
+{
+    owner(1);
+    open();
+    w->acnNowyExecute(); // none yet: the first month of the fiscal year
+    add(1, 2006, 12);
+    add(1, 2006, 11);
+    open();
+    w->acnNowyExecute();
+    EXPECT_EQ(opened,
+              (QStringList{QStringLiteral("PIT-5 nowa 7/2024 #1"), QStringLiteral("PIT-5 nowa 1/2007 #1")}));
+}
+
+TEST_F(ListaPIT5, OlderYearsAndTheFlatRateQuestion)
+{
+    owner(1, 1);
+    add(1, 2005, 5);
+    open();
+    dialogs.answer(mrOk);
+    w->acnNowyExecute(); // June 2005: not for a PIT-5
+    EXPECT_EQ(lastText(),
+              QStringLiteral("Podgląd starszych deklaracji jest niedostępny w tej wersji programu."));
+    dialogs.answer(mrOk);
+    w->acnEdycjaExecute();
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    add(1, 2005, 12);
+    open();
+    dialogs.answer(mrNo);
+    w->acnNowyExecute();
+    EXPECT_TRUE(lastText().startsWith(
+        QStringLiteral("Wybrany udziałowiec ma zadeklarowane rozliczanie wg stawki 19%.")));
+    EXPECT_TRUE(opened.isEmpty());
+    dialogs.answer(mrYes);
+    w->acnNowyExecute();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("PIT-5 nowa 1/2006 #1")});
+}
+
+TEST_F(ListaPIT5, DeleteTakesTheNewestWhateverIsSelected)
+{
+    owner(1);
+    owner(2);
+    for (int m : {10, 11, 12})
+        add(1, 2006, m);
+    add(2, 2007, 1);
+    open();
+    db::Dataset& ds = DMG->qryPIT5;
+    ASSERT_TRUE(ds.locate(QStringLiteral("ROKID;MIESIACID"), QVariant(QVariantList{2006, 10})));
+    dialogs.answer(mrNo);
+    w->acnUsunExecute();
+    EXPECT_EQ(count(QStringLiteral("IDWLASCICIELA = 1")), 3);
+    ASSERT_TRUE(ds.locate(QStringLiteral("ROKID;MIESIACID"), QVariant(QVariantList{2006, 10})));
+    dialogs.answer(mrYes);
+    w->acnUsunExecute();
+    EXPECT_EQ(lastText(), QStringLiteral("Czy chcesz usunąć deklarację za ostatni miesiąc?"));
+    EXPECT_EQ(value(global(),
+                    QStringLiteral("select group_concat(MIESIACID) from D00019QZ where IDWLASCICIELA = 1"))
+                  .toString(),
+              QStringLiteral("10,11"));
+    EXPECT_EQ(
+        value(global(), QStringLiteral("select count(*) from D00016QZ where IDWLASCICIELA = 1")).toInt(), 2);
+    EXPECT_EQ(count(QStringLiteral("IDWLASCICIELA = 2")), 1);
+}
+
+TEST_F(ListaPIT5, EachActionNeedsItsRightAndANewOneAnOwner)
+{
+    open();
+    dialogs.answer(mrOk);
+    w->acnNowyExecute();
+    EXPECT_EQ(lastText(),
+              QStringLiteral("Przed obliczeniem deklaracji PIT-5 należy zdefiniować udziałowców."));
+    owner(1);
+    add(1, 2024, 7);
+    const int id = addUser(QStringLiteral("EWA"), QStringLiteral("Ewa"), QStringLiteral("tajne1"));
+    suite->grantUser(QStringLiteral("EWA"), mQZ, 1, QStringLiteral("1-61,65-255"));
+    ASSERT_EQ(user->LoadUser(id), 1);
+    ASSERT_EQ(user->LoadRights(mQZ, suite->firmId(1)), 1);
+    open(false);
+    for (auto action : {&TfrmDeklaracjePIT5::acnNowyExecute, &TfrmDeklaracjePIT5::acnEdycjaExecute,
+                        &TfrmDeklaracjePIT5::acnUsunExecute}) {
+        dialogs.answer(mrOk);
+        ((*w).*action)();
+    }
+    EXPECT_EQ(dialogs.messages().size(), 4u);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 1);
+}
+
+TEST_F(ListaPIT5, AStoredDeclarationWithoutItsAnnexRowDoesNotPrint)
+{
+    owner(1);
+    exec(global(),
+         QStringLiteral("insert into D00019QZ (IDWLASCICIELA, ROKID, MIESIACID, WERSJA) values (1, 2024, "
+                        "7, 14)"));
+    open();
+    dialogs.answer(mrOk);
+    w->PrintDeklaracja(true);
+    EXPECT_EQ(lastText(), QStringLiteral("Nie znaleziono deklaracji PIT5A."));
+    EXPECT_EQ(frmPrintPreview, nullptr);
+    w->AfterPrint();
+}
