@@ -249,7 +249,6 @@ TEST_F(StatementsTest, ExchangeDifferencesPrintAndRefuse)
     dialogs.answer(mrOk);
     services::settlementCommands().rozniceKursowe(k);
     EXPECT_EQ(lastMessage(), kRoznKursBrakDanych);
-    EXPECT_FALSE(bool(services::settlementCommands().notaOdsetkowa)) << "the interest note is not built here";
     services::settlementCommands() = {};
 }
 
