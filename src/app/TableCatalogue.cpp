@@ -10,9 +10,11 @@
 #include "app/IdCounters.h"
 #include "app/UniqueOrders.h"
 #include "platform/db/Database.h"
+#include "platform/db/Sqlite.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
@@ -196,6 +198,12 @@ const char* const kCitIds = "ROK_ID integer, MIESIAC_ID integer, WERSJA integer"
 
 const char* const kParams = "PARNAME string 20, PARVALUE string 255";
 
+// Attachments of the declarations filed on PDF forms: one row per field of an attachment.
+const char* const kZalacznikiKey = "ID_ZALACZNIKA;NAZWA_POLA";
+const char* const kZalacznikiFields =
+    "ID_DEKLARACJI integer, ID_ZALACZNIKA integer, NAZWA_ZALACZNIKA string 20, "
+    "WERSJA_ZALACZNIKA integer, NAZWA_POLA string 60, WARTOSC_POLA memo";
+
 // ---- global location -----------------------------------------------------------
 
 const TableSpec kGlobalTables[] = {
@@ -246,7 +254,12 @@ const TableSpec kGlobalTables[] = {
 // ---- firm location -------------------------------------------------------------
 
 const TableSpec kFirmTables[] = {
+    {"DeklaracjaVat27v02Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVat7Dv8", kVat7Key, "", kVat7Fields},
+    {"DeklaracjaVatUEKv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
+    {"DeklaracjaVatUEKv05Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
+    {"DeklaracjaVatUEv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
+    {"DeklaracjaVatUEv05Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjeVat27v02", "ID", "", kMonthlyById},
     {"DeklaracjeVat7Mv21Vat7Kv15", "ID", "",
      "ID integer, ROK_ID integer, MIESIAC_ID integer, OKRES string 1"},
@@ -305,6 +318,8 @@ const TableSpec kFirmTables[] = {
     {"F00032QZ", kVat7Key, "", kVat7Fields},
     {"F00033QZ", kVat7Key, "", kVat7Fields},
     {"F00034QZ", kVat7Key, "", kVat7Fields},
+    // Named counters of the declarations and JPK files: the last value given out.
+    {"GENERATOR_ID", "NazwaKlucza", "", "NazwaKlucza string 40, WartoscKlucza integer"},
     {"plikiJPK", "Id", "",
      "Id integer, Kategoria integer, DataOd date, DataDo date, Waluta string 3, Status smallint, "
      "DataUtworzenia date, Utworzyl string 8, DataWyslania date, Wyslal string 8, Opis string 250, "
@@ -475,6 +490,52 @@ const db::Schema& Catalogue(LocationKind kind)
     throw std::logic_error("Nieznany rodzaj lokalizacji danych");
 }
 
+namespace {
+
+void CreateGeneratorRows(db::Database& db)
+{
+    struct Counter
+    {
+        const char* name;
+        const char* field;
+        QStringList tables;
+    };
+    const QList<Counter> counters = {
+        {"ZALACZNIK_DEKLARACJI",
+         "ID_ZALACZNIKA",
+         {"DeklaracjaVat27v02Zalaczniki", "DeklaracjaVatUEv04Zalaczniki", "DeklaracjaVatUEKv04Zalaczniki",
+          "DeklaracjaVatUEv05Zalaczniki", "DeklaracjaVatUEKv05Zalaczniki"}},
+        {"DEKLARACJA_VATUE", "ID", {"DeklaracjeVatUEv04", "DeklaracjeVatUEv05"}},
+        {"DEKLARACJA_VATUEK", "ID", {"DeklaracjeVatUEKv04", "DeklaracjeVatUEKv05"}},
+        {"DEKLARACJA_VAT27", "ID", {"DeklaracjeVat27v02"}},
+        {"PLIK_JPK", "Id", {"plikiJPK"}},
+    };
+    db::Transaction t(db);
+    for (const Counter& c : counters) {
+        const QString name = QString::fromLatin1(c.name);
+        {
+            db::Statement st(db.connection(),
+                             QStringLiteral("SELECT count(*) FROM GENERATOR_ID WHERE NazwaKlucza = ?"));
+            st.bind(1, name);
+            if (st.step() && st.int64(0) > 0) continue;
+        }
+        qint64 top = 0;
+        for (const QString& table : c.tables) {
+            db::Statement st(db.connection(), QStringLiteral("SELECT max(") + QString::fromLatin1(c.field) +
+                                                  QStringLiteral(") FROM ") + db::quoteIdentifier(table));
+            if (st.step() && !st.isNull(0)) top = std::max(top, st.int64(0));
+        }
+        db::Statement st(
+            db.connection(),
+            QStringLiteral("INSERT INTO GENERATOR_ID (NazwaKlucza, WartoscKlucza) VALUES (?, ?)"));
+        st.bindAll({name, top});
+        st.exec();
+    }
+    t.commit();
+}
+
+} // namespace
+
 QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind kind)
 {
     return {
@@ -488,6 +549,11 @@ QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind kind)
                  if (k.kind == kMarkerGroupCounter || k.kind == kMarkerCounter)
                      SyncIdCounter(db, k.kind, k.tableNumber);
              }
+         }},
+        // The named counters of a firm, above any id their tables already hold.
+        {4,
+         [kind](db::Database& db) {
+             if (kind == LocationKind::Firm) CreateGeneratorRows(db);
          }},
     };
 }

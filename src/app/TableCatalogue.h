@@ -19,7 +19,8 @@ enum class LocationKind { Global, Firm, Year };
 // Raised with every change to any of the three schemas or their upgrade steps.
 // 2: the unique orders of numbers and codes (UniqueOrders.h).
 // 3: the counter rows of the marker groups and markers in every year.
-constexpr int kCatalogueVersion = 3;
+// 4: the named counters of the declarations (GENERATOR_ID) in every firm.
+constexpr int kCatalogueVersion = 4;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
 const db::Schema& FirmCatalogue();   // F000nnQZ, the declaration tables, plikiJPK

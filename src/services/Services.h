@@ -25,6 +25,8 @@
 
 class QWidget;
 class TPrzelew;
+class TfrmBrDeklaracjeMain;
+class TfrmPreViewDeclarationPDF;
 
 namespace db {
 class Dataset;
@@ -566,6 +568,89 @@ static_assert(sizeof(Declarations) == 11 * sizeof(std::function<void()>), "forEa
 inline Declarations& declarations()
 {
     static Declarations filled;
+    return filled;
+}
+
+// The PDF form windows of the declaration kinds, one slot per window class, filled
+// by the subsystems that build them (VAT-7, VAT-7D, EU VAT: 9 to 11). The
+// declaration dispatcher creates a kind's window through its slot (a new window,
+// owned by the caller); an empty slot: the kind has no form yet.
+struct DeclarationForms
+{
+    using Create = std::function<TfrmPreViewDeclarationPDF*()>;
+    Create PreViewVAT7v16_VAT7Kv10; // kinds 2, 3
+    Create PreViewVAT7D_V7;         // 4
+    Create PreViewVAT7v17_VAT7Kv11; // 5, 6
+    Create PreViewVAT7D_V8;         // 7
+    Create Vat27_V02;               // 8
+    Create PreViewVATUE_V4;         // 13
+    Create PreViewVATUEK_V4;        // 17
+    Create PreViewVAT7v18_VAT7Kv12; // 22, 23
+    Create PreViewVat7v20_Vat7Kv14; // 28, 29
+    Create PreViewVATUE_V5;         // 30
+    Create PreViewVATUEK_V5;        // 35
+    Create PreViewJpkV7Mv21_V7Kv15; // 36, 37
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("PreViewVAT7v16_VAT7Kv10", PreViewVAT7v16_VAT7Kv10);
+        f("PreViewVAT7D_V7", PreViewVAT7D_V7);
+        f("PreViewVAT7v17_VAT7Kv11", PreViewVAT7v17_VAT7Kv11);
+        f("PreViewVAT7D_V8", PreViewVAT7D_V8);
+        f("Vat27_V02", Vat27_V02);
+        f("PreViewVATUE_V4", PreViewVATUE_V4);
+        f("PreViewVATUEK_V4", PreViewVATUEK_V4);
+        f("PreViewVAT7v18_VAT7Kv12", PreViewVAT7v18_VAT7Kv12);
+        f("PreViewVat7v20_Vat7Kv14", PreViewVat7v20_Vat7Kv14);
+        f("PreViewVATUE_V5", PreViewVATUE_V5);
+        f("PreViewVATUEK_V5", PreViewVATUEK_V5);
+        f("PreViewJpkV7Mv21_V7Kv15", PreViewJpkV7Mv21_V7Kv15);
+    }
+};
+static_assert(sizeof(DeclarationForms) == 12 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline DeclarationForms& declarationForms()
+{
+    static DeclarationForms filled;
+    return filled;
+}
+
+// The declaration list windows the launchers of the main window's commands open,
+// one slot per list class, filled by the declaration lists (CIT-2, PIT-5, PIT-5L,
+// JPK-V7, VAT-7, VAT-27 of subsystem 8, VAT-UE and VAT-UEK of subsystem 11). A slot
+// makes a new window; an empty one: the launcher opens an empty list that says the
+// form comes later.
+struct DeclarationLists
+{
+    using Create = std::function<TfrmBrDeklaracjeMain*()>;
+    Create BrDeklaracjeCIT;    // "Deklaracje CIT-2"
+    Create DeklaracjePIT5;     // "Deklaracje PIT-5"
+    Create DeklaracjePIT5L;    // "Deklaracje PIT-5L"
+    Create BrDeklaracjeVAT;    // "Deklaracje VAT-7"
+    Create BrDeklaracjeVATUE;  // "Deklaracje VAT UE"
+    Create BrDeklaracjeVATUEK; // "Korekty deklaracji Vat-UE"
+    Create BrDeklaracjeVAT27;  // "Deklaracje VAT-27"
+    Create BrJpkVAT7;          // "Część deklaracyjna JPK-V7M/JPK-V7K"
+
+    // Every slot with its name, for the checks of what start-up has filled.
+    template <class F> void forEachSlot(F&& f)
+    {
+        f("BrDeklaracjeCIT", BrDeklaracjeCIT);
+        f("DeklaracjePIT5", DeklaracjePIT5);
+        f("DeklaracjePIT5L", DeklaracjePIT5L);
+        f("BrDeklaracjeVAT", BrDeklaracjeVAT);
+        f("BrDeklaracjeVATUE", BrDeklaracjeVATUE);
+        f("BrDeklaracjeVATUEK", BrDeklaracjeVATUEK);
+        f("BrDeklaracjeVAT27", BrDeklaracjeVAT27);
+        f("BrJpkVAT7", BrJpkVAT7);
+    }
+};
+static_assert(sizeof(DeclarationLists) == 8 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+
+inline DeclarationLists& declarationLists()
+{
+    static DeclarationLists filled;
     return filled;
 }
 

@@ -23,6 +23,8 @@ template <class F> void forEveryStruct(F&& f)
     f("windows", services::windows());
     f("settlements", services::settlements());
     f("declarations", services::declarations());
+    f("declarationForms", services::declarationForms());
+    f("declarationLists", services::declarationLists());
     f("patterns", services::patterns());
     f("exchange", services::exchange());
     f("transfers", services::transfers());
