@@ -1,6 +1,7 @@
 #include "declarations/windows/DeclarationsWindowServices.h"
 
 #include "declarations/windows/DeklaracjeLaunchers.h"
+#include "declarations/windows/JpkExport.h"
 #include "services/Services.h"
 
 void registerDeclarationsWindowServices()
@@ -15,4 +16,5 @@ void registerDeclarationsWindowServices()
     d.openVATUEK = [] { OpenDeklaracjeVATUEK(); };
     d.openVAT27 = [] { OpenDeklaracjeVAT27(); };
     d.openJpkVAT7 = [] { OpenDeklaracjeJpkVAT7(); };
+    d.showJpkExport = [] { ShowJpkExport(); };
 }

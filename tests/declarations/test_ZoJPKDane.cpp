@@ -1,0 +1,474 @@
+// The JPK provider: record layouts and texts, the JPK folder and its file names,
+// the register of files (its NULL rules and the confinement of stored paths),
+// the next end of period, contacts read from the newest file, the settings
+// service, and the VAT register source's amounts, codes and years; and the fake
+// library's walk over the whole chain.
+#include "FakeEFilingGate.h"
+#include "YearSuiteFixture.h"
+#include "app/DataPaths.h"
+#include "app/GlobalRoutines.h"
+#include "app/ZoRegistry.h"
+#include "declarations/jpk/JpkFolder.h"
+#include "declarations/jpk/JpkTeksty.h"
+#include "declarations/jpk/ZoJPKAdmin.h"
+#include "declarations/jpk/ZoJPKDane.h"
+#include "declarations/jpk/ZoJPKDaneEVAT.h"
+#include "declarations/windows/JpkExport.h"
+#include "platform/db/Types.h"
+#include "platform/sys/Ini.h"
+#include "platform/xml/Document.h"
+#include "support/TempDir.h"
+#include "support/gui/DialogHandler.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+TEST(JpkRekordy, TextsAreCp1250CutToWidthAndDatesAreDayNumbers)
+{
+    TZxShortText<3> t{};
+    UstawTekst(t, QStringLiteral("Żółw"));
+    ASSERT_EQ(t.Len, 3);
+    EXPECT_EQ(QByteArray(t.Data, 3), QByteArray("\xAF\xF3\xB3"));
+    EXPECT_EQ(Tekst(t), QStringLiteral("Żół"));
+    EXPECT_EQ(DataJPK(QDate(2020, 10, 1)), 44105.0);
+    EXPECT_EQ(DataZJPK(44105.5).time(), QTime(12, 0));
+}
+
+TEST(JpkRekordy, AddressAndDocumentTypeCodes)
+{
+    EXPECT_EQ(AdresKontrahentaJPK(QStringLiteral("Polna"), QStringLiteral("5"), QString(), QString()),
+              QStringLiteral("Polna 5,"));
+    EXPECT_EQ(AdresKontrahentaJPK(QString(), QString(), QStringLiteral("00-001"), QStringLiteral("Warszawa")),
+              QStringLiteral("00-001 Warszawa"));
+    EXPECT_EQ(AdresKontrahentaJPK(QString(), QString(), QString(), QString()), QString());
+    const std::pair<QVariant, int> typy[] = {{104, 1}, {7, 3}, {55, 0}, {QVariant(), 0}, {42, 52}, {21, 46}};
+    for (const auto& [typ, kod] : typy)
+        EXPECT_EQ(TypDokumentuJPK(typ), kod) << typ.toString().toStdString();
+}
+
+class Jpk : public zotest::OpenedYearTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenedYearTest::SetUp();
+        exec(firmDb(),
+             QStringLiteral("INSERT INTO GENERATOR_ID (NazwaKlucza, WartoscKlucza) SELECT 'PLIK_JPK', 0 "
+                            "WHERE NOT EXISTS (SELECT 1 FROM GENERATOR_ID WHERE NazwaKlucza = 'PLIK_JPK')"));
+        dane = ZxPtr<TZoJPKDane>(new TZoJPKDane);
+    }
+    void TearDown() override
+    {
+        dane.reset();
+        OpenedYearTest::TearDown();
+    }
+    db::Database& firmDb() { return *db::Database::find(QStringLiteral("dbFirm")); }
+    db::Database& rokDb() { return *db::Database::find(QStringLiteral("dbFirmRok")); }
+
+    TZxJPKPlik plik(std::uint8_t kategoria, double wyslany = 0, std::int32_t deklaracja = 0)
+    {
+        TZxJPKPlik p{};
+        p.Kategoria = kategoria;
+        p.DataOd = DataJPK(QDate(2020, 10, 1));
+        p.DataDo = DataJPK(QDate(2020, 10, 31));
+        p.DataUtworzenia = DataJPK(QDate(2020, 11, 5));
+        p.DataWyslania = wyslany;
+        UstawTekst(p.Wyslal, QStringLiteral("OBCY"));
+        UstawTekst(p.Opis, QStringLiteral("Październik"));
+        p.Id_deklaracji = deklaracja;
+        p.Wersja_deklaracji = 7;
+        return p;
+    }
+    static QByteArray czytaj(const QString& f)
+    {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void zapisz(const QString& f, const QByteArray& b)
+    {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(b);
+    }
+
+    QStringList rows(const QString& sql)
+    {
+        db::Statement st(firmDb().connection(), sql);
+        QStringList out;
+        while (st.step()) {
+            QStringList cols;
+            for (int i = 0; i < st.columnCount(); ++i)
+                cols << (st.isNull(i) ? QStringLiteral("-") : st.value(i).toString());
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+
+    zotest::DialogHandler dialogs;
+    zotest::TempDir temp;
+    ZxPtr<TZoJPKDane> dane;
+};
+
+TEST_F(Jpk, FileNamesAndTheConfinedFolder)
+{
+    EXPECT_EQ(NazwaPlikuJPK(12, QDate(2020, 10, 1), QDate(2020, 10, 31), 8),
+              QStringLiteral("\\JPK\\12_01-10-2020_31-10-2020_EwidencjaZakupuSprzedazyVAT7M.xml"));
+    EXPECT_TRUE(QDir(FirmDataPath + QStringLiteral("/JPK")).exists());
+    EXPECT_THROW(NazwaPlikuJPK(1, QDate(2020, 1, 1), QDate(2020, 1, 31), 3), EZxError);
+    for (const char* zla :
+         {"\\JPK\\..\\data.sqlite", "/etc/passwd", "\\INNY\\a.xml", "\\JPK\\a\\b.xml", "JPK.xml"})
+        EXPECT_TRUE(PlikZeSciezkiJPK(QString::fromLatin1(zla)).isEmpty()) << zla;
+    // Written as Komunikaty_12.txt, read as KOMUNIKATY_12.txt: one file.
+    zapisz(FolderJPK() + QStringLiteral("/Komunikaty_12.txt"), "x");
+    EXPECT_EQ(PlikZeSciezkiJPK(QStringLiteral("\\JPK\\KOMUNIKATY_12.txt")),
+              FolderJPK() + QStringLiteral("/Komunikaty_12.txt"));
+}
+
+TEST_F(Jpk, RegisterAddReadAndDeleteWithItsNullRules)
+{
+    QBuffer tresc;
+    tresc.open(QIODevice::ReadWrite);
+    tresc.write("<JPK/>");
+    TZxJPKPlik p = plik(8);
+    ASSERT_TRUE(dane->DodajPlik(p, &tresc));
+    EXPECT_EQ(p.Id, 1);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT DataWyslania, Wyslal, Id_deklaracji, Wersja_deklaracji, SciezkaDoPliku, "
+                            "Utworzyl FROM plikiJPK")),
+        QStringList{
+            QStringLiteral("-|-|-1|-1|\\JPK\\1_01-10-2020_31-10-2020_EwidencjaZakupuSprzedazyVAT7M.xml|") +
+            ZoUser->Identifier().left(8)});
+    EXPECT_EQ(
+        czytaj(FolderJPK() + QStringLiteral("/1_01-10-2020_31-10-2020_EwidencjaZakupuSprzedazyVAT7M.xml")),
+        QByteArray("<JPK/>"));
+
+    TZxJPKPlik wyslany = plik(9, DataJPK(QDate(2020, 11, 6)), 5);
+    ASSERT_TRUE(dane->DodajPlik(wyslany, nullptr));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT Wyslal, Id_deklaracji, Wersja_deklaracji FROM plikiJPK WHERE Id = 2")),
+        QStringList{ZoUser->Identifier().left(8) + QStringLiteral("|5|7")});
+
+    TZxJPKPlik zla = plik(3);
+    EXPECT_FALSE(dane->DodajPlik(zla, &tresc));
+    EXPECT_EQ(count(firmDb(), QStringLiteral("SELECT count(*) FROM plikiJPK")), 2);
+
+    TZxJPKPlik odczyt{};
+    ASSERT_TRUE(dane->GetPlik(1, odczyt));
+    EXPECT_EQ(Tekst(odczyt.Opis), QStringLiteral("Październik"));
+    EXPECT_EQ(odczyt.DataWyslania, 0.0);
+    EXPECT_FALSE(odczyt.JestUPO);
+    QBuffer upo;
+    upo.open(QIODevice::ReadWrite);
+    EXPECT_FALSE(dane->GetUPO(1, upo.isOpen() ? &upo : nullptr));
+    QVector<std::int32_t> ids;
+    dane->GetIdentyfikatoryPlikow(ids);
+    EXPECT_EQ(ids.size(), 2);
+
+    ASSERT_TRUE(dane->UsunPlik(1));
+    EXPECT_FALSE(QFile::exists(FolderJPK() +
+                               QStringLiteral("/1_01-10-2020_31-10-2020_EwidencjaZakupuSprzedazyVAT7M.xml")));
+    EXPECT_EQ(count(firmDb(), QStringLiteral("SELECT count(*) FROM plikiJPK")), 1);
+}
+
+TEST_F(Jpk, ARowPointingOutsideTheFolderIsRefusedAndNothingOutsideIsTouched)
+{
+    const QString obcy = FirmDataPath + QStringLiteral("/tajne.txt");
+    zapisz(obcy, "sekret");
+    exec(firmDb(), QStringLiteral("INSERT INTO plikiJPK (Id, Kategoria, SciezkaDoPliku) VALUES (7, 8, ?)"),
+         {QStringLiteral("\\JPK\\..\\tajne.txt")});
+    QBuffer s;
+    s.open(QIODevice::ReadWrite);
+    EXPECT_FALSE(dane->GetTrescPliku(7, &s));
+    EXPECT_TRUE(s.data().isEmpty());
+    EXPECT_FALSE(dane->UsunPlik(7));
+    EXPECT_EQ(czytaj(obcy), QByteArray("sekret"));
+    EXPECT_EQ(count(firmDb(), QStringLiteral("SELECT count(*) FROM plikiJPK")), 1);
+    // GetKontakt reads the newest file of the category: refused, not read.
+    ZxPtr<IZxPliki> pliki;
+    dane->GetPliki(pliki);
+    TZxShortText<255> email{}, tel{};
+    EXPECT_THROW(pliki->GetKontakt(8, 0, email, tel), EZxError);
+}
+
+TEST_F(Jpk, SendingStateMessagesAndReceipt)
+{
+    TZxJPKPlik p = plik(8);
+    ASSERT_TRUE(dane->DodajPlik(p, nullptr));
+    struct Status final : TInterfacedObject, IZxJPKStatusWysylki
+    {
+        QBuffer komunikaty, upo;
+        void Reserved3() override {}
+        void Reserved4() override {}
+        std::uint8_t GetStatus() override { return 3; }
+        double GetDataWyslania() override { return DataJPK(QDate(2020, 11, 6)); }
+        void GetNumerReferencyjny(TZxShortText<255>& T) override { UstawTekst(T, QStringLiteral("O'REF")); }
+        double GetDataZmianyStatusu() override { return 0; }
+        void GetKodStatusu(TZxShortText<255>& T) override { UstawTekst(T, QStringLiteral("200")); }
+        void GetOpisStatusu(TZxShortText<255>& T) override { UstawTekst(T, QStringLiteral("przyjęty")); }
+        QIODevice* GetKomunikaty() override { return &komunikaty; }
+        QIODevice* GetUPO() override { return &upo; }
+    };
+    ZxPtr<Status> w(new Status);
+    w->komunikaty.open(QIODevice::ReadWrite);
+    w->upo.open(QIODevice::ReadWrite);
+    w->komunikaty.write("ok");
+    w->upo.write("<UPO/>");
+    ASSERT_TRUE(dane->ZapiszWyslanie(p.Id, w.get()));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT Status, Numer_Referencyjny, Data_Ostat_Zmiany_Statusu, Wyslal FROM plikiJPK")),
+              QStringList{QStringLiteral("3|O'REF|-|") + ZoUser->Identifier().left(8)});
+    QBuffer s;
+    s.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(dane->GetUPO(p.Id, &s));
+    EXPECT_EQ(s.data(), QByteArray("<UPO/>"));
+    TZxJPKPlik odczyt{};
+    ASSERT_TRUE(dane->GetPlik(p.Id, odczyt));
+    EXPECT_TRUE(odczyt.JestUPO);
+
+    // Empty streams: the messages file goes, the receipt stays.
+    w->komunikaty.buffer().clear();
+    w->upo.buffer().clear();
+    ASSERT_TRUE(dane->ZapiszStatus(p.Id, w.get()));
+    EXPECT_FALSE(QFile::exists(PlikWysylkiJPK(QStringLiteral("Komunikaty"), p.Id)));
+    EXPECT_TRUE(QFile::exists(PlikWysylkiJPK(QStringLiteral("UPO"), p.Id)));
+}
+
+TEST_F(Jpk, NextEndOfPeriod)
+{
+    ZxPtr<IZxPliki> ip;
+    dane->GetPliki(ip);
+    auto* pliki = static_cast<TZoPliki*>(ip.get());
+    pliki->Dzis = QDate(2024, 3, 15);
+    EXPECT_EQ(DataZJPK(pliki->GetNastepnyKoniecOkresu(8)).date(), QDate(2024, 4, 30));
+    const std::pair<QDate, QDate> przypadki[] = {{QDate(2024, 11, 30), QDate(2024, 12, 31)},
+                                                 {QDate(2024, 12, 31), QDate(2025, 1, 31)}};
+    for (const auto& [ostatni, nastepny] : przypadki) {
+        exec(firmDb(), QStringLiteral("DELETE FROM plikiJPK"));
+        exec(firmDb(), QStringLiteral("INSERT INTO plikiJPK (Id, Kategoria, DataDo) VALUES (1, 8, ?)"),
+             {db::dateToStorage(ostatni)});
+        EXPECT_EQ(DataZJPK(pliki->GetNastepnyKoniecOkresu(8)).date(), nastepny);
+    }
+}
+
+TEST_F(Jpk, ContactFromTheNewestFileAndAHostileFile)
+{
+    zapisz(FolderJPK() + QStringLiteral("/1_a.xml"), "<?xml version=\"1.0\"?><tns:JPK xmlns:tns=\"a\" "
+                                                     "xmlns:tnsa=\"b\"><TNSA:PODMIOT1><tnsa:OsobaNiefizyczna>"
+                                                     "<tnsa:Email>biuro@alfa.pl</tnsa:Email><tnsa:Telefon>22 "
+                                                     "111</tnsa:Telefon><tnsa:EMAIL>zle</tnsa:EMAIL>"
+                                                     "</tnsa:OsobaNiefizyczna></TNSA:PODMIOT1></tns:JPK>");
+    exec(firmDb(),
+         QStringLiteral(
+             "INSERT INTO plikiJPK (Id, Kategoria, SciezkaDoPliku) VALUES (1, 8, '\\JPK\\1_A.XML')"));
+    ZxPtr<IZxPliki> pliki;
+    dane->GetPliki(pliki);
+    TZxShortText<255> email{}, tel{};
+    pliki->GetKontakt(8, 0, email, tel);
+    EXPECT_EQ(Tekst(email), QStringLiteral("biuro@alfa.pl"));
+    EXPECT_EQ(Tekst(tel), QStringLiteral("22 111"));
+    pliki->GetKontakt(2, 0, email, tel);
+    EXPECT_EQ(email.Len, 0);
+
+    zapisz(FolderJPK() + QStringLiteral("/2_a.xml"),
+           "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+           "<r><tnsa:Podmiot1 xmlns:tnsa=\"b\"><tnsa:OsobaFizyczna><tnsa:Email>&x;</tnsa:Email>"
+           "</tnsa:OsobaFizyczna></tnsa:Podmiot1></r>");
+    exec(firmDb(),
+         QStringLiteral(
+             "INSERT INTO plikiJPK (Id, Kategoria, SciezkaDoPliku) VALUES (2, 8, '\\JPK\\2_a.xml')"));
+    EXPECT_THROW(pliki->GetKontakt(8, 0, email, tel), xml::Error);
+    EXPECT_EQ(email.Len, 0);
+}
+
+TEST_F(Jpk, SettingsFilesByWindowIdTaxpayerAndSwitches)
+{
+    ZxPtr<IZxJPKAdmin> admin;
+    dane->GetAdmin(admin);
+    QBuffer s;
+    s.open(QIODevice::ReadWrite);
+    s.write("ustawienia");
+    admin->ZapiszUstawienia(&s, 374);
+    EXPECT_TRUE(PlikUstawienJPK(374).endsWith(QStringLiteral("/Profiles/") + ZoUser->Identifier() +
+                                              QStringLiteral("/QZ/jpk_ustawienia_przeglad.bin")));
+    QBuffer r;
+    r.open(QIODevice::ReadWrite);
+    admin->WczytajUstawienia(&r, 374);
+    EXPECT_EQ(r.data(), QByteArray("ustawienia"));
+    admin->UsunUstawienia(374);
+    QBuffer pusty;
+    pusty.open(QIODevice::ReadWrite);
+    admin->WczytajUstawienia(&pusty, 374);
+    EXPECT_TRUE(pusty.data().isEmpty());
+    EXPECT_THROW(admin->ZapiszUstawienia(&s, 375), EZxError);
+
+    ZoFirm->NIP = QStringLiteral("526-10-00-123");
+    ZoFirm->KOD_US = QStringLiteral("1471");
+    TZxJPKPodmiot p{};
+    admin->GetPodmiot(p);
+    EXPECT_EQ(Tekst(p.NIP), QStringLiteral("5261000123"));
+    EXPECT_EQ(Tekst(p.KodUrzedu), QStringLiteral("1471"));
+    EXPECT_EQ(Tekst(p.KodKraju), QStringLiteral("PL"));
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // The qualified-signature switch: the administrator's registry entry, not a file.
+    EXPECT_FALSE(admin->CzyOpcja(QStringLiteral("WYLACZ_PODPIS_KWALIFIKOWANY")));
+    sys::Ini ini(RegistryMachineFile());
+    ini.writeString(RegistryModuleKey(mUM), QStringLiteral("WylaczPodpisKwalifikowany"), QStringLiteral("1"));
+    ASSERT_TRUE(ini.save());
+    EXPECT_TRUE(admin->CzyOpcja(QStringLiteral("WYLACZ_PODPIS_KWALIFIKOWANY")));
+    EXPECT_FALSE(admin->CzyOpcja(QStringLiteral("wylacz_podpis_kwalifikowany")));
+}
+
+TEST_F(Jpk, TaxpayerWithoutTaxOfficeCodeWarnsOnce)
+{
+    ZxPtr<TZoJPKAdmin> admin(new TZoJPKAdmin);
+    ZoFirm->KOD_US.clear();
+    dialogs.answer(mrOk);
+    TZxJPKPodmiot p{};
+    admin->GetPodmiot(p);
+    admin->GetPodmiot(p);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(p.KodUrzedu.Len, 0);
+}
+
+// ---- the VAT register source ----------------------------------------------------
+
+class JpkVat : public Jpk
+{
+protected:
+    void SetUp() override
+    {
+        Jpk::SetUp();
+        makeYear(spec(1, 2023));
+        dane.reset();
+        dane = ZxPtr<TZoJPKDane>(new TZoJPKDane);
+    }
+    // A document with one VAT entry and its rate rows {IDSTAWKI, net, VAT, tax-free}.
+    void wpis(db::Database& d, int id, const char* typ, int rodzaj, const QDate& dataVat,
+              std::initializer_list<std::tuple<int, double, double, bool>> stawki, const char* gtu = "",
+              const char* proc = "")
+    {
+        exec(d,
+             QStringLiteral(
+                 "INSERT INTO R00006QZ (ID, SYMBOL, NUMER, NUMERDOW, DATAKS, TYP_DOK, NAZWASKROCONA, "
+                 "ULICA, DOM, KOD, MIEJSCOWOSC) VALUES (?, 'FS', ?, ?, ?, 4, 'Beta', 'Polna', '5', "
+                 "'00-001', 'Warszawa')"),
+             {id, QString::number(id), QStringLiteral("F/%1").arg(id), db::dateToStorage(dataVat)});
+        exec(d,
+             QStringLiteral(
+                 "INSERT INTO R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, LISTA_GTU, LISTA_PROCEDUR) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {id, QString::fromLatin1(typ), id, db::dateToStorage(dataVat), rodzaj, QString::fromLatin1(gtu),
+              QString::fromLatin1(proc)});
+        int n = 0;
+        for (const auto& [stawka, netto, vat, zw] : stawki)
+            exec(d,
+                 QStringLiteral(
+                     "INSERT INTO R00031QZ (ID, IDVATREJ, IDSTAWKI, KWOTANETTO, KWOTAVAT, TAX_FREE) "
+                     "VALUES (?, ?, ?, ?, ?, ?)"),
+                 {id * 10 + n++, id, stawka, netto, vat, zw ? 1 : 0});
+    }
+    ZxPtr<TZoJPKDaneEVAT> zrodlo(int procent = 100)
+    {
+        return ZxPtr<TZoJPKDaneEVAT>(new TZoJPKDaneEVAT(&dane->Polaczenia(), procent));
+    }
+    static QVector<int> numery(const ZxPtr<IZxJPKRejestrVatSlownik>& s) { return s->Wartosci(); }
+};
+
+TEST_F(JpkVat, SaleAndPurchaseAmountsByKindAndCodes)
+{
+    wpis(rokDb(), 1, "S", 1, QDate(2024, 3, 5), {{101, 100, 23, false}, {109, 50, 4, false}}, "GTU_01,GTU_12",
+         "MPP");
+    wpis(rokDb(), 2, "S", 9, QDate(2024, 3, 6), {{101, 100, 23, false}});
+    wpis(rokDb(), 3, "Z", 3, QDate(2024, 3, 7), {{101, 1000, 230, false}}, "GTU_01", "MPP");
+    wpis(rokDb(), 4, "Z", 5, QDate(2024, 3, 7), {{101, 1, 1, false}});
+    wpis(rokDb(), 5, "S", 2, QDate(2024, 3, 8), {{101, 70, 0, false}}, "XX");
+    auto z = zrodlo(75);
+    const double od = DataJPK(QDate(2024, 3, 1)), d = DataJPK(QDate(2024, 3, 31));
+    ASSERT_TRUE(z->OtworzSprzedaz(od, d));
+    TZxJPKWierszSprzedazy s;
+    ASSERT_TRUE(z->NastepnaSprzedaz(s));
+    EXPECT_EQ(s.Kwoty[(1176 - 1104) / 8], 150.0);
+    EXPECT_EQ(s.Kwoty[(1184 - 1104) / 8], 27.0);
+    EXPECT_EQ(s.TypDokumentu, 1);
+    EXPECT_EQ(Tekst(s.Adres), QStringLiteral("Polna 5, 00-001 Warszawa"));
+    EXPECT_EQ(s.LiczbaWierszy, 2);
+    ZxPtr<IZxJPKRejestrVatSlownik> slownik;
+    ASSERT_TRUE(z->GetGTU(s.Klucz, slownik));
+    EXPECT_EQ(numery(slownik), (QVector<int>{1, 12}));
+    ASSERT_TRUE(z->GetProcedury(s.Klucz, slownik));
+    EXPECT_EQ(numery(slownik), QVector<int>{13});
+    ASSERT_TRUE(z->NastepnaSprzedaz(s)); // kind 9 is skipped
+    EXPECT_EQ(Tekst(s.NumerDowodu), QStringLiteral("F/5"));
+    EXPECT_EQ(s.Kwoty[(1192 - 1104) / 8], 70.0);
+    EXPECT_FALSE(z->GetGTU(s.Klucz, slownik));
+    EXPECT_TRUE(numery(slownik).isEmpty());
+    EXPECT_FALSE(z->NastepnaSprzedaz(s));
+
+    ASSERT_TRUE(z->OtworzZakup(od, d));
+    TZxJPKWierszZakupu p;
+    ASSERT_TRUE(z->NastepnyZakup(p));
+    EXPECT_EQ(p.Kwoty[0], 750.0);
+    EXPECT_EQ(p.Kwoty[1], 172.5);
+    EXPECT_GT(p.Klucz, s.Klucz); // keys run on across the sides
+    EXPECT_FALSE(z->GetGTU(p.Klucz, slownik));
+    ASSERT_TRUE(z->GetProcedury(p.Klucz, slownik));
+    EXPECT_EQ(numery(slownik), QVector<int>{15});
+    EXPECT_FALSE(z->NastepnyZakup(p)); // kind 5 is skipped
+}
+
+TEST_F(JpkVat, PreviousYearRowsComeAfterTheYearsOwnAcrossPages)
+{
+    auto poprzedni = rokLocation(1, QStringLiteral("2023"));
+    for (int i = 1; i <= 5; ++i)
+        wpis(rokDb(), i, "S", 1, QDate(2024, 1, i), {{101, 10.0 * i, 2.3 * i, false}});
+    wpis(*poprzedni, 100, "S", 1, QDate(2024, 1, 3), {{101, 1, 0.23, false}});
+    TZoJPKDaneEVAT::RozmiarStrony() = 2;
+    auto z = zrodlo();
+    EXPECT_EQ(z->PoprzedniRok(), 2023);
+    ASSERT_TRUE(z->OtworzSprzedaz(DataJPK(QDate(2024, 1, 1)), DataJPK(QDate(2024, 1, 31))));
+    QStringList numery;
+    TZxJPKWierszSprzedazy s;
+    while (z->NastepnaSprzedaz(s))
+        numery << Tekst(s.NumerDowodu) + u':' + QString::number(s.Kwoty[9]);
+    TZoJPKDaneEVAT::RozmiarStrony() = 2000;
+    EXPECT_EQ(numery, (QStringList{"F/1:10", "F/2:20", "F/3:30", "F/4:40", "F/5:50", "F/100:1"}));
+
+    TZxShortText<255> pole{}, komunikat{};
+    TZxJPKOkres o{};
+    o.DataOd = DataJPK(QDate(2023, 12, 1));
+    o.DataDo = DataJPK(QDate(2024, 1, 31));
+    EXPECT_FALSE(z->SprawdzZakres(o, pole, komunikat));
+    EXPECT_EQ(Tekst(pole), QStringLiteral("DATA_OD"));
+    o.DataOd = DataJPK(QDate(2024, 1, 1));
+    EXPECT_TRUE(z->SprawdzZakres(o, pole, komunikat));
+}
+
+TEST_F(JpkVat, TheFakeLibraryWalksTheWholeChain)
+{
+    for (int i = 1; i <= 30; ++i)
+        wpis(rokDb(), i, i % 3 ? "S" : "Z", 1, QDate(2024, 5, 1 + i % 28), {{101, 100, 23, false}}, "GTU_02");
+    zotest::FakeEFilingGate fake;
+    ZoFirm->KOD_US = QStringLiteral("1471");
+    SetFirmParam(QStringLiteral("WSP_SPRZEDAZY_JPK"), QStringLiteral("100"));
+    const QString wynik = temp.path() + QStringLiteral("/jpk.txt");
+    fake.SetJpkWalk(wynik, DataJPK(QDate(2024, 5, 1)), DataJPK(QDate(2024, 5, 31)));
+    dane.reset();
+    ShowJpkExport();
+    const QStringList linie = QString::fromLatin1(czytaj(wynik)).split(u'\n', Qt::SkipEmptyParts);
+    auto ile = [&](const char* p) {
+        return linie.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(p))).size();
+    };
+    EXPECT_EQ(ile("S "), count(rokDb(), QStringLiteral("SELECT count(*) FROM R00030QZ WHERE TYP = 'S'")));
+    EXPECT_EQ(ile("Z "), count(rokDb(), QStringLiteral("SELECT count(*) FROM R00030QZ WHERE TYP = 'Z'")));
+    EXPECT_TRUE(linie.contains(QStringLiteral("zakres tak")));
+    EXPECT_TRUE(linie.filter(QStringLiteral("gtu 2")).size() == ile("S "));
+    EXPECT_TRUE(linie.contains(QStringLiteral("dodany tak 1"))) << linie.join(u'\n').toStdString();
+    EXPECT_EQ(ile("plik 1 "), 1);
+}
+
+} // namespace
