@@ -13,6 +13,8 @@
 #include "declarations/jpk/ZoJPKAdmin.h"
 #include "declarations/jpk/ZoJPKDane.h"
 #include "declarations/jpk/ZoJPKDaneEVAT.h"
+#include "declarations/jpk/ZoJPKDaneKR.h"
+#include "declarations/jpk/ZoJPKDeklaracje.h"
 #include "declarations/windows/JpkExport.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Ini.h"
@@ -450,8 +452,14 @@ TEST_F(JpkVat, PreviousYearRowsComeAfterTheYearsOwnAcrossPages)
 
 TEST_F(JpkVat, TheFakeLibraryWalksTheWholeChain)
 {
-    for (int i = 1; i <= 30; ++i)
+    for (int i = 1; i <= 30; ++i) {
         wpis(rokDb(), i, i % 3 ? "S" : "Z", 1, QDate(2024, 5, 1 + i % 28), {{101, 100, 23, false}}, "GTU_02");
+        for (int k = 0; k < 1 + i % 3; ++k)
+            exec(rokDb(),
+                 QStringLiteral("INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KONTOMA, KWOTA) VALUES (?, ?, "
+                                "'201', '700', 123)"),
+                 {i * 10 + k, i});
+    }
     zotest::FakeEFilingGate fake;
     ZoFirm->KOD_US = QStringLiteral("1471");
     SetFirmParam(QStringLiteral("WSP_SPRZEDAZY_JPK"), QStringLiteral("100"));
@@ -465,10 +473,149 @@ TEST_F(JpkVat, TheFakeLibraryWalksTheWholeChain)
     };
     EXPECT_EQ(ile("S "), count(rokDb(), QStringLiteral("SELECT count(*) FROM R00030QZ WHERE TYP = 'S'")));
     EXPECT_EQ(ile("Z "), count(rokDb(), QStringLiteral("SELECT count(*) FROM R00030QZ WHERE TYP = 'Z'")));
+    EXPECT_EQ(ile("D "), 30);
+    EXPECT_EQ(ile("K "), count(rokDb(), QStringLiteral("SELECT count(*) FROM R00032QZ")));
     EXPECT_TRUE(linie.contains(QStringLiteral("zakres tak")));
     EXPECT_TRUE(linie.filter(QStringLiteral("gtu 2")).size() == ile("S "));
     EXPECT_TRUE(linie.contains(QStringLiteral("dodany tak 1"))) << linie.join(u'\n').toStdString();
     EXPECT_EQ(ile("plik 1 "), 1);
+}
+
+// ---- the books source -------------------------------------------------------------
+
+TEST(JpkKR, AccountSplitAndTypeDescriptions)
+{
+    const QHash<QString, QString> nazwy{{QStringLiteral("201"), QStringLiteral("Rozrachunki z odbiorcami")}};
+    const TPodzialKontaJPK a =
+        PodzielKontoJPK(QStringLiteral("201-1-2"), QStringLiteral("Kontrahent X"), nazwy);
+    EXPECT_EQ(a.Syntetyka, QStringLiteral("201"));
+    EXPECT_EQ(a.NazwaSyntetyki, QStringLiteral("Rozrachunki z odbiorcami"));
+    EXPECT_EQ(a.Analityka, QStringLiteral("1-2"));
+    EXPECT_EQ(a.NazwaAnalityki, QStringLiteral("Kontrahent X"));
+    const TPodzialKontaJPK b = PodzielKontoJPK(QStringLiteral("010"), QStringLiteral("Środki trwałe"), nazwy);
+    EXPECT_EQ(b.Syntetyka, QStringLiteral("010"));
+    EXPECT_EQ(b.NazwaSyntetyki, QStringLiteral("Środki trwałe"));
+    EXPECT_TRUE(b.Analityka.isEmpty() && b.NazwaAnalityki.isEmpty());
+    EXPECT_EQ(OpisTypuDokumentuJPK(4), QStringLiteral("Faktura sprzedaży"));
+    EXPECT_EQ(OpisTypuDokumentuJPK(104), QStringLiteral("Wewnątrzwspólnotowa dostawa towarów"));
+    EXPECT_EQ(OpisTypuDokumentuJPK(7), QString());
+}
+
+TEST_F(JpkVat, BooksDocumentsAndPostingsRunOnAcrossPagesOnTheLoggedInYear)
+{
+    auto poprzedni = rokLocation(1, QStringLiteral("2023"));
+    wpis(*poprzedni, 50, "S", 1, QDate(2024, 3, 1), {});
+    for (int i = 1; i <= 3; ++i) {
+        wpis(rokDb(), i, "S", 1, QDate(2024, 3, i + 4), {});
+        for (int k = 0; k < 3 - i + 1; ++k)
+            exec(rokDb(),
+                 QStringLiteral("INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KONTOMA, KWOTA, OPIS) VALUES "
+                                "(?, ?, '201-1', '700', ?, 'sprzedaż')"),
+                 {i * 10 + k, i, 10.0 * k});
+    }
+    exec(rokDb(), QStringLiteral("UPDATE R00006QZ SET NUMERDOW = '12/2020', DATADOWODU = ? WHERE ID = 1"),
+         {db::dateToStorage(QDate(2020, 3, 5))});
+    // A VAT source of the same provider leaves the year connection on 2023.
+    auto vat = zrodlo();
+    vat->OtworzSprzedaz(DataJPK(QDate(2024, 3, 1)), DataJPK(QDate(2024, 3, 31)));
+    ZxPtr<IZxJPKDaneKR> kr;
+    dane->GetZrodloKR(kr);
+    TZoJPKDaneKR::RozmiarStrony() = 2;
+    kr->UstawOkres(DataJPK(QDate(2024, 3, 1)), DataJPK(QDate(2024, 3, 31)));
+    std::int32_t liczba = 0;
+    ASSERT_TRUE(kr->OtworzDokumenty(liczba));
+    EXPECT_EQ(liczba, 3);
+    QStringList wynik;
+    TZxJPKDokument d{};
+    while (kr->NastepnyDokument(d)) {
+        wynik << QStringLiteral("D%1:%2").arg(d.Lp).arg(d.ID);
+        if (d.ID == 1) {
+            EXPECT_EQ(Tekst(d.Opis), QStringLiteral("Dokument nr 12/2020 z dnia 05-03-2020"));
+        }
+        ASSERT_TRUE(kr->OtworzZapisy(d.ID));
+        TZxJPKZapis z{};
+        while (kr->NastepnyZapis(z))
+            wynik << QStringLiteral("K%1:%2:%3").arg(z.Lp).arg(Tekst(z.NumerDokumentu), Tekst(z.KontoWn));
+    }
+    TZoJPKDaneKR::RozmiarStrony() = 2000;
+    EXPECT_EQ(wynik, (QStringList{"D1:1", "K1:1:201-1", "K2:1:201-1", "K3:1:201-1", "D2:2", "K4:2:201-1",
+                                  "K5:2:201-1", "D3:3", "K6:3:201-1"}));
+    kr->UstawOkres(DataJPK(QDate(2024, 4, 1)), DataJPK(QDate(2024, 4, 30)));
+    EXPECT_FALSE(kr->OtworzDokumenty(liczba));
+    EXPECT_EQ(liczba, 0);
+}
+
+// ---- the declaration part ----------------------------------------------------------
+
+TEST_F(Jpk, DeclarationPartLookupAndSendingWriteBack)
+{
+    const QString ins = QStringLiteral("INSERT INTO DeklaracjeVat7Mv21Vat7Kv15 (ID, ROK_ID, MIESIAC_ID, "
+                                       "OKRES, P2, P5_2, P51) VALUES (?, ?, ?, "
+                                       "?, ?, ?, ?)");
+    exec(firmDb(), ins, {1, 2020, 4, QStringLiteral("K"), 2, 0, 100.0});
+    exec(firmDb(), ins, {2, 2020, 10, QStringLiteral("M"), QVariant(), 1, 5.0});
+    exec(firmDb(), ins, {3, 2020, 10, QStringLiteral("K"), 4, 0, 7.0});
+    ZxPtr<IZxJPKDeklaracje> d;
+    dane->GetDeklaracje(d);
+    auto znajdz = [&](std::uint8_t kategoria, const QDate& dzien) {
+        TZxJPKOkres o{};
+        o.Rodzaj = kategoria;
+        o.DataOd = DataJPK(dzien);
+        TZxJPKDeklaracjaInfo info{};
+        d->Znajdz(o, info);
+        return info;
+    };
+    TZxJPKDeklaracjaInfo i = znajdz(9, QDate(2020, 5, 1));
+    EXPECT_EQ(i.ID, -1);
+    EXPECT_EQ(i.DataOkresu, -1.0);
+    i = znajdz(9, QDate(2020, 6, 1));
+    EXPECT_EQ(i.ID, 1);
+    EXPECT_EQ(DataZJPK(i.DataOkresu).date(), QDate(2020, 6, 1));
+    EXPECT_EQ(Tekst(i.Opis), QStringLiteral("Deklaracja JPK-V7K za II kwartał/2020"));
+    i = znajdz(8, QDate(2020, 10, 15));
+    EXPECT_EQ(i.ID, 2);
+    EXPECT_TRUE(i.Korekta);
+    EXPECT_EQ(Tekst(i.Opis), QStringLiteral("Korekta deklaracji JPK-V7M za 10/2020"));
+    EXPECT_EQ(Tekst(znajdz(9, QDate(2020, 12, 1)).Opis),
+              QStringLiteral("Deklaracja JPK-V7K za IV kwartał/2020"));
+
+    ZxPtr<IZxJPKDeklaracja> czesc;
+    d->GetDeklaracja(0, czesc);
+    EXPECT_FALSE(czesc);
+    d->GetDeklaracja(2, czesc);
+    ASSERT_TRUE(czesc);
+    QString opis;
+    czesc->GetOpis(opis);
+    EXPECT_EQ(opis, QStringLiteral("Deklaracja miesięczna dla JPK-V7M"));
+    QVariant v;
+    czesc->GetWartosc(QStringLiteral("P51"), v);
+    EXPECT_EQ(v.toDouble(), 5.0);
+    czesc->GetWartosc(QStringLiteral("P999"), v);
+    EXPECT_EQ(v.typeId(), QMetaType::QString);
+
+    ZxPtr<TZoJPKNarzedzia> n(new TZoJPKNarzedzia);
+    auto wysylka = [](const QString& ref, std::uint8_t status) {
+        TZxJPKWysylka w{};
+        UstawTekst(w.NumerReferencyjny, ref);
+        w.Status = status;
+        return w;
+    };
+    auto stan = [&](int id) {
+        return rows(
+            QStringLiteral("SELECT REFID, STAN FROM DeklaracjeVat7Mv21Vat7Kv15 WHERE ID = %1").arg(id));
+    };
+    n->ZapiszWysylke(2, 15, wysylka(QStringLiteral("R'1"), 1));
+    EXPECT_EQ(stan(2), QStringList{QStringLiteral("R'1|w trakcie przetwarzania")});
+    EXPECT_EQ(stan(1), QStringList{QStringLiteral("-|-")});
+    n->ZapiszWysylke(2, 3, wysylka(QStringLiteral("X"), 4));
+    EXPECT_EQ(stan(2), QStringList{QStringLiteral("R'1|w trakcie przetwarzania")});
+    n->ZapiszWysylke(1, 21, wysylka(QStringLiteral("Q"), 7));
+    EXPECT_EQ(stan(1), QStringList{QStringLiteral("Q|-")});
+    n->WyczyscWysylke(2, 15, QStringLiteral("R' OR 1=1 --"));
+    EXPECT_EQ(stan(2), QStringList{QStringLiteral("R'1|w trakcie przetwarzania")});
+    n->WyczyscWysylke(2, 15, QStringLiteral("R'1"));
+    EXPECT_EQ(stan(2), QStringList{QStringLiteral("-|niewysłana")});
+    EXPECT_EQ(stan(1), QStringList{QStringLiteral("Q|-")});
 }
 
 } // namespace

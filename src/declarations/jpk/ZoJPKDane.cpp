@@ -10,6 +10,8 @@
 #include "declarations/jpk/JpkTeksty.h"
 #include "declarations/jpk/ZoJPKAdmin.h"
 #include "declarations/jpk/ZoJPKDaneEVAT.h"
+#include "declarations/jpk/ZoJPKDaneKR.h"
+#include "declarations/jpk/ZoJPKDeklaracje.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
@@ -51,6 +53,12 @@ QVariant dataLubNull(double d)
 {
     if (d > 0) return db::dateToStorage(DataZJPK(d).date());
     return QVariant();
+}
+
+// Blank texts are stored as NULL, as everywhere outside keys.
+QVariant tekstLubNull(const QString& t)
+{
+    return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
 QString dzien(double d)
@@ -172,12 +180,12 @@ void TZoJPKDane::GetZrodloVat7(ZxPtr<IZxJPKZrodloEVAT>& Z)
 
 void TZoJPKDane::GetZrodloKR(ZxPtr<IZxJPKDaneKR>& Z)
 {
-    Z.reset(); // the books source comes later
+    Z = ZxPtr<IZxJPKDaneKR>(new TZoJPKDaneKR(polaczenia_.get()));
 }
 
 void TZoJPKDane::GetDeklaracje(ZxPtr<IZxJPKDeklaracje>& D)
 {
-    D.reset(); // the declaration-part lookup comes later
+    D = ZxPtr<IZxJPKDeklaracje>(new TZoJPKDeklaracje);
 }
 
 bool TZoJPKDane::DodajPlik(TZxJPKPlik& P, QIODevice* Tresc)
@@ -321,10 +329,10 @@ void TZoJPKDane::zapiszStatus(std::int32_t Id, IZxJPKStatusWysylki* W, bool wysl
     sql += QStringLiteral(" WHERE Id = :ID");
     db::Statement st(polaczenia_->PodepnijFirme().connection(), sql);
     st.bind(QStringLiteral(":S"), int(W->GetStatus()));
-    st.bind(QStringLiteral(":R"), Tekst(ref).left(250));
+    st.bind(QStringLiteral(":R"), tekstLubNull(Tekst(ref).left(250)));
     st.bind(QStringLiteral(":D"), dataLubNull(W->GetDataZmianyStatusu()));
-    st.bind(QStringLiteral(":K"), Tekst(kod).left(10));
-    st.bind(QStringLiteral(":O"), Tekst(opis).left(250));
+    st.bind(QStringLiteral(":K"), tekstLubNull(Tekst(kod).left(10)));
+    st.bind(QStringLiteral(":O"), tekstLubNull(Tekst(opis).left(250)));
     if (wyslanie) {
         st.bind(QStringLiteral(":W"), dzien(W->GetDataWyslania()));
         st.bind(QStringLiteral(":U"), login());
@@ -363,7 +371,8 @@ bool TZoJPKDane::ZapiszStatusPliku(std::int32_t Id, std::uint8_t Status, double 
         db::Statement st(polaczenia_->PodepnijFirme().connection(),
                          QStringLiteral("UPDATE plikiJPK SET Status = ?, Data_Ostat_Zmiany_Statusu = ?, "
                                         "Kod_Ostatniego_Statusu = ?, Ostatni_Status = ? WHERE Id = ?"));
-        st.bindAll({int(Status), dataLubNull(DataZmiany), Tekst(Kod).left(10), Tekst(Opis).left(250), Id});
+        st.bindAll({int(Status), dataLubNull(DataZmiany), tekstLubNull(Tekst(Kod).left(10)),
+                    tekstLubNull(Tekst(Opis).left(250)), Id});
         st.exec();
         ZapiszStrumienJPK(Komunikaty, PlikWysylkiJPK(QStringLiteral("Komunikaty"), Id), true);
         ZapiszStrumienJPK(UPO, PlikWysylkiJPK(QStringLiteral("UPO"), Id), false);

@@ -3,6 +3,7 @@
 
 #include "declarations/jpk/ZoJPKAdmin.h"
 #include "declarations/jpk/ZoJPKDane.h"
+#include "declarations/jpk/ZoJPKDeklaracje.h"
 #include "declarations/windows/ZoDeclarationSender.h"
 #include "services/MessageBoxes.h"
 
@@ -19,7 +20,8 @@ void ShowJpkExport()
     }
     // The taxpayer record asks the library for a tax office code the firm lacks.
     TZoJPKAdmin::KodUrzeduZPocztowego() = [&sender](const QString& Kod) { return sender.GetKodUrzedu(Kod); };
-    ZxPtr<IUnknown> okno = sender.ShowJpk(dane.get(), nullptr);
+    ZxPtr<IZxJPKNarzedzia> narzedzia(new TZoJPKNarzedzia);
+    ZxPtr<IUnknown> okno = sender.ShowJpk(dane.get(), narzedzia.get());
     if (auto o = Supports<IZxJPKOkno>(okno)) o->Uruchom();
     okno.reset();
     dane.reset();
