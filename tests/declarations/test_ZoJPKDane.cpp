@@ -10,14 +10,19 @@
 #include "app/ZoRegistry.h"
 #include "declarations/jpk/JpkFolder.h"
 #include "declarations/jpk/JpkTeksty.h"
+#include "declarations/jpk/JpkVat7Okresy.h"
 #include "declarations/jpk/ZoJPKAdmin.h"
 #include "declarations/jpk/ZoJPKDane.h"
 #include "declarations/jpk/ZoJPKDaneEVAT.h"
 #include "declarations/jpk/ZoJPKDaneKR.h"
 #include "declarations/jpk/ZoJPKDeklaracje.h"
+#include "declarations/windows/BrJpkVAT7.h"
 #include "declarations/windows/JpkExport.h"
+#include "declarations/windows/JpkVatWartosciPoczatkowe.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
+#include "platform/widgets/DateEdit.h"
 #include "platform/xml/Document.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
@@ -25,7 +30,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 namespace {
 
@@ -616,6 +624,115 @@ TEST_F(Jpk, DeclarationPartLookupAndSendingWriteBack)
     n->WyczyscWysylke(2, 15, QStringLiteral("R'1"));
     EXPECT_EQ(stan(2), QStringList{QStringLiteral("-|niewysłana")});
     EXPECT_EQ(stan(1), QStringList{QStringLiteral("Q|-")});
+}
+
+// ---- the declaration parts' periods and start values ------------------------------
+
+TEST(JpkV7Okresy, NextAndFirstPeriodsAndKinds)
+{
+    EXPECT_EQ(NastepnyOkresJpkV7(2020, 12, QStringLiteral("M"), false), (TOkresJpkV7{2021, 1, false}));
+    EXPECT_EQ(NastepnyOkresJpkV7(2020, 10, QStringLiteral("K"), true), (TOkresJpkV7{2021, 1, true}));
+    EXPECT_EQ(PierwszyOkresJpkV7(QDate(2020, 10, 1), QDate(2020, 1, 1), false),
+              (TOkresJpkV7{2020, 10, false}));
+    EXPECT_EQ(PierwszyOkresJpkV7(QDate(2020, 11, 15), QDate(2020, 1, 1), true),
+              (TOkresJpkV7{2020, 10, true}));
+    EXPECT_EQ(PierwszyOkresJpkV7(QDate(2019, 5, 1), QDate(2020, 1, 1), false), (TOkresJpkV7{2020, 1, false}));
+    EXPECT_EQ(RodzajJpkV7(2020, true), 37);
+    EXPECT_EQ(RodzajJpkV7(2021, false), 36);
+    EXPECT_THROW(RodzajJpkV7(2019, false), std::logic_error);
+    EXPECT_EQ(OkresTekstJpkV7(10, QStringLiteral("M")), QStringLiteral("Październik"));
+    EXPECT_EQ(OkresTekstJpkV7(7, QStringLiteral("K")), QStringLiteral("III Kwartał"));
+    EXPECT_EQ(OkresTekstJpkV7(5, QStringLiteral("K")), QString());
+    EXPECT_EQ(OkresTekstJpkV7(QVariant(), QStringLiteral("M")), QString());
+    EXPECT_EQ(WspolczynnikJpkV7(QString(), QStringLiteral("85")), 85);
+    EXPECT_EQ(WspolczynnikJpkV7(QStringLiteral("7x"), QStringLiteral("85")), 0);
+    EXPECT_FALSE(SprawdzWspolczynnikJpkV7(1).isEmpty());
+    EXPECT_TRUE(SprawdzWspolczynnikJpkV7(0).isEmpty());
+}
+
+TEST_F(Jpk, ChecksBeforeANewDeclarationPart)
+{
+    QString k;
+    EXPECT_EQ(MoznaDodacJpkV7(firmDb(), {2021, 5, true}, k), TMoznaDodacJpkV7::ZlyMiesiac);
+    EXPECT_EQ(k, QStringLiteral(
+                     "Deklaracje kwartalne można wystawiać tylko w miesiącach rozpoczynających kwartał."));
+    EXPECT_EQ(MoznaDodacJpkV7(firmDb(), {2021, 1, true}, k), TMoznaDodacJpkV7::BrakStartu);
+    exec(firmDb(),
+         QStringLiteral("INSERT INTO DeklaracjeVat7Mv21Vat7Kv15 (ID, ROK_ID, MIESIAC_ID, OKRES) VALUES "
+                        "(1, 2021, 1, 'K')"));
+    EXPECT_EQ(MoznaDodacJpkV7(firmDb(), {2021, 1, true}, k), TMoznaDodacJpkV7::Istnieje);
+    EXPECT_EQ(k, QStringLiteral("Deklaracja za 1 kwartał 2021 już istnieje."));
+    // A quarterly firm turning monthly in April: the quarter of January precedes it.
+    EXPECT_EQ(MoznaDodacJpkV7(firmDb(), {2021, 4, false}, k), TMoznaDodacJpkV7::Tak);
+    EXPECT_EQ(MoznaDodacJpkV7(firmDb(), {2021, 6, false}, k), TMoznaDodacJpkV7::BrakStartu);
+    exec(firmDb(),
+         QStringLiteral("INSERT INTO DeklaracjeVAT7MVAT7KStart (DATA_START, NADWYZKA) VALUES (?, 0)"),
+         {db::dateToStorage(QDate(2020, 10, 1))});
+    EXPECT_EQ(MoznaDodacJpkV7(firmDb(), {2021, 6, false}, k), TMoznaDodacJpkV7::Tak);
+}
+
+TEST_F(Jpk, StartValuesDefaultsCancelAndTheCoefficient)
+{
+    exec(firmDb(),
+         QStringLiteral("INSERT INTO DeklaracjeVat7v20Vat7Kv14 (ROK_ID, MIESIAC_ID, OKRES, P62) VALUES "
+                        "(2020, 8, 'M', 310), (2020, 9, 'M', 420)"));
+    SetFirmParam(QStringLiteral("WSP_SPRZEDAZY"), QStringLiteral("85"));
+    dialogs.answerDialog([](QDialog& d) {
+        auto& f = static_cast<TfrmJpkVatWartosciPoczatkowe&>(d);
+        EXPECT_EQ(f.dbeDataRozpoczecia->value(), QDate(2020, 10, 1));
+        EXPECT_EQ(sys::parseAmount(f.dbeNadwyzkaZPoprzedniejDeklaracji->text()), 420.0);
+        EXPECT_EQ(f.edtWspolczynnik->value(), 85);
+        f.btnAnuluj->click();
+    });
+    EXPECT_FALSE(ShowJpkVatWartosciPoczatkowe());
+    EXPECT_EQ(count(firmDb(), QStringLiteral("SELECT count(*) FROM DeklaracjeVAT7MVAT7KStart")), 0);
+
+    dialogs.answerDialog([this](QDialog& d) {
+        auto& f = static_cast<TfrmJpkVatWartosciPoczatkowe&>(d);
+        f.edtWspolczynnik->setValue(1);
+        dialogs.answer(mrOk);
+        f.btnOK->click();
+        EXPECT_TRUE(f.isVisible()); // refused: stays open, the row already stored
+        EXPECT_EQ(count(firmDb(), QStringLiteral("SELECT count(*) FROM DeklaracjeVAT7MVAT7KStart")), 1);
+        f.edtWspolczynnik->setValue(60);
+        f.btnOK->click();
+    });
+    EXPECT_TRUE(ShowJpkVatWartosciPoczatkowe());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text,
+              QStringLiteral("Współczynnik wynoszący 1 procent nie jest dopuszczony przez ustawę o VAT."));
+    QString wsp;
+    GetFirmParam(QStringLiteral("WSP_SPRZEDAZY_JPK"), wsp);
+    EXPECT_EQ(wsp, QStringLiteral("60"));
+}
+
+TEST_F(Jpk, ThePartListDeletesOnlyTheNewestAndUnlinksItsFiles)
+{
+    const QString ins = QStringLiteral("INSERT INTO DeklaracjeVat7Mv21Vat7Kv15 (ID, ROK_ID, MIESIAC_ID, "
+                                       "OKRES, P51) VALUES (?, ?, ?, 'M', ?)");
+    exec(firmDb(), ins, {1, 2020, 11, 10.0});
+    exec(firmDb(), ins, {2, 2020, 12, 20.0});
+    exec(firmDb(),
+         QStringLiteral("INSERT INTO plikiJPK (Id, Kategoria, Id_deklaracji, Wersja_deklaracji) VALUES "
+                        "(5, 8, 2, 1)"));
+    TfrmBrJpkVAT7 lista;
+    EXPECT_EQ(lista.GetKwotaPrzelewu(), 20.0); // the newest first
+    lista.qryListaDeklaracji.next();
+    dialogs.answer(mrOk);
+    lista.acnUsunExecute();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Można usuwać tylko najnowszą deklarację!"));
+    EXPECT_EQ(count(firmDb(), QStringLiteral("SELECT count(*) FROM DeklaracjeVat7Mv21Vat7Kv15")), 2);
+
+    lista.qryListaDeklaracji.first();
+    dialogs.answer(mrYes);
+    lista.acnUsunExecute();
+    EXPECT_TRUE(dialogs.messages()[1].request.text.startsWith(QStringLiteral(
+        "Próbujesz usunąć część deklaracyjną, która została wybrana w parametrach pliku JPK.")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM DeklaracjeVat7Mv21Vat7Kv15")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Id_deklaracji, Wersja_deklaracji FROM plikiJPK")),
+              QStringList{QStringLiteral("5|-1|-1")});
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "declarations/windows/DeclarationsWindowServices.h"
 
+#include "declarations/windows/BrJpkVAT7.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/JpkExport.h"
+#include "declarations/windows/JpkVatWartosciPoczatkowe.h"
 #include "services/Services.h"
 
 void registerDeclarationsWindowServices()
@@ -17,4 +19,6 @@ void registerDeclarationsWindowServices()
     d.openVAT27 = [] { OpenDeklaracjeVAT27(); };
     d.openJpkVAT7 = [] { OpenDeklaracjeJpkVAT7(); };
     d.showJpkExport = [] { ShowJpkExport(); };
+    services::declarationLists().BrJpkVAT7 = [] { return new TfrmBrJpkVAT7; };
+    d.showJpkVatWartosciPoczatkowe = [] { return ShowJpkVatWartosciPoczatkowe(); };
 }
