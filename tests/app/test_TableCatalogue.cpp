@@ -46,14 +46,24 @@ QStringList expectedTables(LocationKind kind)
     case LocationKind::Global:
         return numbered("D", 2, 19, {11}) + QStringList{QStringLiteral("UZKFIR"), QStringLiteral("UZKOPC")};
     case LocationKind::Firm:
-        return numbered("F", 1, 34) +
-               QStringList{
-                   QStringLiteral("DeklaracjaVat7Dv8"),          QStringLiteral("DeklaracjeVat27v02"),
-                   QStringLiteral("DeklaracjeVat7Mv21Vat7Kv15"), QStringLiteral("DeklaracjeVAT7MVAT7KStart"),
-                   QStringLiteral("DeklaracjeVat7v17Vat7Kv11"),  QStringLiteral("DeklaracjeVat7v18Vat7Kv12"),
-                   QStringLiteral("DeklaracjeVat7v20Vat7Kv14"),  QStringLiteral("DeklaracjeVatUEKv04"),
-                   QStringLiteral("DeklaracjeVatUEKv05"),        QStringLiteral("DeklaracjeVatUEv04"),
-                   QStringLiteral("DeklaracjeVatUEv05"),         QStringLiteral("plikiJPK")};
+        return numbered("F", 1, 34) + QStringList{QStringLiteral("DeklaracjaVat7Dv8"),
+                                                  QStringLiteral("DeklaracjeVat27v02"),
+                                                  QStringLiteral("DeklaracjeVat7Mv21Vat7Kv15"),
+                                                  QStringLiteral("DeklaracjeVAT7MVAT7KStart"),
+                                                  QStringLiteral("DeklaracjeVat7v17Vat7Kv11"),
+                                                  QStringLiteral("DeklaracjeVat7v18Vat7Kv12"),
+                                                  QStringLiteral("DeklaracjeVat7v20Vat7Kv14"),
+                                                  QStringLiteral("DeklaracjeVatUEKv04"),
+                                                  QStringLiteral("DeklaracjeVatUEKv05"),
+                                                  QStringLiteral("DeklaracjeVatUEv04"),
+                                                  QStringLiteral("DeklaracjeVatUEv05"),
+                                                  QStringLiteral("plikiJPK"),
+                                                  QStringLiteral("GENERATOR_ID"),
+                                                  QStringLiteral("DeklaracjaVat27v02Zalaczniki"),
+                                                  QStringLiteral("DeklaracjaVatUEv04Zalaczniki"),
+                                                  QStringLiteral("DeklaracjaVatUEKv04Zalaczniki"),
+                                                  QStringLiteral("DeklaracjaVatUEv05Zalaczniki"),
+                                                  QStringLiteral("DeklaracjaVatUEKv05Zalaczniki")};
     case LocationKind::Year:
         return numbered("R", 1, 44, {28}) + QStringList{QStringLiteral("OchronaDanych")};
     }

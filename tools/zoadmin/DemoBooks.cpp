@@ -81,9 +81,16 @@ public:
         if (!scratch_.isValid()) throw AdminError(S("Nie można utworzyć folderu tymczasowego."));
         savedMessageBox_ = services::ui().messageBox;
         savedChooseRok_ = services::appWindows().chooseRok;
+        savedShowErrorInfo_ = services::appWindows().showErrorInfo;
         services::ui().messageBox = [this](const services::MessageRequest& r) {
             messages_ << r.text;
             return r.buttons == services::MessageButtons::Ok ? mrOk : mrNo;
+        };
+        // Where the error window is registered (a program with its windows), its
+        // message is kept the same way instead of waiting for somebody to close it.
+        services::appWindows().showErrorInfo = [this](const std::exception& error, const QString& message,
+                                                      const QString&) {
+            messages_ << message << QString::fromUtf8(error.what());
         };
         services::appWindows().chooseRok = [rok](db::Dataset& lata) {
             return lata.locate(S("ROK"), rok) ? mrOk : mrCancel;
@@ -137,12 +144,14 @@ private:
         BaseDir.clear();
         services::ui().messageBox = savedMessageBox_;
         services::appWindows().chooseRok = savedChooseRok_;
+        services::appWindows().showErrorInfo = savedShowErrorInfo_;
     }
 
     QTemporaryDir scratch_; // the sessions' private folders
     QStringList messages_;
     std::function<ModalResult(const services::MessageRequest&)> savedMessageBox_;
     std::function<ModalResult(db::Dataset&)> savedChooseRok_;
+    std::function<void(const std::exception&, const QString&, const QString&)> savedShowErrorInfo_;
     TZoFirm firm_{nullptr, nullptr};
     std::optional<TDMG> dmg_;
     std::optional<TDMF> dmf_;
