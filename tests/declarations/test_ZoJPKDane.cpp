@@ -35,6 +35,8 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 
+#include <cstring>
+
 namespace {
 
 TEST(JpkRekordy, TextsAreCp1250CutToWidthAndDatesAreDayNumbers)
@@ -733,6 +735,47 @@ TEST_F(Jpk, ThePartListDeletesOnlyTheNewestAndUnlinksItsFiles)
               QStringList{QStringLiteral("1")});
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, Id_deklaracji, Wersja_deklaracji FROM plikiJPK")),
               QStringList{QStringLiteral("5|-1|-1")});
+}
+
+TEST_F(JpkVat, BooksAccountsComeFromTheTurnoverListSplitAndTyped)
+{
+    const QString konto = QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, NAZWA, RODZAJ, TYP, POZIOM, "
+                                         "IDPARENT, WALUTA) VALUES (?, ?, ?, ?, 'S', ?, "
+                                         "?, 'PLN')");
+    exec(rokDb(), konto,
+         {900001, QStringLiteral("209"), QStringLiteral("Rozrachunki z odbiorcami"), QStringLiteral("R"), 0,
+          -1});
+    exec(rokDb(), konto,
+         {900002, QStringLiteral("209-1"), QStringLiteral("Grupa"), QStringLiteral("R"), 1, 900001});
+    exec(rokDb(), konto,
+         {900003, QStringLiteral("209-1-2"), QStringLiteral("Kontrahent X"), QStringLiteral("R"), 2, 900002});
+    exec(rokDb(), konto,
+         {900004, QStringLiteral("799"), QStringLiteral("Przychody"), QStringLiteral("W"), 0, -1});
+    wpis(rokDb(), 1, "S", 1, QDate(2024, 3, 5), {});
+    exec(rokDb(),
+         QStringLiteral("INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA) VALUES (1, 0, 1, "
+                        "'209-1-2', '799', 100)"));
+    ZxPtr<IZxJPKDaneKR> kr;
+    dane->GetZrodloKR(kr);
+    TZoJPKDaneKR::RozmiarStrony() = 3;
+    kr->UstawOkres(DataJPK(QDate(2024, 3, 1)), DataJPK(QDate(2024, 3, 31)));
+    ASSERT_TRUE(kr->OtworzKonta());
+    QMap<QString, TZxJPKKonto> konta;
+    TZxJPKKonto k;
+    while (std::memset(&k, 0, sizeof k), kr->NastepneKonto(k))
+        konta.insert(Tekst(k.Numer), k);
+    TZoJPKDaneKR::RozmiarStrony() = 2000;
+    EXPECT_EQ(konta.size(), count(rokDb(), QStringLiteral("SELECT count(*) FROM R00013QZ")));
+    ASSERT_TRUE(konta.contains(QStringLiteral("209-1-2")));
+    const TZxJPKKonto& a = konta[QStringLiteral("209-1-2")];
+    EXPECT_EQ(Tekst(a.Syntetyka), QStringLiteral("209"));
+    EXPECT_EQ(Tekst(a.NazwaSyntetyki), QStringLiteral("Rozrachunki z odbiorcami"));
+    EXPECT_EQ(Tekst(a.Analityka), QStringLiteral("1-2"));
+    EXPECT_EQ(Tekst(a.NazwaAnalityki), QStringLiteral("Kontrahent X"));
+    EXPECT_EQ(Tekst(a.Typ), QStringLiteral("rozliczeniowe"));
+    EXPECT_EQ(a.ObrotyWn, 100.0);
+    EXPECT_EQ(Tekst(konta[QStringLiteral("799")].Typ), QStringLiteral("wynikowe"));
+    EXPECT_EQ(konta[QStringLiteral("799")].ObrotyMa, 100.0);
 }
 
 } // namespace
