@@ -13,6 +13,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QSaveFile>
 
 #include <cstring>
@@ -177,10 +180,11 @@ quintptr TZoJPKAdmin::GetUchwytAplikacji()
 QIODevice* TZoJPKAdmin::GetIkona()
 {
     if (!ikona_) {
+        // The application's window icon as PNG; empty when the program has none.
         ikona_ = std::make_unique<QBuffer>();
-        QFile ikona(QStringLiteral(":/icons/zomuqz.png"));
         ikona_->open(QIODevice::ReadWrite);
-        if (ikona.open(QIODevice::ReadOnly)) ikona_->write(ikona.readAll());
+        const QIcon ikona = QGuiApplication::windowIcon();
+        if (!ikona.isNull()) ikona.pixmap(32, 32).save(ikona_.get(), "PNG");
     }
     ikona_->seek(0);
     return ikona_.get();
