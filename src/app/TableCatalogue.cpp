@@ -262,12 +262,15 @@ const TableSpec kFirmTables[] = {
     {"DeklaracjaVatUEv05Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjeVat27v02", "ID", "", kMonthlyById},
     {"DeklaracjeVat7Mv21Vat7Kv15", "ID", "",
-     "ID integer, ROK_ID integer, MIESIAC_ID integer, OKRES string 1"},
+     "ID integer, ROK_ID integer, MIESIAC_ID integer, OKRES string 1, P2 integer, P5_2 logical, P51 float, "
+     "P54 float, P62 float, DATAWYSYLKI date-time, WYSYLAJACY string 9, STAN string 50, REFID string 50, "
+     "STATUS integer, STATUS_OPIS string 200"},
     // A single row whose start date may still be empty: no key.
     {"DeklaracjeVAT7MVAT7KStart", "", "", "DATA_START date, NADWYZKA float"},
     {"DeklaracjeVat7v17Vat7Kv11", kVat7Key, "", kVat7Fields},
     {"DeklaracjeVat7v18Vat7Kv12", kVat7Key, "", kVat7Fields},
-    {"DeklaracjeVat7v20Vat7Kv14", kVat7Key, "", kVat7Fields},
+    {"DeklaracjeVat7v20Vat7Kv14", kVat7Key, "",
+     "ROK_ID integer, MIESIAC_ID integer, OKRES string 1, P62 float"},
     {"DeklaracjeVatUEKv04", "ID", "", kMonthlyById},
     {"DeklaracjeVatUEKv05", "ID", "", kMonthlyById},
     {"DeklaracjeVatUEv04", "ID", "", kMonthlyById},
@@ -420,7 +423,7 @@ const TableSpec kYearTables[] = {
      "ID integer, NUMER integer, NAZWA string 40, ULICA string 40, DOM string 10, KODPOCZTOWY string 10, "
      "MIASTO string 30, ODDZIAL string 20, BANKNAZWA string 40, KONTO1 string 50, KONTO2 string 50, "
      "KONTO3 string 50, KONTO4 string 50, KONTO5 string 50, KOD_US string 4"},
-    {"R00030QZ", "ID", "",
+    {"R00030QZ", "ID", "DATAVAT",
      "ID integer, TYP string 1, IDDOK integer, DATAVAT date-time, RODZAJ integer, CZYKOR string 1, "
      "TYP_DOWODU integer, SPRZEDAZ_BRUTTO_MARZA money, ZAKUP_BRUTTO_MARZA money, LISTA_PROCEDUR string 100, "
      "LISTA_GTU string 100, IDRODZ integer, POWOD integer, NAZWA_USLUGI string 250, DATA_SPRZEDAZY date, "

@@ -20,7 +20,9 @@ enum class LocationKind { Global, Firm, Year };
 // 2: the unique orders of numbers and codes (UniqueOrders.h).
 // 3: the counter rows of the marker groups and markers in every year.
 // 4: the named counters of the declarations (GENERATOR_ID) in every firm.
-constexpr int kCatalogueVersion = 4;
+// 5: the JPK-V7 declaration parts' sending and amount columns; orders of the VAT
+//    entries by VAT date and of their amounts by entry.
+constexpr int kCatalogueVersion = 5;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
 const db::Schema& FirmCatalogue();   // F000nnQZ, the declaration tables, plikiJPK

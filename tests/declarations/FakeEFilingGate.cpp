@@ -83,6 +83,13 @@ void FakeEFilingGate::SetKodUrzedu(const QString& Kod)
     fakeState().kodUrzedu = Kod;
 }
 
+void FakeEFilingGate::SetJpkWalk(const QString& File, double Od, double Do)
+{
+    fakeState().jpkWynik = File;
+    fakeState().jpkOd = Od;
+    fakeState().jpkDo = Do;
+}
+
 void FakeEFilingGate::SetSendThrows(bool Throws)
 {
     fakeState().sendThrows = Throws;

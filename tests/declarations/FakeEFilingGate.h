@@ -40,6 +40,8 @@ public:
     void SetVerifyResult(const TDaneWysylki& Dane); // default Stan "przyjęta", Status 200
     void SetKodUrzedu(const QString& Kod);          // default ""
     void SetSendThrows(bool Throws);                // Send raises std::runtime_error
+    // Show walks the JPK provider over the period and writes what it reads to File.
+    void SetJpkWalk(const QString& File, double Od, double Do);
 };
 
 } // namespace zotest

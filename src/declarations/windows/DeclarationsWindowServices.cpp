@@ -1,9 +1,12 @@
 #include "declarations/windows/DeclarationsWindowServices.h"
 
+#include "declarations/windows/BrJpkVAT7.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/DeklaracjePIT5.h"
 #include "declarations/windows/PreViewCIT2_V17.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
+#include "declarations/windows/JpkExport.h"
+#include "declarations/windows/JpkVatWartosciPoczatkowe.h"
 #include "services/Services.h"
 
 void registerDeclarationsWindowServices()
@@ -29,4 +32,7 @@ void registerDeclarationsWindowServices()
     };
     services::declarationLists().DeklaracjePIT5 = [] { return new TfrmDeklaracjePIT5(false); };
     services::declarationLists().DeklaracjePIT5L = [] { return new TfrmDeklaracjePIT5(true); };
+    d.showJpkExport = [] { ShowJpkExport(); };
+    services::declarationLists().BrJpkVAT7 = [] { return new TfrmBrJpkVAT7; };
+    d.showJpkVatWartosciPoczatkowe = [] { return ShowJpkVatWartosciPoczatkowe(); };
 }

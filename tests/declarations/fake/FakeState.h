@@ -16,6 +16,10 @@ struct FakeEFilingState
     TDaneWysylki send;
     TDaneWysylki verify;
     QString kodUrzedu;
+    // The JPK walk of Show: when a file is named, every provider interface is
+    // read for the period and what it delivers is written there, one line each.
+    QString jpkWynik;
+    double jpkOd = 0, jpkDo = 0;
 
     void reset()
     {
