@@ -496,7 +496,15 @@ public:
         QStringList list;
         for (int id : ids)
             list << QString::number(id);
-        PostDokumenty(DM->dbFirmRok, user_.login, user_.name, list.join(u','), u'T');
+        // The run's messages come back as findings: zoadmin shows no window.
+        TPostProgress progress;
+        progress.tell = services::recordingAsker(nullptr);
+        const services::Findings found =
+            PostDokumenty(DM->dbFirmRok, user_.login, user_.name, list.join(u','), u'T', progress);
+        for (const services::Finding& f : found) {
+            if (f.kind == services::FindingKind::Error)
+                session_.fail(S("Księgowanie dokumentów:\n") + f.text + S("\n") + f.detail);
+        }
         session_.expectSilence(S("Księgowanie dokumentów:"));
     }
 
