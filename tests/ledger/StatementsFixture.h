@@ -7,6 +7,7 @@
 #include "ZestSaldFixture.h"
 #include "app/DMServer.h"
 #include "ledger/Bilans.h"
+#include "platform/db/Sqlite.h"
 
 // Amounts as a test failure shows them.
 inline void PrintTo(const TWynikFinansowy& w, std::ostream* os)
@@ -16,9 +17,24 @@ inline void PrintTo(const TWynikFinansowy& w, std::ostream* os)
 
 namespace zotest {
 
+// The year template brings the shipped statement layouts; these tests write
+// positions of their own, so they start from empty definition tables.
+inline void emptyStatementLayouts(db::Database& rok)
+{
+    for (const char* table : {"R00002QZ", "R00003QZ", "R00022QZ", "R00023QZ", "R00035QZ"}) {
+        db::Statement st(rok.connection(), QStringLiteral("delete from ") + QString::fromLatin1(table));
+        st.execUncounted();
+    }
+}
+
 class StatementsTest : public ZestSaldTest
 {
 protected:
+    void SetUp() override
+    {
+        ZestSaldTest::SetUp();
+        emptyStatementLayouts(rok());
+    }
     void param(const QString& name, const QString& value)
     {
         setRokParam(name, value);

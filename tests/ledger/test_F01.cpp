@@ -1,4 +1,5 @@
 #include "DocumentsFixture.h"
+#include "StatementsFixture.h"
 #include "app/DMFirm.h"
 #include "ledger/F01.h"
 #include "platform/calc/MEParser.h"
@@ -251,6 +252,12 @@ TEST(F01Period, QuarterAndYearOfTheRange)
 
 class F01Tables : public DocumentsTest
 {
+protected:
+    void SetUp() override
+    {
+        DocumentsTest::SetUp();
+        zotest::emptyStatementLayouts(rok());
+    }
 };
 
 TEST_F(F01Tables, DefaultsReplaceEveryFormulaAndEmptyTheOthers)

@@ -175,6 +175,7 @@ TEST_F(RachunekTest, LastYearsStoredStatementFillsThePreviousColumnThroughTheMap
 {
     makeYear(spec(1, 2023));
     auto prev = rokLocation(1, QStringLiteral("2023"));
+    emptyStatementLayouts(*prev);
     smallBook();
     // Variant 6 (ids 204..251) and this year's variant 9 (374..), both years alike.
     const struct

@@ -21,6 +21,7 @@
 #include "support/gui/GuiInput.h"
 #include "zoadmin/ChartsOfAccounts.h"
 #include "zoadmin/DemoBooks.h"
+#include "zoadmin/StatementLayouts.h"
 #include "zoadmin/VatRates.h"
 #include "zoadmin/YearTemplates.h"
 #include "zoadmin/ZoAdmin.h"
@@ -82,6 +83,12 @@ TEST_F(DemoSuiteTest, TemplatesHoldTheBaseTablesAndTheCharts)
     EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00016QZ where (ID = 7 and NUMER between 6 and "
                                         "7) or (ID = 25 and NUMER = 114)")),
               2);
+    // The statements' positions of a new year, the F-01 with its default formulas.
+    EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00003QZ")), BilansLayout().size());
+    EXPECT_EQ(count(rok, QStringLiteral("select count(*) from R00022QZ where POLICZ is not null")), 6);
+    EXPECT_EQ(
+        count(rok, QStringLiteral("select count(*) from R00035QZ where (NUMER is null) = (FORMULA is null)")),
+        F01Layout().size());
     {
         db::Database d(QStringLiteral("dbTemplateTables"));
         d.setFolder(rok);

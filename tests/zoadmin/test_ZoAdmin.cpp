@@ -363,7 +363,10 @@ TEST_F(ZoAdminTest, AFailedCommandRemovesWhatItMadeSoThatARetryWorks)
             db::testing::failNthWrite(0);
             if (code == kZoAdminOk) break;
             EXPECT_EQ(code, kZoAdminFailed) << n;
-            EXPECT_TRUE(err.contains(QStringLiteral("Symulowany błąd zapisu"))) << err.toStdString();
+            // The statement assignment routines tell a write error in the program's own words.
+            EXPECT_TRUE(err.contains(QStringLiteral("Symulowany błąd zapisu")) ||
+                        err.contains(QStringLiteral("Wystąpił błąd bazy danych.")))
+                << err.toStdString();
             nothingLeft(n);
             if (++failures > 40) {
                 ADD_FAILURE() << "the command never gets through: " << args.join(u' ').toStdString();

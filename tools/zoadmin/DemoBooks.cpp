@@ -18,6 +18,7 @@
 #include "app/RecordLocks.h"
 #include "app/Rounding.h"
 #include "app/SessionState.h"
+#include "app/StatementAssignments.h"
 #include "app/ZoFirm.h"
 #include "documents/AutoVat.h"
 #include "documents/CheckDekret.h"
@@ -31,10 +32,13 @@
 #include "documents/VatEntry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
+#include "platform/db/Table.h"
 #include "services/Services.h"
 #include "zoadmin/AdminSuite.h"
+#include "zoadmin/StatementLayouts.h"
 
 #include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -235,10 +239,89 @@ void writeParams(DemoSession& session)
         {"VATNALICZ", kVatNaliczony},  {"VATNALICZNAST", kVatNaliczony}, {"VATNALEZ", kVatNalezny},
         {"VATNALEZNAST", kVatNalezny}, {"NIEREJVATMA", kTowary},
     };
+    // The comparative profit and loss account, whose positions the year template holds.
+    SetRokParam(QStringLiteral("RACHWYNPODATK"), QString::number(kLayoutWariantRW));
     for (const auto& [name, value] : values)
         SetRokParam(QString::fromLatin1(name), QString::fromLatin1(value));
     (void)ApplyParamUpdates(DM->tblParams); // a failure is shown, which the silence check turns into an error
     session.expectSilence(S("Parametry roku:"));
+}
+
+// ---- statement assignments -------------------------------------------------------------
+
+// Where each account of the demo chart lands: on the balance sheet the LP of its
+// Wn and of its Ma balance (a settlement account shows a receivable and a payable
+// apart), in the profit and loss account the POZ that takes both its balances.
+struct DemoBilansKonto
+{
+    const char* numer;
+    int lpWn;
+    int lpMa;
+};
+const DemoBilansKonto kDemoBilans[] = {
+    {"010", 8, 8},          {"020", 5, 5},     {"070", 8, 8},    {"080", 14, 14},  {"100", 70, 70},
+    {"130", 70, 70},        {"200", 55, 118},  {"201", 52, 114}, {"202", 43, 112}, {kVatNaliczony, 54, 116},
+    {kVatNalezny, 54, 116}, {"229", 54, 116},  {"230", 55, 117}, {"234", 55, 118}, {"240", 55, 118},
+    {"300", 42, 118},       {kTowary, 42, 42}, {"640", 74, 74},  {"800", 76, 76},  {"820", 82, 82},
+    {"840", 124, 124},      {"860", 83, 83},
+};
+struct DemoRachunekKonto
+{
+    const char* numer;
+    int poz;
+};
+const DemoRachunekKonto kDemoRachunek[] = {
+    {"400", 8}, {"401", 9}, {"402", 10}, {"403", 11}, {"404", 13}, {"405", 14}, {"409", 15}, {"490", 4},
+    {"700", 3}, {"730", 6}, {"731", 16}, {"750", 34}, {"751", 40}, {"760", 21}, {"761", 25}, {"870", 46},
+};
+
+int kontoId(DemoSession& session, const QString& numer)
+{
+    db::Statement st(DM->dbFirmRok.connection(), S("SELECT ID FROM R00013QZ WHERE NUMER = ?"));
+    st.bind(1, numer);
+    if (!st.step()) session.fail(S("Brak konta ") + numer + S(" w planie kont."));
+    return int(st.int64(0));
+}
+
+// Each assignment goes through the rules the definition windows apply, and the
+// whole set is kept or none of it.
+void writeStatementAssignments(DemoSession& session)
+{
+    db::Database& rok = DM->dbFirmRok;
+    QString bledy;
+    db::Transaction tx(rok);
+    auto table = [&rok](const char* name) {
+        auto t = std::make_unique<db::Table>();
+        t->setDatabaseName(rok.name());
+        t->setSessionName(rok.sessionName());
+        t->setTableName(QString::fromLatin1(name));
+        return t;
+    };
+    {
+        auto bilans = table("R00002QZ");
+        for (const DemoBilansKonto& k : kDemoBilans) {
+            const int konto = kontoId(session, S(k.numer));
+            for (auto [lp, side] : {std::pair{k.lpWn, kStronaWn}, std::pair{k.lpMa, kStronaMa}}) {
+                const BilansLayoutRow& poz = BilansLayout().at(lp - 1);
+                if (!BilansPozRelativesFree(rok, poz.id) ||
+                    !AddKontoToBilans(rok, *bilans, poz.id, poz.idParent, bledy, side, konto))
+                    bledy += S("Tabela Bilansu, LP ") + QString::number(lp) + S("\n");
+            }
+        }
+        bilans->close();
+    }
+    {
+        auto rachunek = table("R00023QZ");
+        for (const DemoRachunekKonto& k : kDemoRachunek) {
+            const int konto = kontoId(session, S(k.numer));
+            const RachunekLayoutRow& poz = RachunekLayout().at(k.poz - 1);
+            if (!AddKontoToRachWyn(rok, *rachunek, poz.id, konto, true, bledy, kLayoutWariantRW, kStronaObie))
+                bledy += S("Rachunek Zysków i Strat, poz. ") + QString::number(k.poz) + S("\n");
+        }
+        rachunek->close();
+    }
+    if (!bledy.isEmpty()) session.fail(S("Przypisania kont do sprawozdań:\n") + bledy);
+    tx.commit();
 }
 
 struct DemoRejestry
@@ -422,7 +505,15 @@ public:
         QStringList list;
         for (int id : ids)
             list << QString::number(id);
-        PostDokumenty(DM->dbFirmRok, user_.login, user_.name, list.join(u','), u'T');
+        // The run's messages come back as findings: zoadmin shows no window.
+        TPostProgress progress;
+        progress.tell = services::recordingAsker(nullptr);
+        const services::Findings found =
+            PostDokumenty(DM->dbFirmRok, user_.login, user_.name, list.join(u','), u'T', progress);
+        for (const services::Finding& f : found) {
+            if (f.kind == services::FindingKind::Error)
+                session_.fail(S("Księgowanie dokumentów:\n") + f.text + S("\n") + f.detail);
+        }
         session_.expectSilence(S("Księgowanie dokumentów:"));
     }
 
@@ -757,6 +848,7 @@ void FillDemoBooks(const QString& root, int firmNumber, int rok, const DemoBooks
     writeParams(session);
     writeKontrahenci(session);
     writeSymbole(session);
+    writeStatementAssignments(session);
     const DemoRejestry rejestry = writeRejestry();
     session.expectSilence(S("Dane roku:"));
 

@@ -14,6 +14,7 @@
 #include "zoadmin/AdminSuite.h"
 #include "zoadmin/ChartsOfAccounts.h"
 #include "zoadmin/DemoBooks.h"
+#include "zoadmin/StatementLayouts.h"
 #include "zoadmin/VatRates.h"
 
 #include <QDate>
@@ -117,6 +118,7 @@ void CreateYearTemplates(const QString& root, MadeFolders& made)
                     exec(location, QStringLiteral("INSERT INTO R00016QZ (ID, NUMER) VALUES (?, ?)"),
                          {k.kind, 0});
                 fillVatRates(location);
+                WriteStatementLayouts(location);
             },
             made);
         for (int n : {0, 1}) {

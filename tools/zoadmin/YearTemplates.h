@@ -1,6 +1,7 @@
 // The template locations from which new fiscal years are made, and the demo
 // suite. "ROK" holds every year table of the catalogue, empty but for the
-// counter rows of R00016QZ and the predefined VAT rates of R00026QZ; "W0" and
+// counter rows of R00016QZ, the predefined VAT rates of R00026QZ and the
+// statements' position rows (StatementLayouts.h); "W0" and
 // "W1" hold the two shipped charts of accounts. The demo suite is one user with a
 // password, one firm and one fiscal year of the current calendar year made by the
 // program's own year routine, filled with a small trading firm's books (DemoBooks.h).

@@ -2,6 +2,7 @@
 // right and question), the statement computed on a small year with its error
 // report, and the two printed pages read back from a PDF.
 #include "LedgerWindowFixture.h"
+#include "StatementsFixture.h"
 #include "app/DMFirm.h"
 #include "ledger/DMKsiegi.h"
 #include "ledger/F01Zest.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         LedgerWindowTest::SetUp();
+        zotest::emptyStatementLayouts(rok());
         const struct
         {
             int id;
