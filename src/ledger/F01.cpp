@@ -9,6 +9,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Format.h"
 
 #include <cmath>
 
@@ -620,14 +621,18 @@ int LoadF01Vat7(db::Database& Firm, const QDate& Od, const QDate& Do, TF01Dane& 
         const db::TableDef* def = FirmCatalogue().table(t.Tabela);
         if (!def) continue;
         QStringList fields;
+        QSet<QString> texts;
         for (const db::FieldDef& f : def->fields) {
             using db::FieldType;
             const bool numeric = f.type == FieldType::Integer || f.type == FieldType::SmallInt ||
                                  f.type == FieldType::Float || f.type == FieldType::Money ||
                                  f.type == FieldType::LargeInt;
-            if (numeric && f.name.startsWith(QLatin1String("POZ_"), Qt::CaseInsensitive)) {
+            // Some older versions keep an amount position as text: its number counts, blank is 0.
+            const bool text = f.type == FieldType::String;
+            if ((numeric || text) && f.name.startsWith(QLatin1String("POZ_"), Qt::CaseInsensitive)) {
                 t.PolaLiczbowe.insert(f.name.toUpper());
                 fields << f.name;
+                if (text) texts.insert(f.name);
             }
         }
         QString sql = QStringLiteral("select ROK_ID");
@@ -639,8 +644,11 @@ int LoadF01Vat7(db::Database& Firm, const QDate& Od, const QDate& Do, TF01Dane& 
         st.bindAll({from, to});
         while (st.step()) {
             QHash<QString, double> row;
-            for (int c = 0; c < fields.size(); ++c)
-                row.insert(fields[c].toUpper(), st.real(1 + c));
+            for (int c = 0; c < fields.size(); ++c) {
+                double v = st.real(1 + c);
+                if (texts.contains(fields[c])) v = sys::parseAmount(st.text(1 + c).trimmed());
+                row.insert(fields[c].toUpper(), v);
+            }
             t.Wiersze.push_back(std::move(row));
             ++rows;
         }

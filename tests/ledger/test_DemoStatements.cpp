@@ -176,9 +176,7 @@ TEST_F(DemoStatementsTest, F01EvaluatesEveryDefaultFormula)
     ASSERT_FALSE(zest.Bledy.isEmpty()) << "the demo files no VAT-7";
     EXPECT_EQ(zest.Bledy.count(F01BrakDeklaracjiText()), 1);
     for (const QString& line : zest.Bledy) {
-        // Known: the default vat7(67) of position 134 names Poz_67 of the VAT-7
-        // table, a text field there, so it is refused whatever the data.
-        if (line == F01BrakDeklaracjiText() || line.startsWith(S("Pozycja: 134 "))) continue;
+        if (line == F01BrakDeklaracjiText()) continue;
         ADD_FAILURE() << line.toStdString();
     }
     int withFormula = 0;

@@ -286,10 +286,11 @@ TEST_F(F01Tables, Vat7ReadsTheMonthsOfTheRangeOnly)
     EXPECT_EQ(LoadF01Vat7(firm, QDate(2024, 1, 1), QDate(2024, 3, 31), dane), 3);
     TF01Obliczenie o(dane);
     o.Oblicz({{1, 1, QString(), QStringLiteral("vat7(20)"), QString()},
-              {2, 2, QString(), QStringLiteral("vat7(5)"), QString()},      // a text field
+              {2, 2, QString(), QStringLiteral("vat7(67)"), QString()},     // kept as text: blank is 0
               {3, 3, QString(), QStringLiteral("vat7(20;1)"), QString()}}); // a table without positions
     EXPECT_EQ(o.Wartosci[1], 600);
-    EXPECT_EQ(o.Bledy.size(), 2);
+    EXPECT_EQ(o.Wartosci[2], 0);
+    EXPECT_EQ(o.Bledy.size(), 1);
     // Fewer declarations than months.
     EXPECT_LT(LoadF01Vat7(firm, QDate(2024, 1, 1), QDate(2024, 6, 30), dane), 6);
 }
