@@ -234,7 +234,6 @@ xml::Node TRxXMLVirtualDataSetAdapter::select(const xml::Node& from, const QStri
     std::pair<const void*, QString> key(from.handle(), path);
     const auto known = selected_.constFind(key);
     if (known != selected_.constEnd()) return known->node;
-    const xml::Node node = from.selectSingleNode(path);
     // The same few paths come back under every master row: their names once.
     auto steps = pathSteps_.constFind(path);
     if (steps == pathSteps_.constEnd()) {
@@ -242,6 +241,10 @@ xml::Node TRxXMLVirtualDataSetAdapter::select(const xml::Node& from, const QStri
         if (!childSteps(path, names)) names.clear();
         steps = pathSteps_.insert(path, names);
     }
+    // Child steps from a node without children select nothing: most master
+    // rows have no details.
+    if (!steps->isEmpty() && !path.startsWith(u'/') && !from.firstChild()) return {};
+    const xml::Node node = from.selectSingleNode(path);
     if (!steps->isEmpty()) {
         // Each master row read adds its details' paths: a bound, cheap to refill.
         constexpr qsizetype kMaxSelected = 256;
@@ -304,6 +307,7 @@ void TRxXMLVirtualDataSetAdapter::documentChanged()
     rowIndexes_.clear();
     selected_.clear();
     stepNames_.clear();
+    namesRow_ = {};
 }
 
 // ---- records ----------------------------------------------------------------------------------
@@ -323,7 +327,12 @@ void TRxXMLVirtualDataSetAdapter::ReadField(db::Dataset* dataSet, db::Field* fie
         if (!row || !field) return;
         QString text;
         if (ds.StoreInAttributes) {
-            if (!row.hasAttribute(field->name())) return;
+            // A row's fields are read one after another: its names once.
+            if (row != namesRow_) {
+                namesRow_ = row;
+                rowNames_ = row.attributeNames();
+            }
+            if (!rowNames_.contains(field->name())) return;
             text = row.attribute(field->name());
         } else {
             const xml::Node element = row.selectSingleNode(field->name());
@@ -343,6 +352,7 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
 {
     TZxVirtualDataset& ds = virtualOf(dataSet);
     xml::Node container = containerOf(ds);
+    namesRow_ = {};
     xml::Node target;
     xml::Node created; // what to take out again when the row cannot be written
     if (ds.state() == db::Dataset::State::Insert) {
@@ -401,6 +411,7 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
             }
         }
     } catch (...) {
+        namesRow_ = {};
         if (created) {
             forgetRowsBelow(created, true);
             rowIndexes_.remove(container.handle());
@@ -409,6 +420,7 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
         }
         throw;
     }
+    namesRow_ = {}; // a field's value read while writing saw the row half written
 }
 
 void TRxXMLVirtualDataSetAdapter::DeleteRecord(db::Dataset* dataSet, int rowIndex)
@@ -416,6 +428,7 @@ void TRxXMLVirtualDataSetAdapter::DeleteRecord(db::Dataset* dataSet, int rowInde
     const TZxVirtualDataset& ds = virtualOf(dataSet);
     const xml::Node container = containerOf(ds);
     xml::Node row = rowAt(container, rowIndex);
+    namesRow_ = {};
     if (!row)
         throw EZxError(
             QStringLiteral("Brak wiersza %1 zbioru %2 w dokumencie XML").arg(rowIndex + 1).arg(ds.name()));

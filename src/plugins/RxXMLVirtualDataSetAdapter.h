@@ -28,7 +28,6 @@ struct TRxMasterDatasetInfo
     QString RootElementName;
     QString ElementName;
     int RecordIndex = -1;
-    bool operator==(const TRxMasterDatasetInfo&) const = default;
 };
 
 class TRxXMLVirtualDataSetAdapter : public TInterfacedObject,
@@ -96,7 +95,7 @@ private:
     void forgetRowsBelow(const xml::Node& node, bool withNode);
     // Forgets what the paths selected before an element named `added` is added.
     void forgetSelections(const QString& added);
-    void documentChanged(); // forgets every row index and container
+    void documentChanged(); // forgets every row index and selection
     void replaceData(const QByteArray& bytes, const QString& url);
     // A load that failed keeps the rows the document had and bars every save of
     // the data document until a load succeeds, so that a file that could not be
@@ -160,4 +159,7 @@ private:
     QHash<std::pair<const void*, QString>, Selected> selected_;
     QSet<QString> stepNames_;
     QHash<QString, QStringList> pathSteps_; // a path's step names; empty: not plain steps
+    // The attribute names of the row read last; forgotten by every change.
+    xml::Node namesRow_;
+    QStringList rowNames_;
 };
