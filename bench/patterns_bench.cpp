@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -46,6 +47,14 @@ int envInt(const char* name, int fallback)
     return n > 0 ? n : fallback;
 }
 
+// Hands the heap freed by the runs before back to the system first, so that
+// each benchmark's peak starts from what is really in use.
+void startPeak()
+{
+    malloc_trim(0);
+    resetPeakRss();
+}
+
 double peakMb()
 {
     return double(peakRssKb()) / 1024.0;
@@ -63,7 +72,7 @@ QString patternFile()
 
 void BM_ExchangeWriteRead(benchmark::State& state)
 {
-    resetPeakRss();
+    startPeak();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
@@ -172,7 +181,7 @@ void runBaseline(benchmark::State& state, const QString& modelFile, const QStrin
         return;
     }
     const std::string path = QString(g_folder + u'/' + outName).toStdString();
-    resetPeakRss();
+    startPeak();
     long attributes = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -202,7 +211,7 @@ void BM_ExchangeBaseline(benchmark::State& state)
 
 void BM_PatternSetSaveLoad(benchmark::State& state)
 {
-    resetPeakRss();
+    startPeak();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
