@@ -2,7 +2,7 @@
 // an exchange file of contractors (default 100 000) written through the export
 // and import engine and read back, and a pattern set (default 2 000 patterns,
 // each with three positions and a VAT row) saved and loaded. The baselines
-// build, write, parse and walk the same documents with libxml2 alone.
+// build, write, parse and walk the documents the engine wrote, with libxml2 alone.
 // Targets: each at most 3x its baseline; peak memory at most 300 MB.
 //
 //   PATTERNS_BENCH_CONTRACTORS=100000 PATTERNS_BENCH_PATTERNS=2000 build/bench/patterns_bench
@@ -18,7 +18,12 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -26,12 +31,28 @@ namespace {
 QString g_folder;
 int g_contractors = 100000;
 int g_patterns = 2000;
+// Wall times of the last run of each benchmark (ms), for the ratios printed at the end.
+double g_exchangeMs = 0, g_exchangeBaseMs = 0, g_patternsMs = 0, g_patternsBaseMs = 0;
+double g_exchangePeak = 0, g_exchangeBasePeak = 0, g_patternsPeak = 0, g_patternsBasePeak = 0;
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 int envInt(const char* name, int fallback)
 {
     const char* v = std::getenv(name);
     const int n = v ? std::atoi(v) : 0;
     return n > 0 ? n : fallback;
+}
+
+// Hands the heap freed by the runs before back to the system first, so that
+// each benchmark's peak starts from what is really in use.
+void startPeak()
+{
+    malloc_trim(0);
+    resetPeakRss();
 }
 
 double peakMb()
@@ -51,8 +72,9 @@ QString patternFile()
 
 void BM_ExchangeWriteRead(benchmark::State& state)
 {
-    resetPeakRss();
+    startPeak();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         {
             TZxExportImport engine;
             engine.Open();
@@ -89,57 +111,109 @@ void BM_ExchangeWriteRead(benchmark::State& state)
                    main.fieldByName(QStringLiteral("NAZWA_SKROCONA")).asString().size();
         benchmark::DoNotOptimize(sum);
         engine.Close();
+        g_exchangeMs = msSince(start);
     }
-    state.counters["peak_MB"] = peakMb();
+    state.counters["peak_MB"] = g_exchangePeak = peakMb();
 }
 
-// The same document with libxml2 alone: built, written in Windows-1250,
-// parsed and every row's attributes read.
+// The baselines: the very document the engine wrote, built again node by node
+// with libxml2 alone, written in Windows-1250, read back and every attribute's
+// value read. The file is read into memory and parsed from there, as the
+// engine does: once the program's XML layer is set up it refuses every file
+// libxml2 would open by itself (xmlReadFile), which left a baseline that
+// measured nothing.
+
+xmlDocPtr parseFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return xmlReadMemory(bytes.data(), int(bytes.size()), path.c_str(), nullptr, XML_PARSE_NONET);
+}
+
+void copyChildren(xmlNodePtr from, xmlNodePtr to)
+{
+    for (xmlNodePtr n = from->children; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE) {
+            xmlAddChild(to, xmlNewDocText(to->doc, n->content));
+            continue;
+        }
+        if (n->type != XML_ELEMENT_NODE) continue;
+        xmlNodePtr e = xmlNewChild(to, nullptr, n->name, nullptr);
+        for (xmlAttrPtr a = n->properties; a; a = a->next)
+            xmlNewProp(e, a->name, a->children ? a->children->content : BAD_CAST "");
+        copyChildren(n, e);
+    }
+}
+
+xmlDocPtr buildLike(xmlDocPtr model)
+{
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr modelRoot = xmlDocGetRootElement(model);
+    xmlNodePtr root = xmlNewDocNode(doc, nullptr, modelRoot->name, nullptr);
+    xmlDocSetRootElement(doc, root);
+    for (xmlAttrPtr a = modelRoot->properties; a; a = a->next)
+        xmlNewProp(root, a->name, a->children ? a->children->content : BAD_CAST "");
+    copyChildren(modelRoot, root);
+    return doc;
+}
+
+long readAttributes(xmlNodePtr node)
+{
+    long sum = 0;
+    for (; node; node = node->next) {
+        for (xmlAttrPtr a = node->properties; a; a = a->next) {
+            xmlChar* v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
+            sum += xmlStrlen(v) + 1;
+            xmlFree(v);
+        }
+        sum += readAttributes(node->children);
+    }
+    return sum;
+}
+
+void runBaseline(benchmark::State& state, const QString& modelFile, const QString& outName, double& ms,
+                 double& peak)
+{
+    xmlDocPtr model = parseFile(modelFile.toStdString());
+    if (!model || !xmlDocGetRootElement(model)) {
+        state.SkipWithError("the engine's file could not be read");
+        if (model) xmlFreeDoc(model);
+        return;
+    }
+    const std::string path = QString(g_folder + u'/' + outName).toStdString();
+    startPeak();
+    long attributes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        xmlDocPtr doc = buildLike(model);
+        if (xmlSaveFormatFileEnc(path.c_str(), doc, "Windows-1250", 0) < 0)
+            state.SkipWithError("write failed");
+        xmlFreeDoc(doc);
+        xmlDocPtr back = parseFile(path);
+        if (!back) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        attributes = readAttributes(xmlDocGetRootElement(back));
+        benchmark::DoNotOptimize(attributes);
+        xmlFreeDoc(back);
+        ms = msSince(start);
+    }
+    state.counters["peak_MB"] = peak = peakMb();
+    xmlFreeDoc(model);
+}
+
 void BM_ExchangeBaseline(benchmark::State& state)
 {
-    resetPeakRss();
-    const std::string path = QString(g_folder + QStringLiteral("/baseline.xml")).toStdString();
-    for (auto _ : state) {
-        xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
-        xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "ZOMU_ZX");
-        xmlDocSetRootElement(doc, root);
-        xmlNodePtr header = xmlNewChild(root, nullptr, BAD_CAST "EXPORT", nullptr);
-        xmlNewProp(header, BAD_CAST "ID", BAD_CAST "1");
-        xmlNodePtr container = xmlNewChild(header, nullptr, BAD_CAST "KONTAKTY", nullptr);
-        for (int i = 1; i <= g_contractors; ++i) {
-            xmlNodePtr row = xmlNewChild(container, nullptr, BAD_CAST "WIERSZ", nullptr);
-            const std::string n = std::to_string(i);
-            xmlNewProp(row, BAD_CAST "ID", BAD_CAST n.c_str());
-            xmlNewProp(row, BAD_CAST "NAZWA_SKROCONA", BAD_CAST("Kontrahent " + n).c_str());
-            xmlNewProp(row, BAD_CAST "NAZWA_PELNA",
-                       BAD_CAST("Firma \xC5\xBC\xC3\xB3\xC5\x82ta " + n).c_str());
-            xmlNewProp(row, BAD_CAST "NIP", BAD_CAST("525-000-" + n).c_str());
-            xmlNewProp(row, BAD_CAST "MIEJSCOWOSC", BAD_CAST "\xC5\x81\xC3\xB3\x64\xC5\xBA");
-            for (int f = 0; f < 22; ++f) // the other attributes of a row, empty
-                xmlNewProp(row, BAD_CAST("F" + std::to_string(f)).c_str(), BAD_CAST "");
-        }
-        xmlSaveFormatFileEnc(path.c_str(), doc, "Windows-1250", 0);
-        xmlFreeDoc(doc);
-        xmlDocPtr back = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
-        long sum = 0;
-        for (xmlNodePtr row = xmlDocGetRootElement(back)->children->children->children; row;
-             row = row->next) {
-            for (xmlAttrPtr a = row->properties; a; a = a->next) {
-                xmlChar* v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
-                sum += xmlStrlen(v);
-                xmlFree(v);
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-        xmlFreeDoc(back);
-    }
-    state.counters["peak_MB"] = peakMb();
+    runBaseline(state, exchangeFile(), QStringLiteral("kontrahenci-baseline.xml"), g_exchangeBaseMs,
+                g_exchangeBasePeak);
 }
 
 void BM_PatternSetSaveLoad(benchmark::State& state)
 {
-    resetPeakRss();
+    startPeak();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         {
             ZxPtr<TZxAccountPattern> set(new TZxAccountPattern);
             db::Dataset& patterns = *set->GetDataSet(2);
@@ -166,33 +240,15 @@ void BM_PatternSetSaveLoad(benchmark::State& state)
         ZxPtr<TZxAccountPattern> set(new TZxAccountPattern);
         if (set->LoadFromFile(patternFile(), false, false) != 0) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(set->GetDataSet(2)->recordCount());
+        g_patternsMs = msSince(start);
     }
-    state.counters["peak_MB"] = peakMb();
+    state.counters["peak_MB"] = g_patternsPeak = peakMb();
 }
 
-long countAttributes(xmlNodePtr node)
-{
-    long n = 0;
-    for (; node; node = node->next) {
-        for (xmlAttrPtr a = node->properties; a; a = a->next)
-            ++n;
-        n += countAttributes(node->children);
-    }
-    return n;
-}
-
-// The pattern file as written, parsed and walked by libxml2 and written again.
 void BM_PatternSetBaseline(benchmark::State& state)
 {
-    const std::string path = patternFile().toStdString();
-    const std::string out = QString(g_folder + QStringLiteral("/wzorce-baseline.xml")).toStdString();
-    for (auto _ : state) {
-        xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
-        const long sum = countAttributes(xmlDocGetRootElement(doc));
-        benchmark::DoNotOptimize(sum);
-        xmlSaveFormatFileEnc(out.c_str(), doc, "Windows-1250", 0);
-        xmlFreeDoc(doc);
-    }
+    runBaseline(state, patternFile(), QStringLiteral("wzorce-baseline.xml"), g_patternsBaseMs,
+                g_patternsBasePeak);
 }
 
 } // namespace
@@ -206,10 +262,11 @@ int main(int argc, char** argv)
     g_patterns = envInt("PATTERNS_BENCH_PATTERNS", g_patterns);
     QTemporaryDir dir;
     g_folder = dir.path();
-    benchmark::RegisterBenchmark("ExchangeBaseline", BM_ExchangeBaseline)
+    // Each engine run first: its baseline rebuilds the file it wrote.
+    benchmark::RegisterBenchmark("ExchangeWriteRead", BM_ExchangeWriteRead)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    benchmark::RegisterBenchmark("ExchangeWriteRead", BM_ExchangeWriteRead)
+    benchmark::RegisterBenchmark("ExchangeBaseline", BM_ExchangeBaseline)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::RegisterBenchmark("PatternSetSaveLoad", BM_PatternSetSaveLoad)
@@ -219,7 +276,15 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\ntargets: each at most 3x its baseline; peak memory at most 300 MB\n");
+    const auto ratio = [](double engine, double base) { return base > 0 ? engine / base : 0.0; };
+    std::printf(
+        "\nexchange file, %d contractors: %.0f ms against %.0f ms, %.2fx; peak %.0f MB (baseline %.0f MB)\n",
+        g_contractors, g_exchangeMs, g_exchangeBaseMs, ratio(g_exchangeMs, g_exchangeBaseMs), g_exchangePeak,
+        g_exchangeBasePeak);
+    std::printf("pattern set, %d patterns: %.0f ms against %.0f ms, %.2fx; peak %.0f MB (baseline %.0f MB)\n",
+                g_patterns, g_patternsMs, g_patternsBaseMs, ratio(g_patternsMs, g_patternsBaseMs),
+                g_patternsPeak, g_patternsBasePeak);
+    std::printf("targets: each at most 3x its baseline; peak memory at most 300 MB\n");
     benchmark::Shutdown();
     return 0;
 }

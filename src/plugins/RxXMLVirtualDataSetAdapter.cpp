@@ -15,7 +15,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace {
 
@@ -102,6 +102,27 @@ void writeStream(QIODevice* stream, const QByteArray& bytes)
         throw EZxError(QStringLiteral("Nie można otworzyć strumienia: %1").arg(stream->errorString()));
     if (stream->write(bytes) != bytes.size())
         throw EZxError(QStringLiteral("Nie można zapisać do strumienia: %1").arg(stream->errorString()));
+}
+
+// The names of a path made of child steps only ("A", "A/B", "/A/B"), added
+// to steps; false for anything else (predicates, axes, wildcards, functions).
+// What such a path selects can change only when an element of one of those
+// names comes or goes.
+bool childSteps(const QString& path, QStringList& steps)
+{
+    const auto isName = [](QStringView part) {
+        if (part.isEmpty() || !(part.front().isLetter() || part.front() == u'_')) return false;
+        return std::all_of(part.begin(), part.end(), [](QChar c) {
+            return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'-';
+        });
+    };
+    const QStringList parts = path.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i == 0 && parts[i].isEmpty() && parts.size() > 1) continue; // an absolute path
+        if (!isName(parts[i])) return false;
+        steps.append(parts[i]);
+    }
+    return true;
 }
 
 QString messageOf(const std::exception& e)
@@ -192,7 +213,7 @@ xml::Node TRxXMLVirtualDataSetAdapter::masterRowOf(const TZxVirtualDataset& data
     xml::Node row;
     xml::Node from = data_.documentNode();
     for (const TRxMasterDatasetInfo& m : std::as_const(masters_)) {
-        const xml::Node container = from.selectSingleNode(m.RootElementName);
+        const xml::Node container = select(from, m.RootElementName);
         if (!container || m.RecordIndex < 0) return {};
         row = rowAt(container, m.RecordIndex);
         if (!row) return {};
@@ -203,27 +224,90 @@ xml::Node TRxXMLVirtualDataSetAdapter::masterRowOf(const TZxVirtualDataset& data
 
 xml::Node TRxXMLVirtualDataSetAdapter::containerOf(const TZxVirtualDataset& dataSet)
 {
-    if (!dataSet.masterDataset()) return data_.documentNode().selectSingleNode(dataSet.RootElementName);
+    if (!dataSet.masterDataset()) return select(data_.documentNode(), dataSet.RootElementName);
     const xml::Node row = masterRowOf(dataSet);
-    return row ? row.selectSingleNode(dataSet.RootElementName) : xml::Node();
+    return row ? select(row, dataSet.RootElementName) : xml::Node();
+}
+
+xml::Node TRxXMLVirtualDataSetAdapter::select(const xml::Node& from, const QString& path)
+{
+    std::pair<const void*, QString> key(from.handle(), path);
+    const auto known = selected_.constFind(key);
+    if (known != selected_.constEnd()) return known->node;
+    // The same few paths come back under every master row: their names once.
+    auto steps = pathSteps_.constFind(path);
+    if (steps == pathSteps_.constEnd()) {
+        QStringList names;
+        if (!childSteps(path, names)) names.clear();
+        steps = pathSteps_.insert(path, names);
+    }
+    // Child steps from a node without children select nothing: most master
+    // rows have no details.
+    if (!steps->isEmpty() && !path.startsWith(u'/') && !from.firstChild()) return {};
+    const xml::Node node = from.selectSingleNode(path);
+    if (!steps->isEmpty()) {
+        // Each master row read adds its details' paths: a bound, cheap to refill.
+        constexpr qsizetype kMaxSelected = 256;
+        if (selected_.size() >= kMaxSelected) selected_.clear();
+        for (const QString& name : *steps)
+            stepNames_.insert(name);
+        selected_.insert(std::move(key), {node, *steps});
+    }
+    return node;
+}
+
+void TRxXMLVirtualDataSetAdapter::forgetSelections(const QString& added)
+{
+    if (!stepNames_.contains(added)) return;
+    for (auto it = selected_.begin(); it != selected_.end();)
+        it = it->steps.contains(added) ? selected_.erase(it) : std::next(it);
 }
 
 xml::Node TRxXMLVirtualDataSetAdapter::rowAt(const xml::Node& container, int index)
 {
     if (!container || index < 0) return {};
-    xml::Node row = container.firstChild();
-    int at = 0;
-    const auto it = cursors_.constFind(container.handle());
-    if (it != cursors_.constEnd() && std::abs(it->index - index) < index) {
-        row = it->row;
-        at = it->index;
+    const QVector<xml::Node>& rows = rowsOf(container);
+    return index < rows.size() ? rows[index] : xml::Node();
+}
+
+const QVector<xml::Node>& TRxXMLVirtualDataSetAdapter::rowsOf(const xml::Node& container)
+{
+    // Enough for the containers of a master-detail chain being walked; the
+    // detail containers of rows read before fall out first.
+    constexpr qsizetype kMaxRowIndexes = 32;
+    auto it = rowIndexes_.find(container.handle());
+    if (it == rowIndexes_.end()) {
+        if (rowIndexes_.size() >= kMaxRowIndexes) {
+            auto oldest = rowIndexes_.begin();
+            for (auto i = rowIndexes_.begin(); i != rowIndexes_.end(); ++i)
+                if (i->used < oldest->used) oldest = i;
+            rowIndexes_.erase(oldest);
+        }
+        RowIndex index{container, {}, 0};
+        for (xml::Node row = container.firstChild(); row; row = row.nextSibling())
+            index.rows.append(row);
+        it = rowIndexes_.insert(container.handle(), std::move(index));
     }
-    for (; row && at < index; ++at)
-        row = row.nextSibling();
-    for (; row && at > index; --at)
-        row = row.previousSibling();
-    if (row) cursors_.insert(container.handle(), {row, index});
-    return row;
+    it->used = ++useClock_;
+    return it->rows;
+}
+
+void TRxXMLVirtualDataSetAdapter::forgetRowsBelow(const xml::Node& node, bool withNode)
+{
+    for (auto it = rowIndexes_.begin(); it != rowIndexes_.end();) {
+        bool below = false;
+        for (xml::Node up = withNode ? it->container : it->container.parent(); up && !below; up = up.parent())
+            below = up == node;
+        it = below ? rowIndexes_.erase(it) : std::next(it);
+    }
+}
+
+void TRxXMLVirtualDataSetAdapter::documentChanged()
+{
+    rowIndexes_.clear();
+    selected_.clear();
+    stepNames_.clear();
+    namesRow_ = {};
 }
 
 // ---- records ----------------------------------------------------------------------------------
@@ -231,7 +315,7 @@ xml::Node TRxXMLVirtualDataSetAdapter::rowAt(const xml::Node& container, int ind
 int TRxXMLVirtualDataSetAdapter::GetRecordCount(db::Dataset* dataSet)
 {
     const xml::Node container = containerOf(virtualOf(dataSet));
-    return container ? container.childCount() : -1;
+    return container ? int(rowsOf(container).size()) : -1;
 }
 
 void TRxXMLVirtualDataSetAdapter::ReadField(db::Dataset* dataSet, db::Field* field, int rowIndex,
@@ -243,7 +327,12 @@ void TRxXMLVirtualDataSetAdapter::ReadField(db::Dataset* dataSet, db::Field* fie
         if (!row || !field) return;
         QString text;
         if (ds.StoreInAttributes) {
-            if (!row.hasAttribute(field->name())) return;
+            // A row's fields are read one after another: its names once.
+            if (row != namesRow_) {
+                namesRow_ = row;
+                rowNames_ = row.attributeNames();
+            }
+            if (!rowNames_.contains(field->name())) return;
             text = row.attribute(field->name());
         } else {
             const xml::Node element = row.selectSingleNode(field->name());
@@ -263,7 +352,7 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
 {
     TZxVirtualDataset& ds = virtualOf(dataSet);
     xml::Node container = containerOf(ds);
-    cursors_.clear();
+    namesRow_ = {};
     xml::Node target;
     xml::Node created; // what to take out again when the row cannot be written
     if (ds.state() == db::Dataset::State::Insert) {
@@ -281,17 +370,27 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
                 throw EZxError(
                     QStringLiteral("Brak bieżącego wiersza nadrzędnego dla nowego wiersza zbioru %1")
                         .arg(ds.name()));
+            forgetSelections(ds.RootElementName);
             container = parent.appendElement(ds.RootElementName);
             created = container;
         }
+        forgetSelections(ds.ElementName);
         target = container.appendElement(ds.ElementName);
         if (!created) created = target;
+        const auto known = rowIndexes_.find(container.handle());
+        if (known != rowIndexes_.end()) known->rows.append(target);
     } else {
-        target = container ? container.child(rowIndex) : xml::Node();
+        target = rowAt(container, rowIndex);
         if (!target.isElement())
             throw EZxError(QStringLiteral("Brak wiersza %1 zbioru %2 w dokumencie XML")
                                .arg(rowIndex + 1)
                                .arg(ds.name()));
+    }
+    // Field elements are added or get their text replaced: containers inside
+    // them go, and a path may now select one of them.
+    if (!ds.StoreInAttributes) {
+        forgetRowsBelow(target, true);
+        selected_.clear();
     }
     try {
         const QList<db::Field*> fields = ds.fields();
@@ -312,19 +411,31 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
             }
         }
     } catch (...) {
-        created.remove();
+        namesRow_ = {};
+        if (created) {
+            forgetRowsBelow(created, true);
+            rowIndexes_.remove(container.handle());
+            selected_.clear();
+            created.remove();
+        }
         throw;
     }
+    namesRow_ = {}; // a field's value read while writing saw the row half written
 }
 
 void TRxXMLVirtualDataSetAdapter::DeleteRecord(db::Dataset* dataSet, int rowIndex)
 {
     const TZxVirtualDataset& ds = virtualOf(dataSet);
-    xml::Node row = containerOf(ds).child(rowIndex);
-    cursors_.clear();
+    const xml::Node container = containerOf(ds);
+    xml::Node row = rowAt(container, rowIndex);
+    namesRow_ = {};
     if (!row)
         throw EZxError(
             QStringLiteral("Brak wiersza %1 zbioru %2 w dokumencie XML").arg(rowIndex + 1).arg(ds.name()));
+    forgetRowsBelow(row, true);
+    selected_.clear();
+    const auto known = rowIndexes_.find(container.handle());
+    if (known != rowIndexes_.end()) known->rows.remove(rowIndex);
     row.remove();
 }
 
@@ -380,7 +491,7 @@ void TRxXMLVirtualDataSetAdapter::refuseSaveAfterFailedLoad(bool silent)
 
 void TRxXMLVirtualDataSetAdapter::documentReplaced()
 {
-    cursors_.clear();
+    documentChanged();
     for (TZxVirtualDataset* ds : QList<TZxVirtualDataset*>(dataSets_))
         ds->DocumentReplaced();
 }
@@ -474,7 +585,7 @@ void TRxXMLVirtualDataSetAdapter::RemoveMetadata(xml::Node node)
 {
     const xml::Node place = metadataPlace(node);
     if (!place) return;
-    cursors_.clear();
+    documentChanged();
     xml::Node metadata = place.selectSingleNode(kMetadata);
     metadata.remove();
 }
@@ -484,7 +595,7 @@ void TRxXMLVirtualDataSetAdapter::BuildMetadata(db::Dataset* dataSet, xml::Node 
     const TZxVirtualDataset& ds = virtualOf(dataSet);
     xml::Node place = metadataPlace(node);
     if (!place) return;
-    cursors_.clear();
+    documentChanged();
     xml::Node metadata = place.selectSingleNode(kMetadata);
     if (!metadata) metadata = place.insertElementFirst(kMetadata);
 
@@ -540,8 +651,9 @@ void TRxXMLVirtualDataSetAdapter::logParseError(const xml::ParseError& e)
     WriteLog(QStringLiteral(">"));
 }
 
-bool TRxXMLVirtualDataSetAdapter::loadFileInto(const QString& fileName, std::shared_ptr<xml::Document>& target,
-                                               bool& loaded, QString& loadedName, const QString& title,
+bool TRxXMLVirtualDataSetAdapter::loadFileInto(const QString& fileName,
+                                               std::shared_ptr<xml::Document>& target, bool& loaded,
+                                               QString& loadedName, const QString& title,
                                                const QString& failed, const QString& done)
 {
     LogScope log(*this, title, QStringLiteral("KONIEC ŁADOWANIA"));

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <QVector>
 
 // One master of the chain above a dataset, as a path lookup collects it.
 struct TRxMasterDatasetInfo
@@ -84,8 +86,16 @@ private:
     xml::Node containerOf(const TZxVirtualDataset& dataSet);
     xml::Node masterRowOf(const TZxVirtualDataset& dataSet);
     xml::Node metadataPlace(xml::Node node) const;
-    // Row `index` of a container, walked from the row asked for last in it.
+    xml::Node select(const xml::Node& from, const QString& path);
+    // Row `index` of a container (children of every kind count), from the row index.
     xml::Node rowAt(const xml::Node& container, int index);
+    const QVector<xml::Node>& rowsOf(const xml::Node& container);
+    // Forgets the row indexes of containers in node's subtree before it is
+    // freed or its children replaced (node itself too when withNode).
+    void forgetRowsBelow(const xml::Node& node, bool withNode);
+    // Forgets what the paths selected before an element named `added` is added.
+    void forgetSelections(const QString& added);
+    void documentChanged(); // forgets every row index and selection
     void replaceData(const QByteArray& bytes, const QString& url);
     // A load that failed keeps the rows the document had and bars every save of
     // the data document until a load succeeds, so that a file that could not be
@@ -123,12 +133,33 @@ private:
     bool logOpen_ = false;
     QList<TRxMasterDatasetInfo> masters_;
     QList<TZxVirtualDataset*> dataSets_;
-    // The last row asked for per container, so that reading rows in turn does
-    // not walk the container from its start each time; emptied by every change.
-    struct RowCursor
+    // The rows of recently used containers in order, so that a row is reached
+    // by its number and a container counted without walking its children.
+    // Kept right by the appends and deletes made here; containers inside a
+    // removed subtree are forgotten before it is freed, and everything is
+    // forgotten when the document is replaced or edited elsewhere.
+    struct RowIndex
     {
-        xml::Node row;
-        int index = 0;
+        xml::Node container;
+        QVector<xml::Node> rows;
+        quint64 used = 0; // the last use, to drop the longest unused first
     };
-    QHash<const void*, RowCursor> cursors_;
+    QHash<const void*, RowIndex> rowIndexes_;
+    quint64 useClock_ = 0;
+    // The nodes the datasets' paths selected, by context node and path, so
+    // that reading a field does not evaluate its container's XPath again.
+    // Only paths of plain child steps are kept: what they select changes only
+    // when an element of one of their step names is added or anything is
+    // removed (forgetSelections); stepNames_ holds every kept path's names.
+    struct Selected
+    {
+        xml::Node node;
+        QStringList steps;
+    };
+    QHash<std::pair<const void*, QString>, Selected> selected_;
+    QSet<QString> stepNames_;
+    QHash<QString, QStringList> pathSteps_; // a path's step names; empty: not plain steps
+    // The attribute names of the row read last; forgotten by every change.
+    xml::Node namesRow_;
+    QStringList rowNames_;
 };
