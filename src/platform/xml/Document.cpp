@@ -171,11 +171,24 @@ QString qualifiedName(const xmlNode* node)
     return local;
 }
 
+// Compares the raw UTF-8 bytes: a row's attributes are looked up by the million.
+bool nameIs(const xmlNode* node, const QByteArray& name)
+{
+    const char* local = reinterpret_cast<const char*>(node->name);
+    const xmlNs* ns = node->ns;
+    if (!ns || !ns->prefix) return name == local;
+    const char* prefix = reinterpret_cast<const char*>(ns->prefix);
+    const qsizetype p = qsizetype(qstrlen(prefix));
+    return name.size() > p && name.startsWith(QByteArrayView(prefix, p)) && name.at(p) == ':' &&
+           name.mid(p + 1) == local;
+}
+
 xmlAttrPtr findAttribute(const xmlNode* node, const QString& name)
 {
     if (!node || node->type != XML_ELEMENT_NODE) return nullptr;
+    const QByteArray utf8 = name.toUtf8();
     for (xmlAttrPtr a = node->properties; a; a = a->next) {
-        if (qualifiedName(reinterpret_cast<const xmlNode*>(a)) == name) return a;
+        if (nameIs(reinterpret_cast<const xmlNode*>(a), utf8)) return a;
     }
     return nullptr;
 }
