@@ -41,12 +41,14 @@ protected:
             grid_->cellColors(index.row(), index.column(), current, grid_->hasFocus());
         if (!colors.custom) return;
         applyStyle(option->font, colors.style);
+        // A handler that only asks for a font leaves the colours unset: those keep the grid's.
         if (current) {
-            option->palette.setColor(QPalette::Highlight, colors.background);
-            option->palette.setColor(QPalette::HighlightedText, colors.foreground);
+            if (colors.background.isValid()) option->palette.setColor(QPalette::Highlight, colors.background);
+            if (colors.foreground.isValid())
+                option->palette.setColor(QPalette::HighlightedText, colors.foreground);
         } else {
-            option->backgroundBrush = colors.background;
-            option->palette.setColor(QPalette::Text, colors.foreground);
+            if (colors.background.isValid()) option->backgroundBrush = colors.background;
+            if (colors.foreground.isValid()) option->palette.setColor(QPalette::Text, colors.foreground);
         }
     }
 

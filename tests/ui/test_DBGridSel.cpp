@@ -218,3 +218,25 @@ TEST_F(DBGridSelTest, EnterPressesTheWindowsButton)
 }
 
 } // namespace
+
+namespace {
+
+// A window that asks only for a bold row keeps the grid's colours: the row must
+// not turn into a black bar with black text.
+TEST_F(DBGridSelTest, ABoldOnlyRowKeepsTheGridsColours)
+{
+    grid->onCellColors = [](int row, int, bool, TDBGridSel::CellColors& c) {
+        if (row != 2) return;
+        c.custom = true;
+        c.style |= fsBold;
+    };
+    window.show();
+    QTest::qWait(10);
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    ASSERT_TRUE(cell.isValid());
+    const QColor background = image.pixelColor(cell.right() - 2, cell.center().y());
+    EXPECT_GT(background.lightness(), 200) << background.name().toStdString();
+}
+
+} // namespace
