@@ -8,6 +8,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
+#include "platform/db/Sqlite.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/Form.h"
 #include "ui/DBGridSel.h"
@@ -248,6 +249,20 @@ void ExecuteRachWynOpc(QChar& Sumowanie, bool Show)
         return;
     }
     if (f.Execute()) Sumowanie = f.sumowanie();
+}
+
+void ShowSkladoweBiezacejPozycji(const QString& WorkTable, TPrzypisaniaPozycji Assignments,
+                                 db::Dataset& Pozycje, QChar Sumowanie)
+{
+    QList<int> konta;
+    db::Statement st(DM->dbFirmRok.connection(),
+                     Assignments == TPrzypisaniaPozycji::Bilans
+                         ? QStringLiteral("SELECT IDKONTO FROM R00002QZ WHERE IDBILANS = ?")
+                         : QStringLiteral("SELECT IDKONTO FROM R00023QZ WHERE IDRW = ?"));
+    st.bind(1, Pozycje.fieldByName(QStringLiteral("ID")).asInt());
+    while (st.step())
+        konta << int(st.int64(0));
+    ShowSkladowePozycji(WorkTable, konta, Sumowanie, Pozycje.fieldByName(QStringLiteral("NAZWA")).asString());
 }
 
 void ShowSkladowePozycji(const QString& WorkTable, const QList<int>& Konta, QChar Sumowanie,

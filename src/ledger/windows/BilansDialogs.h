@@ -10,6 +10,10 @@
 #include <QList>
 #include <QString>
 
+namespace db {
+class Dataset;
+}
+
 // "Dane do Tabeli Bilansu" / "Dane do Rachunku Zysków i Strat": true when confirmed;
 // the dates are clamped to the fiscal year.
 bool ExecuteFiltrBilansTab(TOkresZestawienia& Okres);
@@ -23,5 +27,10 @@ void ExecuteRachWynOpc(QChar& Sumowanie, bool Show);
 
 // "Obroty i salda pozycji w zestawieniu": the accounts of the work table with
 // their turnovers and balances of the period ('O') or cumulative.
+// The accounts assigned to the current position of a statement's list (ID, NAZWA):
+// Assignments is R00002QZ by IDBILANS or R00023QZ by IDRW.
+enum class TPrzypisaniaPozycji { Bilans, RachunekWyn };
+void ShowSkladoweBiezacejPozycji(const QString& WorkTable, TPrzypisaniaPozycji Assignments,
+                                 db::Dataset& Pozycje, QChar Sumowanie);
 void ShowSkladowePozycji(const QString& WorkTable, const QList<int>& Konta, QChar Sumowanie,
                          const QString& Tytul);

@@ -224,14 +224,7 @@ void TfrmZestBilansTab::Opcje()
 void TfrmZestBilansTab::Skladowe()
 {
     if (!bilans_ || !mtbBilansTab.isActive() || mtbBilansTab.isEmpty()) return;
-    QList<int> konta;
-    db::Statement st(DM->dbFirmRok.connection(),
-                     QStringLiteral("SELECT IDKONTO FROM R00002QZ WHERE IDBILANS = ?"));
-    st.bind(1, mtbBilansTab.fieldByName(QStringLiteral("ID")).asInt());
-    while (st.step())
-        konta << int(st.int64(0));
-    ShowSkladowePozycji(bilans_->WorkTable(), konta, Sumowanie,
-                        mtbBilansTab.fieldByName(QStringLiteral("NAZWA")).asString());
+    ShowSkladoweBiezacejPozycji(bilans_->WorkTable(), TPrzypisaniaPozycji::Bilans, mtbBilansTab, Sumowanie);
 }
 
 void TfrmZestBilansTab::Eksport()

@@ -309,14 +309,8 @@ void TfrmZestRachWyn::Skladowe()
 {
     if (!rachunek_ || rachunek_->Zapamietany() || !mtbRachunekWyn.isActive() || mtbRachunekWyn.isEmpty())
         return;
-    QList<int> konta;
-    db::Statement st(DM->dbFirmRok.connection(),
-                     QStringLiteral("SELECT IDKONTO FROM R00023QZ WHERE IDRW = ?"));
-    st.bind(1, mtbRachunekWyn.fieldByName(QStringLiteral("ID")).asInt());
-    while (st.step())
-        konta << int(st.int64(0));
-    ShowSkladowePozycji(rachunek_->WorkTable(), konta, Sumowanie,
-                        mtbRachunekWyn.fieldByName(QStringLiteral("NAZWA")).asString());
+    ShowSkladoweBiezacejPozycji(rachunek_->WorkTable(), TPrzypisaniaPozycji::RachunekWyn, mtbRachunekWyn,
+                                Sumowanie);
 }
 
 void TfrmZestRachWyn::Eksport()
