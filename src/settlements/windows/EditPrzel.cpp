@@ -227,6 +227,8 @@ void TEditPrzel::LoadDialog(TfrmEdPrzelew& d)
     d.cbxTypIdent->setCurrentIndex(int(p.Podatkowe.TypIdent));
     d.edtIdent->setText(p.Podatkowe.NrIdent);
     d.dteData->setValue(p.Pozostale.Data);
+    // A value written into an empty amount edit is not shown: the edit gets a text first.
+    d.edtKwota->setText(QStringLiteral("0"));
     d.edtKwota->setValue(p.Pozostale.Kwota);
     d.memTytul->setPlainText(p.Pozostale.Tytulem);
 }

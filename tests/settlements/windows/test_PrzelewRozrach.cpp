@@ -31,9 +31,10 @@ TEST_F(PreparePrzelewTest, MarkedItemsOpenTheEditorWithTheirNetAmount)
     TPrzelew p;
     p.Pozostale.Tytulem = QStringLiteral("stary");
     double shownAmount = -1;
-    QString shownTitle, shownRecipient;
+    QString shownTitle, shownRecipient, shownText;
     dialogs.answerDialog([&](QDialog& d) {
         shownAmount = d.findChild<TFloatEdit*>(QStringLiteral("edtKwota"))->value();
+        shownText = d.findChild<TFloatEdit*>(QStringLiteral("edtKwota"))->text();
         shownTitle = d.findChild<QPlainTextEdit*>(QStringLiteral("memTytul"))->toPlainText();
         shownRecipient = d.findChild<QLineEdit*>(QStringLiteral("edtDNazwa"))->text();
         d.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
@@ -42,6 +43,7 @@ TEST_F(PreparePrzelewTest, MarkedItemsOpenTheEditorWithTheirNetAmount)
         PreparePrzelew(p, {{konto, QStringLiteral("FS/1"), 300, 0}, {konto, QStringLiteral("FZ/7"), 0, 500}},
                        false, lookUp));
     EXPECT_EQ(shownAmount, 200);
+    EXPECT_EQ(shownText, QStringLiteral("200,00")) << "the amount is shown, not only held";
     EXPECT_EQ(shownTitle, QStringLiteral("Zapłata za FS/1, FZ/7"));
     EXPECT_EQ(shownRecipient, QStringLiteral("Hurtownia"));
     EXPECT_EQ(asked, QStringList({konto}));
