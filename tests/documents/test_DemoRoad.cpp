@@ -3,6 +3,7 @@
 // checks and posts, and a purchase and a sales invoice entered through the
 // editor's working set and save routine show up in the turnover and balance
 // list and in the VAT register sums.
+#include "DemoSessionFixture.h"
 #include "accounts/KartotekaAnalityka.h"
 #include "accounts/Symbole.h"
 #include "app/DMFirm.h"
@@ -58,79 +59,13 @@ bool same(double a, double b)
     return std::fabs(a - b) < 0.005;
 }
 
-class DemoRoadTest : public GuiTest
+class DemoRoadTest : public DemoSessionTest
 {
 protected:
     void SetUp() override
     {
-        SetPasswordHashCost(PasswordHashCost::Minimal);
-        had_ = qEnvironmentVariableIsSet("ZOMUQZ_CONFIG_DIR");
-        old_ = qgetenv("ZOMUQZ_CONFIG_DIR");
-        qputenv("ZOMUQZ_CONFIG_DIR", (dir.path() + S("/config")).toLocal8Bit());
-        demo = CreateDemoSuite(dir.path() + S("/demo"), dir.path() + S("/tmp"));
+        DemoSessionTest::SetUp();
         rok = demo.rok;
-
-        // Start-up's way in: the login window, the firm chooser, the three locations and the year.
-        registry.SetOptions(evNone, mQZ);
-        registry.ReadAndCheck();
-        connection = std::make_unique<TUMConnect>(&registry);
-        ASSERT_TRUE(connection->Connect(S("ssnUMQZ"), S("dbUMQZ"), true, S("\\QZ\\UMLOG")));
-        user = std::make_unique<TZoUser>(&registry, connection.get());
-        firm = std::make_unique<TZoFirm>(&registry, connection.get());
-        login = std::make_unique<TZoLogin>(&registry, connection.get());
-        dialogs.answerDialog([this](QDialog& d) {
-            child<QLineEdit>(&d, S("edtIdentyfikator"))->setText(demo.login);
-            child<QLineEdit>(&d, S("edtHaslo"))->setText(demo.password);
-            click(child<QPushButton>(&d, S("btnOK")));
-        });
-        dialogs.answerDialog([](QDialog& d) {
-            child<QTableWidget>(&d, S("grdFirmy"))->setCurrentCell(0, 0);
-            click(child<QPushButton>(&d, S("btnOK")));
-        });
-        ASSERT_EQ(login->Login(mQZ, *user, *firm, true, false, true, false), 1);
-        ZoRegistry = &registry;
-        UMConnect = connection.get();
-        ZoUser = user.get();
-        ZoFirm = firm.get();
-        ZoLogin = login.get();
-        dmg = std::make_unique<TDMG>();
-        dmf = std::make_unique<TDMF>();
-        dm = std::make_unique<TDM>();
-        CommandLine = {S("zomuqz")};
-        ASSERT_TRUE(ReadDataPaths());
-        ASSERT_TRUE(OpenGlobalData());
-        ASSERT_TRUE(OpenFirmData());
-        dialogs.answerDialog([this](QDialog& d) {
-            auto* grid = child<widgets::DBGrid>(&d, S("dbgLataObr"));
-            ASSERT_TRUE(grid->dataset()->locate(S("ROK"), rok));
-            click(child<QPushButton>(&d, S("btnWybierz")));
-        });
-        ASSERT_TRUE(ChooseRok(true));
-        ASSERT_EQ(CurrentRok.Rok, QString::number(rok));
-        dialogs.clear();
-    }
-    void TearDown() override
-    {
-        CommandLine.clear();
-        ClearCurrentRok();
-        dm.reset();
-        dmf.reset();
-        dmg.reset();
-        if (login) login->Logout(mQZ, *user, *firm, false, false);
-        ZoLogin = nullptr;
-        ZoFirm = nullptr;
-        ZoUser = nullptr;
-        UMConnect = nullptr;
-        ZoRegistry = nullptr;
-        login.reset();
-        firm.reset();
-        user.reset();
-        connection.reset();
-        if (had_)
-            qputenv("ZOMUQZ_CONFIG_DIR", old_);
-        else
-            qunsetenv("ZOMUQZ_CONFIG_DIR");
-        GuiTest::TearDown();
     }
 
     db::Database& year() { return DM->dbFirmRok; }
@@ -349,21 +284,7 @@ protected:
         return SumRejestrVat(vat, poz, CurrentRok.KoniecRoku.date(), rodzaj, true);
     }
 
-    TempDir dir;
-    DemoSuite demo;
     int rok = 0;
-    TZoRegistry registry;
-    std::unique_ptr<TUMConnect> connection;
-    std::unique_ptr<TZoUser> user;
-    std::unique_ptr<TZoFirm> firm;
-    std::unique_ptr<TZoLogin> login;
-    std::unique_ptr<TDMG> dmg;
-    std::unique_ptr<TDMF> dmf;
-    std::unique_ptr<TDM> dm;
-
-private:
-    bool had_ = false;
-    QByteArray old_;
 };
 
 TEST_F(DemoRoadTest, TheDemosJournalsContractorsAndDocumentsAreOnesTheProgramAccepts)
