@@ -10,6 +10,7 @@
 #include "platform/db/Sqlite.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
@@ -208,6 +209,21 @@ inline void addVatAndSettlements(const QString& root)
     }
     tx.commit();
     std::printf("Generated: %d VAT entries, %d settlement items\n", entries, items);
+}
+
+// How the benches on this year start: the size from LEDGER_BENCH_POSTINGS, the
+// year generated under Dir and the generator's time printed; the data folder.
+inline QString generateYear(const QString& Dir)
+{
+    bool ok = false;
+    const int postings = qEnvironmentVariableIntValue("LEDGER_BENCH_POSTINGS", &ok);
+    if (ok && postings > 0) g_postings = postings;
+    const QString root = Dir + QStringLiteral("/root");
+    QElapsedTimer timer;
+    timer.start();
+    generate(root);
+    std::printf("Generator: %.1f s\n", timer.elapsed() / 1000.0);
+    return root;
 }
 
 } // namespace benchyear

@@ -121,18 +121,11 @@ void BM_Rachunek(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bool ok = false;
-    const int postings = qEnvironmentVariableIntValue("LEDGER_BENCH_POSTINGS", &ok);
-    if (ok && postings > 0) g_postings = postings;
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir dir;
-    DataDir = dir.path() + QStringLiteral("/root");
+    DataDir = generateYear(dir.path());
     BaseDir = dir.path() + QStringLiteral("/base");
-    QElapsedTimer timer;
-    timer.start();
-    generate(DataDir);
-    std::printf("Generator: %.1f s\n", timer.elapsed() / 1000.0);
 
     // The open year as the statements read it: its location, parameters and dates.
     TDM dm;

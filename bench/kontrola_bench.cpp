@@ -22,17 +22,10 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bool ok = false;
-    const int postings = qEnvironmentVariableIntValue("LEDGER_BENCH_POSTINGS", &ok);
-    if (ok && postings > 0) benchyear::g_postings = postings;
-
     QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/root");
-    QElapsedTimer timer;
-    timer.start();
-    benchyear::generate(root);
+    const QString root = benchyear::generateYear(dir.path());
     benchyear::addVatAndSettlements(root);
-    std::printf("Generator: %.1f s\n\n", timer.elapsed() / 1000.0);
+    std::printf("\n");
 
     db::Database year(QStringLiteral("dbKontrolaBench"));
     year.setFolder(TZoLogin::FirmFolder(root, benchyear::kFirm, mQZ) + QStringLiteral("/2024"));
