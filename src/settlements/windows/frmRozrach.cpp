@@ -298,16 +298,25 @@ TfrmRozrach::TfrmRozrach(QWidget* parent) : listkit::TListWindowBase(parent)
     btnUsun = actionButton(this, "btnUsun", acnUsun);
     btnSumuj = actionButton(this, "btnSumuj", acnSumuj);
     btnZamknij = actionButton(this, "btnZamknij", acnZamknij);
-    auto* buttons = new QHBoxLayout;
+    // Two rows, so that the long captions of the statements keep their width in
+    // a window of the usual size.
+    auto* buttons = new QVBoxLayout;
+    auto* editing = new QHBoxLayout;
+    auto* statements = new QHBoxLayout;
+    buttons->addLayout(editing);
+    buttons->addLayout(statements);
     for (QPushButton* b : {btnNowy, btnEdytuj, btnUsun, btnSumuj})
-        buttons->addWidget(b);
-    for (QAction* a : {acnOdsetki, acnWiekowanie, acnRoznice, acnImport, acnImportBO, acnEksportXML}) {
-        QPushButton* b =
-            actionButton(this, (QStringLiteral("btn") + a->objectName().mid(3)).toLatin1().constData(), a);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    buttons->addWidget(btnZamknij);
+        editing->addWidget(b);
+    const auto commandButton = [this](QAction* a) {
+        return actionButton(this, (QStringLiteral("btn") + a->objectName().mid(3)).toLatin1().constData(), a);
+    };
+    for (QAction* a : {acnImport, acnImportBO})
+        editing->addWidget(commandButton(a));
+    editing->addStretch();
+    editing->addWidget(btnZamknij);
+    for (QAction* a : {acnOdsetki, acnWiekowanie, acnRoznice, acnEksportXML})
+        statements->addWidget(commandButton(a));
+    statements->addStretch();
 
     gbxDokInfo = new QGroupBox(QStringLiteral("Informacje o dokumencie"), this);
     gbxDokInfo->setObjectName(QStringLiteral("gbxDokInfo"));
