@@ -6,7 +6,6 @@
 #include "platform/sys/Dates.h"
 
 #include <algorithm>
-
 #include <cstring>
 
 void UstawTekstCp1250(std::uint8_t& Len, char* Data, int Max, const QString& Text)
