@@ -226,4 +226,44 @@ inline QString generateYear(const QString& Dir)
     return root;
 }
 
+// A month of VAT register rows for the JPK benchmark: `rows` entries dated in
+// March, sales and purchases in turn, each with two rate rows (23 % and 8 %) on
+// the year's documents in turn; the documents get a contractor's name and address.
+inline void addVatMonth(const QString& root, int rows)
+{
+    db::Database year(QStringLiteral("dbBenchYearVatMonth"));
+    year.setFolder(TZoLogin::FirmFolder(root, kFirm, mQZ) + QStringLiteral("/2024"));
+    year.open(true);
+    sqlite3* h = year.connection().handle();
+    QRandomGenerator rnd(2026);
+    db::Transaction tx(year);
+    const int documents = std::max(1, g_postings / 10);
+    Insert(h, "UPDATE R00006QZ SET TYP_DOK = 4, NUMERDOW = 'FV/' || ID, NAZWASKROCONA = 'Kontrahent ' || "
+              "ID, NIP = '525' || (1000000 + ID), KODKRAJU = 'PL', MIEJSCOWOSC = 'Warszawa', KOD = "
+              "'00-001', ULICA = 'Polna', DOM = ID % 200, DATADOWODU = DATAKS")
+        .run();
+    Insert vat(h,
+               "INSERT INTO R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, IDRODZ, LISTA_GTU) VALUES (?, ?, ?, "
+               "?, 1, ?, ?)");
+    Insert poz(h,
+               "INSERT INTO R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT, TAX_FREE) VALUES (?, ?, "
+               "?, ?, ?, 0)");
+    const QDate marzec(2024, 3, 1);
+    for (int i = 1; i <= rows; ++i) {
+        const bool sale = i % 2 == 1;
+        const int id = 1000000 + i;
+        vat.i(1, id)
+            .t(2, sale ? "S" : "Z")
+            .i(3, (i - 1) % documents + 1)
+            .t(4, storedDate(marzec.addDays(i % 31)));
+        vat.i(5, sale ? 1 : 2).t(6, sale && i % 7 == 1 ? "GTU_06" : "").run();
+        const double n23 = double(rnd.bounded(100, 1000000)) / 100.0,
+                     n8 = double(rnd.bounded(100, 100000)) / 100.0;
+        poz.i(1, 2 * id).i(2, id).d(3, n23).i(4, 101).d(5, double(qRound64(n23 * 23.0)) / 100.0).run();
+        poz.i(1, 2 * id + 1).i(2, id).d(3, n8).i(4, 102).d(5, double(qRound64(n8 * 8.0)) / 100.0).run();
+    }
+    tx.commit();
+    std::printf("Generated: %d VAT register rows in March\n", rows);
+}
+
 } // namespace benchyear

@@ -23,3 +23,5 @@ template <int N> QString Tekst(const TZxShortText<N>& T)
 double DataJPK(const QDateTime& Data);
 double DataJPK(const QDate& Data);
 QDateTime DataZJPK(double Wartosc);
+// The day-number value of a date-time as the tables store it (0 for an invalid one).
+double DataJPKZBazy(const QString& Tekst);

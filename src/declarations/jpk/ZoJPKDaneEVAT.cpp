@@ -154,33 +154,6 @@ QString AdresKontrahentaJPK(const QString& Ulica, const QString& Dom, const QStr
 
 // ---- the source ---------------------------------------------------------------
 
-struct TZoJPKDaneEVAT::Wiersz
-{
-    QVariant typDok;
-    QString numerDowodu, nazwa, nip, kodKraju, miejscowosc, kod, ulica, dom;
-    double dataDowodu = 0, dataVat = 0, dataSprzedazy = 0, dataOtrzymania = 0;
-    std::int64_t idWpisu = 0;
-    std::int32_t typDowodu = -1;
-    double marzaS = 0, marzaZ = 0;
-    QString procedury, gtu;
-    int rodzaj = 0;
-};
-
-struct TZoJPKDaneEVAT::Kursor
-{
-    int rok = -1;
-    QString strona;
-    QString od, doNast; // the period as stored texts: od <= DATAVAT < doNast
-    // The key of the last row read.
-    QString kluczData;
-    std::int64_t kluczDok = 0, kluczWpis = 0;
-    bool poczatek = true;
-    bool koniec = false;
-    QVector<Wiersz> strona_;
-    int pozycja = 0;
-    int liczba = 0;
-};
-
 struct TZoJPKDaneEVAT::Sumy
 {
     struct Para
@@ -201,6 +174,34 @@ struct TZoJPKDaneEVAT::Sumy
         p.vat = double(RoundToDecimals(2, p.vat));
         return p;
     }
+};
+
+struct TZoJPKDaneEVAT::Wiersz
+{
+    QVariant typDok;
+    QString numerDowodu, nazwa, nip, kodKraju, miejscowosc, kod, ulica, dom;
+    double dataDowodu = 0, dataVat = 0, dataSprzedazy = 0, dataOtrzymania = 0;
+    std::int64_t idWpisu = 0;
+    std::int32_t typDowodu = -1;
+    double marzaS = 0, marzaZ = 0;
+    QString procedury, gtu;
+    int rodzaj = 0;
+    Sumy sumy; // read with the row, in the page's reading
+};
+
+struct TZoJPKDaneEVAT::Kursor
+{
+    int rok = -1;
+    QString strona;
+    QString od, doNast; // the period as stored texts: od <= DATAVAT < doNast
+    // The key of the last row read.
+    QString kluczData;
+    std::int64_t kluczDok = 0, kluczWpis = 0;
+    bool poczatek = true;
+    bool koniec = false;
+    QVector<Wiersz> strona_;
+    int pozycja = 0;
+    int liczba = 0;
 };
 
 namespace {
@@ -317,9 +318,7 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
             st.bind(QStringLiteral(":N"), RozmiarStrony());
             k->strona_.clear();
             k->pozycja = 0;
-            auto data = [&](int i) {
-                return st.isNull(i) ? 0.0 : DataJPK(db::dateTimeFromStorage(st.text(i)));
-            };
+            auto data = [&](int i) { return st.isNull(i) ? 0.0 : DataJPKZBazy(st.text(i)); };
             while (st.step()) {
                 Wiersz w;
                 w.typDok = st.value(1);
@@ -342,6 +341,9 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
                 w.procedury = st.text(18);
                 w.gtu = st.text(19);
                 w.rodzaj = int(st.int64(20));
+                // While the page's statement runs the rate rows are read in its
+                // reading, not each in a reading of its own.
+                w.sumy = sumy(w.idWpisu);
                 k->kluczData = st.text(12);
                 k->kluczDok = st.int64(0);
                 k->kluczWpis = w.idWpisu;
@@ -354,7 +356,7 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
             }
         }
         Liczba = k->liczba;
-        // The amounts are summed on the year the row comes from.
+        // The connection is left on the year the row comes from.
         polaczenia_->PrzelaczRok(k->rok);
         return &k->strona_[k->pozycja++];
     }
@@ -420,7 +422,7 @@ bool TZoJPKDaneEVAT::NastepnaSprzedaz(TZxJPKWierszSprzedazy& R)
     R.Rodzaj23Lub24 = r == 23 || r == 24;
     R.Klucz = numer_;
 
-    const Sumy s = sumy(w->idWpisu);
+    const Sumy& s = w->sumy;
     double* k = R.Kwoty; // k[i] lies at offset 1104 + 8 i
     const bool krajowa = r == 1 || r == 23 || r == 24;
     auto jest = [r](std::initializer_list<int> rodzaje) {
@@ -491,7 +493,7 @@ bool TZoJPKDaneEVAT::NastepnyZakup(TZxJPKWierszZakupu& R)
     R.TypDowodu = w->typDowodu;
     R.Klucz = numer_;
 
-    const Sumy s = sumy(w->idWpisu);
+    const Sumy& s = w->sumy;
     auto c = [this](double x) { return double(RoundToDecimals(2, x * wspolczynnik_)); };
     switch (w->rodzaj) {
     case 1:

@@ -211,7 +211,7 @@ bool TZoJPKDaneKR::NastepnyDokument(TZxJPKDokument& R)
         dokumenty_.clear();
         numeryDok_.clear();
         pozDok_ = 0;
-        auto data = [&](int i) { return st.isNull(i) ? 0.0 : DataJPK(db::dateTimeFromStorage(st.text(i))); };
+        auto data = [&](int i) { return st.isNull(i) ? 0.0 : DataJPKZBazy(st.text(i)); };
         while (st.step()) {
             Dokument d{std::int32_t(st.int64(0)),
                        st.text(1),
@@ -250,47 +250,65 @@ bool TZoJPKDaneKR::NastepnyDokument(TZxJPKDokument& R)
     return true;
 }
 
-bool TZoJPKDaneKR::OtworzZapisy(std::int32_t IdDok)
+db::Statement& TZoJPKDaneKR::zapytanie(const QString& Sql)
 {
     db::Database& r = rok();
+    if (pokolenieZapytan_ != polaczenia_->Pokolenie()) {
+        zapytania_.clear();
+        pokolenieZapytan_ = polaczenia_->Pokolenie();
+    }
+    db::Statement& st = zapytania_.get(r.connection(), Sql);
+    st.reset();
+    return st;
+}
+
+bool TZoJPKDaneKR::OtworzZapisy(std::int32_t IdDok)
+{
     zapisyDok_ = IdDok;
     zapisy_.clear();
     pozZap_ = 0;
     kluczZap_ = 0;
     zapisyNumer_ = numeryDok_.value(IdDok);
     if (!numeryDok_.contains(IdDok)) {
-        db::Statement st(r.connection(), QStringLiteral("SELECT NUMER FROM R00006QZ WHERE ID = ?"));
+        db::Statement& st = zapytanie(QStringLiteral("SELECT NUMER FROM R00006QZ WHERE ID = ?"));
+        db::ResetGuard guard(st);
         st.bind(1, IdDok);
         if (st.step()) zapisyNumer_ = st.text(0);
     }
-    db::Statement st(r.connection(), QStringLiteral("SELECT 1 FROM R00032QZ WHERE IDDOK = ? LIMIT 1"));
-    st.bind(1, IdDok);
-    zapKoniec_ = !st.step();
-    return !zapKoniec_;
+    // The first page tells whether the document has postings.
+    zapKoniec_ = false;
+    return stronaZapisow();
+}
+
+// The next page of the document's postings; false when there are no more. A
+// short page is the last one, so no query is run only to find nothing.
+bool TZoJPKDaneKR::stronaZapisow()
+{
+    db::Statement& st =
+        zapytanie(QStringLiteral("SELECT rowid, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS FROM "
+                                 "R00032QZ WHERE IDDOK = ? AND rowid > ? ORDER BY rowid LIMIT ?"));
+    db::ResetGuard guard(st);
+    st.bindAll({zapisyDok_, qint64(kluczZap_), RozmiarStrony()});
+    zapisy_.clear();
+    pozZap_ = 0;
+    while (st.step()) {
+        kluczZap_ = st.int64(0);
+        zapisy_ << Zapis{std::int32_t(st.int64(1)),
+                         st.text(2),
+                         st.text(3),
+                         st.text(6),
+                         st.text(7),
+                         st.real(4),
+                         st.real(5)};
+    }
+    zapKoniec_ = zapisy_.size() < RozmiarStrony();
+    return !zapisy_.isEmpty();
 }
 
 bool TZoJPKDaneKR::NastepnyZapis(TZxJPKZapis& R)
 {
     if (pozZap_ >= zapisy_.size()) {
-        if (zapKoniec_) return false;
-        db::Statement st(
-            rok().connection(),
-            QStringLiteral("SELECT rowid, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS FROM "
-                           "R00032QZ WHERE IDDOK = ? AND rowid > ? ORDER BY rowid LIMIT ?"));
-        st.bindAll({zapisyDok_, qint64(kluczZap_), RozmiarStrony()});
-        zapisy_.clear();
-        pozZap_ = 0;
-        while (st.step()) {
-            kluczZap_ = st.int64(0);
-            zapisy_ << Zapis{std::int32_t(st.int64(1)),
-                             st.text(2),
-                             st.text(3),
-                             st.text(6),
-                             st.text(7),
-                             st.real(4),
-                             st.real(5)};
-        }
-        if (zapisy_.isEmpty()) {
+        if (zapKoniec_ || !stronaZapisow()) {
             zapKoniec_ = true;
             return false;
         }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "declarations/jpk/ZoJPKDaneEVAT.h"
+#include "platform/db/Sqlite.h"
 
 #include <QDate>
 #include <QHash>
@@ -47,6 +48,10 @@ protected:
 
 private:
     db::Database& rok();
+    // A statement prepared once on the year connection, reset by the caller
+    // after use; prepared again when the connection was switched.
+    db::Statement& zapytanie(const QString& Sql);
+    bool stronaZapisow();
 
     ZxPtr<IZoJPKPolaczenia> polaczenia_;
     int rokZalogowany_;
@@ -90,4 +95,7 @@ private:
     QString zapisyNumer_;
     std::int64_t kluczZap_ = 0;
     bool zapKoniec_ = true;
+
+    db::StatementCache zapytania_;
+    std::int32_t pokolenieZapytan_ = -1;
 };
