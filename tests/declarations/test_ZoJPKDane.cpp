@@ -48,6 +48,14 @@ TEST(JpkRekordy, TextsAreCp1250CutToWidthAndDatesAreDayNumbers)
     EXPECT_EQ(Tekst(t), QStringLiteral("Żół"));
     EXPECT_EQ(DataJPK(QDate(2020, 10, 1)), 44105.0);
     EXPECT_EQ(DataZJPK(44105.5).time(), QTime(12, 0));
+    // Stored dates: the quick reading of a midnight agrees with the full one.
+    EXPECT_EQ(DataJPKZBazy(QStringLiteral("2020-10-01 00:00:00")), 44105.0);
+    EXPECT_EQ(DataJPKZBazy(QStringLiteral("2020-10-01 12:00:00")), 44105.5);
+    EXPECT_EQ(DataJPKZBazy(QString()), 0.0);
+    // An ASCII text and one with Polish letters both end in their code-page bytes.
+    TZxShortText<8> ascii{};
+    UstawTekst(ascii, QStringLiteral("FV/1"));
+    EXPECT_EQ(QByteArray(ascii.Data, ascii.Len), QByteArray("FV/1"));
 }
 
 TEST(JpkRekordy, AddressAndDocumentTypeCodes)
