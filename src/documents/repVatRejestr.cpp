@@ -457,6 +457,40 @@ const TVatUklad& UkladZakupStary()
     return u;
 }
 
+namespace {
+
+TVatUkladInne ukladInne(const QList<TVatInnaStawka>& Stawki)
+{
+    TVatUkladInne out{{QStringLiteral("REJESTR VAT SPRZEDAŻY"),
+                       QLatin1Char('S'),
+                       TVatUklad::Kwoty::InneStawki,
+                       0,
+                       2,
+                       naglowki({{"Lp", 0, 7, 0}, {"Sprzedaż według stawek", 8, 40, 0}}),
+                       {{T::Lp, 0, 7, 0, true}},
+                       10,
+                       {}}};
+    TVatUklad& u = out.UkladInne;
+    const int n = int(std::min<qsizetype>(Stawki.size(), TqrtVATSpInneStawki::kMaxStawek));
+    for (int j = 0; j < n; ++j)
+        u.Bloki.push_back(B{QStringList{QString(), Stawki[j].Nazwa, QStringLiteral("Netto VAT")},
+                            {2 * j + 1, 2 * j + 2, 0, 0},
+                            true});
+    u.Kolumny = 2 * n;
+    // A sheet of no rate still prints its page.
+    if (u.Bloki.isEmpty()) u.Bloki.push_back(B{QStringList(), {0, 0, 0, 0}, true});
+    return out;
+}
+
+} // namespace
+
+TqrtVATSpInneStawki::TqrtVATSpInneStawki(const QList<TVatInnaStawka>& Stawki)
+    : TVatUkladInne(ukladInne(Stawki)), TqrtVATRejestr(UkladInne)
+{
+    for (int j = 0; j < UkladInne.Kolumny / 2; ++j)
+        KolumnyStawek << Stawki[j].Id;
+}
+
 // ---- the report ------------------------------------------------------------------------------
 
 TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Uklad(U)
@@ -606,6 +640,14 @@ TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Ukl
             break;
         case TVatUklad::Kwoty::SprzedazStare:
             InneStawki += VatKwotySprzedazStare(wiersze, Wiersz);
+            break;
+        case TVatUklad::Kwoty::InneStawki:
+            Wiersz.fill(0.0, u.Kolumny + 1);
+            for (const TVatStawkaWiersz& w : wiersze)
+                if (const qsizetype j = KolumnyStawek.indexOf(w.IdStawki); j >= 0) {
+                    Wiersz[2 * j + 1] = add2(Wiersz[2 * j + 1], w.Netto);
+                    Wiersz[2 * j + 2] = add2(Wiersz[2 * j + 2], w.Vat);
+                }
             break;
         case TVatUklad::Kwoty::ZakupStary:
             VatKwotyZakupStare(int(r.fieldByName(QStringLiteral("RODZAJ")).asInt()), wiersze, Wiersz);

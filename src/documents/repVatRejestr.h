@@ -146,7 +146,14 @@ QString VatZlamany(const QString& Text, int Width);
 // The layout of one register printout.
 struct TVatUklad
 {
-    enum class Kwoty : quint8 { SprzedazStawki, ZakupStawki, ZakupRodzaje, SprzedazStare, ZakupStary };
+    enum class Kwoty : quint8 {
+        SprzedazStawki,
+        ZakupStawki,
+        ZakupRodzaje,
+        SprzedazStare,
+        ZakupStary,
+        InneStawki
+    };
     struct Tekst
     {
         TVatTekst Kind;
@@ -194,6 +201,8 @@ public:
     // Rows of rates other than 1 to 6 met since the report started (sales
     // before May 2004).
     int InneStawki = 0;
+    // Sheet B: the rate ids of its columns, left to right.
+    QList<int> KolumnyStawek;
 
     static constexpr double kLinia = 3; // mm a line of an entry's row
 
@@ -233,4 +242,25 @@ class TqrtVATZakupStary : public TqrtVATRejestr
 {
 public:
     TqrtVATZakupStary() : TqrtVATRejestr(UkladZakupStary()) {}
+};
+
+// The rates of the sheet of other rates: the browser's rates with an id above 6.
+struct TVatInnaStawka
+{
+    int Id = 0;
+    QString Nazwa;
+};
+
+// Sheet B of the sales register before May 2004: a net and a VAT column for
+// each other rate (room for 15; further rates are left out), one row per entry
+// numbered as on sheet A.
+struct TVatUkladInne
+{
+    TVatUklad UkladInne;
+};
+class TqrtVATSpInneStawki : private TVatUkladInne, public TqrtVATRejestr
+{
+public:
+    explicit TqrtVATSpInneStawki(const QList<TVatInnaStawka>& Stawki);
+    static constexpr int kMaxStawek = 15;
 };

@@ -505,6 +505,25 @@ TEST_F(RepVatRejestrTest, TheRegistersBeforeMay2004SumTheirPagesAndEndOnTheRegis
                   QStringLiteral("PIERWSZA STRONA WYDRUKU"));
     }
     {
+        // Sheet B: a column per other rate; an unknown id has no rows.
+        SCOPED_TRACE("sprzedaz inne stawki");
+        dane.Load(filtr(s));
+        TqrtVATSpInneStawki r({{7, QStringLiteral("12%")}, {8, QStringLiteral("15%")}});
+        r.SetFiltr(filtr(s));
+        r.SetDataSets(&dane.mdRejestr, &dane.mdPozycje);
+        r.prepare();
+        ASSERT_GE(r.pageStore().pages.size(), 2u);
+        const QVector<double> total = checkPages(r);
+        ASSERT_EQ(total.size(), 5);
+        const QString siedem = QStringLiteral(" and P.IDSTAWKI = 7");
+        EXPECT_DOUBLE_EQ(total[1], sql(QStringLiteral("P.KWOTANETTO"), s, siedem));
+        EXPECT_DOUBLE_EQ(total[2], sql(QStringLiteral("P.KWOTAVAT"), s, siedem));
+        EXPECT_NE(total[2], 0);
+        EXPECT_DOUBLE_EQ(total[3], 0);
+        EXPECT_TRUE(
+            r.pageStore().pages.front().textOf(QStringLiteral("qrlKol4")).contains(QStringLiteral("15%")));
+    }
+    {
         SCOPED_TRACE("zakup stary");
         auto r = print(UkladZakupStary(), filtr(z));
         ASSERT_GE(r->pageStore().pages.size(), 2u);
