@@ -488,7 +488,7 @@ TqrtVATSpInneStawki::TqrtVATSpInneStawki(const QList<TVatInnaStawka>& Stawki)
     : TVatUkladInne(ukladInne(Stawki)), TqrtVATRejestr(UkladInne)
 {
     for (int j = 0; j < UkladInne.Kolumny / 2; ++j)
-        KolumnyStawek << Stawki[j].Id;
+        KolumnyStawek.push_back({Stawki[j].Nazwa, Stawki[j].Wartosc});
 }
 
 // ---- the report ------------------------------------------------------------------------------
@@ -643,11 +643,18 @@ TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Ukl
             break;
         case TVatUklad::Kwoty::InneStawki:
             Wiersz.fill(0.0, u.Kolumny + 1);
-            for (const TVatStawkaWiersz& w : wiersze)
-                if (const qsizetype j = KolumnyStawek.indexOf(w.IdStawki); j >= 0) {
-                    Wiersz[2 * j + 1] = add2(Wiersz[2 * j + 1], w.Netto);
-                    Wiersz[2 * j + 2] = add2(Wiersz[2 * j + 2], w.Vat);
+            if (Pozycje && Pozycje->isActive()) {
+                db::Dataset& p = *Pozycje;
+                const int nazwa = p.fieldByName(QStringLiteral("stawkanazwa")).index();
+                for (int row = 0; row < p.visibleRowCount(); ++row) {
+                    const std::pair<QString, double> stawka{p.valueAt(row, nazwa).toString(),
+                                                            wiersze[row].Wartosc};
+                    if (const qsizetype j = KolumnyStawek.indexOf(stawka); j >= 0) {
+                        Wiersz[2 * j + 1] = add2(Wiersz[2 * j + 1], wiersze[row].Netto);
+                        Wiersz[2 * j + 2] = add2(Wiersz[2 * j + 2], wiersze[row].Vat);
+                    }
                 }
+            }
             break;
         case TVatUklad::Kwoty::ZakupStary:
             VatKwotyZakupStare(int(r.fieldByName(QStringLiteral("RODZAJ")).asInt()), wiersze, Wiersz);

@@ -201,8 +201,9 @@ public:
     // Rows of rates other than 1 to 6 met since the report started (sales
     // before May 2004).
     int InneStawki = 0;
-    // Sheet B: the rate ids of its columns, left to right.
-    QList<int> KolumnyStawek;
+    // Sheet B: the rates of its columns, left to right (by name and value, as
+    // rates of two years meet in one list).
+    QList<std::pair<QString, double>> KolumnyStawek;
 
     static constexpr double kLinia = 3; // mm a line of an entry's row
 
@@ -247,8 +248,8 @@ public:
 // The rates of the sheet of other rates: the browser's rates with an id above 6.
 struct TVatInnaStawka
 {
-    int Id = 0;
     QString Nazwa;
+    double Wartosc = 0;
 };
 
 // Sheet B of the sales register before May 2004: a net and a VAT column for

@@ -508,7 +508,7 @@ TEST_F(RepVatRejestrTest, TheRegistersBeforeMay2004SumTheirPagesAndEndOnTheRegis
         // Sheet B: a column per other rate; an unknown id has no rows.
         SCOPED_TRACE("sprzedaz inne stawki");
         dane.Load(filtr(s));
-        TqrtVATSpInneStawki r({{7, QStringLiteral("12%")}, {8, QStringLiteral("15%")}});
+        TqrtVATSpInneStawki r({{QStringLiteral("12%"), 12}, {QStringLiteral("15%"), 15}});
         r.SetFiltr(filtr(s));
         r.SetDataSets(&dane.mdRejestr, &dane.mdPozycje);
         r.prepare();
