@@ -147,6 +147,31 @@ TEST_F(VatDrukTest, TheRegistersBeforeMay2004NeedADateRangeBeforeMay2004)
     }
 }
 
+TEST_F(VatDrukTest, SheetBFollowsSheetAWhenAnEntryHasAnotherRate)
+{
+    exec(rok(), QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC) values (7, '12%', 12)"));
+    addWpis(rok(), {.id = 3, .dataVat = QDate(2004, 2, 10), .numerDow = QStringLiteral("F/3")}, 100);
+    exec(rok(), QStringLiteral("update R00031QZ set IDSTAWKI = 7, KWOTAVAT = 12 where IDVATREJ = 3"));
+    TfrmVatRej& s = open(QLatin1Char('S'));
+    s.Filtr.ZakresDat = true;
+    s.Filtr.DataOd = QDate(2004, 1, 1);
+    s.Filtr.DataDo = QDate(2004, 4, 30);
+    s.Refresh();
+    QList<QStringList> netto, lp;
+    const auto sheet = [&](QDialog& d) {
+        netto << previewTexts(QStringLiteral("qreSumaRazem_1"));
+        lp << previewTexts(QStringLiteral("qreLp"));
+        d.close();
+    };
+    dialogs.answerDialog(sheet);
+    dialogs.answerDialog(sheet);
+    s.miStare->trigger();
+    ASSERT_EQ(netto.size(), 2);
+    EXPECT_EQ(netto[0], QStringList{QStringLiteral("112,00")}) << "sheet A: gross of the entry";
+    EXPECT_EQ(netto[1], QStringList{QStringLiteral("100,00")}) << "sheet B: net of the 12% column";
+    EXPECT_EQ(lp[0], lp[1]);
+}
+
 TEST_F(VatDrukTest, SumujShowsTheSalesSummaryAndPrintsIt)
 {
     TfrmVatRej& s = open(QLatin1Char('S'));
