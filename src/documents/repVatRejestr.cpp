@@ -124,6 +124,58 @@ void VatKwotyRodzaje(int Rodzaj, const QList<TVatStawkaWiersz>& Wiersze, double 
     Out[VatRodzKol::Marza] = Marza;
 }
 
+int VatKwotySprzedazStare(const QList<TVatStawkaWiersz>& Wiersze, QVector<double>& Out)
+{
+    using namespace VatStareSprzKol;
+    Out.fill(0.0, Count + 1);
+    int inne = 0;
+    auto add = [&Out](int k, double v) { Out[k] = add2(Out[k], v); };
+    for (const TVatStawkaWiersz& w : Wiersze) {
+        switch (w.IdStawki) {
+        case 1:
+            add(N22, w.Netto);
+            add(V22, w.Vat);
+            break;
+        case 2:
+            add(N7, w.Netto);
+            add(V7, w.Vat);
+            break;
+        case 3:
+            add(Kraj0, w.Netto);
+            break;
+        case 4:
+        case 5:
+            add(Eksport, w.Netto);
+            if (w.IdStawki == 5) add(Art21d, w.Netto);
+            break;
+        case 6:
+            add(Zw, w.Netto);
+            break;
+        default:
+            ++inne;
+        }
+        add(Netto, w.Netto);
+        add(Vat, w.Vat);
+    }
+    Out[Brutto] = add2(Out[Netto], Out[Vat]);
+    return inne;
+}
+
+void VatKwotyZakupStare(int Rodzaj, const QList<TVatStawkaWiersz>& Wiersze, QVector<double>& Out)
+{
+    using namespace VatStareZakKol;
+    Out.fill(0.0, Count + 1);
+    static const int kGrupy[] = {0, StOpod, PozOpod, StOpodZw, PozOpodZw, Nieopod};
+    for (const TVatStawkaWiersz& w : Wiersze) {
+        // An exempt row is untaxed whatever the entry's kind.
+        const int k = w.IdStawki == 6 ? Nieopod : Rodzaj >= 1 && Rodzaj <= 5 ? kGrupy[Rodzaj] : 0;
+        if (!k) continue;
+        Out[k] = add2(Out[k], w.Netto);
+        Out[k + 1] = add2(Out[k + 1], w.Vat);
+        Out[Brutto] = add2(Out[Brutto], add2(w.Netto, w.Vat));
+    }
+}
+
 QString VatZlamany(const QString& Text, int Width)
 {
     return Text.size() > Width ? Text.left(Width) + QLatin1Char(' ') + Text.mid(Width) : Text;
@@ -166,6 +218,12 @@ QString VatTekstWpisu(TVatTekst Kind, db::Dataset& Rejestr, QChar Strona, int Lp
     case T::Adres:
         return field(r, "KOD") + QLatin1Char(' ') + field(r, "MIEJSCOWOSC") + QStringLiteral(" ul.") +
                field(r, "ULICA") + QLatin1Char(' ') + field(r, "DOM");
+    case T::AdresStary:
+        return QStringList{field(r, "KOD"), field(r, "MIEJSCOWOSC"), field(r, "ULICA"), field(r, "DOM")}.join(
+            QLatin1Char(' '));
+    case T::KorektaNumerDow:
+        return (field(r, "CZYKOR") == QLatin1String("T") ? QStringLiteral("K ") : QString()) +
+               field(r, "NUMERDOW");
     }
     return QString();
 }
@@ -321,6 +379,118 @@ const TVatUklad& UkladZakupRodzaje()
     return u;
 }
 
+// Before May 2004 the sums rows print every column, also a zero.
+const TVatUklad& UkladSprzedazStare()
+{
+    using namespace VatStareSprzKol;
+    static const TVatUklad u{
+        QStringLiteral("REJESTR VAT SPRZEDAŻY"),
+        QLatin1Char('S'),
+        TVatUklad::Kwoty::SprzedazStare,
+        Count,
+        3,
+        naglowki({{"Lp", 0, 7, 0},
+                  {"Symbol i numer dokumentu", 8, 33, 0},
+                  {"Numer dowodu (faktury)", 8, 33, 1},
+                  {"Data wyst.", 42, 16, 0},
+                  {"faktury", 42, 16, 1},
+                  {"Data VAT", 42, 16, 2},
+                  {"Nazwa kontrahenta ,", 59, 50, 0},
+                  {"Adres kontrahenta", 59, 50, 1},
+                  {"NIP", 110, 22, 0}}),
+        {{T::Lp, 0, 7, 0, true},
+         {T::SymbolNumer, 8, 33, 0},
+         {T::KorektaNumerDow, 8, 33, 1},
+         {T::DataWyst, 42, 16, 0},
+         {T::DataVat, 42, 16, 1},
+         {T::Nazwa, 59, 50, 0},
+         {T::AdresStary, 59, 50, 1},
+         {T::Nip, 110, 22, 0}},
+        133,
+        {B{lines({"Wartość sprzedaży", "Brutto", "Netto", "VAT"}), {Brutto, Netto, Vat, 0}, true},
+         B{lines({"Sprzedaż według", "stawek", "22 %", "Netto VAT"}), {N22, V22, 0, 0}, true},
+         B{lines({"", "", " 7 %", "Netto VAT"}), {N7, V7, 0, 0}, true},
+         B{lines({"0 % Eksp.", "w tym Art.21d"}), {Eksport, Art21d, 0, 0}, true},
+         B{lines({"0 % Kraj."}), {Kraj0, 0, 0, 0}, true}, B{lines({"Zwolnione"}), {Zw, 0, 0, 0}, true}}};
+    return u;
+}
+
+const TVatUklad& UkladZakupStary()
+{
+    using namespace VatStareZakKol;
+    static const TVatUklad u{
+        QStringLiteral("REJESTR VAT ZAKUPU"),
+        QLatin1Char('Z'),
+        TVatUklad::Kwoty::ZakupStary,
+        Count,
+        2,
+        naglowki({{"Lp", 0, 7, 0},
+                  {"Symbol i numer dokumentu", 8, 33, 0},
+                  {"Numer dowodu (faktury)", 8, 33, 1},
+                  {"Data wyst.", 42, 16, 0},
+                  {"faktury", 42, 16, 1},
+                  {"Data VAT", 42, 16, 2},
+                  {"Nazwa kontrahenta ", 59, 50, 0},
+                  {"Adres kontrahenta", 59, 50, 1},
+                  {"NIP", 110, 22, 0}}),
+        {{T::Lp, 0, 7, 0, true},
+         {T::SymbolNumer, 8, 33, 0},
+         {T::KorektaNumerDow, 8, 33, 1},
+         {T::DataWyst, 42, 16, 0},
+         {T::DataVat, 42, 16, 1},
+         {T::Nazwa, 59, 50, 0},
+         {T::Adres, 59, 50, 1},
+         {T::Nip, 110, 22, 0}},
+        133,
+        {B{lines({"Wartość zakupów", "brutto"}), {Brutto, 0, 0, 0}, true},
+         B{lines({"Wartość opod. zakupów", "środków trwałych służą-", "cych sprzedaży", "opodatkowanej"}),
+           {StOpod, StOpod + 1, 0, 0},
+           true},
+         B{lines({"", "", "", "opodat. i zwol."}), {StOpodZw, StOpodZw + 1, 0, 0}, true},
+         B{lines({"Wartość opod. zakupów", "pozostałych służą-", "cych sprzedaży", "opodatkowanej"}),
+           {PozOpod, PozOpod + 1, 0, 0},
+           true},
+         B{lines({"", "", "", "opodat. i zwol"}), {PozOpodZw, PozOpodZw + 1, 0, 0}, true},
+         B{lines({"Wart.zakupów nieopod.", "lub bez odliczeń", "podatku"}),
+           {Nieopod, Nieopod + 1, 0, 0},
+           true}}};
+    return u;
+}
+
+namespace {
+
+TVatUkladInne ukladInne(const QList<TVatInnaStawka>& Stawki)
+{
+    TVatUkladInne out{{QStringLiteral("REJESTR VAT SPRZEDAŻY"),
+                       QLatin1Char('S'),
+                       TVatUklad::Kwoty::InneStawki,
+                       0,
+                       2,
+                       naglowki({{"Lp", 0, 7, 0}, {"Sprzedaż według stawek", 8, 40, 0}}),
+                       {{T::Lp, 0, 7, 0, true}},
+                       10,
+                       {}}};
+    TVatUklad& u = out.UkladInne;
+    const int n = int(std::min<qsizetype>(Stawki.size(), TqrtVATSpInneStawki::kMaxStawek));
+    for (int j = 0; j < n; ++j)
+        u.Bloki.push_back(B{QStringList{QString(), Stawki[j].Nazwa, QStringLiteral("Netto VAT")},
+                            {2 * j + 1, 2 * j + 2, 0, 0},
+                            true});
+    u.Kolumny = 2 * n;
+    // A sheet of no rate still prints its page.
+    if (u.Bloki.isEmpty()) u.Bloki.push_back(B{QStringList(), {0, 0, 0, 0}, true});
+    return out;
+}
+
+} // namespace
+
+TqrtVATSpInneStawki::TqrtVATSpInneStawki(const QList<TVatInnaStawka>& Stawki)
+    : TVatUkladInne(ukladInne(Stawki)), TqrtVATRejestr(UkladInne)
+{
+    for (int j = 0; j < UkladInne.Kolumny / 2; ++j)
+        KolumnyStawek.push_back({Stawki[j].Nazwa, Stawki[j].Wartosc});
+}
+
 // ---- the report ------------------------------------------------------------------------------
 
 TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Uklad(U)
@@ -468,12 +638,41 @@ TqrtVATRejestr::TqrtVATRejestr(const TVatUklad& U) : TqrtVATBase(U.Kolumny), Ukl
             VatKwotyRodzaje(int(r.fieldByName(QStringLiteral("RODZAJ")).asInt()), wiersze,
                             r.fieldByName(QStringLiteral("ZAKUP_BRUTTO_MARZA")).asDouble(), Wiersz);
             break;
+        case TVatUklad::Kwoty::SprzedazStare:
+            InneStawki += VatKwotySprzedazStare(wiersze, Wiersz);
+            break;
+        case TVatUklad::Kwoty::InneStawki:
+            Wiersz.fill(0.0, u.Kolumny + 1);
+            if (Pozycje && Pozycje->isActive()) {
+                db::Dataset& p = *Pozycje;
+                const int nazwa = p.fieldByName(QStringLiteral("stawkanazwa")).index();
+                for (int row = 0; row < p.visibleRowCount(); ++row) {
+                    const std::pair<QString, double> stawka{p.valueAt(row, nazwa).toString(),
+                                                            wiersze[row].Wartosc};
+                    if (const qsizetype j = KolumnyStawek.indexOf(stawka); j >= 0) {
+                        Wiersz[2 * j + 1] = add2(Wiersz[2 * j + 1], wiersze[row].Netto);
+                        Wiersz[2 * j + 2] = add2(Wiersz[2 * j + 2], wiersze[row].Vat);
+                    }
+                }
+            }
+            break;
+        case TVatUklad::Kwoty::ZakupStary:
+            VatKwotyZakupStare(int(r.fieldByName(QStringLiteral("RODZAJ")).asInt()), wiersze, Wiersz);
+            break;
         }
         for (const auto& [e, k] : kwotyEl_) {
             KwotyTeksty[k] = Kwota(Wiersz[k]);
             e->enabled = !KwotyTeksty[k].isEmpty();
         }
     };
+
+    if (U.Rodzaj == TVatUklad::Kwoty::SprzedazStare) {
+        auto base = Title->beforePrint;
+        Title->beforePrint = [this, base](bool& print) {
+            InneStawki = 0;
+            if (base) base(print);
+        };
+    }
 
     // Purchases by rates over every kind leave out the entries without the right
     // to deduct; their numbers stay counted.

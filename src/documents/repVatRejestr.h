@@ -61,6 +61,32 @@ constexpr int RodzNetto(int k)
 }
 } // namespace VatRodzKol
 
+// Columns of the registers of entries before May 2004 (the rate set of that
+// time, ids up to 100). Sales, sheet A: gross, net, VAT, 22 %, 7 %, export 0 %
+// and of it art. 21d, domestic 0 %, exempt.
+namespace VatStareSprzKol {
+enum : int {
+    Brutto = 1,
+    Netto = 2,
+    Vat = 3,
+    N22 = 4,
+    V22 = 5,
+    N7 = 6,
+    V7 = 7,
+    Eksport = 8,
+    Art21d = 9,
+    Kraj0 = 10,
+    Zw = 11,
+    Count = 11
+};
+}
+// Purchases: gross, then net and VAT of fixed assets for taxed sales, for taxed
+// and exempt sales, other purchases for taxed sales, for taxed and exempt sales,
+// and untaxed purchases or those without deduction.
+namespace VatStareZakKol {
+enum : int { Brutto = 1, StOpod = 2, StOpodZw = 4, PozOpod = 6, PozOpodZw = 8, Nieopod = 10, Count = 11 };
+}
+
 // One rate row of an entry as the printouts read it.
 struct TVatStawkaWiersz
 {
@@ -88,6 +114,10 @@ TVatStawkaKolumny VatStawkaKolumny(int IdStawki, double Wartosc, bool Ryczalty);
 void VatKwotyStawki(const QList<TVatStawkaWiersz>& Wiersze, double Marza, bool Ryczalty,
                     QVector<double>& Out);
 void VatKwotyRodzaje(int Rodzaj, const QList<TVatStawkaWiersz>& Wiersze, double Marza, QVector<double>& Out);
+// Before May 2004. Sales return the count of rows of rates other than 1 to 6
+// (printed on the sheet of other rates).
+int VatKwotySprzedazStare(const QList<TVatStawkaWiersz>& Wiersze, QVector<double>& Out);
+void VatKwotyZakupStare(int Rodzaj, const QList<TVatStawkaWiersz>& Wiersze, QVector<double>& Out);
 
 // "Lp" and the other texts of an entry's row.
 enum class TVatTekst : quint8 {
@@ -104,7 +134,9 @@ enum class TVatTekst : quint8 {
     DataVat,
     Nazwa,
     Nip,
-    Adres
+    Adres,
+    AdresStary,     // the four parts joined by blanks (sales before May 2004)
+    KorektaNumerDow // "K" for a correction, then the invoice number
 };
 // The text for the current entry of the list (Lp given by the caller).
 QString VatTekstWpisu(TVatTekst Kind, db::Dataset& Rejestr, QChar Strona, int Lp);
@@ -114,7 +146,14 @@ QString VatZlamany(const QString& Text, int Width);
 // The layout of one register printout.
 struct TVatUklad
 {
-    enum class Kwoty : quint8 { SprzedazStawki, ZakupStawki, ZakupRodzaje };
+    enum class Kwoty : quint8 {
+        SprzedazStawki,
+        ZakupStawki,
+        ZakupRodzaje,
+        SprzedazStare,
+        ZakupStary,
+        InneStawki
+    };
     struct Tekst
     {
         TVatTekst Kind;
@@ -145,6 +184,8 @@ struct TVatUklad
 const TVatUklad& UkladSprzedazStawki();
 const TVatUklad& UkladZakupRodzaje();
 const TVatUklad& UkladZakupStawki();
+const TVatUklad& UkladSprzedazStare();
+const TVatUklad& UkladZakupStary();
 
 // A register printout of one layout over the browser's lists.
 class TqrtVATRejestr : public TqrtVATBase
@@ -157,6 +198,12 @@ public:
     // texts by column.
     QStringList Teksty;
     QStringList KwotyTeksty;
+    // Rows of rates other than 1 to 6 met since the report started (sales
+    // before May 2004).
+    int InneStawki = 0;
+    // Sheet B: the rates of its columns, left to right (by name and value, as
+    // rates of two years meet in one list).
+    QList<std::pair<QString, double>> KolumnyStawek;
 
     static constexpr double kLinia = 3; // mm a line of an entry's row
 
@@ -182,4 +229,39 @@ class TqrtVATZakupStawki : public TqrtVATRejestr
 {
 public:
     TqrtVATZakupStawki() : TqrtVATRejestr(UkladZakupStawki()) {}
+};
+
+// The sales register before May 2004, sheet A (the rates of that time).
+class TqrtVATSprzedazStare : public TqrtVATRejestr
+{
+public:
+    TqrtVATSprzedazStare() : TqrtVATRejestr(UkladSprzedazStare()) {}
+};
+
+// The purchase register before May 2004.
+class TqrtVATZakupStary : public TqrtVATRejestr
+{
+public:
+    TqrtVATZakupStary() : TqrtVATRejestr(UkladZakupStary()) {}
+};
+
+// The rates of the sheet of other rates: the browser's rates with an id above 6.
+struct TVatInnaStawka
+{
+    QString Nazwa;
+    double Wartosc = 0;
+};
+
+// Sheet B of the sales register before May 2004: a net and a VAT column for
+// each other rate (room for 15; further rates are left out), one row per entry
+// numbered as on sheet A.
+struct TVatUkladInne
+{
+    TVatUklad UkladInne;
+};
+class TqrtVATSpInneStawki : private TVatUkladInne, public TqrtVATRejestr
+{
+public:
+    explicit TqrtVATSpInneStawki(const QList<TVatInnaStawka>& Stawki);
+    static constexpr int kMaxStawek = 15;
 };

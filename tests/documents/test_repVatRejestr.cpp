@@ -69,11 +69,11 @@ protected:
                  "KODKRAJU, DATADOWODU) values (?, 'FV', ?, ?, ?, ?, ?, 'PL', ?)"),
              {id, id, QStringLiteral("FV %1").arg(id), QStringLiteral("F/%1").arg(id),
               QStringLiteral("52%1").arg(id, 8, 10, QLatin1Char('0')), QStringLiteral("Firma %1").arg(id),
-              QDateTime(QDate(2024, 1, 1).addDays(id % 300), QTime(0, 0))});
+              QDateTime(poczatek.addDays(id % 300), QTime(0, 0))});
         exec(rok(),
              QStringLiteral("insert into R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, CZYKOR, IDRODZ, "
                             "SPRZEDAZ_BRUTTO_MARZA, ZAKUP_BRUTTO_MARZA) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {id, QString(typ), id, QDateTime(QDate(2024, 1, 1).addDays(id % 300), QTime(0, 0)), rodzaj,
+             {id, QString(typ), id, QDateTime(poczatek.addDays(id % 300), QTime(0, 0)), rodzaj,
               korekta ? QStringLiteral("T") : QStringLiteral("N"), typ == QLatin1Char('S') ? 1 : 2,
               typ == QLatin1Char('S') ? marza : 0, typ == QLatin1Char('S') ? 0 : marza});
         int n = 0;
@@ -114,6 +114,75 @@ protected:
         }
     }
 
+    // A year before May 2004: the old rate set (ids up to 100), rates of other
+    // ids on a few sales, every old purchase kind and exempt rows on them.
+    void oldYear()
+    {
+        poczatek = QDate(2004, 1, 1);
+        const struct
+        {
+            int id;
+            const char* nazwa;
+            double wartosc;
+        } rates[] = {{1, "22%", 22}, {2, "7%", 7}, {3, "0%", 0},  {4, "0% eksp", 0},
+                     {5, "21d", 0},  {6, "zw", 0}, {7, "12%", 12}};
+        for (const auto& r : rates)
+            exec(rok(), QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC) values (?, ?, ?)"),
+                 {r.id, QString::fromUtf8(r.nazwa), r.wartosc});
+        const double values[] = {22, 7, 0, 0, 0, 0, 12};
+        for (int i = 1; i <= 40; ++i) {
+            const bool korekta = i % 10 == 0;
+            const double sign = korekta ? -1 : 1;
+            const int a = i % 7 + 1, b = (i * 3) % 7 + 1;
+            const double n1 = sign * (i * 13.37 + 0.01), n2 = sign * (i * 7.05);
+            wpis(i, QLatin1Char('S'), 1,
+                 {{a, n1, round2(n1 * values[a - 1] / 100)}, {b, n2, round2(n2 * values[b - 1] / 100)}},
+                 korekta);
+            const int k = i % 6 + 1; // 6: a kind the old register does not count
+            wpis(100 + i, QLatin1Char('Z'), k, {{a, n1, round2(n1 * values[a - 1] / 100)}, {6, 10, 0}},
+                 korekta);
+        }
+    }
+
+    // Checks every page's sums, carried sums and running totals against the
+    // page's rows, and the PDF's pages (pdftotext) against the pages' texts;
+    // returns the final totals per column.
+    QVector<double> checkPages(TqrtVATRejestr& r)
+    {
+        const int kolumny = r.Uklad.Kolumny;
+        const std::vector<report::Page>& pages = r.pageStore().pages;
+        QVector<double> total(kolumny + 1, 0.0);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const report::Page& page = pages[p];
+            for (int k = 1; k <= kolumny; ++k) {
+                const double strony = amount(page.textOf(QStringLiteral("qreSumaStrony_%1").arg(k)));
+                const double przen = amount(page.textOf(QStringLiteral("qreSumaPrzeniesienia_%1").arg(k)));
+                const double razem = amount(page.textOf(QStringLiteral("qreSumaRazem_%1").arg(k)));
+                double rows = 0;
+                for (const report::PageItem* item : page.itemsOf(QStringLiteral("qreKwota%1").arg(k)))
+                    rows = round2(rows + amount(item->text));
+                EXPECT_DOUBLE_EQ(strony, rows) << "column " << k;
+                EXPECT_DOUBLE_EQ(przen, total[k]) << "column " << k;
+                EXPECT_DOUBLE_EQ(razem, round2(strony + przen)) << "column " << k;
+                total[k] = razem;
+            }
+        }
+        const QString pdf = tmp.path() + QStringLiteral("/rejestr.pdf");
+        report::writePdf(r.pageStore(), pdf);
+        const QStringList pdfPages =
+            runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                .split(QLatin1Char('\f'));
+        EXPECT_GE(pdfPages.size(), qsizetype(pages.size()));
+        for (size_t p = 0; p < pages.size() && qsizetype(p) < pdfPages.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            for (const char* name : {"qreSumaStrony_1", "qreSumaPrzeniesienia_1", "qreSumaRazem_1"})
+                EXPECT_TRUE(pdfPages[qsizetype(p)].contains(pages[p].textOf(QLatin1String(name)))) << name;
+            EXPECT_TRUE(pdfPages[qsizetype(p)].contains(QStringLiteral("STRONA : %1").arg(p + 1)));
+        }
+        return total;
+    }
+
     TfltRejVAT filtr(QChar typ) const
     {
         TfltRejVAT f;
@@ -145,6 +214,7 @@ protected:
 
     TRejestrVat dane;
     TempDir tmp;
+    QDate poczatek{2024, 1, 1}; // the first VAT date of the generated entries
 };
 
 struct Uklad
@@ -399,3 +469,77 @@ TEST_F(RepVatRejestrTest, PurchasesByRatesLeaveOutKindFiveUnlessItIsChosen)
 }
 
 } // namespace
+
+TEST_F(RepVatRejestrTest, TheRegistersBeforeMay2004SumTheirPagesAndEndOnTheRegistersSums)
+{
+    oldYear();
+    const QChar s = QLatin1Char('S'), z = QLatin1Char('Z');
+    {
+        SCOPED_TRACE("sprzedaz stara");
+        auto r = print(UkladSprzedazStare(), filtr(s));
+        ASSERT_GE(r->pageStore().pages.size(), 3u);
+        const QVector<double> total = checkPages(*r);
+        using namespace VatStareSprzKol;
+        EXPECT_DOUBLE_EQ(total[Netto], sql(QStringLiteral("P.KWOTANETTO"), s));
+        EXPECT_DOUBLE_EQ(total[Vat], sql(QStringLiteral("P.KWOTAVAT"), s));
+        EXPECT_DOUBLE_EQ(total[Brutto], sql(QStringLiteral("P.KWOTANETTO + P.KWOTAVAT"), s));
+        const auto netto = [&](const char* ids) {
+            return sql(QStringLiteral("P.KWOTANETTO"), s,
+                       QStringLiteral(" and P.IDSTAWKI in (%1)").arg(QLatin1String(ids)));
+        };
+        EXPECT_DOUBLE_EQ(total[N22], netto("1"));
+        EXPECT_DOUBLE_EQ(total[V22],
+                         sql(QStringLiteral("P.KWOTAVAT"), s, QStringLiteral(" and P.IDSTAWKI = 1")));
+        EXPECT_DOUBLE_EQ(total[N7], netto("2"));
+        EXPECT_DOUBLE_EQ(total[Kraj0], netto("3"));
+        EXPECT_DOUBLE_EQ(total[Eksport], netto("4, 5"));
+        EXPECT_DOUBLE_EQ(total[Art21d], netto("5"));
+        EXPECT_DOUBLE_EQ(total[Zw], netto("6"));
+        // Rate 7 is none of the sheet's columns: it is counted for the other sheet.
+        EXPECT_EQ(r->InneStawki,
+                  value(rok(), QStringLiteral("select count(*) from R00031QZ P join R00030QZ V on "
+                                              "V.ID = P.IDVATREJ where V.TYP = 'S' and P.IDSTAWKI = 7"))
+                      .toInt());
+        EXPECT_GT(r->InneStawki, 0);
+        EXPECT_EQ(r->pageStore().pages.front().textOf(QStringLiteral("qrePagePosition")),
+                  QStringLiteral("PIERWSZA STRONA WYDRUKU"));
+    }
+    {
+        // Sheet B: a column per other rate; an unknown id has no rows.
+        SCOPED_TRACE("sprzedaz inne stawki");
+        dane.Load(filtr(s));
+        TqrtVATSpInneStawki r({{QStringLiteral("12%"), 12}, {QStringLiteral("15%"), 15}});
+        r.SetFiltr(filtr(s));
+        r.SetDataSets(&dane.mdRejestr, &dane.mdPozycje);
+        r.prepare();
+        ASSERT_GE(r.pageStore().pages.size(), 2u);
+        const QVector<double> total = checkPages(r);
+        ASSERT_EQ(total.size(), 5);
+        const QString siedem = QStringLiteral(" and P.IDSTAWKI = 7");
+        EXPECT_DOUBLE_EQ(total[1], sql(QStringLiteral("P.KWOTANETTO"), s, siedem));
+        EXPECT_DOUBLE_EQ(total[2], sql(QStringLiteral("P.KWOTAVAT"), s, siedem));
+        EXPECT_NE(total[2], 0);
+        EXPECT_DOUBLE_EQ(total[3], 0);
+        EXPECT_TRUE(
+            r.pageStore().pages.front().textOf(QStringLiteral("qrlKol4")).contains(QStringLiteral("15%")));
+    }
+    {
+        SCOPED_TRACE("zakup stary");
+        auto r = print(UkladZakupStary(), filtr(z));
+        ASSERT_GE(r->pageStore().pages.size(), 2u);
+        const QVector<double> total = checkPages(*r);
+        using namespace VatStareZakKol;
+        const QString opod = QStringLiteral(" and P.IDSTAWKI <> 6 and V.RODZAJ = %1");
+        const int grupy[] = {0, StOpod, PozOpod, StOpodZw, PozOpodZw};
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_DOUBLE_EQ(total[grupy[k]], sql(QStringLiteral("P.KWOTANETTO"), z, opod.arg(k))) << k;
+            EXPECT_DOUBLE_EQ(total[grupy[k] + 1], sql(QStringLiteral("P.KWOTAVAT"), z, opod.arg(k))) << k;
+        }
+        // Exempt rows are untaxed whatever the kind (also kind 6); kind 5 is untaxed.
+        const QString nieopod = QStringLiteral(" and (P.IDSTAWKI = 6 or V.RODZAJ = 5)");
+        EXPECT_DOUBLE_EQ(total[Nieopod], sql(QStringLiteral("P.KWOTANETTO"), z, nieopod));
+        EXPECT_DOUBLE_EQ(total[Brutto],
+                         sql(QStringLiteral("P.KWOTANETTO + P.KWOTAVAT"), z,
+                             QStringLiteral(" and (P.IDSTAWKI = 6 or V.RODZAJ between 1 and 5)")));
+    }
+}

@@ -136,8 +136,7 @@ TfrmVatRej::TfrmVatRej(QWidget* parent) : listkit::TListWindowBase(parent)
     miWewnNabycia = item("miWewnNabycia", QStringLiteral("Ewidencja nabyć wewnątrzwspólnotowych"));
     miWewnUslugi = item("miWewnUslugi", QStringLiteral("Ewidencja wewnątrzwspólnotowego świadczenia usług"));
     miStare = item("miStare", QStringLiteral("Stare zestawienie (sprzed 01.05.2004 r.)"));
-    // The registers before May 2004 are not built.
-    miStare->setEnabled(false);
+    connect(miStare, &QAction::triggered, this, [this] { DrukujStare(); });
     connect(miSprzedazStawki, &QAction::triggered, this, [this] {
         Drukuj([] { return std::make_unique<TqrtVATSprzedazStawki>(); }, UkladSprzedazStawki().Tytul);
     });
@@ -462,7 +461,8 @@ void TfrmVatRej::Nowy()
     Refresh();
 }
 
-void TfrmVatRej::Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul)
+void TfrmVatRej::Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul,
+                        const std::function<void(TqrtVATBase&)>& Prepared)
 {
     BusyScope busy(Busy);
     if (!busy.entered() || Drukowanie) return;
@@ -479,10 +479,40 @@ void TfrmVatRej::Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Cre
         }
     } undo{*this};
     try {
-        PrintVatRejestr(Create(), Filtr, Tytul, Dane.mdRejestr, Dane.mdPozycje);
+        PrintVatRejestr(Create(), Filtr, Tytul, Dane.mdRejestr, Dane.mdPozycje, Prepared);
     } catch (const std::exception& error) {
         ShowError(QString::fromStdString(error.what()));
     }
+}
+
+void TfrmVatRej::DrukujStare()
+{
+    if (!Filtr.ZakresDat || !Filtr.DataDo.isValid() || Filtr.DataDo >= QDate(2004, 5, 1)) {
+        ShowInformation(QStringLiteral(
+            "Aby wykonać zestawienie, należy w filtrze ustawić zakres dat sprzed 1 maja 2004 r."));
+        return;
+    }
+    // The register's name follows the title in quotation marks when one is chosen.
+    auto tytul = [this](const TVatUklad& u) {
+        return Filtr.WybranyRejestr ? u.Tytul + QStringLiteral(" \"") + Filtr.NazwaRejestru + QLatin1Char('"')
+                                    : u.Tytul;
+    };
+    if (Filtr.Typ != QLatin1Char('S')) {
+        Drukuj([] { return std::make_unique<TqrtVATZakupStary>(); }, tytul(UkladZakupStary()));
+        return;
+    }
+    int inne = 0;
+    Drukuj([] { return std::make_unique<TqrtVATSprzedazStare>(); }, tytul(UkladSprzedazStare()),
+           [&inne](TqrtVATBase& r) { inne = static_cast<TqrtVATRejestr&>(r).InneStawki; });
+    QList<TVatInnaStawka> stawki;
+    db::MemTable& st = Dane.mdStawki;
+    const db::Field& nazwa = st.fieldByName(QStringLiteral("NAZWA"));
+    const db::Field& wartosc = st.fieldByName(QStringLiteral("WARTOSC"));
+    for (int row = 0; row < st.visibleRowCount(); ++row)
+        stawki.push_back(
+            {st.valueAt(row, nazwa.index()).toString(), st.valueAt(row, wartosc.index()).toDouble()});
+    if (stawki.isEmpty() || inne <= 0) return;
+    Drukuj([stawki] { return std::make_unique<TqrtVATSpInneStawki>(stawki); }, tytul(UkladSprzedazStare()));
 }
 
 void TfrmVatRej::DrukujWewn(int Kind)
@@ -552,7 +582,8 @@ void TfrmVatRej::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 void PrintVatRejestr(std::unique_ptr<TqrtVATBase> Report, const TfltRejVAT& Filtr, const QString& Tytul,
-                     db::Dataset& Rejestr, db::Dataset& Pozycje)
+                     db::Dataset& Rejestr, db::Dataset& Pozycje,
+                     const std::function<void(TqrtVATBase&)>& Prepared)
 {
     if (!Report) return;
     struct Quiet
@@ -586,7 +617,10 @@ void PrintVatRejestr(std::unique_ptr<TqrtVATBase> Report, const TfltRejVAT& Filt
         Report->SetTytul(Tytul);
         Report->SetDataSets(&Rejestr, &Pozycje);
         box.StepIt();
-        AddPreviewReport(Report.release(), true, true);
+        TqrtVATBase* report = Report.release();
+        // Shown at once: the preview has prepared it on return.
+        AddPreviewReport(report, true, true);
+        if (Prepared) Prepared(*report);
         box.StepIt();
         box.Close();
     }

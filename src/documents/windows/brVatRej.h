@@ -106,7 +106,12 @@ public:
     void ShowPozycje();
     // Prints a register printout of what the browser lists: once at a time, with
     // the refresh timer stopped meanwhile (PrintVatRejestr).
-    void Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul);
+    // Prepared (optional) reads the report once the preview has prepared it.
+    void Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul,
+                const std::function<void(TqrtVATBase&)>& Prepared = {});
+    // The registers before May 2004: sales sheet A, then sheet B when sheet A
+    // met rows of other rates; purchases in the old register.
+    void DrukujStare();
     // The intra-Community register of a kind (0 deliveries, 1 acquisitions, 2 services).
     void DrukujWewn(int Kind);
     // "&Sumuj": the summary of the side over the listed entries.
@@ -135,4 +140,5 @@ void ShowVatRej(QChar Side);
 // printed at once with the user's setting DRUKBEZP "T". The lists show nothing
 // of the walk, and the entry list returns to its row whatever happens.
 void PrintVatRejestr(std::unique_ptr<TqrtVATBase> Report, const TfltRejVAT& Filtr, const QString& Tytul,
-                     db::Dataset& Rejestr, db::Dataset& Pozycje);
+                     db::Dataset& Rejestr, db::Dataset& Pozycje,
+                     const std::function<void(TqrtVATBase&)>& Prepared = {});

@@ -73,7 +73,7 @@ TEST_F(VatDrukTest, ThePrintMenuPrintsTheRegistersOfItsSide)
     EXPECT_TRUE(s.miSprzedazStawki->isVisible());
     EXPECT_FALSE(s.miZakupStawki->isVisible());
     EXPECT_TRUE(s.miWewnDostawy->isEnabled());
-    EXPECT_FALSE(s.miStare->isEnabled()) << "the registers before May 2004 are not built";
+    EXPECT_TRUE(s.miStare->isEnabled());
 
     QStringList lp, razem, tytul;
     dialogs.answerDialog([&](QDialog& d) {
@@ -111,6 +111,65 @@ TEST_F(VatDrukTest, ThePrintMenuPrintsTheRegistersOfItsSide)
     z.miZakupRodzaje->trigger();
     EXPECT_EQ(caption, QStringList{QStringLiteral("PIERWSZA I OSTATNIA STRONA WYDRUKU")});
     EXPECT_EQ(razem, QStringList{QStringLiteral("0,00")});
+}
+
+TEST_F(VatDrukTest, TheRegistersBeforeMay2004NeedADateRangeBeforeMay2004)
+{
+    for (const QChar side : {QLatin1Char('S'), QLatin1Char('Z')}) {
+        SCOPED_TRACE(QString(side).toStdString());
+        TfrmVatRej& w = open(side);
+        dialogs.clear();
+        dialogs.answer(mrOk);
+        w.miStare->trigger();
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages().back().request.text,
+                  QStringLiteral(
+                      "Aby wykonać zestawienie, należy w filtrze ustawić zakres dat sprzed 1 maja 2004 r."));
+
+        w.Filtr.ZakresDat = true;
+        w.Filtr.DataOd = QDate(2004, 1, 1);
+        w.Filtr.DataDo = QDate(2004, 4, 30);
+        w.Refresh();
+        QStringList tytul, razem;
+        int shown = 0;
+        dialogs.answerDialog([&](QDialog& d) {
+            tytul = previewTexts(QStringLiteral("qrlTytul"));
+            razem = previewTexts(QStringLiteral("qreSumaRazem_1"));
+            ++shown;
+            d.close();
+        });
+        w.miStare->trigger();
+        EXPECT_EQ(shown, 1) << "no sheet of other rates without rows of them";
+        EXPECT_EQ(tytul, QStringList{side == QLatin1Char('S') ? QStringLiteral("REJESTR VAT SPRZEDAŻY")
+                                                              : QStringLiteral("REJESTR VAT ZAKUPU")});
+        EXPECT_EQ(razem, QStringList{QStringLiteral("0,00")});
+        EXPECT_FALSE(w.Drukowanie);
+    }
+}
+
+TEST_F(VatDrukTest, SheetBFollowsSheetAWhenAnEntryHasAnotherRate)
+{
+    exec(rok(), QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC) values (7, '12%', 12)"));
+    addWpis(rok(), {.id = 3, .dataVat = QDate(2004, 2, 10), .numerDow = QStringLiteral("F/3")}, 100);
+    exec(rok(), QStringLiteral("update R00031QZ set IDSTAWKI = 7, KWOTAVAT = 12 where IDVATREJ = 3"));
+    TfrmVatRej& s = open(QLatin1Char('S'));
+    s.Filtr.ZakresDat = true;
+    s.Filtr.DataOd = QDate(2004, 1, 1);
+    s.Filtr.DataDo = QDate(2004, 4, 30);
+    s.Refresh();
+    QList<QStringList> netto, lp;
+    const auto sheet = [&](QDialog& d) {
+        netto << previewTexts(QStringLiteral("qreSumaRazem_1"));
+        lp << previewTexts(QStringLiteral("qreLp"));
+        d.close();
+    };
+    dialogs.answerDialog(sheet);
+    dialogs.answerDialog(sheet);
+    s.miStare->trigger();
+    ASSERT_EQ(netto.size(), 2);
+    EXPECT_EQ(netto[0], QStringList{QStringLiteral("112,00")}) << "sheet A: gross of the entry";
+    EXPECT_EQ(netto[1], QStringList{QStringLiteral("100,00")}) << "sheet B: net of the 12% column";
+    EXPECT_EQ(lp[0], lp[1]);
 }
 
 TEST_F(VatDrukTest, SumujShowsTheSalesSummaryAndPrintsIt)
