@@ -175,6 +175,33 @@ const char* const kPitKey = "IDWLASCICIELA;ROKID;MIESIACID";
 const char* const kPitIds =
     "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, WERSJA integer, POZ_4 date";
 
+// PIT-5 from 2005 on: position 4 is the text "MM - YYYY", not a date.
+const char* const kPit5Ids =
+    "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, WERSJA integer, POZ_4 string 20";
+const char* const kPit5Fields =
+    "POZ_62 float, POZ_63 float, POZ_1 string 20, POZ_5 string 255, POZ_6 string 60, POZ_7 string 60, "
+    "POZ_8 date, POZ_9..POZ_18 string 60, POZ_19..POZ_35 float, POZ_36 string 255, POZ_37 float, "
+    "POZ_38 string 255, POZ_39..POZ_48 float, POZ_49 string 255, POZ_50..POZ_54 float, "
+    "POZ_55 string 255, POZ_56 string 255, POZ_57..POZ_61 float, "
+    "POZ_64..POZ_67 string 255, POZ_68..POZ_72 float, POZ_73..POZ_76 string 255, POZ_77..POZ_81 float, "
+    "POZ_82..POZ_85 string 255, POZ_86..POZ_90 float, POZ_91..POZ_94 string 255, POZ_95..POZ_99 float, "
+    "POZ_100..POZ_105 string 255, POZ_106 date, POZ_107 date, POZ_108_1 string 5, POZ_108_2 string 5, "
+    "POZ_108_3 string 5, POZ_109..POZ_115 float, POZ_116..POZ_121 string 255, POZ_122 date, "
+    "POZ_123 date, POZ_124_1 string 5, POZ_124_2 string 5, POZ_124_3 string 5, POZ_125..POZ_131 float, "
+    "POZ_132 string 255, POZ_133 string 255, POZ_134..POZ_138 float, POZ_139 string 255, "
+    "POZ_140 string 255, POZ_141..POZ_149 float";
+// The PIT-5/A annex: six business rows of nine, six letting rows of seven.
+const char* const kPit5AFields =
+    "WERSJA integer, POZ_1 string 20, POZ_4 date, POZ_5 date, POZ_6 string 60, POZ_7 string 60, "
+    "POZ_8 date, POZ_9..POZ_12 string 255, POZ_13..POZ_17 float, POZ_18..POZ_21 string 255, "
+    "POZ_22..POZ_26 float, POZ_27..POZ_30 string 255, POZ_31..POZ_35 float, POZ_36..POZ_39 string 255, "
+    "POZ_40..POZ_44 float, POZ_45..POZ_48 string 255, POZ_49..POZ_53 float, "
+    "POZ_54..POZ_57 string 255, POZ_58..POZ_66 float, POZ_67 string 255, POZ_68 string 255, "
+    "POZ_69..POZ_73 float, POZ_74 string 255, POZ_75 string 255, POZ_76..POZ_80 float, "
+    "POZ_81 string 255, POZ_82 string 255, POZ_83..POZ_87 float, POZ_88 string 255, POZ_89 string 255, "
+    "POZ_90..POZ_94 float, POZ_95 string 255, POZ_96 string 255, POZ_97..POZ_101 float, "
+    "POZ_102 string 255, POZ_103 string 255, POZ_104..POZ_112 float";
+
 // VAT-7, VAT-7K and VAT-7D: one row per period, a quarter named by its first month.
 const char* const kVat7Key = "ROK_ID;MIESIAC_ID";
 const char* const kVat7Fields = "ROK_ID integer, MIESIAC_ID integer, OKRES string 1";
@@ -243,10 +270,10 @@ const TableSpec kGlobalTables[] = {
     {"D00015QZ", kPitKey, "", kPitIds, "POZ_62 float"},
     // Annexes: one row per owner, year, month and kind (0 PIT-5, 1 PIT-5L).
     {"D00016QZ", "IDWLASCICIELA;ROKID;MIESIACID;DEKLARACJA", "",
-     "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, DEKLARACJA integer"},
+     "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, DEKLARACJA integer", kPit5AFields},
     {"D00017QZ", kPitKey, "", kPitIds, "POZ_64 float, POZ_65 float"},
     {"D00018QZ", kPitKey, "", kPitIds, "POZ_41 float, POZ_42 float"},
-    {"D00019QZ", kPitKey, "", kPitIds, "POZ_62 float, POZ_63 float"},
+    {"D00019QZ", kPitKey, "", kPit5Ids, kPit5Fields},
     {"UZKFIR", "FIRMAID;UZYTKOWNIKID", "", "FIRMAID integer, UZYTKOWNIKID integer, UPRAWNIENIA string 255"},
     {"UZKOPC", "ID", "", "ID integer, FIRMA integer, ROK integer"},
 };
@@ -538,6 +565,17 @@ void CreateGeneratorRows(db::Database& db)
     t.commit();
 }
 
+// PIT-5's position 4 was declared a date though the declaration writes the text
+// "MM - YYYY" (both are stored as text): a stored date becomes that text, every
+// other value is kept as it was.
+void RetypePit5Period(db::Database& db)
+{
+    if (!db::tableExists(db, QStringLiteral("D00019QZ"))) return;
+    db.connection().exec(
+        QStringLiteral("UPDATE D00019QZ SET POZ_4 = substr(POZ_4, 6, 2) || ' - ' || substr(POZ_4, 1, 4) "
+                       "WHERE POZ_4 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-*'"));
+}
+
 } // namespace
 
 QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind kind)
@@ -558,6 +596,10 @@ QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind kind)
         {4,
          [kind](db::Database& db) {
              if (kind == LocationKind::Firm) CreateGeneratorRows(db);
+         }},
+        {6,
+         [kind](db::Database& db) {
+             if (kind == LocationKind::Global) RetypePit5Period(db);
          }},
     };
 }

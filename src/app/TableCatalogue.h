@@ -22,7 +22,8 @@ enum class LocationKind { Global, Firm, Year };
 // 4: the named counters of the declarations (GENERATOR_ID) in every firm.
 // 5: the JPK-V7 declaration parts' sending and amount columns; orders of the VAT
 //    entries by VAT date and of their amounts by entry.
-constexpr int kCatalogueVersion = 5;
+// 6: the PIT-5 and PIT-5/A positions; PIT-5 position 4 as text.
+constexpr int kCatalogueVersion = 6;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
 const db::Schema& FirmCatalogue();   // F000nnQZ, the declaration tables, plikiJPK

@@ -442,7 +442,7 @@ const ShapeCase kShapeCases[] = {
     {LocationKind::Year, "R00041QZ", 56, "ROK_ID", "POZ_56", "ROK_ID;MIESIAC_ID"},
     {LocationKind::Global, "D00013QZ", 27, "ID", "M11_KOSZTY", "ID"},
     {LocationKind::Global, "D00003QZ", 6, "IDWLASCICIELA", "POZ_97", "IDWLASCICIELA;ROKID;MIESIACID"},
-    {LocationKind::Global, "D00016QZ", 4, "IDWLASCICIELA", "DEKLARACJA",
+    {LocationKind::Global, "D00016QZ", 115, "IDWLASCICIELA", "POZ_112",
      "IDWLASCICIELA;ROKID;MIESIACID;DEKLARACJA"},
     {LocationKind::Firm, "F00004QZ", 20, "StartMonth", "PiecOPOD", ""},
     {LocationKind::Firm, "plikiJPK", 23, "Id", "Wersja_deklaracji", "Id"},

@@ -1,12 +1,17 @@
 #include "declarations/windows/DeclarationsWindowServices.h"
 
+#include "app/DMGServer.h"
 #include "declarations/windows/BrJpkVAT7.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/DeklaracjePIT5.h"
-#include "declarations/windows/PreViewCIT2_V17.h"
-#include "declarations/windows/brDeklaracjeCIT2.h"
 #include "declarations/windows/JpkExport.h"
 #include "declarations/windows/JpkVatWartosciPoczatkowe.h"
+#include "declarations/windows/PreViewCIT2_V17.h"
+#include "declarations/windows/PreViewPIT5_V15.h"
+#include "declarations/windows/ZoQZDeklaracjaPdf.h"
+#include "declarations/windows/brDeklaracjeCIT2.h"
+#include "platform/db/Sqlite.h"
+#include "services/MessageBoxes.h"
 #include "services/Services.h"
 
 void registerDeclarationsWindowServices()
@@ -32,6 +37,18 @@ void registerDeclarationsWindowServices()
     };
     services::declarationLists().DeklaracjePIT5 = [] { return new TfrmDeklaracjePIT5(false); };
     services::declarationLists().DeklaracjePIT5L = [] { return new TfrmDeklaracjePIT5(true); };
+    TfrmDeklaracjePIT5::FormularzPIT() = [](bool Pit5L, int Rok, int Miesiac, int Owner, bool IsNew) {
+        if (Pit5L || !DMG) {
+            ShowInformation(EBrakFormularzaDeklaracji::Text());
+            return false;
+        }
+        // A flat-rate owner's PIT-5 covers letting only.
+        db::Statement st(DMG->dbGlobal.connection(),
+                         QStringLiteral("SELECT DEKLARACJA FROM D00008QZ WHERE ID = ?"));
+        st.bindAll({Owner});
+        const bool flatRate = st.step() && st.value(0).toInt() == 1;
+        return EditDeklaracjaPIT5(Rok, Miesiac, Owner, IsNew, flatRate);
+    };
     d.showJpkExport = [] { ShowJpkExport(); };
     services::declarationLists().BrJpkVAT7 = [] { return new TfrmBrJpkVAT7; };
     d.showJpkVatWartosciPoczatkowe = [] { return ShowJpkVatWartosciPoczatkowe(); };

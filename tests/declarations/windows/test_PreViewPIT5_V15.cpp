@@ -1,0 +1,96 @@
+// The PIT-5 window: a new declaration from a source's typed months, saved in
+// both tables; the next month cumulative with the earlier advance subtracted;
+// a stored one reopened on its values.
+#include "OpenYearFixture.h"
+#include "app/DMGServer.h"
+#include "declarations/windows/PreViewPIT5_V15.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "support/gui/DialogHandler.h"
+#include "support/gui/GuiInput.h"
+
+#include <QPushButton>
+
+namespace {
+
+class FormularzPIT5 : public zotest::OpenYearTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenYearTest::SetUp();
+        db::Database& g = DMG->dbGlobal;
+        exec(g, QStringLiteral("insert into D00008QZ (ID, NUMER, NAZWISKO, IMIEPIERWSZE, NIP, USNAZWA, "
+                               "USADRES1, USADRES2, DEKLARACJA) values (1, 1, 'Nowak', 'Jan', '1234563218', "
+                               "'US Kraków', 'Wadowicka 10', '30-415 Kraków', 0)"));
+        exec(g, QStringLiteral("insert into D00012QZ (ID, NAZWA, NIP, TYPZRODLA, NUMERWSYSTEMIE) values "
+                               "(5, 'Sklep', '1111111111', 0, 0)"));
+        exec(g, QStringLiteral("insert into D00009QZ (ID, ROK, UDZIAL, IDWLASCICIELA, IDZRODLA, MIES_START, "
+                               "MIES_KONIEC) values (1, 2024, 50, 1, 5, 1, 12)"));
+        exec(g,
+             QStringLiteral("insert into D00013QZ (ID, IDZRODLA, ROK, M0_PRZYCHOD, M0_KOSZTY, M1_PRZYCHOD, "
+                            "M1_KOSZTY) values (1, 5, 2024, 20000, 8000, 10000, 2000)"));
+        exec(g, QStringLiteral("insert into D00005QZ (ID, ROK, DOLNYPROG, GORNYPROG, STAWKA, PLUS) values "
+                               "(1, 2024, 0, 1000000, 18, 0)"));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(dialogs.pendingAnswers(), 0);
+        OpenYearTest::TearDown();
+    }
+    static double f(db::Table& t, int n) { return t.fieldByName(QStringLiteral("POZ_%1").arg(n)).asDouble(); }
+    QString stored(int miesiac)
+    {
+        return value(
+                   DMG->dbGlobal,
+                   QStringLiteral("select POZ_4 || '|' || POZ_19 || '|' || POZ_44 || '|' || POZ_52 || '|' || "
+                                  "POZ_53 || '|' || POZ_62 from D00019QZ where IDWLASCICIELA = 1 and ROKID = "
+                                  "2024 and MIESIACID = ?"),
+                   {miesiac})
+            .toString();
+    }
+
+    zotest::DialogHandler dialogs;
+};
+
+} // namespace
+
+TEST_F(FormularzPIT5, MonthAfterMonthSavedAndReopened)
+{
+    dialogs.answerDialog([](QDialog& d) {
+        auto& w = static_cast<TfrmPreViewPIT5_V15&>(d);
+        EXPECT_EQ(w.tblPit().fieldByName(QStringLiteral("POZ_4")).asString(), QStringLiteral("01 - 2024"));
+        EXPECT_EQ(w.tblPit().fieldByName(QStringLiteral("POZ_66")).asString(), QStringLiteral("Sklep"));
+        EXPECT_EQ(f(w.tblPit(), 45), 1080);
+        zotest::click(w.btnZatwierdz);
+    });
+    ASSERT_TRUE(EditDeklaracjaPIT5(2024, 1, 1, true, false));
+    EXPECT_EQ(stored(1), QStringLiteral("01 - 2024|10000.0|6000.0|0.0|1080.0|1080.0"));
+    EXPECT_EQ(value(DMG->dbGlobal, QStringLiteral("select WERSJA || '/' || POZ_1 from D00016QZ where "
+                                                  "MIESIACID = 1 and DEKLARACJA = 0"))
+                  .toString(),
+              QStringLiteral("7/1234563218"));
+
+    // February: half of 30 000 less half of 10 000 since January, January's advance subtracted.
+    dialogs.answerDialog(
+        [](QDialog& d) { zotest::click(static_cast<TfrmPreViewPIT5_V15&>(d).btnZatwierdz); });
+    ASSERT_TRUE(EditDeklaracjaPIT5(2024, 2, 1, true, false));
+    EXPECT_EQ(stored(2), QStringLiteral("02 - 2024|15000.0|10000.0|1080.0|720.0|720.0"));
+
+    // Reopened: the stored values shown, nothing recomputed; cancelling keeps the row.
+    dialogs.answerDialog([](QDialog& d) {
+        auto& w = static_cast<TfrmPreViewPIT5_V15&>(d);
+        EXPECT_EQ(f(w.tblPit(), 53), 1080);
+        EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("dbePoz_53"))->property("readOnly").toBool(), true);
+        zotest::click(w.btnAnuluj);
+    });
+    EXPECT_FALSE(EditDeklaracjaPIT5(2024, 1, 1, false, false));
+    EXPECT_EQ(stored(1), QStringLiteral("01 - 2024|10000.0|6000.0|0.0|1080.0|1080.0"));
+}
+
+TEST_F(FormularzPIT5, MissingStoredDeclarationIsSaid)
+{
+    dialogs.answer(mrOk);
+    EXPECT_FALSE(EditDeklaracjaPIT5(2024, 3, 1, false, false));
+    EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Nie znaleziono deklaracji."));
+}
