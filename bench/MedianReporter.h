@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,3 +33,16 @@ public:
     }
     std::map<std::string, std::vector<double>> times;
 };
+
+using BenchmarkFn = void (*)(benchmark::State&);
+
+// Registers Rounds rounds of the runs, each run once per round in the given order
+// ("Name/round"), so that the program's code and its baseline meet the same load.
+inline void RegisterInterleaved(int Rounds, std::initializer_list<std::pair<const char*, BenchmarkFn>> Runs)
+{
+    for (int round = 1; round <= Rounds; ++round)
+        for (const auto& [name, fn] : Runs)
+            benchmark::RegisterBenchmark((std::string(name) + "/" + std::to_string(round)).c_str(), fn)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+}

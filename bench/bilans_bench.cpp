@@ -140,16 +140,8 @@ int main(int argc, char** argv)
     CurrentRok.PoczRoku = kFrom.startOfDay();
     CurrentRok.KoniecRoku = kTo.startOfDay();
 
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string n = "/" + std::to_string(round);
-        using Fn = void (*)(benchmark::State&);
-        const std::pair<const char*, Fn> runs[] = {
-            {"ComputeZestSald", BM_ComputeZestSald}, {"Bilans", BM_Bilans}, {"Rachunek", BM_Rachunek}};
-        for (const auto& [name, fn] : runs)
-            benchmark::RegisterBenchmark((std::string(name) + n).c_str(), fn)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
-    }
+    RegisterInterleaved(
+        kRounds, {{"ComputeZestSald", BM_ComputeZestSald}, {"Bilans", BM_Bilans}, {"Rachunek", BM_Rachunek}});
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -260,18 +260,10 @@ int main(int argc, char** argv)
     CurrentRok.KoniecRoku = kTo.startOfDay();
     g_polaczenia = ZxPtr<TBenchPolaczenia>(new TBenchPolaczenia(firma, rok));
 
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string n = "/" + std::to_string(round);
-        using Fn = void (*)(benchmark::State&);
-        const std::pair<const char*, Fn> runs[] = {{"KsiegiZrodlo", BM_KsiegiZrodlo},
-                                                   {"KsiegiRaw", BM_KsiegiRaw},
-                                                   {"RejestrZrodlo", BM_RejestrZrodlo},
-                                                   {"RejestrRaw", BM_RejestrRaw}};
-        for (const auto& [name, fn] : runs)
-            benchmark::RegisterBenchmark((std::string(name) + n).c_str(), fn)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
-    }
+    RegisterInterleaved(kRounds, {{"KsiegiZrodlo", BM_KsiegiZrodlo},
+                                  {"KsiegiRaw", BM_KsiegiRaw},
+                                  {"RejestrZrodlo", BM_RejestrZrodlo},
+                                  {"RejestrRaw", BM_RejestrRaw}});
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

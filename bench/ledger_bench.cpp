@@ -290,18 +290,10 @@ int main(int argc, char** argv)
         exec(h, "SELECT COUNT(*), MAX(DATAKS) FROM R00006QZ");
     }
 
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string n = "/" + std::to_string(round);
-        using Fn = void (*)(benchmark::State&);
-        const std::pair<const char*, Fn> runs[] = {{"Statement", BM_Statement},
-                                                   {"ComputeZestSald", BM_ComputeZestSald},
-                                                   {"FastestSql", BM_FastestSql},
-                                                   {"OnePass", BM_OnePass}};
-        for (const auto& [name, fn] : runs)
-            benchmark::RegisterBenchmark((std::string(name) + n).c_str(), fn)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
-    }
+    RegisterInterleaved(kRounds, {{"Statement", BM_Statement},
+                                  {"ComputeZestSald", BM_ComputeZestSald},
+                                  {"FastestSql", BM_FastestSql},
+                                  {"OnePass", BM_OnePass}});
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

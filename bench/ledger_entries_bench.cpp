@@ -285,18 +285,10 @@ int main(int argc, char** argv)
     g_year = &dm.dbFirmRok;
     exec(g_year->connection().handle(), "SELECT COUNT(*), SUM(KWOTA) FROM R00032QZ");
 
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string n = "/" + std::to_string(round);
-        using Fn = void (*)(benchmark::State&);
-        const std::pair<const char*, Fn> runs[] = {{"RawZapisyKonta", BM_RawZapisyKonta},
-                                                   {"ZapisyKonta", BM_ZapisyKonta},
-                                                   {"RawDziennik", BM_RawDziennik},
-                                                   {"Dziennik", BM_Dziennik}};
-        for (const auto& [name, fn] : runs)
-            benchmark::RegisterBenchmark((std::string(name) + n).c_str(), fn)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
-    }
+    RegisterInterleaved(kRounds, {{"RawZapisyKonta", BM_RawZapisyKonta},
+                                  {"ZapisyKonta", BM_ZapisyKonta},
+                                  {"RawDziennik", BM_RawDziennik},
+                                  {"Dziennik", BM_Dziennik}});
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

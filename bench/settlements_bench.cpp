@@ -342,19 +342,11 @@ int main(int argc, char** argv)
     g_dm = &dm;
     exec(g_year->connection().handle(), "SELECT COUNT(*), SUM(KWOTA) FROM R00021QZ");
 
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string n = "/" + std::to_string(round);
-        using Fn = void (*)(benchmark::State&);
-        const std::pair<const char*, Fn> runs[] = {{"Raw", BM_Raw},
-                                                   {"Okno", BM_Okno},
-                                                   {"OknoRodzaje", BM_OknoRodzaje},
-                                                   {"AgeingRaw", BM_AgeingRaw},
-                                                   {"Wiekowanie", BM_Wiekowanie}};
-        for (const auto& [name, fn] : runs)
-            benchmark::RegisterBenchmark((std::string(name) + n).c_str(), fn)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
-    }
+    RegisterInterleaved(kRounds, {{"Raw", BM_Raw},
+                                  {"Okno", BM_Okno},
+                                  {"OknoRodzaje", BM_OknoRodzaje},
+                                  {"AgeingRaw", BM_AgeingRaw},
+                                  {"Wiekowanie", BM_Wiekowanie}});
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
