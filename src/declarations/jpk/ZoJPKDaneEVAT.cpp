@@ -396,7 +396,8 @@ TZoJPKDaneEVAT::Sumy TZoJPKDaneEVAT::sumy(std::int64_t IdWpisu)
     return s;
 }
 
-bool TZoJPKDaneEVAT::NastepnaSprzedaz(TZxJPKWierszSprzedazy& R)
+template <class TRekord>
+const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepnyRekord(TRekord& R, const QString& Strona)
 {
     std::memset(&R, 0, sizeof R);
     R.TypDokumentu = -1;
@@ -404,9 +405,17 @@ bool TZoJPKDaneEVAT::NastepnaSprzedaz(TZxJPKWierszSprzedazy& R)
     R.Klucz = -1;
     ++numer_;
     int liczba = 0;
-    const Wiersz* w = nastepny(QStringLiteral("S"), liczba);
-    if (!w) return false;
+    const Wiersz* w = nastepny(Strona, liczba);
+    if (!w) return nullptr;
     R.TypDokumentu = TypDokumentuJPK(w->typDok);
+    R.LiczbaWierszy = liczba;
+    return w;
+}
+
+bool TZoJPKDaneEVAT::NastepnaSprzedaz(TZxJPKWierszSprzedazy& R)
+{
+    const Wiersz* w = nastepnyRekord(R, QStringLiteral("S"));
+    if (!w) return false;
     R.DataVat = w->dataVat;
     R.DataSprzedazy = w->dataSprzedazy;
     R.DataDowodu = w->dataDowodu;
@@ -417,7 +426,6 @@ bool TZoJPKDaneEVAT::NastepnaSprzedaz(TZxJPKWierszSprzedazy& R)
     UstawTekst(R.Adres, AdresKontrahentaJPK(w->ulica, w->dom, w->kod, w->miejscowosc));
     R.SprzedazBruttoMarza = w->marzaS;
     R.TypDowodu = w->typDowodu;
-    R.LiczbaWierszy = liczba;
     const int r = w->rodzaj;
     R.Rodzaj23Lub24 = r == 23 || r == 24;
     R.Klucz = numer_;
@@ -471,15 +479,8 @@ bool TZoJPKDaneEVAT::NastepnaSprzedaz(TZxJPKWierszSprzedazy& R)
 
 bool TZoJPKDaneEVAT::NastepnyZakup(TZxJPKWierszZakupu& R)
 {
-    std::memset(&R, 0, sizeof R);
-    R.TypDokumentu = -1;
-    R.TypDowodu = -1;
-    R.Klucz = -1;
-    ++numer_;
-    int liczba = 0;
-    const Wiersz* w = nastepny(QStringLiteral("Z"), liczba);
+    const Wiersz* w = nastepnyRekord(R, QStringLiteral("Z"));
     if (!w) return false;
-    R.TypDokumentu = TypDokumentuJPK(w->typDok);
     R.DataDowodu = w->dataDowodu;
     R.DataOtrzymania = w->dataOtrzymania;
     R.DataVat = w->dataVat;
@@ -489,7 +490,6 @@ bool TZoJPKDaneEVAT::NastepnyZakup(TZxJPKWierszZakupu& R)
     UstawTekst(R.KodKraju, w->kodKraju);
     UstawTekst(R.NumerDowodu, w->numerDowodu);
     R.ZakupBruttoMarza = w->marzaZ;
-    R.LiczbaWierszy = liczba;
     R.TypDowodu = w->typDowodu;
     R.Klucz = numer_;
 

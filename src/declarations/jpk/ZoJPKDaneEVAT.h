@@ -112,6 +112,9 @@ public:
 private:
     bool otworz(const QString& Strona, double DataOd, double DataDo);
     const Wiersz* nastepny(const QString& Strona, int& Liczba);
+    // The next row of a side into a cleared record (no-value fields -1, the side's row count set); nullptr at
+    // the end.
+    template <class TRekord> const Wiersz* nastepnyRekord(TRekord& R, const QString& Strona);
     struct Sumy;
     Sumy sumy(std::int64_t IdWpisu);
 
