@@ -67,6 +67,16 @@ inline std::string storedDate(const QDate& d)
     return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
 }
 
+// A statement of the set-up; a failure ends the bench with the engine's text.
+inline void exec(sqlite3* h, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, err ? err : "");
+        std::exit(1);
+    }
+}
+
 // The firm location with its year 2024, and the year's chart, documents,
 // postings and opening balance.
 inline void generate(const QString& root)

@@ -59,15 +59,6 @@ db::Database& rawYear(const char* name)
     return *y;
 }
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, err ? err : "");
-        std::exit(1);
-    }
-}
-
 // What every way of computing gives: the turnovers of the period and of the year
 // by account and side, summed over all accounts, to show they agree.
 struct Checksum

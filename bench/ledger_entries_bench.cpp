@@ -12,6 +12,7 @@
 //
 //   build/bench/ledger_entries_bench [google benchmark flags]
 //   LEDGER_ENTRIES_POSTINGS=20000 build/bench/ledger_entries_bench   (a smaller year)
+#include "LedgerBenchYear.h"
 #include "MedianReporter.h"
 #include "PeakMemory.h"
 #include "app/DMServer.h"
@@ -53,19 +54,8 @@ const QDate kTo(2024, 12, 31);
 // The browser's period: the second half of the year.
 const QDate kOd(2024, 7, 1);
 
-std::string storedDate(const QDate& d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
-}
-
-void exec(sqlite3* h, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, err ? err : "");
-        std::exit(1);
-    }
-}
+using benchyear::exec;
+using benchyear::storedDate;
 
 void generate(const QString& root)
 {

@@ -16,6 +16,7 @@
 //
 //   build/bench/settlements_bench [google benchmark flags]
 //   SETTLEMENTS_ITEMS=20000 build/bench/settlements_bench   (a smaller year)
+#include "LedgerBenchYear.h"
 #include "MedianReporter.h"
 #include "PeakMemory.h"
 #include "app/DMServer.h"
@@ -51,19 +52,8 @@ const QDate kFrom(2024, 1, 1);
 const QDate kTo(2024, 12, 31);
 const QDate kDzien(2024, 9, 30); // the state day
 
-std::string storedDate(const QDate& d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
-}
-
-void exec(sqlite3* h, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, err ? err : "");
-        std::exit(1);
-    }
-}
+using benchyear::exec;
+using benchyear::storedDate;
 
 void generate(const QString& root)
 {
