@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -235,17 +236,36 @@ const QUuid kPatternFactories[] = {INT_ZX_ACCOUNT_PATTERN,
 
 ZxPtr<IUnknown> NewAccountReport(); // uZxAccountReport.cpp
 
+namespace {
+
+ZxPtr<IUnknown> NewAccountPattern()
+{
+    return ZxPtr<IUnknown>(static_cast<IZxAccountPattern*>(new TZxAccountPattern));
+}
+
+QHash<QUuid, TZxPatternObjectMaker>& objectMakers()
+{
+    static QHash<QUuid, TZxPatternObjectMaker> makers{
+        {INT_ZX_ACCOUNT_PATTERN, NewAccountPattern},
+        {INT_ZX_ACCOUNT_REPORT, NewAccountReport},
+    };
+    return makers;
+}
+
+} // namespace
+
+void SetPatternObjectMaker(const QUuid& iid, TZxPatternObjectMaker maker)
+{
+    objectMakers().insert(iid, maker);
+}
+
 void RegisterAccountPatternFactories()
 {
     if (!ZxAPI) return;
     for (const QUuid& iid : kPatternFactories) {
-        TZxInterfaceFactory factory = [](ZxPtr<IUnknown>&) {};
-        if (iid == INT_ZX_ACCOUNT_PATTERN)
-            factory = [](ZxPtr<IUnknown>& intf) {
-                intf = static_cast<IZxAccountPattern*>(new TZxAccountPattern);
-            };
-        else if (iid == INT_ZX_ACCOUNT_REPORT)
-            factory = [](ZxPtr<IUnknown>& intf) { intf = NewAccountReport(); };
+        TZxInterfaceFactory factory = [iid](ZxPtr<IUnknown>& intf) {
+            if (TZxPatternObjectMaker maker = objectMakers().value(iid)) intf = maker();
+        };
         ZxAPI->RegisterFactory(factory, iid, false, false);
     }
 }

@@ -69,5 +69,11 @@ private:
     QList<Rec> buffer_;
 };
 
+// Who makes the object behind each of the twelve pattern services. The
+// engine fills its own; the windows library fills the views when it is
+// registered. A service with no maker yields nothing.
+using TZxPatternObjectMaker = ZxPtr<IUnknown> (*)();
+void SetPatternObjectMaker(const QUuid& iid, TZxPatternObjectMaker maker);
+
 void RegisterAccountPatternFactories();
 void UnregisterAccountPatternFactories();
