@@ -1,17 +1,58 @@
-// The export and import engine: the open exchange, its file, the run report
-// and the kind names.
+// The export and import engine: the open exchange, its file, the adapter
+// groups, the progress of a run, the run report and the kind names. The runs
+// themselves are in uZxExportImportRuns.cpp.
 #include "patterns/uZxExportImport.h"
 
+#include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
 
+#include <QColor>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace {
+
+// The progress of a run where no window framework supplies one: it keeps the
+// shown state the wrappers test and never reports a stop.
+class HeadlessProgress : public TZxEIProgress
+{
+public:
+    void SetText(const QString&) override {}
+    void SetTextBis(const QString&) override {}
+    void SetCanAbort(bool) override {}
+    void SetBlockStopBis(bool) override {}
+    void Start(int, int) override { shown_ = true; }
+    bool Step() override { return false; }
+    void StartBis(int, int) override {}
+    bool StepBis() override { return false; }
+    void FinishBis() override {}
+    void Finish() override { shown_ = false; }
+    bool IsShown() const override { return shown_; }
+
+private:
+    bool shown_ = false;
+};
+
+TZxEIProgressMaker& progressMaker()
+{
+    static TZxEIProgressMaker maker;
+    return maker;
+}
+
+TZxEIFileOpener& fileOpener()
+{
+    static TZxEIFileOpener opener;
+    return opener;
+}
+
+// The module lists asked for at initialisation, in this order.
+const QUuid kModuleLists[] = {INT_ZX_EXPIMP_MODULES_IB, INT_ZX_EXPIMP_MODULES_MF, INT_ZX_EXPIMP_MODULES_TC,
+                              INT_ZX_EXPIMP_MODULES_INNE};
 
 // The served kinds, in the order their data objects are made.
 constexpr int kServedKinds[] = {89, 23, 82, 73, 81, 58, 28};
@@ -104,6 +145,27 @@ QString errorText(const std::exception& e)
 
 } // namespace
 
+void SetExportImportProgressMaker(TZxEIProgressMaker maker)
+{
+    progressMaker() = std::move(maker);
+}
+
+void SetExportImportFileOpener(TZxEIFileOpener opener)
+{
+    fileOpener() = std::move(opener);
+}
+
+// Only a file the program has just written reaches the desktop, and only as a
+// file URL: no shell sees its name.
+void OpenWrittenFile(const QString& fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    if (fileOpener())
+        fileOpener()(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 // ---- the data object ------------------------------------------------------------------------
 
 TZxExportImportData::TZxExportImportData(int kind, TZxExportImport& engine)
@@ -156,7 +218,22 @@ TZxExportImport::~TZxExportImport()
 {
     try {
         Close();
+        for (size_t g = 0; g < groups_.size(); ++g)
+            releaseGroup(int(g));
     } catch (...) {
+    }
+    groups_.clear();
+    for (auto& list : modules_)
+        list.reset();
+}
+
+void TZxExportImport::Initialize()
+{
+    TZxAggregObject::Initialize();
+    if (!ZxAPI) return;
+    for (size_t i = 0; i < std::size(kModuleLists); ++i) {
+        modules_[i] = Supports<IZxExpImpModules>(ZxAPI->GetInterface(kModuleLists[i]));
+        if (modules_[i]) modules_[i]->RegisterModules(this);
     }
 }
 
@@ -164,6 +241,10 @@ bool TZxExportImport::GetOwnInterface(const QUuid& iid, void** obj)
 {
     if (iid == IZxExportImport::IID) {
         *obj = static_cast<IZxExportImport*>(this);
+        return true;
+    }
+    if (iid == IZxExportImportEngine::IID) {
+        *obj = static_cast<IZxExportImportEngine*>(this);
         return true;
     }
     return TZxAggregObject::GetOwnInterface(iid, obj);
@@ -177,9 +258,13 @@ ZxPtr<TRxXMLVirtualDataSetAdapter> TZxExportImport::adapter() const
 void TZxExportImport::Open()
 {
     if (header_) return;
+    params_ = ZxAPI ? Supports<IZxExportImportParams>(ZxAPI->GetInterface(INT_ZX_EXPORT_IMPORT_PARAMS))
+                    : ZxPtr<IZxExportImportParams>();
     reportLines_.clear();
     reportStyles_.clear();
     header_ = std::make_unique<TZxImportExportDM>();
+    progress_ = progressMaker() ? progressMaker()() : nullptr;
+    if (!progress_) progress_ = std::make_unique<HeadlessProgress>();
     header_->vdstHeader().open();
     for (int kind : kServedKinds) {
         if (!data_[size_t(kind)])
@@ -199,7 +284,10 @@ void TZxExportImport::Close()
         data.reset();
     }
     header_->vdstHeader().close();
+    if (progress_) progress_->Finish();
+    progress_.reset();
     header_.reset();
+    params_.reset();
 }
 
 db::DataSource* TZxExportImport::GetHeaderDataSource()
@@ -300,11 +388,38 @@ void TZxExportImport::checkVersion()
                    caption, MB_OK | MB_ICONWARNING);
 }
 
+bool TZxExportImport::LoadFromStream(QIODevice* stream, bool showProgress)
+{
+    if (!header_) return false;
+    const services::WaitCursor hourglass;
+    const bool shown = showProgress && !quiet_ && progress_;
+    if (shown) {
+        progress_->SetCanAbort(false);
+        progress_->SetText(QStringLiteral("Trwa ładowanie danych"));
+        progress_->Start(0, 1);
+    }
+    try {
+        header_->adapter().LoadFromStream(stream);
+        TZxVirtualDataset& h = header_->vdstHeader();
+        h.refresh();
+        if (h.isEmpty()) return false;
+    } catch (const std::exception& e) {
+        // A refused document (a DTD, an entity) or a broken one: the run's report names it.
+        AddReportLine(QStringLiteral("Wystąpił błąd przy wczytywaniu danych. [") + errorText(e) +
+                          QStringLiteral("]"),
+                      0);
+        return false;
+    }
+    if (shown) progress_->Step();
+    return true;
+}
+
 bool TZxExportImport::SaveToFile(const QString& fileName, bool showFile, bool askFirst)
 {
     if (!header_) return false;
     // Without the parameter object a blank name names no file.
-    const QString target = fileName.trimmed();
+    QString target = fileName.trimmed();
+    if (target.isEmpty()) target = paramValue(QStringLiteral("FILE_NAME")).toString().trimmed();
     try {
         if (target.isEmpty()) throw EZxError(QStringLiteral("Nie podano nazwy pliku"));
         header_->adapter().SaveToFile(target, false, QString(), false);
@@ -319,8 +434,7 @@ bool TZxExportImport::SaveToFile(const QString& fileName, bool showFile, bool as
             !askFirst || ShowMessageBox(QStringLiteral("Eksport zakończony pomyślnie.\r\nCzy chcesz obejrzeć "
                                                        "wyeksportowane dane?"),
                                         QStringLiteral("Informacja"), MB_YESNO | MB_ICONQUESTION) == mrYes;
-        // Only the file just written here is handed to the desktop, as a file URL.
-        if (show) QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+        if (show) OpenWrittenFile(target);
     }
     return true;
 }
@@ -337,6 +451,287 @@ bool TZxExportImport::SaveToStream(QIODevice* stream)
         return false;
     }
     return true;
+}
+
+// ---- adapter groups ----------------------------------------------------------------------------
+
+int TZxExportImport::findGroup(const QString& groupName) const
+{
+    const QString name = groupName.toUpper();
+    if (name.isEmpty()) return -1;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g].name == name) return int(g);
+    }
+    return -1;
+}
+
+TZxExportImport::TZxAdapterRec* TZxExportImport::findAdapter(int group, uint8_t kind)
+{
+    if (group < 0) return nullptr;
+    for (TZxAdapterRec& a : groups_[size_t(group)].adapters) {
+        if (a.kind == kind) return &a;
+    }
+    return nullptr;
+}
+
+void TZxExportImport::releaseGroup(int group)
+{
+    if (group < 0) return;
+    // An adapter freed here may call back into the engine: drop each reference
+    // only after its slot reads empty.
+    for (size_t i = 0; i < groups_[size_t(group)].adapters.size(); ++i) {
+        ZxPtr<IUnknown> gone = std::move(groups_[size_t(group)].adapters[i].instance);
+        gone.reset();
+    }
+}
+
+bool TZxExportImport::RegisterAdapterGroup(const QString& groupName, const QString& caption)
+{
+    if (groupName.isEmpty() || findGroup(groupName) >= 0) return false;
+    groups_.push_back({groupName.toUpper(), caption, {}});
+    return true;
+}
+
+bool TZxExportImport::RegisterAdapter(const QString& groupName, uint8_t kind, bool canImport, bool canExport,
+                                      TZxAdapterFactory factory)
+{
+    const int group = findGroup(groupName);
+    if (group < 0 || !factory || findAdapter(group, kind)) return false;
+    groups_[size_t(group)].adapters.push_back({kind, canImport, canExport, std::move(factory), {}});
+    return true;
+}
+
+void TZxExportImport::ClearAdapterGroup(const QString& groupName)
+{
+    const int group = findGroup(groupName);
+    if (group < 0) return;
+    releaseGroup(group);
+    // The entry stays where it is, so the indexes of the later groups hold.
+    TZxAdapterGroupRec& g = groups_[size_t(group)];
+    g.adapters.clear();
+    g.name.clear();
+    g.caption.clear();
+}
+
+void TZxExportImport::makeInstance(int group, size_t index)
+{
+    TZxAdapterFactory factory = groups_[size_t(group)].adapters[index].factory;
+    ZxPtr<IUnknown> made;
+    factory(made);
+    // The factory may have registered further adapters: find the slot again.
+    groups_[size_t(group)].adapters[index].instance = made;
+}
+
+void TZxExportImport::applyDefaults(const ZxPtr<IUnknown>& adapter, bool forImport)
+{
+    if (!adapter) return;
+    db::Dataset* params = paramData();
+    if (params) params->edit();
+    if (forImport) {
+        if (const ZxPtr<IZxImportAdapter> a = Supports<IZxImportAdapter>(adapter)) a->SetDefaults();
+    } else {
+        if (const ZxPtr<IZxExportAdapter> a = Supports<IZxExportAdapter>(adapter)) a->SetDefaults();
+    }
+    if (params &&
+        (params->state() == db::Dataset::State::Edit || params->state() == db::Dataset::State::Insert))
+        params->post();
+}
+
+bool TZxExportImport::PrepareAdapters(const QString& groupName, bool forExport, bool forImport,
+                                      bool applyDefaults)
+{
+    const int group = findGroup(groupName);
+    if (group < 0) return false;
+    for (size_t i = 0; i < groups_[size_t(group)].adapters.size(); ++i) {
+        const TZxAdapterRec& a = groups_[size_t(group)].adapters[i];
+        if (!((forExport && a.canExport) || (forImport && a.canImport))) continue;
+        if (!a.instance) makeInstance(group, i);
+        const ZxPtr<IUnknown> instance = groups_[size_t(group)].adapters[i].instance;
+        if (instance && applyDefaults) this->applyDefaults(instance, forImport);
+    }
+    return true;
+}
+
+void TZxExportImport::CreateAdapter(const QString& groupName, uint8_t kind, bool forExport, bool forImport,
+                                    bool applyDefaults, ZxPtr<IUnknown>& adapter)
+{
+    adapter.reset();
+    const int group = findGroup(groupName);
+    TZxAdapterRec* a = findAdapter(group, kind);
+    if (!a || !((forExport && a->canExport) || (forImport && a->canImport))) return;
+    const size_t index = size_t(a - groups_[size_t(group)].adapters.data());
+    ZxPtr<IUnknown> old = std::move(a->instance);
+    old.reset();
+    makeInstance(group, index);
+    adapter = groups_[size_t(group)].adapters[index].instance;
+    if (adapter && applyDefaults) this->applyDefaults(adapter, forImport);
+}
+
+void TZxExportImport::GetAdapter(const QString& groupName, uint8_t kind, ZxPtr<IUnknown>& adapter)
+{
+    const TZxAdapterRec* a = findAdapter(findGroup(groupName), kind);
+    adapter = a ? a->instance : ZxPtr<IUnknown>();
+}
+
+void TZxExportImport::ReleaseAdapter(const QString& groupName, uint8_t kind)
+{
+    if (TZxAdapterRec* a = findAdapter(findGroup(groupName), kind)) {
+        ZxPtr<IUnknown> gone = std::move(a->instance);
+        gone.reset();
+    }
+}
+
+void TZxExportImport::EndAdapterSession(const QString& groupName, bool closeParams)
+{
+    if (closeParams) {
+        if (db::Dataset* params = paramData(); params && params->isActive()) params->close();
+    }
+    Close();
+    releaseGroup(findGroup(groupName));
+}
+
+// ---- parameters --------------------------------------------------------------------------------
+
+db::Dataset* TZxExportImport::paramData() const
+{
+    return params_ ? params_->GetDataSet() : nullptr;
+}
+
+void TZxExportImport::loadParams(const QString& key)
+{
+    if (params_) params_->LoadParams(key);
+}
+
+void TZxExportImport::saveParams(const QString& key)
+{
+    if (params_) params_->SaveParams(key);
+}
+
+QVariant TZxExportImport::paramValue(const QString& name) const
+{
+    db::Dataset* params = paramData();
+    if (!params || !params->isActive() || params->isEmpty()) return {};
+    const db::Field* f = params->findField(name);
+    return f && !f->isNull() ? f->value() : QVariant();
+}
+
+void TZxExportImport::setParam(const QString& name, const QVariant& value)
+{
+    db::Dataset* params = paramData();
+    if (!params || !params->isActive() || !params->findField(name)) return;
+    params->edit();
+    params->fieldByName(name).setValue(value);
+    params->post();
+}
+
+// ---- progress ----------------------------------------------------------------------------------
+
+bool TZxExportImport::progressShown() const
+{
+    return header_ && progress_ && progress_->IsShown();
+}
+
+void TZxExportImport::SetProgressText(const QString& text)
+{
+    if (header_ && progress_) progress_->SetText(text);
+}
+
+void TZxExportImport::SetProgressCanAbort(bool value)
+{
+    if (progressShown()) progress_->SetCanAbort(value);
+}
+
+void TZxExportImport::ProgressStep(bool& stopped, const QString& text)
+{
+    if (!progressShown()) return;
+    if (!text.isEmpty()) progress_->SetText(text);
+    stopped = progress_->Step();
+}
+
+void TZxExportImport::ProgressStepBis(bool& stopped)
+{
+    if (progressShown()) stopped = progress_->StepBis();
+}
+
+void TZxExportImport::StartProgressBis(int max, const QString& text, int mainMin, int bisMin)
+{
+    if (quiet_ || !header_ || !progress_) return;
+    if (!progress_->IsShown()) progress_->Start(mainMin, max);
+    progress_->SetTextBis(text);
+    progress_->StartBis(bisMin, max);
+}
+
+void TZxExportImport::FinishProgressBis()
+{
+    if (progressShown()) progress_->FinishBis();
+}
+
+void TZxExportImport::FinishProgress()
+{
+    if (progressShown()) progress_->Finish();
+}
+
+void TZxExportImport::SetProgressBlockStopBis(bool value)
+{
+    if (header_ && progress_) progress_->SetBlockStopBis(value);
+}
+
+// ---- caller context and report -----------------------------------------------------------------
+
+void TZxExportImport::SetCallerContext(const ZxPtr<IUnknown>& context, int value)
+{
+    callerContext_ = context;
+    callerValue_ = value;
+}
+
+void TZxExportImport::ShowReport(const QString& title)
+{
+    // The lines go in every case, shown or not.
+    const QStringList lines = std::exchange(reportLines_, {});
+    const QList<uint8_t> styles = std::exchange(reportStyles_, {});
+    if (lines.isEmpty() || !ZxAPI) return;
+    const ZxPtr<IZxReportView> report = Supports<IZxReportView>(ZxAPI->GetInterface(INT_ZX_REPORT_VIEW));
+    const ZxPtr<IZxView> view = Supports<IZxView>(report);
+    if (!report || !view) return;
+
+    const QString tahoma = QStringLiteral("Tahoma");
+    const QColor navy(0, 0, 128);
+    constexpr int kSize = 8;
+    constexpr int kBold = 1, kItalic = 2, kUnderline = 4;
+    report->Clear();
+    report->SetHeader(title);
+    report->SetFontAttributes(Qt::black, kSize, 0, false, 0, tahoma, 0);
+    if (!reportFile_.isEmpty()) {
+        // The rest of the heading names the program and the user through the
+        // suite's login services, which this program does not have.
+        const QString what = reportExport_ ? QStringLiteral("eksportu") : QStringLiteral("importu");
+        report->AddFormattedLine(QStringLiteral("Raport z ") + what, Qt::black, 0, false, 0, tahoma, kBold,
+                                 12);
+        report->AddFormattedLine(QString(), navy, 0, false, 0, tahoma, 0, 4);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& text = lines[i];
+        switch (i < styles.size() ? styles[i] : 0) {
+        case 0:
+            report->AddLine(QStringLiteral("- ") + text);
+            break;
+        case 1:
+            report->AddFormattedLine(text, Qt::black, 0, false, 0, tahoma, kBold, kSize);
+            break;
+        case 2:
+            report->AddFormattedLine(text, navy, 0, false, 0, tahoma, kItalic, kSize);
+            report->AddFormattedLine(QString(), navy, 0, false, 0, tahoma, kItalic, kSize);
+            break;
+        case 3:
+            report->AddFormattedLine(text, Qt::black, 0, false, 0, tahoma, kUnderline, kSize);
+            break;
+        default:
+            break;
+        }
+    }
+    view->ShowViewModal({});
+    view->HideView();
+    QCoreApplication::processEvents();
 }
 
 // ---- factories ---------------------------------------------------------------------------------
