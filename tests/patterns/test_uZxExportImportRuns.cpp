@@ -15,6 +15,7 @@
 #include <QBitArray>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -42,6 +43,10 @@ public:
         data.addField(QStringLiteral("IMPORT_CONTACTS"), db::FieldType::Integer);
         data.addField(QStringLiteral("EXPORT_DOK_MAGNUM"), db::FieldType::Integer);
         data.addField(QStringLiteral("EXPORT_BANK_STATEMENTS_BANK_ACCOUNT_ID"), db::FieldType::Integer);
+        data.addField(QStringLiteral("EXPORT_QZ_SEL_CASHDESKS"), db::FieldType::String, 100);
+        data.addField(QStringLiteral("EXPORT_QZ_SEL_CASHDESKNAMES"), db::FieldType::String, 100);
+        data.addField(QStringLiteral("EXPORT_CASH_REPORTS_CASH_DESK"), db::FieldType::Integer);
+        data.addField(QStringLiteral("EXPORT_QZ_AUTO_ACCOUNT"), db::FieldType::Logical);
         data.open();
     }
     db::Dataset* GetDataSet() override { return &data; }
@@ -123,6 +128,7 @@ protected:
     void TearDown() override
     {
         engine.reset();
+        SetExportImportFileOpener({});
         ZxAPI->UnregisterFactory(INT_ZX_EXPORT_IMPORT_PARAMS);
         ZxAPI->UnregisterFactory(INT_ZX_EXPIMP_MODULES_INNE);
         UnregisterExportImportFactories();
@@ -419,6 +425,50 @@ TEST_F(ExportImportRunsTest, ExportBySourcesRunsEachWarehouseAndBankAccountUnder
     EXPECT_FALSE(engine->ExportSalesFile(g, true, QStringLiteral("ADMIN")));
     EXPECT_FALSE(log.contains(QStringLiteral("execute 82")));
     EXPECT_EQ(engine->GetExportState(), 0);
+}
+
+TEST_F(ExportImportRunsTest, TheFinanceExportRunsEveryChosenCashDeskAndNamesItsFile)
+{
+    const QString file = dir.sub(QStringLiteral("qz.xml"));
+    params->data.append();
+    params->data.fieldByName(QStringLiteral("FILE_NAME")).setAsString(file);
+    params->data.fieldByName(QStringLiteral("EXPORT_QZ_AUTO_ACCOUNT")).setAsBool(true);
+    // A name with a blank is quoted, so ids and names pair up.
+    params->data.fieldByName(QStringLiteral("EXPORT_QZ_SEL_CASHDESKS")).setAsString(QStringLiteral("3,4"));
+    params->data.fieldByName(QStringLiteral("EXPORT_QZ_SEL_CASHDESKNAMES"))
+        .setAsString(S(u"\"Kasa główna\",Druga"));
+    params->data.post();
+    const QString g = QStringLiteral("g");
+    engine->RegisterAdapterGroup(g, {});
+    engine->RegisterAdapter(
+        g, 17, false, true, adapter(17, [this] {
+            log << QStringLiteral("=%1").arg(
+                params->data.fieldByName(QStringLiteral("EXPORT_CASH_REPORTS_CASH_DESK")).asInt());
+            return true;
+        }));
+
+    QString fileName;
+    dialogs.answer(mrOk);
+    ASSERT_TRUE(engine->ExportFinance(1, g, false, fileName, QStringLiteral("ADMIN")));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("defaults 17"), QStringLiteral("execute 17"),
+                                QStringLiteral("=3"), QStringLiteral("execute 17"), QStringLiteral("=4")}));
+    EXPECT_EQ(fileName, file);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(params->keys,
+              (QStringList{S(u"load \\root\\parametry_qz\\"), S(u"save \\root\\parametry_qz\\")}));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text,
+              S(u"Eksport dokumentów do pliku \"") + file + S(u"\" został przeprowadzony poprawnie."));
+
+    // Asked to show the file, the run hands the written file to the desktop instead.
+    QStringList opened;
+    SetExportImportFileOpener([&](const QString& path) { opened << path; });
+    params->data.edit();
+    params->data.fieldByName(QStringLiteral("EXPORT_QZ_SHOW_FILE_AFTER_EXPORT")).setAsBool(true);
+    params->data.post();
+    ASSERT_TRUE(engine->ExportFinance(1, g, false, fileName, QStringLiteral("ADMIN")));
+    EXPECT_EQ(opened, QStringList{QFileInfo(file).absoluteFilePath()});
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(ExportImportRunsTest, TheCallerContextOutlivesTheExchange)
