@@ -400,4 +400,101 @@ TEST_F(PostingRun, TaxBookAdditionalAmountOnlyLeavesTheAmountZero)
         (std::vector<QStringList>{{QStringLiteral("7"), QStringLiteral("0.00"), QStringLiteral("120.00")}}));
 }
 
+TEST_F(PostingRun, KindTheSourceRefusesPostsNothingAgain)
+{
+    salesPattern();
+    source->documents = {invoice(1, {10})};
+    run(32);
+    EXPECT_TRUE(run(21)); // the source keeps kind 32 selected
+    EXPECT_EQ(documentNumbers(), QStringList{QStringLiteral("FV 1/2024")});
+}
+
+TEST_F(PostingRun, AccountTemplatesResolveTokensContractorsAndTags)
+{
+    struct Case
+    {
+        const char* templ;
+        const char* account; // "" when the document is rejected
+        const char* error;   // the report's text for a rejected one
+    };
+    const Case cases[] = {
+        {"201-#o", "201-5", ""},
+        {"701-$-[MAG]", "701-3-12", ""},
+        {"403-!koszt-1", "403-50-1", ""},
+        {"403-!brak", "", "Nie znaleziono znacznika wskazanego we wzorcu."},
+        {"330-&", "", "Brak analityki magazynu."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        doc.reset();
+        patterns->Clear();
+        addPatternRow(*patterns, 2, {{"DOC_TYPE", 1}, {"DAYBOOK_SYMBOL", QStringLiteral("SP")}});
+        addPatternRow(*patterns, 3, {{"ACCOUNT_WN", QString::fromLatin1(c.templ)}, {"AMOUNT_TYPE", 0}});
+        source->tokens = {{QStringLiteral("#o"), {0, QStringLiteral("5")}},
+                          {QStringLiteral("$"), {0, QStringLiteral("3")}},
+                          {QStringLiteral("[MAG]"), {0, QStringLiteral("12")}},
+                          {QStringLiteral("!KOSZT:50"), {0, QStringLiteral("50")}},
+                          {QStringLiteral("&"), {8, QString()}}};
+        FakeDocument d = invoice(1, {100});
+        d.items[0].tags = QStringLiteral("inne,KOSZT:50");
+        source->documents = {d};
+        run();
+        if (*c.account == 0) {
+            EXPECT_TRUE(documentNumbers().isEmpty());
+            EXPECT_TRUE(reportHas(QString::fromUtf8(c.error)));
+            continue;
+        }
+        accounted().GetDocuments()->first();
+        EXPECT_EQ(rowsOf(*accounted().GetAccounts(), {QStringLiteral("KONTO_WN")}),
+                  (std::vector<QStringList>{{QString::fromLatin1(c.account)}}));
+    }
+}
+
+TEST_F(PostingRun, VatDateConditionComparesTheVatMonthWithTheAccountDate)
+{
+    struct Case
+    {
+        int condition;
+        QDate vatDate; // the second entry's date: the same as the first but for the last case
+        bool twoEntries;
+        const char* posted; // "yes", "no" or "rejected"
+    };
+    const Case cases[] = {
+        {1, QDate(2024, 3, 20), false, "yes"}, {2, QDate(2024, 3, 20), false, "no"},
+        {2, QDate(2024, 4, 2), false, "yes"},  {1, QDate(2024, 4, 2), false, "no"},
+        {0, QDate(2024, 4, 2), true, "yes"},   {1, QDate(2024, 4, 2), true, "rejected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        doc.reset();
+        patterns->Clear();
+        addPatternRow(
+            *patterns, 2,
+            {{"DOC_TYPE", 1}, {"DAYBOOK_SYMBOL", QStringLiteral("SP")}, {"ACCOUNT_DATE_SOURCE", 1}});
+        addPatternRow(
+            *patterns, 3,
+            {{"ACCOUNT_MA", QStringLiteral("221")}, {"AMOUNT_TYPE", 1}, {"VAT_DATE_CONDITION", c.condition}});
+        addPatternRow(*patterns, 4,
+                      {{"VAT_REGISTER_TYPE", QStringLiteral("N")},
+                       {"VAT_DATE_SOURCE", c.twoEntries ? 1 : 3},
+                       {"AMOUNT_TYPE", 50}});
+        if (c.twoEntries)
+            addPatternRow(
+                *patterns, 4,
+                {{"VAT_REGISTER_TYPE", QStringLiteral("N")}, {"VAT_DATE_SOURCE", 3}, {"AMOUNT_TYPE", 50}});
+        FakeDocument d = invoice(1, {100});
+        d.dates[3] = c.vatDate;
+        source->documents = {d};
+        run();
+        const QString posted = QString::fromLatin1(c.posted);
+        if (posted == u"rejected") {
+            EXPECT_TRUE(documentNumbers().isEmpty());
+            EXPECT_TRUE(reportHas(QStringLiteral("W rejestrze VAT występują różne daty VAT")));
+            continue;
+        }
+        accounted().GetDocuments()->first();
+        EXPECT_EQ(accounted().GetAccounts()->recordCount(), posted == u"yes" ? 1 : 0);
+    }
+}
+
 } // namespace
