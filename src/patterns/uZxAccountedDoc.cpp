@@ -132,10 +132,31 @@ void TZxAccountedDoc::EnableControls()
     if (dm_) dm_->setControlsEnabled(true);
 }
 
+void TZxAccountedDoc::AddSelected(int number)
+{
+    selectedDirty_ |= selected_.insert(number).second;
+}
+
+void TZxAccountedDoc::RemoveSelected(int number)
+{
+    selectedDirty_ |= selected_.erase(number) != 0;
+}
+
+void TZxAccountedDoc::ClearSelected()
+{
+    selected_.clear();
+    selectedDirty_ = true;
+}
+
+// Callers walk the selection by index: the order is kept between changes.
 int TZxAccountedDoc::GetSelected(int index)
 {
     if (index < 0 || index >= int(selected_.size())) return -1;
-    return *std::next(selected_.begin(), index);
+    if (selectedDirty_) {
+        selectedOrder_.assign(selected_.begin(), selected_.end());
+        selectedDirty_ = false;
+    }
+    return selectedOrder_[size_t(index)];
 }
 
 int TZxAccountedDoc::GetFileVersion()
@@ -155,7 +176,7 @@ bool TZxAccountedDoc::DeleteDocument()
     if (!documents || !documents->isActive() || documents->isEmpty()) return false;
     const int number = documents->fieldByName(QStringLiteral("NUMER_KOLEJNY")).asInt();
     documents->remove();
-    selected_.erase(number);
+    RemoveSelected(number);
     return true;
 }
 

@@ -110,10 +110,10 @@ public:
     void SetOnShowReport(TZxShowReportHandler handler) override { onShowReport_ = std::move(handler); }
     void GetReport(ZxPtr<IZxAccountReport>& report) override { report = report_; }
     void ShowReport() override;
-    void AddSelected(int number) override { selected_.insert(number); }
-    void RemoveSelected(int number) override { selected_.erase(number); }
+    void AddSelected(int number) override;
+    void RemoveSelected(int number) override;
     bool IsSelected(int number) override { return selected_.count(number) != 0; }
-    void ClearSelected() override { selected_.clear(); }
+    void ClearSelected() override;
     int GetSelectedCount() override { return int(selected_.size()); }
     int GetSelected(int index) override;
     db::Dataset* GetProcedury() override { return ds(TZxAccountedDocDm::Procedury); }
@@ -247,6 +247,9 @@ private:
     std::map<int, int> paymentIndex_;                     // source settlement ID -> slot
     std::vector<std::vector<rRozliczenie>> payments_;
     std::set<int> selected_;
+    // selected_ in ascending order for GetSelected; rebuilt after a change.
+    std::vector<int> selectedOrder_;
+    bool selectedDirty_ = false;
 
     // Pattern rows read during the current run, by record number.
     std::map<int, PatternRow> patternRows_;

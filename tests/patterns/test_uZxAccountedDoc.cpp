@@ -80,6 +80,7 @@ TEST_F(AccountedDoc, SelectionIsOrderedAndDeletingADocumentLeavesIt)
     EXPECT_TRUE(d.DeleteDocument());
     EXPECT_FALSE(d.IsSelected(3));
     EXPECT_TRUE(d.IsSelected(4));
+    EXPECT_EQ(d.GetSelected(0), 4);
     EXPECT_EQ(d.GetDocuments()->recordCount(), 1);
     d.ClearSelected();
     EXPECT_EQ(d.GetSelectedCount(), 0);
