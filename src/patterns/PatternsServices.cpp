@@ -4,10 +4,12 @@
 #include "plugins/ZxAPI.h"
 
 #include "patterns/uZxAccountPattern.h"
+#include "patterns/uZxAccountedDoc.h"
 #include "patterns/uZxExportImport.h"
 
 void registerPatternsServices()
 {
     AddZxRegistration(RegisterExportImportFactories);
     AddZxRegistration(RegisterAccountPatternFactories);
+    SetPatternObjectMaker(INT_ZX_ACCOUNTED_DOC, NewAccountedDoc);
 }
