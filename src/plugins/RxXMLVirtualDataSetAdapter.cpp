@@ -97,10 +97,11 @@ void writeFile(const QString& fileName, const xml::DataDocument& document, const
     try {
         document.write(file, encoding);
     } catch (const xml::Error&) {
+        const bool deviceFailed = file.error() != QFileDevice::NoError;
+        const QString reason = file.errorString();
         file.cancelWriting();
-        if (file.error() != QFileDevice::NoError)
-            throw EZxError(
-                QStringLiteral("Nie można zapisać pliku %1: %2").arg(fileName, file.errorString()));
+        if (deviceFailed)
+            throw EZxError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(fileName, reason));
         throw; // a name the encoding cannot write
     }
     if (!file.commit())

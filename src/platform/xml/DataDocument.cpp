@@ -726,6 +726,12 @@ DataDocument DataDocument::read(QIODevice& in, const QString& url, ParseOptions 
         freeDoc(doc);
         throw Error(QStringLiteral("Nie można odczytać dokumentu XML %1: %2").arg(url, in.errorString()));
     }
+    if (first) {
+        // Nothing at all: the push parser words that otherwise than the whole-text one.
+        freeDoc(doc);
+        Document::parse(QByteArray(), url, options);
+        throw Error(QStringLiteral("Dokument XML %1 jest pusty").arg(url));
+    }
     if (!guard.refusal.isEmpty() || !doc || !wellFormed) {
         freeDoc(doc);
         // The source line of the error, read again only now that it is needed.
