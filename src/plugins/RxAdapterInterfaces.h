@@ -4,6 +4,7 @@
 // transformation, operation log) of the XML adapter.
 #pragma once
 
+#include "platform/xml/DataDocument.h"
 #include "platform/xml/Document.h"
 #include "plugins/ZxUnknown.h"
 
@@ -53,8 +54,8 @@ public:
     static constexpr QUuid IID = ZxGuid("{A7F5303E-9C7C-4474-B8D4-1007FBDF8BDE}");
 
     // A null node stands for the first child of the data document's first child.
-    virtual void RemoveMetadata(xml::Node node) = 0;
-    virtual void BuildMetadata(db::Dataset* dataSet, xml::Node node) = 0;
+    virtual void RemoveMetadata(xml::DataNode node) = 0;
+    virtual void BuildMetadata(db::Dataset* dataSet, xml::DataNode node) = 0;
 };
 
 class IRxXMLDocumentAdapter : public virtual IUnknown

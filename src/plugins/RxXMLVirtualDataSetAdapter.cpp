@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -87,21 +88,52 @@ void writeFile(const QString& fileName, const QByteArray& bytes)
         throw EZxError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(fileName, file.errorString()));
 }
 
-QByteArray readStream(QIODevice* stream)
+// The same for the data document, written straight into the file.
+void writeFile(const QString& fileName, const xml::DataDocument& document, const QByteArray& encoding)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EZxError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(fileName, file.errorString()));
+    try {
+        document.write(file, encoding);
+    } catch (const xml::Error&) {
+        const bool deviceFailed = file.error() != QFileDevice::NoError;
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        if (deviceFailed)
+            throw EZxError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(fileName, reason));
+        throw; // a name the encoding cannot write
+    }
+    if (!file.commit())
+        throw EZxError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(fileName, file.errorString()));
+}
+
+QIODevice& openForReading(QIODevice* stream)
 {
     if (!stream) throw EZxError(QStringLiteral("Brak strumienia do odczytu"));
     if (!stream->isOpen() && !stream->open(QIODevice::ReadOnly))
         throw EZxError(QStringLiteral("Nie można otworzyć strumienia: %1").arg(stream->errorString()));
-    return stream->readAll();
+    return *stream;
 }
 
-void writeStream(QIODevice* stream, const QByteArray& bytes)
+QByteArray readStream(QIODevice* stream)
+{
+    return openForReading(stream).readAll();
+}
+
+QIODevice& openForWriting(QIODevice* stream)
 {
     if (!stream) throw EZxError(QStringLiteral("Brak strumienia do zapisu"));
     if (!stream->isOpen() && !stream->open(QIODevice::WriteOnly))
         throw EZxError(QStringLiteral("Nie można otworzyć strumienia: %1").arg(stream->errorString()));
-    if (stream->write(bytes) != bytes.size())
-        throw EZxError(QStringLiteral("Nie można zapisać do strumienia: %1").arg(stream->errorString()));
+    return *stream;
+}
+
+void writeStream(QIODevice* stream, const QByteArray& bytes)
+{
+    QIODevice& out = openForWriting(stream);
+    if (out.write(bytes) != bytes.size())
+        throw EZxError(QStringLiteral("Nie można zapisać do strumienia: %1").arg(out.errorString()));
 }
 
 // The names of a path made of child steps only ("A", "A/B", "/A/B"), added
@@ -206,14 +238,14 @@ void TRxXMLVirtualDataSetAdapter::collectMasters(const TZxVirtualDataset& dataSe
     }
 }
 
-xml::Node TRxXMLVirtualDataSetAdapter::masterRowOf(const TZxVirtualDataset& dataSet)
+xml::DataNode TRxXMLVirtualDataSetAdapter::masterRowOf(const TZxVirtualDataset& dataSet)
 {
     collectMasters(dataSet);
     if (masters_.isEmpty()) return {};
-    xml::Node row;
-    xml::Node from = data_.documentNode();
+    xml::DataNode row;
+    xml::DataNode from = data_.documentNode();
     for (const TRxMasterDatasetInfo& m : std::as_const(masters_)) {
-        const xml::Node container = select(from, m.RootElementName);
+        const xml::DataNode container = select(from, m.RootElementName);
         if (!container || m.RecordIndex < 0) return {};
         row = rowAt(container, m.RecordIndex);
         if (!row) return {};
@@ -222,16 +254,16 @@ xml::Node TRxXMLVirtualDataSetAdapter::masterRowOf(const TZxVirtualDataset& data
     return row;
 }
 
-xml::Node TRxXMLVirtualDataSetAdapter::containerOf(const TZxVirtualDataset& dataSet)
+xml::DataNode TRxXMLVirtualDataSetAdapter::containerOf(const TZxVirtualDataset& dataSet)
 {
     if (!dataSet.masterDataset()) return select(data_.documentNode(), dataSet.RootElementName);
-    const xml::Node row = masterRowOf(dataSet);
-    return row ? select(row, dataSet.RootElementName) : xml::Node();
+    const xml::DataNode row = masterRowOf(dataSet);
+    return row ? select(row, dataSet.RootElementName) : xml::DataNode();
 }
 
-xml::Node TRxXMLVirtualDataSetAdapter::select(const xml::Node& from, const QString& path)
+xml::DataNode TRxXMLVirtualDataSetAdapter::select(const xml::DataNode& from, const QString& path)
 {
-    std::pair<const void*, QString> key(from.handle(), path);
+    std::pair<quint32, QString> key(from.id(), path);
     const auto known = selected_.constFind(key);
     if (known != selected_.constEnd()) return known->node;
     // The same few paths come back under every master row: their names once.
@@ -244,7 +276,7 @@ xml::Node TRxXMLVirtualDataSetAdapter::select(const xml::Node& from, const QStri
     // Child steps from a node without children select nothing: most master
     // rows have no details.
     if (!steps->isEmpty() && !path.startsWith(u'/') && !from.firstChild()) return {};
-    const xml::Node node = from.selectSingleNode(path);
+    const xml::DataNode node = from.selectSingleNode(path);
     if (!steps->isEmpty()) {
         // Each master row read adds its details' paths: a bound, cheap to refill.
         constexpr qsizetype kMaxSelected = 256;
@@ -263,19 +295,19 @@ void TRxXMLVirtualDataSetAdapter::forgetSelections(const QString& added)
         it = it->steps.contains(added) ? selected_.erase(it) : std::next(it);
 }
 
-xml::Node TRxXMLVirtualDataSetAdapter::rowAt(const xml::Node& container, int index)
+xml::DataNode TRxXMLVirtualDataSetAdapter::rowAt(const xml::DataNode& container, int index)
 {
     if (!container || index < 0) return {};
-    const QVector<xml::Node>& rows = rowsOf(container);
-    return index < rows.size() ? rows[index] : xml::Node();
+    const QVector<xml::DataNode>& rows = rowsOf(container);
+    return index < rows.size() ? rows[index] : xml::DataNode();
 }
 
-const QVector<xml::Node>& TRxXMLVirtualDataSetAdapter::rowsOf(const xml::Node& container)
+const QVector<xml::DataNode>& TRxXMLVirtualDataSetAdapter::rowsOf(const xml::DataNode& container)
 {
     // Enough for the containers of a master-detail chain being walked; the
     // detail containers of rows read before fall out first.
     constexpr qsizetype kMaxRowIndexes = 32;
-    auto it = rowIndexes_.find(container.handle());
+    auto it = rowIndexes_.find(container.id());
     if (it == rowIndexes_.end()) {
         if (rowIndexes_.size() >= kMaxRowIndexes) {
             auto oldest = rowIndexes_.begin();
@@ -284,19 +316,20 @@ const QVector<xml::Node>& TRxXMLVirtualDataSetAdapter::rowsOf(const xml::Node& c
             rowIndexes_.erase(oldest);
         }
         RowIndex index{container, {}, 0};
-        for (xml::Node row = container.firstChild(); row; row = row.nextSibling())
+        for (xml::DataNode row = container.firstChild(); row; row = row.nextSibling())
             index.rows.append(row);
-        it = rowIndexes_.insert(container.handle(), std::move(index));
+        it = rowIndexes_.insert(container.id(), std::move(index));
     }
     it->used = ++useClock_;
     return it->rows;
 }
 
-void TRxXMLVirtualDataSetAdapter::forgetRowsBelow(const xml::Node& node, bool withNode)
+void TRxXMLVirtualDataSetAdapter::forgetRowsBelow(const xml::DataNode& node, bool withNode)
 {
     for (auto it = rowIndexes_.begin(); it != rowIndexes_.end();) {
         bool below = false;
-        for (xml::Node up = withNode ? it->container : it->container.parent(); up && !below; up = up.parent())
+        for (xml::DataNode up = withNode ? it->container : it->container.parent(); up && !below;
+             up = up.parent())
             below = up == node;
         it = below ? rowIndexes_.erase(it) : std::next(it);
     }
@@ -307,14 +340,13 @@ void TRxXMLVirtualDataSetAdapter::documentChanged()
     rowIndexes_.clear();
     selected_.clear();
     stepNames_.clear();
-    namesRow_ = {};
 }
 
 // ---- records ----------------------------------------------------------------------------------
 
 int TRxXMLVirtualDataSetAdapter::GetRecordCount(db::Dataset* dataSet)
 {
-    const xml::Node container = containerOf(virtualOf(dataSet));
+    const xml::DataNode container = containerOf(virtualOf(dataSet));
     return container ? int(rowsOf(container).size()) : -1;
 }
 
@@ -323,19 +355,13 @@ void TRxXMLVirtualDataSetAdapter::ReadField(db::Dataset* dataSet, db::Field* fie
 {
     try {
         const TZxVirtualDataset& ds = virtualOf(dataSet);
-        const xml::Node row = rowAt(containerOf(ds), rowIndex);
+        const xml::DataNode row = rowAt(containerOf(ds), rowIndex);
         if (!row || !field) return;
         QString text;
         if (ds.StoreInAttributes) {
-            // A row's fields are read one after another: its names once.
-            if (row != namesRow_) {
-                namesRow_ = row;
-                rowNames_ = row.attributeNames();
-            }
-            if (!rowNames_.contains(field->name())) return;
-            text = row.attribute(field->name());
+            if (!row.readAttribute(field->name(), text)) return;
         } else {
-            const xml::Node element = row.selectSingleNode(field->name());
+            const xml::DataNode element = row.selectSingleNode(field->name());
             if (!element) return;
             text = element.text();
         }
@@ -351,10 +377,9 @@ void TRxXMLVirtualDataSetAdapter::ReadField(db::Dataset* dataSet, db::Field* fie
 void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
 {
     TZxVirtualDataset& ds = virtualOf(dataSet);
-    xml::Node container = containerOf(ds);
-    namesRow_ = {};
-    xml::Node target;
-    xml::Node created; // what to take out again when the row cannot be written
+    xml::DataNode container = containerOf(ds);
+    xml::DataNode target;
+    xml::DataNode created; // what to take out again when the row cannot be written
     if (ds.state() == db::Dataset::State::Insert) {
         if (TZxVirtualDataset* m = ds.masterDataset()) {
             const db::Dataset::State s = m->state();
@@ -365,7 +390,7 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
             }
         }
         if (!container) {
-            xml::Node parent = ds.masterDataset() ? masterRowOf(ds) : data_.documentNode();
+            xml::DataNode parent = ds.masterDataset() ? masterRowOf(ds) : data_.documentNode();
             if (!parent)
                 throw EZxError(
                     QStringLiteral("Brak bieżącego wiersza nadrzędnego dla nowego wiersza zbioru %1")
@@ -377,7 +402,7 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
         forgetSelections(ds.ElementName);
         target = container.appendElement(ds.ElementName);
         if (!created) created = target;
-        const auto known = rowIndexes_.find(container.handle());
+        const auto known = rowIndexes_.find(container.id());
         if (known != rowIndexes_.end()) known->rows.append(target);
     } else {
         target = rowAt(container, rowIndex);
@@ -394,47 +419,43 @@ void TRxXMLVirtualDataSetAdapter::PostRecord(db::Dataset* dataSet, int rowIndex)
     }
     try {
         const QList<db::Field*> fields = ds.fields();
-        for (db::Field* f : fields) {
-            const QString text = f->asString();
-            if (ds.StoreInAttributes) {
-                target.setAttribute(f->name(), text);
-            } else {
-                xml::Node element = target.selectSingleNode(f->name());
+        if (ds.StoreInAttributes) {
+            // The whole row in one step; attributes that name no field go.
+            QList<std::pair<QString, QString>> values;
+            values.reserve(fields.size());
+            for (db::Field* f : fields)
+                values.append({f->name(), f->asString()});
+            target.setAttributes(values, true);
+        } else {
+            for (db::Field* f : fields) {
+                const QString text = f->asString();
+                xml::DataNode element = target.selectSingleNode(f->name());
                 if (!element) element = target.appendElement(f->name());
                 element.setText(text);
             }
         }
-        if (ds.StoreInAttributes) {
-            const QStringList names = target.attributeNames();
-            for (qsizetype i = names.size() - 1; i >= 0; --i) {
-                if (!ds.findField(names[i])) target.removeAttribute(names[i]);
-            }
-        }
     } catch (...) {
-        namesRow_ = {};
         if (created) {
             forgetRowsBelow(created, true);
-            rowIndexes_.remove(container.handle());
+            rowIndexes_.remove(container.id());
             selected_.clear();
             created.remove();
         }
         throw;
     }
-    namesRow_ = {}; // a field's value read while writing saw the row half written
 }
 
 void TRxXMLVirtualDataSetAdapter::DeleteRecord(db::Dataset* dataSet, int rowIndex)
 {
     const TZxVirtualDataset& ds = virtualOf(dataSet);
-    const xml::Node container = containerOf(ds);
-    xml::Node row = rowAt(container, rowIndex);
-    namesRow_ = {};
+    const xml::DataNode container = containerOf(ds);
+    xml::DataNode row = rowAt(container, rowIndex);
     if (!row)
         throw EZxError(
             QStringLiteral("Brak wiersza %1 zbioru %2 w dokumencie XML").arg(rowIndex + 1).arg(ds.name()));
     forgetRowsBelow(row, true);
     selected_.clear();
-    const auto known = rowIndexes_.find(container.handle());
+    const auto known = rowIndexes_.find(container.id());
     if (known != rowIndexes_.end()) known->rows.remove(rowIndex);
     row.remove();
 }
@@ -451,10 +472,10 @@ void TRxXMLVirtualDataSetAdapter::DetachDataSet(TZxVirtualDataset* dataSet)
 
 // ---- the data document ---------------------------------------------------------------------------
 
-void TRxXMLVirtualDataSetAdapter::replaceData(const QByteArray& bytes, const QString& url)
+void TRxXMLVirtualDataSetAdapter::replaceData(QIODevice& in, const QString& url)
 {
     try {
-        data_ = xml::Document::parse(bytes, url, {preserveWhiteSpace_});
+        data_ = xml::DataDocument::read(in, url, {preserveWhiteSpace_});
         LastError = {};
     } catch (const xml::Error& e) {
         // Nothing half-read replaces the rows the datasets show; the document
@@ -511,12 +532,12 @@ void TRxXMLVirtualDataSetAdapter::LoadFromFile(const QString& fileName)
         loadFailed(fileName);
         throw EZxError(message);
     }
-    replaceData(file.readAll(), fileName);
+    replaceData(file, fileName);
 }
 
 void TRxXMLVirtualDataSetAdapter::LoadFromStream(QIODevice* stream)
 {
-    replaceData(readStream(stream), QString());
+    replaceData(openForReading(stream), QString());
 }
 
 void TRxXMLVirtualDataSetAdapter::SaveToFile(const QString& fileName, bool silent, const QString& errorText,
@@ -526,14 +547,12 @@ void TRxXMLVirtualDataSetAdapter::SaveToFile(const QString& fileName, bool silen
     case 0:
         refuseSaveAfterFailedLoad(silent);
         try {
-            QByteArray bytes;
             if (indent) {
-                bytes = data_.save(kIndentedEncoding, true);
+                writeFile(fileName, data_.toDocument().save(kIndentedEncoding, true));
             } else {
                 data_.setHasDeclaration(true);
-                bytes = data_.save(kDataEncoding);
+                writeFile(fileName, data_, kDataEncoding);
             }
-            writeFile(fileName, bytes);
         } catch (const std::exception& e) {
             // Silent means no box, never an unnoticed failure: the caller hears of it.
             if (silent) throw EZxError(messageOf(e));
@@ -565,8 +584,11 @@ void TRxXMLVirtualDataSetAdapter::SaveToStream(QIODevice* stream)
     refuseSaveAfterFailedLoad(true);
     // The document as it stands: declared Windows-1250 once a declaration was
     // written, plain UTF-8 before.
-    writeStream(stream, data_.hasDeclaration() ? data_.save(kDataEncoding)
-                                               : data_.save(QByteArrayLiteral("UTF-8"), false, false));
+    QIODevice& out = openForWriting(stream);
+    if (data_.hasDeclaration())
+        data_.write(out, kDataEncoding);
+    else
+        data_.write(out, QByteArrayLiteral("UTF-8"), false);
 }
 
 // ---- metadata ------------------------------------------------------------------------------------------
@@ -574,50 +596,51 @@ void TRxXMLVirtualDataSetAdapter::SaveToStream(QIODevice* stream)
 // A null node: the first child of the document's first child. Once a
 // declaration heads the document (loaded with one, or saved) that first child
 // is the declaration, which has none: the operations find no place.
-xml::Node TRxXMLVirtualDataSetAdapter::metadataPlace(xml::Node node) const
+xml::DataNode TRxXMLVirtualDataSetAdapter::metadataPlace(xml::DataNode node) const
 {
     if (node) return node;
     if (data_.hasDeclaration()) return {};
     return data_.documentNode().firstChild().firstChild();
 }
 
-void TRxXMLVirtualDataSetAdapter::RemoveMetadata(xml::Node node)
+void TRxXMLVirtualDataSetAdapter::RemoveMetadata(xml::DataNode node)
 {
-    const xml::Node place = metadataPlace(node);
+    const xml::DataNode place = metadataPlace(node);
     if (!place) return;
     documentChanged();
-    xml::Node metadata = place.selectSingleNode(kMetadata);
+    xml::DataNode metadata = place.selectSingleNode(kMetadata);
     metadata.remove();
 }
 
-void TRxXMLVirtualDataSetAdapter::BuildMetadata(db::Dataset* dataSet, xml::Node node)
+void TRxXMLVirtualDataSetAdapter::BuildMetadata(db::Dataset* dataSet, xml::DataNode node)
 {
     const TZxVirtualDataset& ds = virtualOf(dataSet);
-    xml::Node place = metadataPlace(node);
+    xml::DataNode place = metadataPlace(node);
     if (!place) return;
     documentChanged();
-    xml::Node metadata = place.selectSingleNode(kMetadata);
+    xml::DataNode metadata = place.selectSingleNode(kMetadata);
     if (!metadata) metadata = place.insertElementFirst(kMetadata);
 
     QList<const TZxVirtualDataset*> chain;
     for (const TZxVirtualDataset* m = ds.masterDataset(); m; m = m->masterDataset())
         chain.prepend(m);
-    xml::Node parent = metadata;
+    xml::DataNode parent = metadata;
     for (const TZxVirtualDataset* m : std::as_const(chain)) {
-        xml::Node element = parent.selectSingleNode(m->RootElementName);
+        xml::DataNode element = parent.selectSingleNode(m->RootElementName);
         if (!element) element = parent.appendElement(m->RootElementName);
         parent = element;
     }
-    xml::Node described = parent.appendElement(ds.RootElementName);
+    xml::DataNode described = parent.appendElement(ds.RootElementName);
     for (const db::Field* f : ds.fields()) {
-        xml::Node pole = described.appendElement(QStringLiteral("POLE"));
-        pole.setAttribute(QStringLiteral("NAZWA"), f->name());
-        pole.setAttribute(QStringLiteral("TYP"), typeName(f->type()));
-        pole.setAttribute(QStringLiteral("SZEROKOŚĆ"),
-                          QString::number(f->type() == db::FieldType::String ? f->size() : 0));
-        pole.setAttribute(QStringLiteral("OPIS"), ds.FieldDescription(f->name()));
-        pole.setAttribute(QStringLiteral("WYMAGANE"),
-                          f->tag == 1 ? QStringLiteral("Tak") : QStringLiteral("Nie"));
+        xml::DataNode pole = described.appendElement(QStringLiteral("POLE"));
+        pole.setAttributes(
+            {{QStringLiteral("NAZWA"), f->name()},
+             {QStringLiteral("TYP"), typeName(f->type())},
+             {QStringLiteral("SZEROKOŚĆ"),
+              QString::number(f->type() == db::FieldType::String ? f->size() : 0)},
+             {QStringLiteral("OPIS"), ds.FieldDescription(f->name())},
+             {QStringLiteral("WYMAGANE"), f->tag == 1 ? QStringLiteral("Tak") : QStringLiteral("Nie")}},
+            false);
     }
 }
 
@@ -836,8 +859,11 @@ bool TRxXMLVirtualDataSetAdapter::Transform(QString* errorText)
                      QStringLiteral("OPERACJA PRZEKSZTAŁCANIA (zadanego dokumentu XML wg przekazanej "
                                     "transformaty XSL(T))."),
                      QStringLiteral("KONIEC PRZEKSZTAŁCANIA"));
-        const xml::Document* source = DocumentLoaded && source_ ? source_.get() : &data_;
-        if (source->isEmpty()) {
+        // The data document is copied for libxml2 only when it is the source.
+        std::optional<xml::Document> copy;
+        const xml::Document* source = DocumentLoaded && source_ ? source_.get() : nullptr;
+        if (!source && !data_.isEmpty()) source = &copy.emplace(data_.toDocument());
+        if (!source || source->isEmpty()) {
             WriteLog(QStringLiteral("Błąd: dokument XML nie został załadowany"));
         } else if (!TransformLoaded || !transform_) {
             WriteLog(QStringLiteral("Błąd: transformata XSL(T) nie została określona"));

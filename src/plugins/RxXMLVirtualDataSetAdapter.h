@@ -7,9 +7,12 @@
 //
 // Documents are read the safe way of platform/xml: nothing outside a document
 // is fetched, entity declarations, script blocks and document() reads are
-// refused with a message. The data document is saved in Windows-1250.
+// refused with a message. The data document is saved in Windows-1250. It is
+// an xml::DataDocument, read and written as a stream: an exchange file of a
+// hundred thousand rows fits in a few tens of megabytes.
 #pragma once
 
+#include "platform/xml/DataDocument.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/Schema.h"
 #include "plugins/RxAdapterInterfaces.h"
@@ -52,8 +55,8 @@ public:
     void DetachDataSet(TZxVirtualDataset* dataSet) override;
 
     // ---- IRxXMLVirtualDataSetAdapter -------------------------------------------------
-    void RemoveMetadata(xml::Node node) override;
-    void BuildMetadata(db::Dataset* dataSet, xml::Node node) override;
+    void RemoveMetadata(xml::DataNode node) override;
+    void BuildMetadata(db::Dataset* dataSet, xml::DataNode node) override;
 
     // ---- IRxXMLDocumentAdapter ---------------------------------------------------------
     ZxPtr<IRxXMLDocumentAdapter> SetLoadHandler(LoadHandler handler) override;
@@ -83,20 +86,20 @@ private:
     class LogScope;
     TZxVirtualDataset& virtualOf(db::Dataset* dataSet) const;
     void collectMasters(const TZxVirtualDataset& dataSet);
-    xml::Node containerOf(const TZxVirtualDataset& dataSet);
-    xml::Node masterRowOf(const TZxVirtualDataset& dataSet);
-    xml::Node metadataPlace(xml::Node node) const;
-    xml::Node select(const xml::Node& from, const QString& path);
+    xml::DataNode containerOf(const TZxVirtualDataset& dataSet);
+    xml::DataNode masterRowOf(const TZxVirtualDataset& dataSet);
+    xml::DataNode metadataPlace(xml::DataNode node) const;
+    xml::DataNode select(const xml::DataNode& from, const QString& path);
     // Row `index` of a container (children of every kind count), from the row index.
-    xml::Node rowAt(const xml::Node& container, int index);
-    const QVector<xml::Node>& rowsOf(const xml::Node& container);
+    xml::DataNode rowAt(const xml::DataNode& container, int index);
+    const QVector<xml::DataNode>& rowsOf(const xml::DataNode& container);
     // Forgets the row indexes of containers in node's subtree before it is
     // freed or its children replaced (node itself too when withNode).
-    void forgetRowsBelow(const xml::Node& node, bool withNode);
+    void forgetRowsBelow(const xml::DataNode& node, bool withNode);
     // Forgets what the paths selected before an element named `added` is added.
     void forgetSelections(const QString& added);
     void documentChanged(); // forgets every row index and selection
-    void replaceData(const QByteArray& bytes, const QString& url);
+    void replaceData(QIODevice& in, const QString& url);
     // A load that failed keeps the rows the document had and bars every save of
     // the data document until a load succeeds, so that a file that could not be
     // read is never written over with what happened to be in memory.
@@ -110,7 +113,7 @@ private:
                       QString& loadedName, const QString& title, const QString& failed, const QString& done);
     void closeLog();
 
-    xml::Document data_;
+    xml::DataDocument data_;
     std::shared_ptr<xml::Document> source_;
     std::shared_ptr<xml::Document> transform_;
     xml::Schema schema_;
@@ -140,11 +143,11 @@ private:
     // forgotten when the document is replaced or edited elsewhere.
     struct RowIndex
     {
-        xml::Node container;
-        QVector<xml::Node> rows;
+        xml::DataNode container;
+        QVector<xml::DataNode> rows;
         quint64 used = 0; // the last use, to drop the longest unused first
     };
-    QHash<const void*, RowIndex> rowIndexes_;
+    QHash<quint32, RowIndex> rowIndexes_;
     quint64 useClock_ = 0;
     // The nodes the datasets' paths selected, by context node and path, so
     // that reading a field does not evaluate its container's XPath again.
@@ -153,13 +156,10 @@ private:
     // removed (forgetSelections); stepNames_ holds every kept path's names.
     struct Selected
     {
-        xml::Node node;
+        xml::DataNode node;
         QStringList steps;
     };
-    QHash<std::pair<const void*, QString>, Selected> selected_;
+    QHash<std::pair<quint32, QString>, Selected> selected_;
     QSet<QString> stepNames_;
     QHash<QString, QStringList> pathSteps_; // a path's step names; empty: not plain steps
-    // The attribute names of the row read last; forgotten by every change.
-    xml::Node namesRow_;
-    QStringList rowNames_;
 };

@@ -151,6 +151,17 @@ TEST_F(XmlAdapterTest, SaveOptionsAndFailedSaves)
     EXPECT_THROW(adapter->SaveToFile(bad, false, QStringLiteral("Własny tekst"), false), SilentAbort);
     EXPECT_EQ(boxes.back().text, QStringLiteral("Własny tekst"));
 
+    // A name Windows-1250 cannot write: the file already there stays as it was.
+    const QString kept = write(QStringLiteral("stary.xml"), "<stary/>");
+    load("<pola><pole\xE4\xB8\xAD/></pola>");
+    try {
+        adapter->SaveToFile(kept, true, QString(), false);
+        ADD_FAILURE() << "saved";
+    } catch (const EZxError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("pole中"))) << e.what();
+    }
+    EXPECT_EQ(read(kept), QByteArray("<stary/>"));
+
     // The indented form: windows-1250, one element a line.
     const QString indented = dir.sub(QStringLiteral("wciecia.xml"));
     load("<pola><pole Opis=\"żółć\"/></pola>");

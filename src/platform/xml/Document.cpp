@@ -7,10 +7,7 @@
 
 #include "platform/xml/XmlInternal.h"
 
-#include <libxml/SAX2.h>
-#include <libxml/encoding.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
@@ -30,82 +27,9 @@ Error::Error(const QString& message, const ParseError& detail)
 
 namespace {
 
+using detail::checkedName;
 using detail::fromXml;
 using detail::toXml;
-
-// ---- the parser's guard ----------------------------------------------------------
-
-struct ParseGuard
-{
-    QString refusal;
-    int line = 0;
-    int column = 0;
-};
-thread_local ParseGuard* activeGuard = nullptr;
-
-void stopWith(void* ctx, const QString& message)
-{
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    if (activeGuard && activeGuard->refusal.isEmpty()) {
-        activeGuard->refusal = message;
-        if (ctxt->input) {
-            activeGuard->line = ctxt->input->line;
-            activeGuard->column = ctxt->input->col;
-        }
-    }
-    xmlStopParser(ctxt);
-}
-
-void guardedInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId)
-{
-    if (externalId || systemId) {
-        stopWith(ctx, QStringLiteral("Dokument XML wskazuje zewnętrzną definicję typu dokumentu (DTD) %1. "
-                                     "Program nie wczytuje zasobów zewnętrznych.")
-                          .arg(fromXml(systemId ? systemId : externalId)));
-        return;
-    }
-    xmlSAX2InternalSubset(ctx, name, externalId, systemId);
-}
-
-void refuseEntity(void* ctx, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId)
-{
-    if (publicId || systemId) {
-        stopWith(ctx, QStringLiteral("Dokument XML deklaruje encję zewnętrzną %1 (%2). Program nie wczytuje "
-                                     "encji zewnętrznych.")
-                          .arg(fromXml(name), fromXml(systemId ? systemId : publicId)));
-    } else {
-        stopWith(ctx, QStringLiteral("Dokument XML deklaruje własną encję %1. Program nie rozwija encji "
-                                     "deklarowanych w dokumencie.")
-                          .arg(fromXml(name)));
-    }
-}
-
-void refusedEntityDecl(void* ctx, const xmlChar* name, int, const xmlChar* publicId, const xmlChar* systemId,
-                       xmlChar*)
-{
-    refuseEntity(ctx, name, publicId, systemId);
-}
-
-void refusedUnparsedEntityDecl(void* ctx, const xmlChar* name, const xmlChar* publicId,
-                               const xmlChar* systemId, const xmlChar*)
-{
-    refuseEntity(ctx, name, publicId, systemId);
-}
-
-// Whether the text opens with "<?xml" (after a byte-order mark, in UTF-8 or UTF-16).
-bool startsWithDeclaration(const QByteArray& bytes)
-{
-    QByteArray head = bytes.left(12);
-    if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) head.remove(0, 2);
-    if (head.size() >= 10 && (head.at(0) == 0 || head.at(1) == 0)) {
-        QByteArray narrow;
-        for (char c : head)
-            if (c != 0) narrow += c;
-        head = narrow;
-    }
-    return head.startsWith("<?xml") && head.size() > 5 && QChar(QLatin1Char(head.at(5))).isSpace();
-}
 
 // ---- XPath ----------------------------------------------------------------------------
 
@@ -193,39 +117,14 @@ xmlAttrPtr findAttribute(const xmlNode* node, const QString& name)
     return nullptr;
 }
 
-QByteArray checkedName(const QString& name)
-{
-    const QByteArray utf8 = name.toUtf8();
-    if (name.isEmpty() || xmlValidateName(toXml(utf8), 0) != 0)
-        throw Error(QStringLiteral("Niepoprawna nazwa elementu lub atrybutu XML: \"%1\"").arg(name));
-    return utf8;
-}
-
 // A name the encoding lacks a character of would be written with a character
 // reference, which no parser reads back as a name: such a save is refused.
-// libxml2's own encoder tells, since it is the one that writes the file; the
-// '&' it would put in a name cannot be there otherwise.
 void checkNamesFit(xmlDocPtr doc, const QByteArray& encoding)
 {
-    if (!doc || encoding.toUpper().startsWith("UTF")) return;
-    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding.constData());
-    if (!handler) return; // the save itself reports an unknown encoding
-    const auto fits = [handler](const QString& name) {
-        const QByteArray utf8 = name.toUtf8();
-        // Every encoding the files use writes ASCII as it is: the common case asks nothing.
-        if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; })) return true;
-        xmlBufferPtr in = xmlBufferCreate();
-        xmlBufferPtr out = xmlBufferCreate();
-        xmlBufferAdd(in, toXml(utf8), int(utf8.size()));
-        const int ret = xmlCharEncOutFunc(handler, out, in);
-        const bool whole = ret >= 0 && !QByteArrayView(reinterpret_cast<const char*>(xmlBufferContent(out)),
-                                                       xmlBufferLength(out))
-                                            .contains('&');
-        xmlBufferFree(in);
-        xmlBufferFree(out);
-        return whole;
-    };
+    if (!doc) return;
+    const detail::NameFit names(encoding);
     QString refused;
+    const auto fits = [&names](const QString& name) { return names.fits(name.toUtf8()); };
     // Walked without recursion: a document may nest deeply.
     for (xmlNodePtr n = doc->children; n && refused.isEmpty();) {
         if (n->type == XML_ELEMENT_NODE) {
@@ -243,11 +142,7 @@ void checkNamesFit(xmlDocPtr doc, const QByteArray& encoding)
             n = n->parent;
         n = n ? n->next : nullptr;
     }
-    xmlCharEncCloseFunc(handler);
-    if (!refused.isEmpty())
-        throw Error(QStringLiteral("Nazwy elementu lub atrybutu XML \"%1\" nie można zapisać w kodowaniu %2: "
-                                   "brak w nim niektórych jej znaków.")
-                        .arg(refused, QString::fromLatin1(encoding)));
+    if (!refused.isEmpty()) throw detail::NameFit::refusal(refused, encoding);
 }
 
 QString nodeText(xmlNodePtr node)
@@ -450,49 +345,24 @@ Document Document::parse(const QByteArray& bytes, const QString& url, ParseOptio
 {
     detail::ErrorCollector errors;
     if (bytes.size() > INT_MAX) throw Error(QStringLiteral("Dokument XML %1 jest za duży").arg(url));
-    ParseGuard guard;
-    ParseGuard* const outerGuard = std::exchange(activeGuard, &guard);
+    detail::ParseGuard guard;
+    const detail::GuardScope guarding(guard);
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt) {
-        activeGuard = outerGuard;
-        throw Error(QStringLiteral("Brak pamięci na analizę dokumentu XML"));
-    }
-    ctxt->sax->internalSubset = guardedInternalSubset;
-    ctxt->sax->entityDecl = refusedEntityDecl;
-    ctxt->sax->unparsedEntityDecl = refusedUnparsedEntityDecl;
+    if (!ctxt) throw Error(QStringLiteral("Brak pamięci na analizę dokumentu XML"));
+    detail::guardParser(ctxt);
     const int flags = XML_PARSE_NONET | (options.preserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
     const QByteArray name = url.toUtf8();
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
                                       url.isEmpty() ? nullptr : name.constData(), nullptr, flags);
     const bool wellFormed = ctxt->wellFormed != 0;
     xmlFreeParserCtxt(ctxt);
-    activeGuard = outerGuard;
 
     if (!guard.refusal.isEmpty() || !doc || !wellFormed) {
         freeDoc(doc);
-        ParseError e;
-        QString message;
-        if (!guard.refusal.isEmpty()) {
-            e.code = XML_ERR_USER_STOP;
-            e.reason = guard.refusal;
-            e.line = guard.line;
-            e.linePos = guard.column;
-            message = guard.refusal;
-        } else {
-            e = errors.first();
-            if (!e.failed()) e.reason = QStringLiteral("dokument nie jest poprawnym XML");
-            if (!e.code) e.code = -1;
-            message = QStringLiteral("Błąd w dokumencie XML %1: %2 (linia %3, pozycja %4)")
-                          .arg(url, e.reason)
-                          .arg(e.line)
-                          .arg(e.linePos);
-        }
-        e.url = url;
-        detail::locate(bytes, e);
-        throw Error(message, e);
+        throw detail::parseFailure(guard, errors, url, bytes);
     }
     Document d(doc);
-    d.hasDeclaration_ = startsWithDeclaration(bytes);
+    d.hasDeclaration_ = detail::startsWithDeclaration(bytes);
     return d;
 }
 

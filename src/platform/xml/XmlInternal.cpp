@@ -5,7 +5,11 @@
 // message of the operation that asked.
 #include "platform/xml/XmlInternal.h"
 
+#include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -13,6 +17,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -55,6 +60,59 @@ int refusingCheck(xsltSecurityPrefsPtr, xsltTransformContextPtr ctxt, const char
 void structuredHandler(void* ctx, xmlErrorPtr error)
 {
     static_cast<detail::ErrorCollector*>(ctx)->structured(error);
+}
+
+// ---- the parser's guard ----------------------------------------------------------
+
+thread_local detail::ParseGuard* activeGuard = nullptr;
+
+void stopWith(void* ctx, const QString& message)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (activeGuard && activeGuard->refusal.isEmpty()) {
+        activeGuard->refusal = message;
+        if (ctxt->input) {
+            activeGuard->line = ctxt->input->line;
+            activeGuard->column = ctxt->input->col;
+        }
+    }
+    xmlStopParser(ctxt);
+}
+
+void guardedInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId)
+{
+    if (externalId || systemId) {
+        stopWith(ctx, QStringLiteral("Dokument XML wskazuje zewnętrzną definicję typu dokumentu (DTD) %1. "
+                                     "Program nie wczytuje zasobów zewnętrznych.")
+                          .arg(detail::fromXml(systemId ? systemId : externalId)));
+        return;
+    }
+    xmlSAX2InternalSubset(ctx, name, externalId, systemId);
+}
+
+void refuseEntity(void* ctx, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId)
+{
+    if (publicId || systemId) {
+        stopWith(ctx, QStringLiteral("Dokument XML deklaruje encję zewnętrzną %1 (%2). Program nie wczytuje "
+                                     "encji zewnętrznych.")
+                          .arg(detail::fromXml(name), detail::fromXml(systemId ? systemId : publicId)));
+    } else {
+        stopWith(ctx, QStringLiteral("Dokument XML deklaruje własną encję %1. Program nie rozwija encji "
+                                     "deklarowanych w dokumencie.")
+                          .arg(detail::fromXml(name)));
+    }
+}
+
+void refusedEntityDecl(void* ctx, const xmlChar* name, int, const xmlChar* publicId, const xmlChar* systemId,
+                       xmlChar*)
+{
+    refuseEntity(ctx, name, publicId, systemId);
+}
+
+void refusedUnparsedEntityDecl(void* ctx, const xmlChar* name, const xmlChar* publicId,
+                               const xmlChar* systemId, const xmlChar*)
+{
+    refuseEntity(ctx, name, publicId, systemId);
 }
 
 } // namespace
@@ -158,6 +216,104 @@ QString refusalMessage(const Refusals& refusals, const QString& what)
     return QStringLiteral("%1 odwołuje się do zasobu zewnętrznego (%2). Program nie sięga po zasoby "
                           "spoza dokumentów XML.")
         .arg(what, refusals.resources.join(QStringLiteral(", ")));
+}
+
+GuardScope::GuardScope(ParseGuard& guard) : outer_(std::exchange(activeGuard, &guard)) {}
+
+GuardScope::~GuardScope()
+{
+    activeGuard = outer_;
+}
+
+void guardParser(xmlParserCtxtPtr ctxt)
+{
+    ctxt->sax->internalSubset = guardedInternalSubset;
+    ctxt->sax->entityDecl = refusedEntityDecl;
+    ctxt->sax->unparsedEntityDecl = refusedUnparsedEntityDecl;
+}
+
+Error parseFailure(const ParseGuard& guard, const ErrorCollector& errors, const QString& url,
+                   const QByteArray& bytes)
+{
+    ParseError e;
+    QString message;
+    if (!guard.refusal.isEmpty()) {
+        e.code = XML_ERR_USER_STOP;
+        e.reason = guard.refusal;
+        e.line = guard.line;
+        e.linePos = guard.column;
+        message = guard.refusal;
+    } else {
+        e = errors.first();
+        if (!e.failed()) e.reason = QStringLiteral("dokument nie jest poprawnym XML");
+        if (!e.code) e.code = -1;
+        message = QStringLiteral("Błąd w dokumencie XML %1: %2 (linia %3, pozycja %4)")
+                      .arg(url, e.reason)
+                      .arg(e.line)
+                      .arg(e.linePos);
+    }
+    e.url = url;
+    locate(bytes, e);
+    return Error(message, e);
+}
+
+bool startsWithDeclaration(const QByteArray& bytes)
+{
+    QByteArray head = bytes.left(12);
+    if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) head.remove(0, 2);
+    if (head.size() >= 10 && (head.at(0) == 0 || head.at(1) == 0)) {
+        QByteArray narrow;
+        for (char c : head)
+            if (c != 0) narrow += c;
+        head = narrow;
+    }
+    return head.startsWith("<?xml") && head.size() > 5 && QChar(QLatin1Char(head.at(5))).isSpace();
+}
+
+QByteArray checkedName(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    if (name.isEmpty() || xmlValidateName(toXml(utf8), 0) != 0)
+        throw Error(QStringLiteral("Niepoprawna nazwa elementu lub atrybutu XML: \"%1\"").arg(name));
+    return utf8;
+}
+
+NameFit::NameFit(const QByteArray& encoding)
+{
+    // UTF encodings write every name; an unknown encoding is reported by the save itself.
+    if (!encoding.toUpper().startsWith("UTF")) handler_ = xmlFindCharEncodingHandler(encoding.constData());
+}
+
+NameFit::~NameFit()
+{
+    if (handler_) xmlCharEncCloseFunc(handler_);
+}
+
+// libxml2's own encoder tells, since it is the one that writes the file; the
+// '&' it would put in a name cannot be there otherwise.
+bool NameFit::fits(const QByteArray& utf8) const
+{
+    // Every encoding the files use writes ASCII as it is: the common case asks nothing.
+    if (!handler_ || std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        return true;
+    xmlBufferPtr in = xmlBufferCreate();
+    xmlBufferPtr out = xmlBufferCreate();
+    xmlBufferAdd(in, toXml(utf8), int(utf8.size()));
+    const int ret = xmlCharEncOutFunc(handler_, out, in);
+    const bool whole = ret >= 0 && !QByteArrayView(reinterpret_cast<const char*>(xmlBufferContent(out)),
+                                                   xmlBufferLength(out))
+                                        .contains('&');
+    xmlBufferFree(in);
+    xmlBufferFree(out);
+    return whole;
+}
+
+Error NameFit::refusal(const QString& name, const QByteArray& encoding)
+{
+    return Error(QStringLiteral("Nazwy elementu lub atrybutu XML \"%1\" nie można zapisać w kodowaniu %2: "
+                                "brak w nim niektórych jej znaków.")
+                     .arg(name, QString::fromLatin1(encoding)));
 }
 
 } // namespace detail

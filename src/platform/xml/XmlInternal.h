@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+struct _xmlParserCtxt;
+struct _xmlCharEncodingHandler;
+
 namespace xml::detail {
 
 // Sets the libraries up once: refusing entity loader, refusing XSLT security
@@ -80,5 +83,59 @@ void locate(const QByteArray& bytes, ParseError& error);
 
 // The message for what the collector refused, empty when nothing was.
 QString refusalMessage(const Refusals& refusals, const QString& what);
+
+// What stopped the running parse: an external DTD or an entity declaration,
+// with its place. Active for the parses of one thread while a GuardScope lives.
+struct ParseGuard
+{
+    QString refusal;
+    int line = 0;
+    int column = 0;
+};
+
+class GuardScope
+{
+public:
+    explicit GuardScope(ParseGuard& guard);
+    ~GuardScope();
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+private:
+    ParseGuard* outer_;
+};
+
+// Hooks the parser's SAX handler so that an external DTD or any entity
+// declaration stops it before anything is read or expanded.
+void guardParser(_xmlParserCtxt* ctxt);
+
+// The error of a parse that failed (refused by the guard, or malformed), as
+// the layer reports it; bytes (may be empty) give the source line.
+Error parseFailure(const ParseGuard& guard, const ErrorCollector& errors, const QString& url,
+                   const QByteArray& bytes);
+
+// Whether the text opens with "<?xml" (after a byte-order mark, in UTF-8 or UTF-16).
+bool startsWithDeclaration(const QByteArray& bytes);
+
+// The name as UTF-8; a name that is no valid XML name throws Error.
+QByteArray checkedName(const QString& name);
+
+// Whether names come out of an encoding as they are: a name the encoding
+// lacks a character of would be written with a character reference, which no
+// parser reads back as a name.
+class NameFit
+{
+public:
+    explicit NameFit(const QByteArray& encoding);
+    ~NameFit();
+    NameFit(const NameFit&) = delete;
+    NameFit& operator=(const NameFit&) = delete;
+    bool fits(const QByteArray& utf8) const;
+    // The error of a save refused for the name.
+    static Error refusal(const QString& name, const QByteArray& encoding);
+
+private:
+    _xmlCharEncodingHandler* handler_ = nullptr;
+};
 
 } // namespace xml::detail
