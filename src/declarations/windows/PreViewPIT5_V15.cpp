@@ -23,6 +23,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -118,6 +119,8 @@ TfrmPreViewPIT::TfrmPreViewPIT(const Rodzaj& R, QWidget* parent)
     box->addWidget(pcDeklaracja, 1);
     box->addLayout(buttons);
     buildAnnex();
+    // The pages scroll; the window takes the screen's height.
+    if (const QScreen* s = screen()) resize(800, std::max(400, s->geometry().height() - 50));
 
     setKeyPreview(true);
     onKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) {

@@ -43,6 +43,7 @@ protected:
         DMG->qryPIT5.close();
         DMG->qryPIT5L.close();
         DMG->tblGlobalUdzialowiec.close();
+        DMG->qryUdzialowcyPIT5L.close();
         EXPECT_EQ(dialogs.pendingAnswers(), 0);
         OpenYearTest::TearDown();
     }
@@ -233,4 +234,23 @@ TEST_F(ListaPIT5, APit5LPrintsItsThreePagesAndTheAnnexWhenItHasOneToPdf)
         delete frmPrintPreview;
         w->AfterPrint();
     }
+}
+
+TEST_F(ListaPIT5, ThePit5LListReadsItsFlatRateOwnersAgainWhenActivated)
+{
+    owner(1, 1);
+    owner(2, 0);
+    owner(3, 1);
+    w = std::make_unique<TfrmDeklaracjePIT5>(true);
+    db::Dataset& owners = DMG->qryUdzialowcyPIT5L;
+    owners.open();
+    w->dseMain->setDataSet(&DMG->qryPIT5L);
+    w->dseUdzial->setDataSet(&owners);
+    ASSERT_TRUE(owners.locate(QStringLiteral("ID"), 3));
+    exec(global(), QStringLiteral("update D00008QZ set DEKLARACJA = 1 - DEKLARACJA where ID in (1, 2)"));
+    w->FormActivate();
+    EXPECT_EQ(owners.fieldByName(QStringLiteral("ID")).asInt(), 3);
+    EXPECT_EQ(DMG->qryPIT5L.paramByName(QStringLiteral("IDWLASC")).value().toInt(), 3);
+    EXPECT_FALSE(owners.locate(QStringLiteral("ID"), 1));
+    EXPECT_TRUE(owners.locate(QStringLiteral("ID"), 2));
 }
