@@ -66,6 +66,15 @@ TfrmDeklaracjePIT5::TfrmDeklaracjePIT5(bool Pit5L, QWidget* parent)
     dbgUdzial = new TDBGridSel(this);
     dbgUdzial->setObjectName(QStringLiteral("dbgUdzial"));
     dbgUdzial->setDataSource(dseUdzial);
+    dbgUdzial->setColumns({{QStringLiteral("NUMER"), QStringLiteral("NUMER")},
+                           {QStringLiteral("NAZWISKO"), QStringLiteral("NAZWISKO")},
+                           {QStringLiteral("IMIEPIERWSZE"), QStringLiteral("IMIĘ PIERWSZE")},
+                           {QStringLiteral("IMIEDRUGIE"), QStringLiteral("IMIĘ DRUGIE")},
+                           {QStringLiteral("NIP"), QStringLiteral("NIP")},
+                           {QStringLiteral("PESEL"), QStringLiteral("PESEL")},
+                           {QStringLiteral("DATAURODZENIA"), QStringLiteral("DATA URODZENIA")}});
+    // A declaration is named by its month and year (position 4).
+    dbgsDeklaracje->setColumns({{QStringLiteral("POZ_4"), QStringLiteral("DATA")}});
     // The owners left of the declarations, with a splitter between.
     if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
         const int at = box->indexOf(dbgsDeklaracje);

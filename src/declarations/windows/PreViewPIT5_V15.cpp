@@ -251,6 +251,8 @@ void TfrmPreViewPIT::openRows()
     };
     formats(*tblPit_, rodzaj_.PozCalkowita);
     formats(*tblPit5A_, 0);
+    for (widgets::DBEdit* e : findChildren<widgets::DBEdit*>())
+        if (const db::Field* f = e->field(); f && isAmount(*f)) e->setAlignment(Qt::AlignRight);
     const auto newAnnex = [this] {
         tblPit5A_->append();
         tblPit5A_->fieldByName(QStringLiteral("IDWLASCICIELA")).setAsInt(owner_);

@@ -14,6 +14,7 @@
 #include "platform/widgets/DataSourceComponent.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
+#include "ui/DBGridSel.h"
 #include "ui/prnPrev.h"
 
 #include <QFileInfo>
@@ -216,6 +217,11 @@ TEST_F(ListaPIT5, APit5LPrintsItsThreePagesAndTheAnnexWhenItHasOneToPdf)
          QStringLiteral("insert into D00016QZ (IDWLASCICIELA, ROKID, MIESIACID, DEKLARACJA, WERSJA, "
                         "POZ_1) values (1, 2024, 7, 1, 7, '1234563218')"));
     open(true);
+    // The list names each declaration by its month and year.
+    const QAbstractItemModel* lista = w->dbgsDeklaracje->model();
+    ASSERT_EQ(lista->columnCount(), 1);
+    EXPECT_EQ(lista->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DATA"));
+    EXPECT_EQ(lista->index(0, 0).data().toString(), QStringLiteral("07 - 2024"));
     for (const auto& [zalaczniki, pages] : {std::pair{1, 5}, std::pair{0, 3}}) {
         exec(global(), QStringLiteral("update D00018QZ set POZ_79 = ?"), {zalaczniki});
         w->PrintDeklaracja(false);
