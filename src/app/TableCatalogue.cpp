@@ -190,6 +190,13 @@ const char* const kPit5Fields =
     "POZ_123 date, POZ_124_1 string 5, POZ_124_2 string 5, POZ_124_3 string 5, POZ_125..POZ_131 float, "
     "POZ_132 string 255, POZ_133 string 255, POZ_134..POZ_138 float, POZ_139 string 255, "
     "POZ_140 string 255, POZ_141..POZ_149 float";
+// PIT-5L: the header as PIT-5's, the computation and the four business rows of nine.
+const char* const kPit5LFields =
+    "POZ_41 float, POZ_42 float, POZ_1 string 20, POZ_5 string 255, POZ_6 string 60, POZ_7 string 60, "
+    "POZ_8 date, POZ_9..POZ_18 string 60, POZ_19..POZ_33 float, POZ_34 string 255, POZ_35 string 255, "
+    "POZ_36..POZ_40 float, POZ_43..POZ_46 string 255, POZ_47..POZ_51 float, POZ_52..POZ_55 string 255, "
+    "POZ_56..POZ_60 float, POZ_61..POZ_64 string 255, POZ_65..POZ_69 float, POZ_70..POZ_73 string 255, "
+    "POZ_74..POZ_78 float, POZ_79..POZ_81 float";
 // The PIT-5/A annex: six business rows of nine, six letting rows of seven.
 const char* const kPit5AFields =
     "WERSJA integer, POZ_1 string 20, POZ_4 date, POZ_5 date, POZ_6 string 60, POZ_7 string 60, "
@@ -272,7 +279,7 @@ const TableSpec kGlobalTables[] = {
     {"D00016QZ", "IDWLASCICIELA;ROKID;MIESIACID;DEKLARACJA", "",
      "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, DEKLARACJA integer", kPit5AFields},
     {"D00017QZ", kPitKey, "", kPitIds, "POZ_64 float, POZ_65 float"},
-    {"D00018QZ", kPitKey, "", kPitIds, "POZ_41 float, POZ_42 float"},
+    {"D00018QZ", kPitKey, "", kPit5Ids, kPit5LFields},
     {"D00019QZ", kPitKey, "", kPit5Ids, kPit5Fields},
     {"UZKFIR", "FIRMAID;UZYTKOWNIKID", "", "FIRMAID integer, UZYTKOWNIKID integer, UPRAWNIENIA string 255"},
     {"UZKOPC", "ID", "", "ID integer, FIRMA integer, ROK integer"},
@@ -565,15 +572,16 @@ void CreateGeneratorRows(db::Database& db)
     t.commit();
 }
 
-// PIT-5's position 4 was declared a date though the declaration writes the text
-// "MM - YYYY" (both are stored as text): a stored date becomes that text, every
-// other value is kept as it was.
-void RetypePit5Period(db::Database& db)
+// PIT-5's and PIT-5L's position 4 was declared a date though the declaration
+// writes the text "MM - YYYY" (both are stored as text): a stored date becomes
+// that text, every other value is kept as it was.
+void RetypePitPeriod(db::Database& db, const char* table)
 {
-    if (!db::tableExists(db, QStringLiteral("D00019QZ"))) return;
-    db.connection().exec(
-        QStringLiteral("UPDATE D00019QZ SET POZ_4 = substr(POZ_4, 6, 2) || ' - ' || substr(POZ_4, 1, 4) "
-                       "WHERE POZ_4 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-*'"));
+    const QString name = QLatin1String(table);
+    if (!db::tableExists(db, name)) return;
+    db.connection().exec(QStringLiteral("UPDATE ") + name +
+                         QStringLiteral(" SET POZ_4 = substr(POZ_4, 6, 2) || ' - ' || substr(POZ_4, 1, 4) "
+                                        "WHERE POZ_4 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-*'"));
 }
 
 } // namespace
@@ -599,7 +607,11 @@ QList<db::UpgradeStep> CatalogueUpgradeSteps(LocationKind kind)
          }},
         {6,
          [kind](db::Database& db) {
-             if (kind == LocationKind::Global) RetypePit5Period(db);
+             if (kind == LocationKind::Global) RetypePitPeriod(db, "D00019QZ");
+         }},
+        {7,
+         [kind](db::Database& db) {
+             if (kind == LocationKind::Global) RetypePitPeriod(db, "D00018QZ");
          }},
     };
 }

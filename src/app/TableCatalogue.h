@@ -23,7 +23,8 @@ enum class LocationKind { Global, Firm, Year };
 // 5: the JPK-V7 declaration parts' sending and amount columns; orders of the VAT
 //    entries by VAT date and of their amounts by entry.
 // 6: the PIT-5 and PIT-5/A positions; PIT-5 position 4 as text.
-constexpr int kCatalogueVersion = 6;
+// 7: the PIT-5L positions; PIT-5L position 4 as text.
+constexpr int kCatalogueVersion = 7;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
 const db::Schema& FirmCatalogue();   // F000nnQZ, the declaration tables, plikiJPK

@@ -1,12 +1,14 @@
 #include "declarations/windows/DeclarationsWindowServices.h"
 
 #include "app/DMGServer.h"
+#include "declarations/Pit5LDeklaracja.h"
 #include "declarations/windows/BrJpkVAT7.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/DeklaracjePIT5.h"
 #include "declarations/windows/JpkExport.h"
 #include "declarations/windows/JpkVatWartosciPoczatkowe.h"
 #include "declarations/windows/PreViewCIT2_V17.h"
+#include "declarations/windows/PreViewPIT5L_V2.h"
 #include "declarations/windows/PreViewPIT5_V15.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
@@ -38,10 +40,8 @@ void registerDeclarationsWindowServices()
     services::declarationLists().DeklaracjePIT5 = [] { return new TfrmDeklaracjePIT5(false); };
     services::declarationLists().DeklaracjePIT5L = [] { return new TfrmDeklaracjePIT5(true); };
     TfrmDeklaracjePIT5::FormularzPIT() = [](bool Pit5L, int Rok, int Miesiac, int Owner, bool IsNew) {
-        if (Pit5L || !DMG) {
-            ShowInformation(EBrakFormularzaDeklaracji::Text());
-            return false;
-        }
+        if (!DMG) return false;
+        if (Pit5L) return EditDeklaracjaPIT5L(Rok, Miesiac, Owner, IsNew, Pit5LEdycja(Rok));
         // A flat-rate owner's PIT-5 covers letting only.
         db::Statement st(DMG->dbGlobal.connection(),
                          QStringLiteral("SELECT DEKLARACJA FROM D00008QZ WHERE ID = ?"));

@@ -66,6 +66,15 @@ TfrmDeklaracjePIT5::TfrmDeklaracjePIT5(bool Pit5L, QWidget* parent)
     dbgUdzial = new TDBGridSel(this);
     dbgUdzial->setObjectName(QStringLiteral("dbgUdzial"));
     dbgUdzial->setDataSource(dseUdzial);
+    dbgUdzial->setColumns({{QStringLiteral("NUMER"), QStringLiteral("NUMER")},
+                           {QStringLiteral("NAZWISKO"), QStringLiteral("NAZWISKO")},
+                           {QStringLiteral("IMIEPIERWSZE"), QStringLiteral("IMIĘ PIERWSZE")},
+                           {QStringLiteral("IMIEDRUGIE"), QStringLiteral("IMIĘ DRUGIE")},
+                           {QStringLiteral("NIP"), QStringLiteral("NIP")},
+                           {QStringLiteral("PESEL"), QStringLiteral("PESEL")},
+                           {QStringLiteral("DATAURODZENIA"), QStringLiteral("DATA URODZENIA")}});
+    // A declaration is named by its month and year (position 4).
+    dbgsDeklaracje->setColumns({{QStringLiteral("POZ_4"), QStringLiteral("DATA")}});
     // The owners left of the declarations, with a splitter between.
     if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
         const int at = box->indexOf(dbgsDeklaracje);
@@ -86,6 +95,9 @@ TfrmDeklaracjePIT5::TfrmDeklaracjePIT5(bool Pit5L, QWidget* parent)
         db::Param& p = (Pit5L ? DMG->qryPIT5L : DMG->qryPIT5).paramByName(QStringLiteral("IDWLASC"));
         if (!p.isAssigned()) p.setAsInt(-1);
     }
+    // The PIT-5L list shows the flat-rate owners: one whose choice changed
+    // meanwhile joins or leaves it when the list is activated again.
+    if (Pit5L) onActivate = [this] { FormActivate(); };
     onNowy = [this] { acnNowyExecute(); };
     onEdycja = [this] { acnEdycjaExecute(); };
     onUsun = [this] { acnUsunExecute(); };
@@ -150,6 +162,17 @@ void TfrmDeklaracjePIT5::dseUdzialDataChange()
     ds->paramByName(QStringLiteral("IDWLASC")).setAsInt(id);
     ds->open();
     UpdateActions();
+}
+
+void TfrmDeklaracjePIT5::FormActivate()
+{
+    db::Dataset* owners = dseUdzial->dataSet();
+    if (!owners || !owners->isActive()) return;
+    const int id = ownerId();
+    owners->close();
+    owners->open();
+    if (id >= 0) owners->locate(QStringLiteral("ID"), id);
+    dseUdzialDataChange();
 }
 
 void TfrmDeklaracjePIT5::reopen(int Rok, int Miesiac)

@@ -17,7 +17,7 @@ class QSplitter;
 namespace db {
 class Field;
 class Query;
-}
+} // namespace db
 
 class TfrmDeklaracjePIT5 : public TfrmBrDeklaracjeMain
 {
@@ -42,6 +42,8 @@ public:
     void acnUsunExecute();
     // The owner changed: the declarations of the new one.
     void dseUdzialDataChange();
+    // PIT-5L: the owners read again, the chosen one kept.
+    void FormActivate();
 
     // Prints a stored declaration and its annex; Finish ends the job.
     void PrintStoredPit5(int OwnerId, int Year, int Month, bool Pit5L, bool Finish);

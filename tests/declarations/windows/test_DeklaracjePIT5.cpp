@@ -1,15 +1,23 @@
 // The PIT-5 and PIT-5L lists: the month after the newest, the refused years,
 // the flat-rate question, deleting the newest whatever row is selected, the
-// rights, and the stored declaration that cannot print without its annex.
+// rights, the stored declaration that cannot print without its annex, and a
+// PIT-5L printed through the print library to PDF.
 #include "OpenYearFixture.h"
 #include "app/DMGServer.h"
+#include "app/PrintPit5Library.h"
 #include "app/ZoUser.h"
 #include "declarations/windows/DeklaracjePIT5.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
 #include "platform/widgets/DataSourceComponent.h"
+#include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
+#include "ui/DBGridSel.h"
 #include "ui/prnPrev.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -36,6 +44,7 @@ protected:
         DMG->qryPIT5.close();
         DMG->qryPIT5L.close();
         DMG->tblGlobalUdzialowiec.close();
+        DMG->qryUdzialowcyPIT5L.close();
         EXPECT_EQ(dialogs.pendingAnswers(), 0);
         OpenYearTest::TearDown();
     }
@@ -185,4 +194,69 @@ TEST_F(ListaPIT5, AStoredDeclarationWithoutItsAnnexRowDoesNotPrint)
     EXPECT_EQ(lastText(), QStringLiteral("Nie znaleziono deklaracji PIT5A."));
     EXPECT_EQ(frmPrintPreview, nullptr);
     w->AfterPrint();
+}
+
+TEST_F(ListaPIT5, APit5LPrintsItsThreePagesAndTheAnnexWhenItHasOneToPdf)
+{
+    TPrintPit5Library::SetFolder(QStringLiteral(ZO_TAXPRINT_DIR));
+    struct Restore
+    {
+        ~Restore()
+        {
+            delete frmPrintPreview;
+            TPrintPit5Library::SetFolder(QString());
+        }
+    } restore;
+    zotest::TempDir temp;
+    owner(1, 1);
+    exec(global(),
+         QStringLiteral("insert into D00018QZ (IDWLASCICIELA, ROKID, MIESIACID, WERSJA, POZ_1, POZ_4, "
+                        "POZ_27, POZ_28, POZ_32, POZ_41, POZ_42) values (1, 2024, 7, 1, '1234563218', "
+                        "'07 - 2024', 5000, 950, 950, 950, 0)"));
+    exec(global(),
+         QStringLiteral("insert into D00016QZ (IDWLASCICIELA, ROKID, MIESIACID, DEKLARACJA, WERSJA, "
+                        "POZ_1) values (1, 2024, 7, 1, 7, '1234563218')"));
+    open(true);
+    // The list names each declaration by its month and year.
+    const QAbstractItemModel* lista = w->dbgsDeklaracje->model();
+    ASSERT_EQ(lista->columnCount(), 1);
+    EXPECT_EQ(lista->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DATA"));
+    EXPECT_EQ(lista->index(0, 0).data().toString(), QStringLiteral("07 - 2024"));
+    for (const auto& [zalaczniki, pages] : {std::pair{1, 5}, std::pair{0, 3}}) {
+        exec(global(), QStringLiteral("update D00018QZ set POZ_79 = ?"), {zalaczniki});
+        w->PrintDeklaracja(false);
+        ASSERT_NE(frmPrintPreview, nullptr);
+        EXPECT_EQ(frmPrintPreview->reportCount(), pages) << zalaczniki;
+        report::PageStore all;
+        for (int n = 0; n < frmPrintPreview->reportCount(); ++n) {
+            report::Report* r = frmPrintPreview->reportAt(n);
+            r->prepare();
+            all.pages.push_back(r->pageStore().pages.front());
+        }
+        EXPECT_EQ(all.pages.front().textOf(QStringLiteral("qrlPoz_1")), QStringLiteral("1234563218"));
+        const QString pdf = temp.path() + QStringLiteral("/pit5l-%1.pdf").arg(zalaczniki);
+        report::writePdf(all, pdf);
+        EXPECT_GT(QFileInfo(pdf).size(), 1000);
+        delete frmPrintPreview;
+        w->AfterPrint();
+    }
+}
+
+TEST_F(ListaPIT5, ThePit5LListReadsItsFlatRateOwnersAgainWhenActivated)
+{
+    owner(1, 1);
+    owner(2, 0);
+    owner(3, 1);
+    w = std::make_unique<TfrmDeklaracjePIT5>(true);
+    db::Dataset& owners = DMG->qryUdzialowcyPIT5L;
+    owners.open();
+    w->dseMain->setDataSet(&DMG->qryPIT5L);
+    w->dseUdzial->setDataSet(&owners);
+    ASSERT_TRUE(owners.locate(QStringLiteral("ID"), 3));
+    exec(global(), QStringLiteral("update D00008QZ set DEKLARACJA = 1 - DEKLARACJA where ID in (1, 2)"));
+    w->FormActivate();
+    EXPECT_EQ(owners.fieldByName(QStringLiteral("ID")).asInt(), 3);
+    EXPECT_EQ(DMG->qryPIT5L.paramByName(QStringLiteral("IDWLASC")).value().toInt(), 3);
+    EXPECT_FALSE(owners.locate(QStringLiteral("ID"), 1));
+    EXPECT_TRUE(owners.locate(QStringLiteral("ID"), 2));
 }
