@@ -3,6 +3,7 @@
 
 #include "plugins/ZxAPI.h"
 
+#include "patterns/uZxAccountData.h"
 #include "patterns/uZxAccountPattern.h"
 #include "patterns/uZxExportImport.h"
 
@@ -10,4 +11,5 @@ void registerPatternsServices()
 {
     AddZxRegistration(RegisterExportImportFactories);
     AddZxRegistration(RegisterAccountPatternFactories);
+    SetPatternObjectMaker(INT_ZX_ACCOUNT_DATA, NewAccountData);
 }
