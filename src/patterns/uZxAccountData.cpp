@@ -631,9 +631,9 @@ bool TZxAccountData::onDocument() const
 
 bool TZxAccountData::SelectSource(uint8_t kind)
 {
-    payments_ = nullptr;
     const SourceKindInfo* info = FindSourceKind(kind);
-    if (!info) return false;
+    if (!info) return false; // the previous selection stays whole
+    payments_ = nullptr;
     kind_ = kind;
     info_ = info;
     source_ = engineData(info->dataKind);
@@ -931,7 +931,7 @@ void TZxAccountData::GetItemContactShortName(QString& text)
 
 uint8_t TZxAccountData::GetDocType()
 {
-    if (!info_) return 0;
+    if (!onDocument()) return 0;
     for (const DocTypeRule& rule : info_->docTypeRules) {
         bool holds = false;
         switch (rule.cond) {

@@ -703,7 +703,7 @@ void TZxAccountData::AddImportCosts()
     const int importType = kind_ == 37 ? 44 : 45;
     const QStringList suffixes =
         kind_ == 35 ? QStringList{QStringLiteral("_PRZED"), QStringLiteral("_PO")} : QStringList{QString()};
-    const auto name = [](const char* base, bool pln, const QString& s) {
+    const auto name = [](const char* base, bool pln, const QString& s) -> QString {
         return QLatin1String(base) + (pln ? QStringLiteral("_PLN") : QString()) + s;
     };
     for (header_->first(); !header_->eof(); header_->next()) {

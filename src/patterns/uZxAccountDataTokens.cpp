@@ -25,6 +25,13 @@ int intField(const db::Dataset& ds, const char* field)
     return ds.fieldByName(QLatin1String(field)).asInt();
 }
 
+// Values of a contact or contact-group entry: the token, the name, and the
+// token again where the account report reads the role it flags.
+QVariantList contactValues(const QString& token, const QString& name)
+{
+    return {token, name, QVariant(), token};
+}
+
 // The role a contact token asks for: its letter a, d, o or p; -1 for others.
 int roleOf(const QString& token)
 {
@@ -219,7 +226,7 @@ QString TZxAccountData::contactGroupAccount(int groupId, int role, const QString
     const auto it = contactGroups_.find(groupId);
     if (it == contactGroups_.end()) {
         code = 11;
-        addError(2, groupId, 11, {groupId});
+        addError(2, groupId, 11, {groupId, groupId});
         return {};
     }
     if (!it->second.account[size_t(role)].isEmpty()) return it->second.account[size_t(role)];
@@ -228,7 +235,7 @@ QString TZxAccountData::contactGroupAccount(int groupId, int role, const QString
         if (!g.analytic[size_t(role)].isEmpty()) return true;
         code = 3;
         clean = false;
-        addError(2, id, 3, {token, g.name});
+        addError(2, id, 3, contactValues(token, g.name));
         return false;
     };
     std::vector<std::pair<ContactGroup*, QString>> chain{{&it->second, it->second.analytic[size_t(role)]}};
@@ -237,7 +244,7 @@ QString TZxAccountData::contactGroupAccount(int groupId, int role, const QString
     if (parent > 0 && !contactGroups_.contains(parent)) {
         code = 11;
         clean = false;
-        addError(2, parent, 11, {parent});
+        addError(2, parent, 11, {parent, parent});
     }
     for (auto p = contactGroups_.find(parent); parent > 0 && p != contactGroups_.end();
          parent = p->second.parent, p = contactGroups_.find(parent)) {
@@ -279,7 +286,7 @@ void TZxAccountData::GetContactToken(const QString& token, int& code, QString& t
     if (role < 0) return;
     if (!contact.role[size_t(role)]) {
         code = 1;
-        addError(1, contactId, 1, {token, contact.shortName});
+        addError(1, contactId, 1, contactValues(token, contact.shortName));
         return;
     }
     if (t.startsWith(QLatin1Char('*'))) {
@@ -295,7 +302,7 @@ void TZxAccountData::GetContactToken(const QString& token, int& code, QString& t
         text = contact.account[size_t(role)];
         if (text.isEmpty()) {
             code = 2;
-            addError(1, contactId, 2, {token, contact.shortName});
+            addError(1, contactId, 2, contactValues(token, contact.shortName));
         }
     }
 }
