@@ -104,6 +104,44 @@ const std::map<int, std::vector<SetDesc>>& kindDescs()
           {6, 0, "WARTOSC_ZALICZKI:f WARTOSC_NETTO_ZALICZKI:f WARTOSC_VAT_ZALICZKI:f"},
           {7, 0, kNone},
           {8, 0, kPayments}}},
+        {7,
+         {{0, -1,
+           cat({"ID:i NUMER_DOKUMENTU:s KOD_DOKUMENTU:s ID_NABYWCY:i ID_AKWIZYTORA:i DATA_WYSTAWIENIA:d "
+                "DATA_SPRZEDAZY:d DATA_PLATNOSCI:d DATA_ZMIANY:d WARTOSC_BRUTO_ZALICZKI:f "
+                "KWOTA_VAT_W_ZALICZCE:f "
+                "WARTOSC_BRUTTO_ZAMOWIEN_PRZED:f WARTOSC_BRUTTO_ZAMOWIEN_PO:f ZNACZNIKI:s UWAGI:s",
+                kWarehouse})},
+          {1, 0,
+           "ID_ARTYKULU:i STAWKA_SPRZEDAZY_PRZED:f STAWKA_SPRZEDAZY_PO:f "
+           "WARTOSC_W_CENIE_SPRZEDAZY_BRUTTO_PRZED:f "
+           "WARTOSC_W_CENIE_SPRZEDAZY_BRUTTO_PO:f ZNACZNIKI:s UWAGI:s"},
+          {2, 0, kNone},
+          {3, 0, kNone},
+          {4, 0, kVat},
+          {5, 0, kNone},
+          {6, 0, kVat},
+          {7, 0, kVat},
+          {8, 0, kNone},
+          {9, 0, kNone},
+          {10, 0, kNone},
+          {11, 0, kPayments}}},
+        {12,
+         {{0, -1,
+           cat({"ID:i NUMER_DOKUMENTU:s NUMER_FAKTURY_DOSTAWCY:s KOD_DOKUMENTU:s KOD_WALUTY:s ID_DOSTAWCY:i "
+                "TRANSAKCJA_TROJSTRONNA:b DATA_WYSTAWIENIA:d DATA_ZAPLATY:d DATA_DOSTAWY:d "
+                "DATA_WYSTAWIENIA_FV_DOSTAWCY:d DATA_ZMIANY:d WARTOSC_NETTO:f KWOTA_VAT:f WARTOSC_BRUTTO:f "
+                "ZNACZNIKI:s UWAGI:s",
+                kWarehouse})},
+          {1, 0,
+           "ID_ARTYKULU:i WARTOSC_ZAKUPU_NETTO:f KWOTA_VAT_ZAKUPU:f WARTOSC_ZAKUPU_BRUTTO:f "
+           "WARTOSC_WALUTOWA:f "
+           "WAGA_NETTO:f ZNACZNIKI:s UWAGI:s"},
+          {2, 0,
+           "BEZ_VAT:b ROZRACHUNEK:b WARTOSC_ZAKUPU_NETTO:f KWOTA_VAT_ZAKUPU:f WARTOSC_ZAKUPU_BRUTTO:f "
+           "WARTOSC_WALUTOWA:f ZNACZNIKI:s UWAGI:s"},
+          {3, 0, kVat},
+          {4, 0, kNone},
+          {5, 0, kPayments}}},
         {11,
          {{0, -1,
            cat({"ID:i NUMER_DOKUMENTU:s KOD_DOKUMENTU:s STATUS:i DATA_WYSTAWIENIA:d DATA_WYKONANIA:d "

@@ -304,6 +304,58 @@ TEST_F(AccountDataTest, AdvanceIsApportionedOverTheOrderedItems)
     EXPECT_NEAR(net, 440.00, 1e-9);
 }
 
+// A correction of an advance invoice: minus the item's share of the advances
+// before, plus its share of the advances after, minus its share of this one.
+TEST_F(AccountDataTest, AdvanceCorrectionMovesTheItemsShares)
+{
+    fx->addDocument(7, {{QStringLiteral("WARTOSC_BRUTTO_ZAMOWIEN_PRZED"), 1000.0},
+                        {QStringLiteral("WARTOSC_BRUTTO_ZAMOWIEN_PO"), 1200.0},
+                        {QStringLiteral("WARTOSC_BRUTO_ZALICZKI"), 61.5},
+                        {QStringLiteral("KWOTA_VAT_W_ZALICZCE"), 11.5}});
+    fx->add(7, 1,
+            {{QStringLiteral("STAWKA_SPRZEDAZY_PRZED"), 23},
+             {QStringLiteral("STAWKA_SPRZEDAZY_PO"), 23},
+             {QStringLiteral("WARTOSC_W_CENIE_SPRZEDAZY_BRUTTO_PRZED"), 1000.0},
+             {QStringLiteral("WARTOSC_W_CENIE_SPRZEDAZY_BRUTTO_PO"), 1200.0}});
+    fx->add(7, 4, AccountDataFixture::vatRow(12, 23, 406.5, 93.5, 500, false));
+    fx->add(7, 6, AccountDataFixture::vatRow(12, 23, 487.8, 112.2, 600, false));
+    IZxAccountData& d = open(7);
+    EXPECT_EQ(d.GetDocType(), 17);
+    // -500 + 600 - 61.50 gross; -93.50 + 112.20 - 11.50 VAT; the net the difference.
+    EXPECT_EQ(itemAmounts(10), QList<double>{38.5});
+    EXPECT_EQ(itemAmounts(9), QList<double>{7.2});
+    EXPECT_EQ(itemAmounts(8), QList<double>{31.3});
+    EXPECT_EQ(d.GetAmount(0), -50); // 11.50 - 61.50
+}
+
+// WNT cost rows become items: a settled row with its values, a row of VAT
+// alone as a VAT item; a row neither settled nor with VAT is left out.
+TEST_F(AccountDataTest, WntCostRowsBecomeItems)
+{
+    fx->addDocument(12, {{QStringLiteral("NUMER_FAKTURY_DOSTAWCY"), QStringLiteral("WNT/1")}});
+    fx->add(12, 1,
+            {{QStringLiteral("WARTOSC_ZAKUPU_NETTO"), 1000.0},
+             {QStringLiteral("KWOTA_VAT_ZAKUPU"), 230.0},
+             {QStringLiteral("WARTOSC_ZAKUPU_BRUTTO"), 1230.0}});
+    const auto cost = [this](bool noVat, bool settled, double net, double vat) {
+        fx->add(12, 2,
+                {{QStringLiteral("BEZ_VAT"), noVat},
+                 {QStringLiteral("ROZRACHUNEK"), settled},
+                 {QStringLiteral("WARTOSC_ZAKUPU_NETTO"), net},
+                 {QStringLiteral("KWOTA_VAT_ZAKUPU"), vat},
+                 {QStringLiteral("WARTOSC_ZAKUPU_BRUTTO"), net + vat}});
+    };
+    cost(false, true, 100, 23);
+    cost(true, false, 50, 0);
+    cost(true, true, 40, 0);
+    cost(false, false, 0, 9.2);
+    IZxAccountData& d = open(12);
+    EXPECT_EQ(d.GetItemCount(), 1);
+    EXPECT_EQ(itemAmounts(17), (QList<double>{1000, 100, 40, 0}));
+    EXPECT_EQ(itemAmounts(18), (QList<double>{230, 23, 0, 9.2}));
+    EXPECT_EQ(itemAmounts(19), (QList<double>{1230, 123, 40, 9.2}));
+}
+
 TEST_F(AccountDataTest, TaxFreeRefundGetsAZeroRateRowOfMinusTheOthers)
 {
     const QString border = QStringLiteral("PRZEKROCZENIE_GRANICY");
