@@ -656,6 +656,8 @@ bool TZxAccountData::SelectSource(uint8_t kind)
     payments_ = sourceSet(info->payments);
     if (info->walk == Walk::Production) part_ = 0;
     ownEof_ = !header_ || header_->isEmpty();
+    // The preparations start from the first document.
+    if (header_ && info->prep != Prep::None) header_->first();
     switch (info->prep) {
     case Prep::None:
         break;

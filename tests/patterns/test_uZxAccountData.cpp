@@ -591,6 +591,55 @@ TEST_F(AccountDataTest, BracketedTokensAreReadInCapitals)
     EXPECT_EQ(token(QStringLiteral("[fa]")), (Token{0, QStringLiteral("010")}));
 }
 
+// Places of use climb to their topmost ancestor, which may go without an
+// analytic; accounting kinds may not.
+TEST_F(AccountDataTest, PlaceOfUseAndAccountingKindAccounts)
+{
+    const auto place = [this](int kind, int id, int parent, const char* analytic) {
+        fx->add(kind, 0,
+                {{QStringLiteral("ID"), id},
+                 {QStringLiteral("ID_RODZICA"), parent},
+                 {QStringLiteral("NAZWA"), QStringLiteral("M%1").arg(id)},
+                 {QStringLiteral("NR_ANALITYKI"), QString::fromLatin1(analytic)}});
+    };
+    place(25, 1, 0, "");
+    place(25, 2, 1, "20");
+    place(25, 3, 2, " 30 ");
+    place(25, 4, 2, "");
+    place(26, 1, 0, "");
+    place(26, 2, 1, "B");
+    fx->addDocument(20, {{QStringLiteral("NUMER"), QStringLiteral("MU/1")}});
+    const auto item = [this](int type, int placeId) {
+        fx->add(20, 1,
+                {{QStringLiteral("WYD_TYP"), type},
+                 {QStringLiteral("ID_MIEJSCA"), placeId},
+                 {QStringLiteral("ID_RODZAJU_KS"), 2}});
+    };
+    item(1, 3);
+    item(1, 4);
+    item(11, 1); // a change of the place of use: the new place is read from its event row
+    fx->add(20, 8, {{QStringLiteral("ID_NOWEGO_MIEJSCA"), 3}});
+    IZxAccountData& d = open(20);
+    const struct
+    {
+        int item;
+        QString token;
+        Token expected;
+    } cases[] = {
+        {0, QStringLiteral("[PMUZ]"), {0, QStringLiteral("20-30")}},
+        {0, QStringLiteral("[RKS]"), {23, QString()}},
+        {1, QStringLiteral("[MUZ]"), {24, QString()}},
+        {2, QStringLiteral("[MUZ]"), {0, QStringLiteral("20-30")}},
+        {2, QStringLiteral("[PMUZ]"), {24, QString()}},
+    };
+    for (const auto& c : cases) {
+        d.FirstItem();
+        for (int i = 0; i < c.item; ++i)
+            d.NextItem();
+        EXPECT_EQ(token(c.token), c.expected) << c.item << " " << c.token.toStdString();
+    }
+}
+
 TEST_F(AccountDataTest, TagTokens)
 {
     fx->add(92, 0,
