@@ -3,6 +3,7 @@
 
 #include "plugins/ZxAPI.h"
 
+#include "patterns/uZxAccountData.h"
 #include "patterns/uZxAccountPattern.h"
 #include "patterns/uZxAccountedDoc.h"
 #include "patterns/uZxExportImport.h"
@@ -12,4 +13,5 @@ void registerPatternsServices()
     AddZxRegistration(RegisterExportImportFactories);
     AddZxRegistration(RegisterAccountPatternFactories);
     SetPatternObjectMaker(INT_ZX_ACCOUNTED_DOC, NewAccountedDoc);
+    SetPatternObjectMaker(INT_ZX_ACCOUNT_DATA, NewAccountData);
 }
