@@ -1,3 +1,8 @@
 #include "patterns/windows/PatternsWindowServices.h"
 
-void registerPatternsWindowServices() {}
+#include "patterns/windows/uZxPatternViews.h"
+
+void registerPatternsWindowServices()
+{
+    RegisterPatternViewMakers();
+}
