@@ -196,6 +196,26 @@ TEST(PatternRules, VatRegisterTypesAndKinds)
     EXPECT_TRUE(VatKindChoices(QString()).isEmpty());
 }
 
+TEST(PatternRules, AmountTypeTextFollowsTheLevel)
+{
+    const struct
+    {
+        int code, scope;
+        const char* text;
+    } cases[] = {
+        {0, 0, "Netto sprzedaży"},
+        {0, 1, "różnica kwot netto dokumentu i sumy pozycji"},
+        {20, 2, "Kwota operacji"},
+        {6, 1, ""},
+        {56, 0, ""},
+        {-1, 0, ""},
+        {3, 5, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AmountTypeDisplayText(c.code, c.scope), QString::fromUtf8(c.text))
+            << c.code << " " << c.scope;
+}
+
 TEST(PatternRules, TextOperations)
 {
     const struct

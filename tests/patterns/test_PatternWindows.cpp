@@ -12,8 +12,10 @@
 #include "patterns/windows/uZxAccountPatternPositionEd.h"
 #include "patterns/windows/uZxAccountPatternRyczaltEd.h"
 #include "patterns/windows/uZxPatternVatEd.h"
+#include "patterns/windows/uZxPatternWindowHelpers.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/sys/Format.h"
 #include "platform/widgets/GridView.h"
 #include "plugins/ZxAPI.h"
 #include "support/TempDir.h"
@@ -22,6 +24,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -250,6 +253,87 @@ TEST_F(PatternWindowsTest, PositionEditorFollowsLevelSettlementAndTagsAndCancelD
     EXPECT_EQ(patterns.fieldByName(QStringLiteral("ID")).asInt(), id);
 }
 
+TEST_F(PatternWindowsTest, NothingToEditOrCopyIsSaidAndNoEditorOpens)
+{
+    addPattern(set.get(), 1, QStringLiteral("Sprzedaż"));
+    const struct
+    {
+        bool copy;
+        uint8_t kind;
+        QString text;
+    } cases[] = {
+        {false, 3, QStringLiteral("Brak danych do edycji.")},
+        {true, 4, QStringLiteral("Brak pozycji do powielenia.")},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        dialogs.answer(mrOk);
+        OpenPatternEditor(set.get(), nullptr, INT_ZX_ACCOUNT_PATTERN_POSITION_VIEW, c.copy, false, c.kind);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].request.text, c.text);
+        EXPECT_EQ(dialogs.messages()[0].request.caption, QStringLiteral("Informacja"));
+        EXPECT_TRUE(dialogs.dialogs().empty());
+    }
+}
+
+TEST_F(PatternWindowsTest, TagsLookupAddsOnlyNewTags)
+{
+    addPattern(set.get(), 1, QStringLiteral("Sprzedaż"));
+    QStringList asked;
+    set->SetOnGetTags([&asked](QString& text) {
+        asked << text;
+        text = QStringLiteral("b,C");
+    });
+    work<TZxAccountPatternPositionFrm>([&](TZxAccountPatternPositionFrm& w) {
+        EXPECT_TRUE(w.bbnGetTags->isVisible());
+        EXPECT_FALSE(w.bbnGetAccountWn->isVisible()); // no account lookup: no button
+        pick(w.dxdbieUseTagsParams, 2);
+        zotest::typeInto(w.dxedtUseTags, QStringLiteral("A,B"));
+        w.bbnGetTags->click();
+        EXPECT_EQ(w.dxedtUseTags->text(), QStringLiteral("A,B,C"));
+        w.btnCancel->click();
+    });
+    OpenPatternEditor(set.get(), nullptr, INT_ZX_ACCOUNT_PATTERN_POSITION_VIEW, false, true, 3);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("A,B")});
+}
+
+TEST_F(PatternWindowsTest, ClearingDocumentAmountsDropsSummaryRowsOfTheWorkingCopyOnly)
+{
+    addPattern(set.get(), 1, QStringLiteral("Sprzedaż"));
+    db::Dataset& patterns = *set->GetDataSet(2);
+    patterns.edit();
+    patterns.fieldByName(QStringLiteral("KSIEG_ROZNIC")).setAsBool(true);
+    patterns.fieldByName(QStringLiteral("SCALAJ_DEKRETY_ROZNIC")).setAsBool(true);
+    patterns.post();
+    for (const auto& [kind, scope] : {std::pair{3, 0}, {3, 1}, {5, 1}}) {
+        db::Dataset& rows = *set->GetDataSet(uint8_t(kind));
+        rows.append();
+        rows.fieldByName(QStringLiteral("ZAKRES_OBOWIAZYWANIA")).setAsInt(scope);
+        rows.fieldByName(QStringLiteral("AMOUNT_TYPE")).setAsInt(0);
+        rows.post();
+    }
+    ASSERT_EQ(set->SaveToFile(file, true), 0);
+    work<TZxAccountPatternFrm>([&](TZxAccountPatternFrm& w) {
+        // The grid names a summary position's amount by its difference kind.
+        const int amount = w.cxGvDekrety->columnByFieldName(QStringLiteral("AMOUNT_TYPE"))->index();
+        QStringList texts;
+        for (int row = 0; row < w.cxGvDekrety->rowCount(); ++row)
+            texts << w.cxGvDekrety->displayText(row, amount);
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Netto sprzedaży"),
+                                      QStringLiteral("różnica kwot netto dokumentu i sumy pozycji")}));
+        EXPECT_TRUE(w.cbxScalajDekretyRoznic->isEnabled());
+        w.dbeKSIEG_ROZNIC->click();
+        EXPECT_FALSE(w.cbxScalajDekretyRoznic->isEnabled());
+        EXPECT_FALSE(w.cbxScalajDekretyRoznic->isChecked());
+        EXPECT_EQ(column(w.Pattern(), 3, "ZAKRES_OBOWIAZYWANIA"), QStringList{QStringLiteral("0")});
+        EXPECT_TRUE(w.Pattern()->GetDataSet(5)->isEmpty());
+        w.btnCancel->click();
+    });
+    OpenPatternEditor(nullptr, set.get(), INT_ZX_ACCOUNT_PATTERN_VIEW, false, false, 2);
+    EXPECT_EQ(column(onDisk(file).get(), 3, "ZAKRES_OBOWIAZYWANIA").size(), 2);
+    EXPECT_EQ(column(onDisk(file).get(), 5, "ZAKRES_OBOWIAZYWANIA").size(), 1);
+}
+
 TEST_F(PatternWindowsTest, TaxBookRowNeedsItsColumn)
 {
     addPattern(set.get(), 4, QStringLiteral("Zakupy"));
@@ -394,6 +478,29 @@ TEST_F(PatternWindowsTest, ListDeletesAndImportAsksFirstAndKeepsTheReplacedFile)
     ASSERT_EQ(dialogs.messages().size(), 3u);
     EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Czy na pewno usunąć wskazany wzorzec?"));
     EXPECT_TRUE(dialogs.messages()[1].request.text.contains(backup));
+}
+
+TEST_F(PatternWindowsTest, ExchangeFormatsAndBoxesThatMoveTheFocus)
+{
+    const sys::FormatSettings before = sys::formatSettings();
+    SetStandardFormatSettings();
+    EXPECT_EQ(sys::formatDate(QDate(2024, 3, 15)), QStringLiteral("2024-03-15"));
+    EXPECT_EQ(sys::formatCurrency(-1234.5), QStringLiteral("-1 234,50 PLN"));
+    sys::setFormatSettings(before);
+
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    (void)first;
+    ASSERT_TRUE(zotest::showActive(&window));
+    dialogs.answer(mrOk);
+    ShowPatternError(QStringLiteral("Zły"), second);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(dialogs.messages().back().request.caption, QStringLiteral("Błąd"));
+    EXPECT_EQ(dialogs.messages().back().request.icon, services::MessageIcon::Error);
+    dialogs.answer(mrNo);
+    EXPECT_EQ(AskPatternQuestion(QStringLiteral("Czy?"), second, first), mrNo);
+    EXPECT_EQ(QApplication::focusWidget(), first);
 }
 
 } // namespace

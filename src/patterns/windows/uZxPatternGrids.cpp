@@ -18,14 +18,17 @@ void show(IZxAccountPattern* set, uint8_t kind, const char* field, const TZxChoi
     if (db::Field* f = ds->findField(QString::fromLatin1(field))) ShowFieldChoices(*f, choices);
 }
 
-// Amount types of positions, tax-book and lump-sum rows by their long names
-// (summary-level rows keep their number: the grid does not know the level).
-TZxChoices amountTypeNames()
+// Amount types by the row's level: difference kinds on the summary level.
+void showAmountTypes(IZxAccountPattern* set, uint8_t kind)
 {
-    TZxChoices out;
-    for (int t = 0; t < AmountTypeCount; ++t)
-        out.append({t, vocab(AmountTypes[t].name)});
-    return out;
+    db::Dataset* ds = set->GetDataSet(kind);
+    db::Field* field = ds && ds->isActive() ? ds->findField(QStringLiteral("AMOUNT_TYPE")) : nullptr;
+    if (!field) return;
+    field->onGetText = [](const db::Field& f, QString& text, bool) {
+        if (f.isNull()) return;
+        const db::Field* scope = f.dataset().findField(QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+        text = AmountTypeDisplayText(f.asInt(), scope && !scope->isNull() ? scope->asInt() : 0);
+    };
 }
 
 TZxChoices yesNo()
@@ -49,7 +52,7 @@ void ShowPatternFieldTexts(IZxAccountPattern* set)
         show(set, kind, "USE_TAGS_PARAM", TagConditionChoices());
         show(set, kind, "USE_FOR_CONTACT_TYPE", ContactTypeChoices());
         show(set, kind, "POS_TYPE", DocTypeChoices());
-        show(set, kind, "AMOUNT_TYPE", amountTypeNames());
+        showAmountTypes(set, kind);
     }
     show(set, 3, "ZAKRES_OBOWIAZYWANIA", ScopeItemChoices());
     show(set, 5, "ZAKRES_OBOWIAZYWANIA", ScopeItemChoices());

@@ -306,6 +306,14 @@ QString ConflictMessage(int docType, const QString& code)
         .arg(docTypeName(docType), code);
 }
 
+QString AmountTypeDisplayText(int code, int scope)
+{
+    if (scope == 1)
+        return code >= 0 && code < SummaryAmountCount ? vocab(SummaryAmounts[code].name) : QString();
+    if (scope != 0 && scope != 2) return QString();
+    return code >= 0 && code < AmountTypeCount ? vocab(AmountTypes[code].name) : QString();
+}
+
 // ---- texts -------------------------------------------------------------------------------------
 
 QStringList SplitCommaText(const QString& text)

@@ -130,6 +130,11 @@ int FindConflictingPattern(db::Dataset& patterns, int docType, int ownId, const 
 // The box text of a conflict.
 QString ConflictMessage(int docType, const QString& code);
 
+// The grid text of a row's AMOUNT_TYPE: on the summary level (scope 1) the
+// difference kind's name, else the amount type's; "" for a code outside the
+// level's range or an unknown level.
+QString AmountTypeDisplayText(int code, int scope);
+
 // ---- texts -------------------------------------------------------------------------------------
 
 // Comma text: items separated by commas, blanks also separating unquoted items,
