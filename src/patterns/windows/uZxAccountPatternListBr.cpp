@@ -60,7 +60,7 @@ TZxAccountPatternListFrm::TZxAccountPatternListFrm(QWidget* parent) : TfrmBrCxGr
 
     widgets::GridView* v = cxGvMain;
     v->addColumn(QStringLiteral("DESCRIPTION"), QStringLiteral("Nazwa"));
-    v->addColumn(QStringLiteral("DOC_TYPE"), QStringLiteral("Typ dokumentu"));
+    v->addColumn(QStringLiteral("DOC_TYPE"), QStringLiteral("Typ dokumentu"))->setAlignment(Qt::AlignLeft);
     v->addColumn(QStringLiteral("NUMERATION_TEMPLATE"), QStringLiteral("Kod dokumentu"));
     v->addColumn(QStringLiteral("DAYBOOK_SYMBOL"), QStringLiteral("Dziennik QZ"));
     v->addColumn(QStringLiteral("JOIN_SETTLE_FOR_CONTACT"), QStringLiteral("Łącz rozrachunki"));

@@ -76,8 +76,11 @@ widgets::GridView* NewPatternRowGrid(QWidget* parent, const QString& name, uint8
     grid->setGroupByBoxVisible(false);
     grid->setAllowGrouping(false);
     grid->setAllowFiltering(true);
+    // Codes show as texts: left, as texts are.
     auto col = [grid](const char* field, const char* caption) {
-        grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption));
+        widgets::GridViewColumn* column =
+            grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption));
+        if (qstrcmp(field, "STAWKA") != 0) column->setAlignment(Qt::AlignLeft);
     };
     const char* forAmounts = listCaptions ? "Znak kwoty" : "Dla kwot";
     const char* posType = listCaptions ? "Typ pozycji" : "Rodzaj pozycji";
