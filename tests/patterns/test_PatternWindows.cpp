@@ -399,9 +399,20 @@ TEST_F(PatternWindowsTest, VatRowOfAnIntraCommunityAcquisitionAsksForAKindOfItsR
     EXPECT_EQ(column(set.get(), 4, "AMOUNT_TYPE"), QStringList{QStringLiteral("54")});
 }
 
-TEST_F(PatternWindowsTest, PatternAddedFromTheListAndItsCopyRefusedAsADuplicate)
+TEST_F(PatternWindowsTest, ListAddsAPatternAndRefusesItsCopyAsADuplicate)
 {
     ASSERT_EQ(set->SaveToFile(file, true), 0);
+    work<TZxAccountPatternListFrm>([&](TZxAccountPatternListFrm& w) {
+        EXPECT_FALSE(w.acnClonePattern->isEnabled());
+        w.acnAdd->trigger();
+        EXPECT_EQ(w.cxGvMain->rowCount(), 1);
+        EXPECT_EQ(column(onDisk(file).get(), 2, "DESCRIPTION"), QStringList{QStringLiteral("Zakupy")});
+        EXPECT_EQ(column(onDisk(file).get(), 2, "DOC_TYPE"), QStringList{QStringLiteral("4")});
+        EXPECT_TRUE(w.acnClonePattern->isEnabled());
+        w.acnClonePattern->trigger();
+        EXPECT_EQ(w.cxGvMain->rowCount(), 1);
+        w.acnClose->trigger();
+    });
     work<TZxAccountPatternFrm>([&](TZxAccountPatternFrm& w) {
         zotest::typeInto(w.dxedtDescription, QStringLiteral("Zakupy"));
         w.ChooseDocType(4);
@@ -414,10 +425,6 @@ TEST_F(PatternWindowsTest, PatternAddedFromTheListAndItsCopyRefusedAsADuplicate)
         w.btnOK->click();
     });
     dialogs.answer(mrYes); // the type changes
-    OpenPatternEditor(nullptr, set.get(), INT_ZX_ACCOUNT_PATTERN_VIEW, false, true, 2);
-    EXPECT_EQ(column(onDisk(file).get(), 2, "DESCRIPTION"), QStringList{QStringLiteral("Zakupy")});
-    EXPECT_EQ(column(onDisk(file).get(), 2, "DOC_TYPE"), QStringList{QStringLiteral("4")});
-
     work<TZxAccountPatternFrm>([&](TZxAccountPatternFrm& w) {
         w.btnOK->click();
         EXPECT_TRUE(w.isVisible());
@@ -428,8 +435,9 @@ TEST_F(PatternWindowsTest, PatternAddedFromTheListAndItsCopyRefusedAsADuplicate)
     });
     dialogs.answer(mrOk);  // the duplicate
     dialogs.answer(mrYes); // the type changes
-    OpenPatternEditor(nullptr, set.get(), INT_ZX_ACCOUNT_PATTERN_VIEW, true, false, 2);
-    ASSERT_GE(dialogs.messages().size(), 2u);
+    const ZxPtr<IZxView> view = Supports<IZxView>(ZxAPI->GetInterface(INT_ZX_ACCOUNT_PATTERN_LIST_VIEW));
+    view->ShowViewModal(ZxPtr<IUnknown>(static_cast<IUnknown*>(set.get())));
+    ASSERT_EQ(dialogs.messages().size(), 3u);
     EXPECT_EQ(
         dialogs.messages()[1].request.text,
         QStringLiteral("Nie można zapisać wzorca. Istnieje już wzorzec dla dokumentu \"Faktura zakupu\" i "
