@@ -1,8 +1,10 @@
 #include "patterns/windows/PatternsWindowServices.h"
 
 #include "patterns/windows/uZxExportImportProgress.h"
+#include "patterns/windows/uZxPatternViews.h"
 
 void registerPatternsWindowServices()
 {
     RegisterExportImportProgressWindow();
+    RegisterPatternViewMakers();
 }

@@ -1,0 +1,170 @@
+// The posting-position editor.
+#include "patterns/windows/uZxAccountPatternPositionEd.h"
+
+#include "patterns/windows/uZxAccountPatternFunctions.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/widgets/LayoutControl.h"
+
+#include <QLabel>
+
+TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZxPatternRowFrm(3, parent)
+{
+    setObjectName(QStringLiteral("ZxAccountPatternPositionFrm"));
+    setWindowTitle(QStringLiteral("Pozycja wzorca księgowań"));
+    Label1->setText(QStringLiteral("Wzorzec dekretacji"));
+    helpContext = 219;
+    replaceUnofferedAmount_ = false;
+    settleDateMode_ = TZxSettleDateMode::Position;
+    acnResetSettings->setVisible(false);
+    sbnResetSettings->setVisible(false);
+    resize(480, 640);
+
+    ieZakres_obowiazywania =
+        AddChoice(dxLayoutControl1, QStringLiteral("ieZakres_obowiazywania"), QStringLiteral("Zastosuj do:"),
+                  QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+    ieZakres_obowiazywania->onUserChange = [this] {
+        scope_ = ieZakres_obowiazywania->shownValue().toInt();
+        ApplyScope();
+        FillAmountTypes(true);
+        LoadControls();
+    };
+
+    widgets::LayoutControl* accounts =
+        AddGroup(QStringLiteral("dxlcgKonta"), QStringLiteral("Konta księgowe"));
+    ieRodzajPozycji = AddChoice(accounts, QStringLiteral("ieRodzajPozycji"),
+                                QStringLiteral("Rodzaj pozycji:"), QStringLiteral("POS_TYPE"));
+    ieRodzajPozycji->onUserChange = [this] {
+        FillAmountTypes(true);
+        UpdateAmountName();
+    };
+    dxedtPosCode = AddEdit(accounts, QStringLiteral("dxedtPosCode"), QStringLiteral("Kod dokumentu pozycji:"),
+                           QStringLiteral("POS_CODE"));
+    QWidget* box = nullptr;
+    dxedtAccountWN = AddEdit(accounts, QStringLiteral("dxedtAccountWN"),
+                             QStringLiteral("Maska numeru konta WN:"), QStringLiteral("ACCOUNT_WN"), &box);
+    sbnAccountWNSymbols = new TZxSymbolButton(box, QStringLiteral("sbnAccountWNSymbols"), dxedtAccountWN);
+    box->layout()->addWidget(sbnAccountWNSymbols);
+    bbnGetAccountWn =
+        AddButton(box, QStringLiteral("bbnGetAccountWn"), QStringLiteral("Wybierz konto z planu kont"));
+    dxedtAccountMA = AddEdit(accounts, QStringLiteral("dxedtAccountMA"),
+                             QStringLiteral("Maska numeru konta MA:"), QStringLiteral("ACCOUNT_MA"), &box);
+    sbnAccountMASymbols = new TZxSymbolButton(box, QStringLiteral("sbnAccountMASymbols"), dxedtAccountMA);
+    box->layout()->addWidget(sbnAccountMASymbols);
+    bbnGetAccountMa =
+        AddButton(box, QStringLiteral("bbnGetAccountMa"), QStringLiteral("Wybierz konto z planu kont"));
+    QObject::connect(bbnGetAccountWn, &QToolButton::clicked, this, [this] { GetAccount(true); });
+    QObject::connect(bbnGetAccountMa, &QToolButton::clicked, this, [this] { GetAccount(false); });
+    cxdbieAmountType = AddChoice(accounts, QStringLiteral("cxdbieAmountType"), QStringLiteral("Typ kwoty:"),
+                                 QStringLiteral("AMOUNT_TYPE"));
+    cxdbieAmountType->onUserChange = [this] { UpdateAmountName(); };
+    dxedtAmountName = AddEdit(accounts, QStringLiteral("dxedtAmountName"), QStringLiteral("Nazwa kwoty:"),
+                              QStringLiteral("AMOUNT_NAME"));
+    cbxDekretWal = AddCheck(accounts, QStringLiteral("cbxDekretWal"), QStringLiteral("Dekret walutowy:"),
+                            QStringLiteral("DEKRET_WAL"));
+    cbxDekretWal->onUserChange = [this] { SetItemEnabled(ieCurrencySource, cbxDekretWal->isChecked()); };
+    ieCurrencySource = AddChoice(accounts, QStringLiteral("ieCurrencySource"),
+                                 QStringLiteral("Waluta według:"), QStringLiteral("CURRENCY_SOURCE"));
+    ieCurrencySource->setChoices(CurrencySourceChoices());
+    BuildDescription(accounts, QStringLiteral("dxedtOperationDesc"), QStringLiteral("Opis operacji:"),
+                     QStringLiteral("OPERATION_DESC"), DescriptionSymbols(true, false));
+    cbxRozbijPozycje = AddCheck(accounts, QStringLiteral("cbxRozbijPozycje"),
+                                QStringLiteral("Rozbij pozycje:"), QStringLiteral("ROZBIJ_POZYCJE"));
+
+    widgets::LayoutControl* settlement =
+        AddGroup(QStringLiteral("dxlcgRozrachunek"), QStringLiteral("Rozrachunek"));
+    BuildSettlement(settlement, QStringLiteral("Generuj dla konta:"), SettlementSideChoices());
+
+    widgets::LayoutControl* limits =
+        AddGroup(QStringLiteral("dxlcgOgraniczenia"), QStringLiteral("Ograniczenia"));
+    ieVatDateCondition = AddChoice(limits, QStringLiteral("ieVatDateCondition"),
+                                   QStringLiteral("Gdy data VAT:"), QStringLiteral("VAT_DATE_CONDITION"));
+    ieVatDateCondition->setChoices(VatDateConditionChoices(false));
+    ieContactType =
+        AddChoice(limits, QStringLiteral("ieContactType"), QStringLiteral("Jeżeli rodzaj kontaktu:"),
+                  QStringLiteral("USE_FOR_CONTACT_TYPE"));
+    ieContactType->setChoices(ContactTypeChoices());
+    ieUseWithAmount = AddChoice(limits, QStringLiteral("ieUseWithAmount"),
+                                QStringLiteral("Użyj pozycji dla kwot:"), QStringLiteral("USE_WITH_AMOUNT"));
+    ieUseWithAmount->setChoices(AmountSignChoices());
+    cbxChangeSign = AddCheck(limits, QStringLiteral("cbxChangeSign"), QStringLiteral(" Zmień znak kwoty"),
+                             QStringLiteral("CHANGE_SIGN"));
+    BuildTags();
+    FormCreate();
+}
+
+void TZxAccountPatternPositionFrm::FillScopes()
+{
+    bool postDifferences = false;
+    if (db::Dataset* patterns = DataSet(2); patterns && !patterns->isEmpty()) {
+        try {
+            postDifferences = patterns->fieldByName(QStringLiteral("KSIEG_ROZNIC")).asBool();
+        } catch (const std::exception&) {
+            postDifferences = false;
+        }
+    }
+    ieZakres_obowiazywania->setChoices(ScopeChoices(docType_, postDifferences));
+}
+
+void TZxAccountPatternPositionFrm::ApplyScope()
+{
+    if (scope_ == 1) {
+        if (cbxDekretWal->field()) cbxDekretWal->field()->setAsBool(false);
+        SetItemEnabled(cbxDekretWal, false);
+    } else {
+        SetItemEnabled(cbxDekretWal, true);
+    }
+    FillPositionKinds(scope_ == 0);
+    FillAmountTypes(false);
+    const TZxChoices tokens = MaskTokenChoices(docType_, scope_);
+    sbnAccountWNSymbols->setSymbols(tokens);
+    sbnAccountMASymbols->setSymbols(tokens);
+    UpdateAmountName();
+    UpdateSettlementState();
+    FillSettlementDates();
+}
+
+void TZxAccountPatternPositionFrm::UpdateVatDateCondition()
+{
+    db::Field* f = ieVatDateCondition->field();
+    const bool on = IsVatDocType(docType_);
+    SetItemEnabled(ieVatDateCondition, on);
+    if (!f) return;
+    if (!on || f->isNull()) f->setAsInt(0);
+}
+
+void TZxAccountPatternPositionFrm::GetAccount(bool wn)
+{
+    const TZxPatternLookup lookup = pattern_ ? pattern_->GetOnGetAccount() : nullptr;
+    if (!lookup) return;
+    TZxFieldEdit* edit = wn ? dxedtAccountWN : dxedtAccountMA;
+    QString text = edit->text();
+    lookup(text);
+    edit->store(text);
+}
+
+void TZxAccountPatternPositionFrm::Opening()
+{
+    db::Dataset* row = Row();
+    if (!row || !row->isActive()) return;
+    const db::Field& scope = row->fieldByName(QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+    scope_ = scope.isNull() ? 0 : scope.asInt();
+    FillScopes();
+    bbnGetTags->setVisible(bool(pattern_->GetOnGetTags()));
+    ApplyScope();
+    if (row->state() == db::Dataset::State::Insert) FillAmountTypes(true);
+    const bool accounts = bool(pattern_->GetOnGetAccount());
+    bbnGetAccountWn->setVisible(accounts);
+    bbnGetAccountMa->setVisible(accounts);
+    SetItemEnabled(ieCurrencySource, row->fieldByName(QStringLiteral("DEKRET_WAL")).asBool());
+    UpdateVatDateCondition();
+    UpdateTagsState();
+}
+
+TZxFinding TZxAccountPatternPositionFrm::Check()
+{
+    TZxRowState s = RowState();
+    s.accountWn = dxedtAccountWN->text();
+    s.accountMa = dxedtAccountMA->text();
+    return CheckPositionRow(s);
+}

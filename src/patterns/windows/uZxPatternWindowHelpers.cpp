@@ -1,0 +1,63 @@
+// Message boxes that move the focus, and the exchange format settings.
+#include "patterns/windows/uZxPatternWindowHelpers.h"
+
+#include "platform/sys/Format.h"
+#include "services/MessageBoxes.h"
+
+#include <QApplication>
+#include <QWidget>
+
+void FocusPatternControl(QWidget* control)
+{
+    if (control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowPatternError(const QString& Msg, QWidget* FocusCtrl)
+{
+    ShowMessageBox(Msg, SBlad(), MB_OK | MB_ICONERROR);
+    FocusPatternControl(FocusCtrl);
+}
+
+void ShowPatternWarning(const QString& Msg, QWidget* FocusCtrl)
+{
+    ShowMessageBox(Msg, SBlad(), MB_OK | MB_ICONWARNING);
+    FocusPatternControl(FocusCtrl);
+}
+
+void ShowPatternInfo(const QString& Msg, QWidget* FocusCtrl)
+{
+    ShowMessageBox(Msg, SInformacja(), MB_OK | MB_ICONINFORMATION);
+    FocusPatternControl(FocusCtrl);
+}
+
+int AskPatternQuestion(const QString& Msg, QWidget* YesCtrl, QWidget* NoCtrl)
+{
+    const int answer = ShowMessageBox(Msg, SPotwierdzenie(), MB_YESNO | MB_ICONQUESTION);
+    FocusPatternControl(answer == mrYes ? YesCtrl : NoCtrl);
+    return answer;
+}
+
+void SetStandardFormatSettings()
+{
+    // The program never reads the machine's regional settings: its own table is the start.
+    sys::FormatSettings s = sys::programFormatSettings();
+    s.currencyString = QStringLiteral("PLN");
+    s.currencyFormat = 3;
+    s.negCurrencyFormat = 8;
+    s.thousandSeparator = u' ';
+    s.decimalSeparator = u',';
+    s.currencyDecimals = 2;
+    s.dateSeparator = u'-';
+    s.shortDateFormat = QStringLiteral("yyyy-mm-dd");
+    s.longDateFormat = QStringLiteral("dd mmm yyyy");
+    s.timeSeparator = u':';
+    s.timeAMString = QStringLiteral("AM");
+    s.timePMString = QStringLiteral("PM");
+    s.shortTimeFormat = QStringLiteral("hh:mm:ss");
+    s.longTimeFormat = QStringLiteral("hh:mm:ss");
+    sys::setFormatSettings(s);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->update();
+}
