@@ -1,3 +1,11 @@
 #include "patterns/windows/PatternsWindowServices.h"
 
-void registerPatternsWindowServices() {}
+#include "patterns/uZxAccountPattern.h"
+#include "patterns/windows/uZxAccountMaker.h"
+#include "patterns/windows/uZxAccountedDocListBr.h"
+
+void registerPatternsWindowServices()
+{
+    SetPatternObjectMaker(INT_ZX_ACCOUNTED_DOC_LIST_VIEW, NewAccountedDocListView);
+    SetPatternObjectMaker(INT_ZX_ACCOUNT_MAKER, NewAccountMaker);
+}
