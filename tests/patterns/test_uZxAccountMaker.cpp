@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -282,6 +283,20 @@ TEST_F(AccountMakerTest, StopDuringAKindEndsTheRunQuietly)
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_TRUE(dialogs.dialogs().empty());
     EXPECT_EQ(progressWindow(), nullptr);
+}
+
+TEST_F(AccountMakerTest, FailedPostingReachesTheCallerAfterTheCleanUp)
+{
+    doc->onMakeAccounting = [](uint8_t kind) -> bool {
+        if (kind == 8) throw std::runtime_error("posting failed");
+        return true;
+    };
+    setFiles(outputFile, true);
+    EXPECT_THROW(maker->Run(), std::runtime_error);
+    EXPECT_EQ(doc->log, runLog({}, {4, 8}));
+    EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_FALSE(QFile::exists(outputFile));
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(AccountMakerTest, RunNeedsBothInputFiles)

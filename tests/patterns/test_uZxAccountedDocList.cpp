@@ -317,6 +317,12 @@ TEST_F(AccountedDocListTest, ViewPassesCaptionsAndFindsTheWindowsComponents)
     // Two requests, two windows.
     ZxPtr<IZxView> other;
     EXPECT_NE(newList(other), form);
+    // Shown on its own, "Zamknij" closes the list.
+    ZxPtr<AccountedDocFake> doc = docOf(1);
+    view->ShowView(ZxPtr<IUnknown>(static_cast<IZxAccountedDoc*>(doc.get())));
+    ASSERT_TRUE(view->IsVisible());
+    form->acnClose->trigger();
+    EXPECT_FALSE(view->IsVisible());
 }
 
 } // namespace

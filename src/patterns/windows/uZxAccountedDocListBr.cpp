@@ -442,6 +442,15 @@ bool TZxAccountedDocListFrm::FormCloseQuery()
 
 // ---- actions -----------------------------------------------------------------------------------
 
+void TZxAccountedDocListFrm::acnCloseExecute()
+{
+    if (!isShowingModal() && !OnGetController && !IsDocked()) {
+        close();
+        return;
+    }
+    TfrmBrCxGrid::acnCloseExecute();
+}
+
 void TZxAccountedDocListFrm::acnSaveToFileExecute()
 {
     if (!AccountedDoc) return;

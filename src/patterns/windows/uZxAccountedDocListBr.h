@@ -90,6 +90,8 @@ protected:
     void FormShow() override;
     void acnDeleteExecute() override;
     void acnRefreshDataExecute() override {}
+    // Shown on its own and hosted by nobody, the list closes itself.
+    void acnCloseExecute() override;
 
 private:
     bool FormCloseQuery();
