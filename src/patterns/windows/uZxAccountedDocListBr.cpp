@@ -201,13 +201,16 @@ TZxAccountedDocListFrm::TZxAccountedDocListFrm(QWidget* parent) : TfrmBrCxGrid(p
     column(cxGvVAT, "TYP_REJ", QStringLiteral("Typ rejestru"));
     column(cxGvVAT, "NAZWA_REJ", QStringLiteral("Nazwa rejestru"));
     column(cxGvVAT, "DATA_VAT", QStringLiteral("Data VAT"), GridEditorKind::Date);
-    column(cxGvVAT, "TYP_ZAKUPU", QStringLiteral("Typ zakupu"));
-    column(cxGvVAT, "TYP_SPRZEDAZY", S(u"Typ sprzedaży"));
+    column(cxGvVAT, "TYP_ZAKUPU", QStringLiteral("Typ zakupu"), GridEditorKind::Text);
+    column(cxGvVAT, "TYP_SPRZEDAZY", S(u"Typ sprzedaży"), GridEditorKind::Text);
     cxGvVATPos = addDetailGrid(splVAT, QStringLiteral("cxGvVATPos"), dsePosVat);
     column(cxGvVATPos, "ID_STAWKI", QStringLiteral("Nazwa"), GridEditorKind::Text);
     column(cxGvVATPos, "KWOTA_NETTO", QStringLiteral("Kwota netto"), GridEditorKind::Currency);
     centre(column(cxGvVATPos, "WARTOSC_STAWKI", S(u"Wartość"), GridEditorKind::Text));
     column(cxGvVATPos, "KWOTA_VAT", QStringLiteral("Kwota VAT"), GridEditorKind::Currency);
+    splVAT->setStretchFactor(0, 1);
+    splVAT->setStretchFactor(1, 1);
+    splVAT->setSizes({100, 100});
 
     tbsRozrachunki = tab(QStringLiteral("tbsRozrachunki"), QStringLiteral(" Rozrachunki "));
     cxGvRozrach = addDetailGrid(tbsRozrachunki, QStringLiteral("cxGvRozrach"), dseRozrachunki);
