@@ -76,7 +76,7 @@ TEST(AccountReport, ServedNewPerRequestBesideThePatternSet)
     ASSERT_TRUE(a && b);
     EXPECT_NE(a.get(), b.get());
     EXPECT_TRUE(Supports<IZxAccountPattern>(ZxAPI->GetInterface(INT_ZX_ACCOUNT_PATTERN)));
-    EXPECT_FALSE(ZxAPI->GetInterface(INT_ZX_ACCOUNT_MAKER)); // comes with the posting run
+    EXPECT_TRUE(Supports<IZxAccountMaker>(ZxAPI->GetInterface(INT_ZX_ACCOUNT_MAKER))); // the windows serve it
     UnregisterAccountPatternFactories();
     FinalizeZxAPI();
 }
