@@ -538,125 +538,21 @@ void TZxAccountedDocListFrm::acnDeleteExecute()
 
 // ---- the view ----------------------------------------------------------------------------------
 
-TZxAccountedDocListView::TZxAccountedDocListView() : form_(new TZxAccountedDocListFrm) {}
-
-TZxAccountedDocListView::~TZxAccountedDocListView()
+void TZxAccountedDocListFrm::BindData(IZxAccountedDoc* doc, bool modal)
 {
-    if (!form_) return;
-    // A window shown on its own lives on until the user closes it; any other goes now.
-    if (form_->isVisible() && !form_->isShowingModal())
-        form_->setAttribute(Qt::WA_DeleteOnClose);
-    else
-        form_->deleteLater();
+    AccountedDoc = ZxPtr<IZxAccountedDoc>(doc);
+    SetupLookups();
+    BindDataSets(modal);
 }
 
-bool TZxAccountedDocListView::GetOwnInterface(const QUuid& iid, void** obj)
+void TZxAccountedDocListFrm::UnbindData()
 {
-    if (iid == IZxView::IID) {
-        *obj = static_cast<IZxView*>(this);
-        return true;
-    }
-    return TZxAggregObject::GetOwnInterface(iid, obj);
-}
-
-void TZxAccountedDocListView::CloseView()
-{
-    if (form_) form_->close();
-}
-
-ZxPtr<IUnknown> TZxAccountedDocListView::GetData()
-{
-    return ZxPtr<IUnknown>(data_.get());
-}
-
-QWidget* TZxAccountedDocListView::GetForm()
-{
-    return form_;
-}
-
-QObject* TZxAccountedDocListView::FindComponent(const QString& name)
-{
-    return form_ ? form_->FindControl(name) : nullptr;
-}
-
-ZxPtr<IUnknown> TZxAccountedDocListView::GetViewData()
-{
-    return form_ ? form_->GetViewData() : ZxPtr<IUnknown>();
-}
-
-void TZxAccountedDocListView::HideView()
-{
-    if (form_) form_->hide();
-}
-
-bool TZxAccountedDocListView::IsVisible()
-{
-    return form_ && form_->isVisible();
-}
-
-void TZxAccountedDocListView::SetCaption(const QString& caption)
-{
-    if (form_) form_->setWindowTitle(caption);
-}
-
-void TZxAccountedDocListView::SetTitle(const QString& title)
-{
-    if (form_) form_->Label1->setText(title);
-}
-
-void TZxAccountedDocListView::SetControlsState(const QStringList& names, const QList<uint8_t>& states)
-{
-    if (form_) form_->SetControlsState(names, states);
-}
-
-void TZxAccountedDocListView::SetMode(uint8_t mode)
-{
-    if (form_) form_->SetConfirmReset(mode != 0);
-}
-
-void TZxAccountedDocListView::bind(const ZxPtr<IUnknown>& data, bool withBooks)
-{
-    if (!data) return;
-    data_ = Supports<IZxAccountedDoc>(data);
-    form_->AccountedDoc = data_;
-    if (!data_) return;
-    form_->SetupLookups();
-    form_->BindDataSets(withBooks);
-}
-
-void TZxAccountedDocListView::ShowView(const ZxPtr<IUnknown>& data)
-{
-    if (!form_) return;
-    bind(data, false);
-    if (QWidget* parent = form_->parentWidget()) form_->setGeometry(parent->rect());
-    form_->show();
-}
-
-int TZxAccountedDocListView::ShowViewModal(const ZxPtr<IUnknown>& data)
-{
-    if (!form_) return -1;
-    bind(data, true);
-    const int result = form_->showModal();
-    if (form_ && data) {
-        // The caller keeps the document; the window lets go of it and its data sets.
-        form_->UnbindDataSets();
-        form_->AccountedDoc.reset();
-    }
-    if (data) data_.reset();
-    return result;
-}
-
-void TZxAccountedDocListView::RefreshData()
-{
-    if (form_) form_->RefreshData();
-}
-
-void TZxAccountedDocListView::KeyDown(int& key, Qt::KeyboardModifiers shift)
-{
-    if (form_) form_->HandleKeyDown(key, shift);
+    // The caller keeps the document; the window lets go of it and its data sets.
+    UnbindDataSets();
+    AccountedDoc.reset();
 }
 
 ZxPtr<IUnknown> NewAccountedDocListView()
 {
-    return ZxPtr<IUnknown>(static_cast<IZxView*>(new TZxAccountedDocListView));
+    return ZxPtr<IUnknown>(static_cast<IZxView*>(new TZxAccountedDocListView(new TZxAccountedDocListFrm)));
 }

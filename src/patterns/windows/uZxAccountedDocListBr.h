@@ -6,13 +6,11 @@
 // A modal close that confirms writes the selection back into the accounted
 // document, which is how the import of posted documents learns the user's choice.
 //
-// TZxAccountedDocListView hands the window out as an IZxView: it owns the
-// window, binds it to the accounted document it is shown for and passes the
-// view calls on to it.
+// Its view is the patterns' view template over this window.
 #pragma once
 
 #include "patterns/uZxAccountPatternIntf.h"
-#include "plugins/ZxAggregObject.h"
+#include "patterns/windows/ZxPatternView.h"
 #include "ui/brCxGrid.h"
 
 #include <QHash>
@@ -83,8 +81,10 @@ public:
     void UnbindDataSets();
 
     void AfterDataShown() override;
-    // The window's key handling for keys a view passes on.
-    void HandleKeyDown(int& Key, Qt::KeyboardModifiers Shift) { FormKeyDown(Key, Shift); }
+    // What its view calls: a modal list also shows the tax book and the lump sum.
+    void BindData(IZxAccountedDoc* doc, bool modal);
+    void UnbindData();
+    void ViewKeyDown(int& Key, Qt::KeyboardModifiers Shift) { FormKeyDown(Key, Shift); }
 
 protected:
     void FormShow() override;
@@ -110,43 +110,7 @@ private:
     QHash<QString, QString> typSprzedazyItems_;
 };
 
-class TZxAccountedDocListView : public TZxAggregObject, public IZxView
-{
-public:
-    TZxAccountedDocListView();
-    ~TZxAccountedDocListView() override;
-
-    void CloseView() override;
-    void Reserved() override {}
-    ZxPtr<IUnknown> GetData() override;
-    QWidget* GetForm() override;
-    QObject* FindComponent(const QString& name) override;
-    ZxPtr<IUnknown> GetViewData() override;
-    void HideView() override;
-    bool IsVisible() override;
-    void Refresh() override {}
-    void SetCaption(const QString& caption) override;
-    void SetTitle(const QString& title) override;
-    void SetControlsState(const QStringList& names, const QList<uint8_t>& states) override;
-    void SetMode(uint8_t mode) override;
-    void ShowView(const ZxPtr<IUnknown>& data) override;
-    int ShowViewModal(const ZxPtr<IUnknown>& data) override;
-    void RefreshData() override;
-    QString GetViewName() override { return viewName_; }
-    void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
-
-    TZxAccountedDocListFrm* Form() const { return form_; }
-
-protected:
-    bool GetOwnInterface(const QUuid& iid, void** obj) override;
-
-private:
-    void bind(const ZxPtr<IUnknown>& data, bool withBooks);
-
-    QPointer<TZxAccountedDocListFrm> form_;
-    ZxPtr<IZxAccountedDoc> data_;
-    QString viewName_; // nothing sets it
-};
+using TZxAccountedDocListView = TZxPatternView<TZxAccountedDocListFrm, IZxAccountedDoc>;
 
 // The object behind INT_ZX_ACCOUNTED_DOC_LIST_VIEW.
 ZxPtr<IUnknown> NewAccountedDocListView();
