@@ -145,8 +145,7 @@ const QList<DMStatement>& TDMG::Statements()
         {QStringLiteral("qryUdzialyUzk"),
          QStringLiteral("select * from D00009QZ order by IDWLASCICIELA, IDZRODLA, ROK, MIES_START")},
         {QStringLiteral("qryPIT5L"),
-         QStringLiteral("select IDWLASCICIELA, ROKID, MIESIACID, POZ_4, (POZ_41 + POZ_42) as KWOTA from "
-                        "D00018QZ where (IDWLASCICIELA=:IDWLASC) order by ROKID desc, MIESIACID desc")},
+         pit5Part("D00018QZ", "(POZ_41 + POZ_42)") + QStringLiteral(" order by ROKID desc, MIESIACID desc")},
         {QStringLiteral("qryUdzialowcyPIT5L"), QStringLiteral("select * from D00008QZ where DEKLARACJA=1")},
         {QStringLiteral("qryPIT5Check"),
          QStringLiteral("select ROKID, count(*) as ILE from D00017QZ where (ROKID=:ROKID) and "
