@@ -142,9 +142,11 @@ void paintItems(QPainter& painter, const std::vector<PageItem>& items, double do
 // grows past it, its finished pages go to a page file. 0 keeps every page in memory.
 int pagesKeptInMemory();
 void setPagesKeptInMemory(int pages);
-// The folder of the page files: the program's temporary folder (by default the
-// user's cache folder, sys::cacheDir()). A page file is removed from the folder as
-// soon as it is made and lives only as long as its pages.
+// The folder of the page files: the program's temporary folder, set at start-up;
+// until then (and after an empty one) the user's cache folder, sys::cacheDir(),
+// made when missing. A folder that was set and no longer exists keeps the pages in
+// memory. A page file is removed from the folder as soon as it is made and lives
+// only as long as its pages.
 QString pageFileFolder();
 void setPageFileFolder(const QString& folder);
 

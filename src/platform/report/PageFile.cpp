@@ -10,6 +10,7 @@
 #include "platform/sys/Permissions.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <cerrno>
@@ -135,8 +136,12 @@ void setPageFileFolder(const QString& folder)
 
 std::shared_ptr<PageFile> PageFile::create()
 {
+    // The user's cache folder is made when missing; a folder the program named is
+    // its temporary folder, which it made itself: when that one has gone (removed
+    // with a test's suite, say), nothing is made in its place.
     const QString folder = pageFileFolder();
-    if (folder.isEmpty() || !sys::makePath(folder)) return nullptr;
+    const bool ready = folderSetting().isEmpty() ? sys::makePath(folder) : QFileInfo(folder).isDir();
+    if (folder.isEmpty() || !ready) return nullptr;
     QByteArray name = QFile::encodeName(folder + QStringLiteral("/zoqrp-XXXXXX"));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;

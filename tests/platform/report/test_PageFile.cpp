@@ -96,7 +96,7 @@ Outputs outputsOf(const PageStore& store, const QString& folder)
 TEST(PageFile, ALongReportInAPageFileShowsAndExportsWhatOneInMemoryDoes)
 {
     zotest::TempDir dir;
-    const QString pageFolder = dir.path() + QStringLiteral("/tmp");
+    const QString pageFolder = dir.path();
     auto data = rptest::rows(400);
     Outputs inMemory;
     {
@@ -144,7 +144,8 @@ TEST(PageFile, ALongReportInAPageFileShowsAndExportsWhatOneInMemoryDoes)
 TEST(PageFile, LivesAsLongAsItsPagesAndIsNeverLeftInTheFolder)
 {
     zotest::TempDir dir;
-    const QString pageFolder = dir.path() + QStringLiteral("/tmp/strony"); // made when first needed
+    const QString pageFolder = dir.path() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(pageFolder));
     rptest::PageFileSettings twoInMemory(2, pageFolder);
     auto data = rptest::rows(400);
     std::shared_ptr<const PageStore> shown;
@@ -152,7 +153,6 @@ TEST(PageFile, LivesAsLongAsItsPagesAndIsNeverLeftInTheFolder)
         LongReport lr(data.get());
         lr.r.prepare();
         EXPECT_EQ(rptest::openFilesIn(pageFolder), 1);
-        EXPECT_TRUE(QDir(pageFolder).exists());
         EXPECT_TRUE(QDir(pageFolder).isEmpty());
         lr.r.prepare(); // the new pages in a file of their own, the old file closed
         EXPECT_EQ(rptest::openFilesIn(pageFolder), 1);
@@ -167,11 +167,9 @@ TEST(PageFile, LivesAsLongAsItsPagesAndIsNeverLeftInTheFolder)
 
 TEST(PageFile, WithoutAFolderForThePageFileThePagesStayInMemory)
 {
+    // The program's temporary folder has gone.
     zotest::TempDir dir;
-    QFile blocker(dir.path() + QStringLiteral("/plik"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    rptest::PageFileSettings twoInMemory(2, blocker.fileName() + QStringLiteral("/strony"));
+    rptest::PageFileSettings twoInMemory(2, dir.path() + QStringLiteral("/usuniety"));
     auto data = rptest::rows(400);
     LongReport lr(data.get());
     lr.r.prepare();
