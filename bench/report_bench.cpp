@@ -1,12 +1,14 @@
 // Speed and memory of the report engine on a long list: a report of 1 000 pages of
 // 50 rows from a memory table is generated, then written as PDF. The plain walk
 // over the same table reading the same fields is measured in the same run as the
-// baseline of the generation. Peak memory is the process's (getrusage).
+// baseline of the generation. Pages past the few kept in memory go to a page file
+// in the bench's temporary folder. Peak memory is the process's (getrusage).
 //
 //   build/bench/report_bench [--pages N] [google benchmark flags]
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/Export.h"
+#include "platform/report/Page.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
@@ -160,6 +162,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     g_folder = dir.path();
+    report::setPageFileFolder(g_folder);
     std::printf("Preparing %d rows...\n", g_pages * kRowsPerPage);
     makeData();
     std::printf("peak memory with the table: %.0f MB\n", peakRssMb());

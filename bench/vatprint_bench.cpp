@@ -4,7 +4,8 @@
 // rows of each entry read as the list moves. The baseline, measured in the same
 // run, is the plain walk of the same rows as the report bench has it: every
 // entry with its rate rows read, the printed fields' texts taken and the amounts
-// formatted. Then the pages are written as PDF. Peak memory is the process's.
+// formatted. Then the pages are written as PDF. The pages past the few kept in
+// memory are in a page file in the bench's folder. Peak memory is the process's.
 //
 //   build/bench/vatprint_bench [google benchmark flags]
 //   ZO_BENCH_VAT=10000 build/bench/vatprint_bench     (a quick run)
@@ -14,6 +15,7 @@
 #include "documents/repVatRejestr.h"
 #include "platform/db/Field.h"
 #include "platform/report/Export.h"
+#include "platform/report/Page.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
 
@@ -156,6 +158,7 @@ int main(int argc, char** argv)
     try {
         Session session;
         g_folder = session.folder();
+        report::setPageFileFolder(g_folder);
         makeData(session.ours());
         resetPeakRss();
         std::printf("peak memory after the data: %.0f MB\n", peakRssKb() / 1024.0);

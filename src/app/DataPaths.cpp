@@ -17,6 +17,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
+#include "platform/report/Page.h"
 #include "platform/sys/Paths.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
@@ -135,6 +136,8 @@ bool ReadDataPaths()
     NetDir = ZoRegistry ? ZoRegistry->GetEntry(mQZ, ekNetFileDir) : QString();
     DataDir = ZoRegistry ? ZoRegistry->GetEntry(mQZ, ekRootPath) : QString();
     BaseDir = ZoRegistry ? ZoRegistry->GetTempDir() : QString();
+    // Long printouts keep their pages in the temporary folder.
+    report::setPageFileFolder(QDir::isAbsolutePath(BaseDir) ? BaseDir : QString());
     if (!BaseDir.isEmpty() && QDir::isAbsolutePath(BaseDir)) {
         const QString area = BaseDir + QStringLiteral("/QZ");
         if (!QFileInfo(area).isSymLink()) {

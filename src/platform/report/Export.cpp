@@ -7,7 +7,6 @@
 
 #include "platform/report/TextMetrics.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -57,12 +56,29 @@ constexpr double kTextColumnMm = 2.0;      // mm of paper to one character of pl
     throw std::runtime_error(cannotWriteText(path, reason).toStdString());
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+// A file written part by part (a page at a time) under a temporary name, put into
+// place by commit().
+class OutFile
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit()) cannotWrite(path, file.errorString());
-}
+public:
+    explicit OutFile(const QString& path) : path_(path), file_(path)
+    {
+        if (!file_.open(QIODevice::WriteOnly)) cannotWrite(path_, file_.errorString());
+    }
+    void write(const QByteArray& bytes)
+    {
+        if (file_.write(bytes) != bytes.size()) cannotWrite(path_, file_.errorString());
+    }
+    QIODevice& device() { return file_; }
+    void commit()
+    {
+        if (!file_.commit()) cannotWrite(path_, file_.errorString());
+    }
+
+private:
+    QString path_;
+    QSaveFile file_;
+};
 
 struct Placed
 {
@@ -73,10 +89,10 @@ struct Placed
 // The text items of a page as lines of print, top to bottom, each left to right.
 // Empty texts count where a line has other texts (a blank amount keeps its column
 // in CSV and tables); a line of nothing but empty texts is no line.
-std::vector<std::vector<const PageItem*>> lineItems(const Page& page, bool withEmpty)
+std::vector<std::vector<const PageItem*>> lineItems(const std::vector<PageItem>& items, bool withEmpty)
 {
     std::vector<Placed> texts;
-    for (const PageItem& item : page.items())
+    for (const PageItem& item : items)
         if (item.kind == PageItem::Kind::Text && (withEmpty || !item.text.isEmpty()))
             texts.push_back({&item, item.rect.top() + ascentMm(item.font)});
     std::stable_sort(texts.begin(), texts.end(),
@@ -91,7 +107,8 @@ std::vector<std::vector<const PageItem*>> lineItems(const Page& page, bool withE
         lines.back().push_back(p.item);
     }
     std::erase_if(lines, [](const std::vector<const PageItem*>& line) {
-        return std::all_of(line.begin(), line.end(), [](const PageItem* item) { return item->text.isEmpty(); });
+        return std::all_of(line.begin(), line.end(),
+                           [](const PageItem* item) { return item->text.isEmpty(); });
     });
     for (auto& line : lines)
         std::stable_sort(line.begin(), line.end(), [](const PageItem* a, const PageItem* b) {
@@ -109,25 +126,27 @@ QString csvField(const QString& text, QChar separator)
     return u'"' + quoted + u'"';
 }
 
-QByteArray csv(const PageStore& store, QChar separator)
+void csv(const PageStore& store, QChar separator, OutFile& file)
 {
-    QString out;
-    for (const Page& page : store.pages)
+    for (const Page& page : store.pages) {
+        QString out;
         for (const QStringList& line : pageLines(page)) {
             QStringList fields;
             for (const QString& text : line)
                 fields << csvField(text, separator);
             out += fields.join(separator) + QStringLiteral("\r\n");
         }
-    return out.toUtf8();
+        file.write(out.toUtf8());
+    }
 }
 
-QByteArray html(const PageStore& store)
+void html(const PageStore& store, OutFile& file)
 {
-    QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
-                  store.title.toHtmlEscaped() + QStringLiteral("</title>\n</head>\n<body>\n");
+    file.write((QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+                store.title.toHtmlEscaped() + QStringLiteral("</title>\n</head>\n<body>\n"))
+                   .toUtf8());
     for (const Page& page : store.pages) {
-        out += QStringLiteral("<table>\n");
+        QString out = QStringLiteral("<table>\n");
         for (const QStringList& line : pageLines(page)) {
             out += QStringLiteral("<tr>");
             for (const QString& text : line) {
@@ -138,9 +157,9 @@ QByteArray html(const PageStore& store)
             out += QStringLiteral("</tr>\n");
         }
         out += QStringLiteral("</table>\n<hr>\n");
+        file.write(out.toUtf8());
     }
-    out += QStringLiteral("</body>\n</html>\n");
-    return out.toUtf8();
+    file.write(QByteArrayLiteral("</body>\n</html>\n"));
 }
 
 QString oneLine(QString text)
@@ -151,21 +170,22 @@ QString oneLine(QString text)
     return text;
 }
 
-QByteArray plainText(const PageStore& store)
+void plainText(const PageStore& store, OutFile& file)
 {
     // Columns count from the leftmost text of the whole report, so that the
     // margin does not become a run of blanks.
     double left = 1e9;
     for (const Page& page : store.pages)
-        for (const PageItem& item : page.items())
+        for (const PageItem& item : PageItems(page))
             if (item.kind == PageItem::Kind::Text && !item.text.isEmpty())
                 left = std::min(left, item.rect.left());
-    QString out;
     bool firstPage = true;
     for (const Page& page : store.pages) {
+        QString out;
         if (!firstPage) out += u'\f';
         firstPage = false;
-        for (const auto& line : lineItems(page, false)) {
+        const PageItems items(page);
+        for (const auto& line : lineItems(*items, false)) {
             QString row;
             for (const PageItem* item : line) {
                 const QString text = oneLine(item->text);
@@ -189,18 +209,18 @@ QByteArray plainText(const PageStore& store)
             }
             out += row + u'\n';
         }
+        file.write(out.toUtf8());
     }
-    return out.toUtf8();
 }
 
-
-QByteArray rtf(const PageStore& store)
+void rtf(const PageStore& store, OutFile& file)
 {
-    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1\n"
+    file.write(QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1\n"
                                  "{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}\n"
-                                 "\\f0\\fs18\n");
+                                 "\\f0\\fs18\n"));
     bool firstPage = true;
     for (const Page& page : store.pages) {
+        QString out;
         if (!firstPage) out += QStringLiteral("\\page\n");
         firstPage = false;
         for (const QStringList& line : pageLines(page)) {
@@ -209,9 +229,9 @@ QByteArray rtf(const PageStore& store)
                 cells << rtfEscaped(text);
             out += cells.join(QStringLiteral("\\tab ")) + QStringLiteral("\\par\n");
         }
+        file.write(out.toLatin1()); // every character above was written as ASCII
     }
-    out += QStringLiteral("}\n");
-    return out.toLatin1(); // every character above was written as ASCII
+    file.write(QByteArrayLiteral("}\n"));
 }
 
 QPageLayout layoutFor(const Page& page)
@@ -240,7 +260,8 @@ const std::vector<ExportFilter>& exportFilters()
 QList<QStringList> pageLines(const Page& page)
 {
     QList<QStringList> out;
-    for (const auto& line : lineItems(page, true)) {
+    const PageItems items(page);
+    for (const auto& line : lineItems(*items, true)) {
         QStringList texts;
         for (const PageItem* item : line)
             texts << item->text;
@@ -251,23 +272,28 @@ QList<QStringList> pageLines(const Page& page)
 
 void exportPages(const PageStore& store, ExportFormat format, const QString& path, QChar csvSeparator)
 {
+    if (format == ExportFormat::Pdf) {
+        writePdf(store, path);
+        return;
+    }
+    OutFile file(path);
     switch (format) {
     case ExportFormat::Csv:
-        writeFile(path, csv(store, csvSeparator));
+        csv(store, csvSeparator, file);
         break;
     case ExportFormat::Html:
-        writeFile(path, html(store));
+        html(store, file);
         break;
     case ExportFormat::Text:
-        writeFile(path, plainText(store));
+        plainText(store, file);
         break;
     case ExportFormat::Rtf:
-        writeFile(path, rtf(store));
+        rtf(store, file);
         break;
     case ExportFormat::Pdf:
-        writePdf(store, path);
         break;
     }
+    file.commit();
 }
 
 QString cannotWriteText(const QString& path, const QString& reason)
@@ -285,13 +311,11 @@ void writePdf(const PageStore& store, const QString& path, int firstPage, int la
     constexpr int kDpi = 300;
     const int first = std::max(1, firstPage);
     const int last = lastPage <= 0 ? store.pageCount() : std::min(lastPage, store.pageCount());
-    // The document is made in memory (a few kB a page) and written at once: the PDF
-    // engine's many small writes cost more on a file than the whole document.
-    QByteArray bytes;
+    // Written as the pages are painted: the PDF engine finishes each page's stream
+    // at the next page, so a long printout never lies whole in memory.
+    OutFile file(path);
     {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&file.device());
         writer.setResolution(kDpi);
         writer.setTitle(store.title);
         writer.setCreator(QStringLiteral("zomuqz"));
@@ -305,11 +329,13 @@ void writePdf(const PageStore& store, const QString& path, int firstPage, int la
                 if (!layout.isEquivalentTo(writer.pageLayout())) writer.setPageLayout(layout);
                 writer.newPage();
             }
-            page.paint(painter, kDpi / 25.4);
+            // A page file that cannot be read fails the export, not a blank page.
+            const PageItems items(page);
+            paintItems(painter, *items, kDpi / 25.4);
         }
         painter.end();
     }
-    writeFile(path, bytes);
+    file.commit();
 }
 
 } // namespace report

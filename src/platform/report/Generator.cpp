@@ -6,10 +6,13 @@
 // page when it fits, otherwise on a new page (footer of the old page, its end, the
 // start of the next, its page header and column header). The page footer stands at
 // the bottom of every page. Texts of the page count wait for the end of the run.
+// A finished page may go to a page file at once (PageFile.h): nothing looks at it
+// again during the run.
 #include "platform/report/Report.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetGuards.h"
+#include "platform/report/PageFile.h"
 #include "platform/report/TextMetrics.h"
 
 #include <QScopeGuard>
@@ -93,6 +96,8 @@ private:
     int contentBands_ = 0;       // bands on this page besides its page and column headers
     bool columnHeaders_ = false; // the title is done: pages carry the column header
     bool breakRequested_ = false;
+    size_t lastPageItems_ = 0; // items of the page finished last
+    PageSpill spill_;
 };
 
 template <class T> std::vector<T*> Report::Generator::bandsOf(BandType type) const
@@ -216,9 +221,8 @@ void Report::Generator::walkSubDetail(SubDetail& sd)
 void Report::Generator::beginPage()
 {
     // A page holds about as many items as the one before it.
-    const size_t expected = store_->pages.empty() ? 0 : store_->pages.back().items().size();
     store_->pages.emplace_back(paper_);
-    store_->pages.back().items().reserve(expected);
+    store_->pages.back().items().reserve(lastPageItems_);
     pageOpen_ = true;
     r_.pageNumber_ = store_->pageCount();
     y_ = r_.topMargin;
@@ -233,6 +237,8 @@ void Report::Generator::endPage()
     printFooter();
     pageOpen_ = false;
     if (r_.onEndPage) r_.onEndPage(r_.pageNumber_);
+    lastPageItems_ = store_->pages.back().items().size();
+    spill_.pageDone(store_->pages);
 }
 
 void Report::Generator::printFooter()
@@ -380,10 +386,13 @@ void Report::Generator::fillPageCount()
 {
     const QString marker = Report::pageCountPlaceholder();
     const QString count = QString::number(store_->pageCount());
-    for (Page& page : store_->pages)
+    spill_.setPageCount(store_->pageCount());
+    for (Page& page : store_->pages) {
+        if (page.inPageFile()) continue; // the file puts the count in as the page is read
         for (PageItem& item : page.items())
             if (item.kind == PageItem::Kind::Text && item.text.contains(marker))
                 item.text.replace(marker, count);
+    }
 }
 
 // ---- the report's side

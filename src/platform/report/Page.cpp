@@ -3,10 +3,15 @@
 // the generator measured them, on the screen as on paper.
 #include "platform/report/Page.h"
 
+#include "platform/report/PageFile.h"
 #include "platform/report/TextMetrics.h"
 
 #include <QPainter>
 #include <QPen>
+#include <QtDebug>
+
+#include <optional>
+#include <stdexcept>
 
 namespace report {
 
@@ -20,32 +25,60 @@ QString installedFamily(const QString& family)
     return QStringLiteral("Liberation Sans");
 }
 
+void Page::keepInMemory() const
+{
+    if (!file_) return;
+    items_ = file_->read(fileOffset_, fileBytes_);
+    file_.reset();
+}
+
+std::vector<PageItem>& Page::items()
+{
+    keepInMemory();
+    return items_;
+}
+
+const std::vector<PageItem>& Page::items() const
+{
+    keepInMemory();
+    return items_;
+}
+
+PageItems::PageItems(const Page& page) : items_(&page.items_)
+{
+    if (page.file_) {
+        read_ = page.file_->read(page.fileOffset_, page.fileBytes_);
+        items_ = &read_;
+    }
+}
+
 QStringList Page::texts() const
 {
     QStringList out;
-    for (const PageItem& item : items_)
+    for (const PageItem& item : PageItems(*this))
         if (item.kind == PageItem::Kind::Text) out << item.text;
     return out;
 }
 
 QString Page::textOf(const QString& elementName) const
 {
-    for (const PageItem& item : items_)
+    for (const PageItem& item : PageItems(*this))
         if (item.kind == PageItem::Kind::Text && item.name == elementName) return item.text;
     return QString();
 }
 
 std::vector<const PageItem*> Page::itemsOf(const QString& elementName) const
 {
+    // The pointers must outlive the call: the page keeps its items.
     std::vector<const PageItem*> out;
-    for (const PageItem& item : items_)
+    for (const PageItem& item : items())
         if (item.kind == PageItem::Kind::Text && item.name == elementName) out.push_back(&item);
     return out;
 }
 
 bool Page::containsText(const QString& text) const
 {
-    for (const PageItem& item : items_)
+    for (const PageItem& item : PageItems(*this))
         if (item.kind == PageItem::Kind::Text && item.text == text) return true;
     return false;
 }
@@ -137,10 +170,23 @@ void paintRect(QPainter& painter, const PageItem& item)
 
 void Page::paint(QPainter& painter, double dotsPerMm) const
 {
+    std::optional<PageItems> items;
+    try {
+        items.emplace(*this);
+    } catch (const std::exception& e) {
+        // Painting has nobody to tell: the page stays blank.
+        qWarning("%s", e.what());
+        return;
+    }
+    paintItems(painter, **items, dotsPerMm);
+}
+
+void paintItems(QPainter& painter, const std::vector<PageItem>& items, double dotsPerMm)
+{
     painter.save();
     painter.scale(dotsPerMm / kUnitsPerMm, dotsPerMm / kUnitsPerMm);
     TextState text;
-    for (const PageItem& item : items_) {
+    for (const PageItem& item : items) {
         switch (item.kind) {
         case PageItem::Kind::Text:
             paintText(painter, item, text);

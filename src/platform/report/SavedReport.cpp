@@ -4,6 +4,8 @@
 // early or holds impossible counts.
 #include "platform/report/SavedReport.h"
 
+#include "platform/report/PageFile.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -80,8 +82,9 @@ void saveReport(const PageStore& store, const QString& path)
     out.writeRawData(kSignature, int(sizeof kSignature - 1));
     out << kVersion << store.title << quint8(store.orientation) << quint32(store.pages.size());
     for (const Page& page : store.pages) {
-        out << page.paperSize() << quint32(page.items().size());
-        for (const PageItem& item : page.items())
+        const PageItems items(page);
+        out << page.paperSize() << quint32(items->size());
+        for (const PageItem& item : items)
             writeItem(out, item);
     }
     if (out.status() != QDataStream::Ok || !file.commit()) fail(message);
@@ -113,6 +116,8 @@ PageStore loadReport(const QString& path)
     if (in.status() != QDataStream::Ok || orientation > quint8(Orientation::Landscape) || pages > kMaxPages)
         fail(garbled);
     store.orientation = Orientation(orientation);
+    // A long saved printout is held as a generated one: in a page file.
+    PageSpill spill;
     for (quint32 p = 0; p < pages; ++p) {
         QSizeF paper;
         quint32 items = 0;
@@ -126,6 +131,7 @@ PageStore loadReport(const QString& path)
             page.items().push_back(std::move(item));
         }
         store.pages.push_back(std::move(page));
+        spill.pageDone(store.pages);
     }
     if (in.status() != QDataStream::Ok || !in.atEnd()) fail(garbled);
     return store;

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <memory>
+#include <unistd.h>
 
 namespace rptest {
 
@@ -81,6 +85,49 @@ inline std::vector<QStringList> textsByPage(const report::PageStore& store, cons
         out.push_back(texts);
     }
     return out;
+}
+
+// Reports made while it lives keep `kept` pages in memory and put the others in
+// page files in `folder`; the settings come back afterwards.
+class PageFileSettings
+{
+public:
+    PageFileSettings(int kept, const QString& folder)
+        : kept_(report::pagesKeptInMemory()), folder_(report::pageFileFolder())
+    {
+        report::setPagesKeptInMemory(kept);
+        report::setPageFileFolder(folder);
+    }
+    ~PageFileSettings()
+    {
+        report::setPagesKeptInMemory(kept_);
+        report::setPageFileFolder(folder_);
+    }
+
+private:
+    int kept_;
+    QString folder_;
+};
+
+// The files of `folder` this process holds open (a page file is removed from its
+// folder at once and lives on as an open descriptor).
+inline int openFilesIn(const QString& folder)
+{
+    int count = 0;
+    const QString prefix = folder + u'/';
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd).constData(),
+                                     target, sizeof target);
+        if (n > 0 && QFile::decodeName(QByteArray(target, int(n))).startsWith(prefix)) ++count;
+    }
+    return count;
+}
+
+inline bool allInPageFile(const report::PageStore& store)
+{
+    return std::all_of(store.pages.begin(), store.pages.end(),
+                       [](const report::Page& p) { return p.inPageFile(); });
 }
 
 } // namespace rptest
