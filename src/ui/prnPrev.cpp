@@ -664,7 +664,16 @@ void TfrmPrintPreview::sbnSaveClick()
         }
     if (suffix == QLatin1String("htm")) format = report::ExportFormat::Html;
     try {
-        report::exportPages(*store, format, path);
+        if (reports_.size() < 2) {
+            report::exportPages(*store, format, path);
+            return;
+        }
+        // The file holds every report the window pages through, not just the one shown.
+        report::PageStore all{
+            reports_.front()->pageStore().title, reports_.front()->pageStore().orientation, {}};
+        for (const report::Report* r : reports_)
+            all.pages.insert(all.pages.end(), r->pageStore().pages.begin(), r->pageStore().pages.end());
+        report::exportPages(all, format, path);
     } catch (const std::exception& e) {
         widgets::reportDataError(e);
     }

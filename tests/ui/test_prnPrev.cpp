@@ -351,4 +351,14 @@ TEST_F(PrintPreviewTest, SaveOffersThePdfFirstThenTheFormatSavedLast)
     EXPECT_TRUE(QFile::exists(html));
 }
 
+// A window of several reports saves them all (a declaration prints a report a page).
+TEST_F(PrintPreviewTest, SaveWritesThePagesOfEveryReport)
+{
+    TfrmPrintPreview& w = windowOf({2, 3});
+    const QString file = dir.path() + QStringLiteral("/wszystko.pdf");
+    dialogs.answerFile(file);
+    zotest::child<QToolButton>(&w, QStringLiteral("sbnSave"))->click();
+    EXPECT_EQ(pdfPageCount(file), 5);
+}
+
 } // namespace
