@@ -66,6 +66,26 @@ double round2(double value)
     return double(RoundAmount(2, value));
 }
 
+// A row joins one gathered before under the same key and settlement, else it is
+// gathered on its own; then it takes a settlement of its own unless the pattern
+// lets rows of one contractor share theirs.
+template <class Row, class Settlement, class Same, class Join>
+void gatherRow(std::vector<Row>& rows, Row& row, Settlement& s, bool joinSettle, int& nextSettlementId,
+               Same same, Join join)
+{
+    for (Row& e : rows)
+        if (same(e)) {
+            join(e);
+            return;
+        }
+    if (!joinSettle && s.Index != -1) {
+        s.Index = -1;
+        s.ID = nextSettlementId++;
+        row.ID_ROZR = s.ID;
+    }
+    rows.push_back(row);
+}
+
 // Controls of the data module stay off for the run and come back on every path.
 struct ControlsOff
 {
@@ -643,28 +663,17 @@ int TZxAccountedDoc::AddPosting(const PatternRow& pattern, const Position& pos, 
         p.STRONA_ROZR = pos.GENERATE_SETTLEMENT == 1 ? QStringLiteral("N") : QStringLiteral("Z");
     p.ID_ROZR = s.ID;
 
-    rDekret* found = nullptr;
-    if (!pos.ROZBIJ_POZYCJE) {
-        for (rDekret& e : Postings) {
-            if (e.KONTO_WN == p.KONTO_WN && e.KONTO_MA == p.KONTO_MA && e.KOD_WAL == p.KOD_WAL &&
-                e.ID_ROZR == p.ID_ROZR) {
-                found = &e;
-                break;
-            }
-        }
-    }
-    if (found) {
-        found->KWOTA_PLN = round2(found->KWOTA_PLN + p.KWOTA_PLN);
-        found->KWOTA_WAL = round2(found->KWOTA_WAL + p.KWOTA_WAL);
-        joinText(found->OPIS_OPERACJI, p.OPIS_OPERACJI);
-    } else {
-        if (!pattern.JOIN_SETTLE_FOR_CONTACT && s.Index != -1) {
-            s.Index = -1;
-            s.ID = NextSettlementID++;
-            p.ID_ROZR = s.ID;
-        }
-        Postings.push_back(p);
-    }
+    gatherRow(
+        Postings, p, s, pattern.JOIN_SETTLE_FOR_CONTACT, NextSettlementID,
+        [&](const rDekret& e) {
+            return !pos.ROZBIJ_POZYCJE && e.KONTO_WN == p.KONTO_WN && e.KONTO_MA == p.KONTO_MA &&
+                   e.KOD_WAL == p.KOD_WAL && e.ID_ROZR == p.ID_ROZR;
+        },
+        [&](rDekret& e) {
+            e.KWOTA_PLN = round2(e.KWOTA_PLN + p.KWOTA_PLN);
+            e.KWOTA_WAL = round2(e.KWOTA_WAL + p.KWOTA_WAL);
+            joinText(e.OPIS_OPERACJI, p.OPIS_OPERACJI);
+        });
     AddSettlement(s);
     return code;
 }
@@ -709,27 +718,16 @@ int TZxAccountedDoc::AddKsiegaRow(const PatternRow& pattern, const Position& pos
                                 settlePln, settleCur, currency);
     s.OPIS = k.OPIS;
     k.ID_ROZR = s.ID;
-    rKsiega* found = nullptr;
-    for (rKsiega& e : KsiegaRows) {
-        if (e.KOLUMNA == k.KOLUMNA && e.ID_ROZR == k.ID_ROZR) {
-            found = &e;
-            break;
-        }
-    }
-    if (found) {
-        found->KWOTA = round2(found->KWOTA + k.KWOTA);
-        found->KWOTA_WAL = round2(found->KWOTA_WAL + k.KWOTA_WAL);
-        found->KWOTA_DODATKOWA = round2(found->KWOTA_DODATKOWA + k.KWOTA_DODATKOWA);
-        joinText(found->OPIS, k.OPIS);
-        joinText(found->UWAGI, k.UWAGI);
-    } else {
-        if (!pattern.JOIN_SETTLE_FOR_CONTACT && s.Index != -1) {
-            s.Index = -1;
-            s.ID = NextSettlementID++;
-            k.ID_ROZR = s.ID;
-        }
-        KsiegaRows.push_back(k);
-    }
+    gatherRow(
+        KsiegaRows, k, s, pattern.JOIN_SETTLE_FOR_CONTACT, NextSettlementID,
+        [&](const rKsiega& e) { return e.KOLUMNA == k.KOLUMNA && e.ID_ROZR == k.ID_ROZR; },
+        [&](rKsiega& e) {
+            e.KWOTA = round2(e.KWOTA + k.KWOTA);
+            e.KWOTA_WAL = round2(e.KWOTA_WAL + k.KWOTA_WAL);
+            e.KWOTA_DODATKOWA = round2(e.KWOTA_DODATKOWA + k.KWOTA_DODATKOWA);
+            joinText(e.OPIS, k.OPIS);
+            joinText(e.UWAGI, k.UWAGI);
+        });
     AddSettlement(s);
     return 0;
 }
@@ -750,26 +748,15 @@ int TZxAccountedDoc::AddRyczaltRow(const PatternRow& pattern, const Position& po
                                 r.KWOTA, r.KWOTA_WAL, currency);
     s.OPIS = r.OPIS;
     r.ID_ROZR = s.ID;
-    rRyczalt* found = nullptr;
-    for (rRyczalt& e : RyczaltRows) {
-        if (e.STAWKA == r.STAWKA && e.ID_ROZR == r.ID_ROZR) {
-            found = &e;
-            break;
-        }
-    }
-    if (found) {
-        found->KWOTA = round2(found->KWOTA + r.KWOTA);
-        found->KWOTA_WAL = round2(found->KWOTA_WAL + r.KWOTA_WAL);
-        joinText(found->OPIS, r.OPIS);
-        joinText(found->UWAGI, r.UWAGI);
-    } else {
-        if (!pattern.JOIN_SETTLE_FOR_CONTACT && s.Index != -1) {
-            s.Index = -1;
-            s.ID = NextSettlementID++;
-            r.ID_ROZR = s.ID;
-        }
-        RyczaltRows.push_back(r);
-    }
+    gatherRow(
+        RyczaltRows, r, s, pattern.JOIN_SETTLE_FOR_CONTACT, NextSettlementID,
+        [&](const rRyczalt& e) { return e.STAWKA == r.STAWKA && e.ID_ROZR == r.ID_ROZR; },
+        [&](rRyczalt& e) {
+            e.KWOTA = round2(e.KWOTA + r.KWOTA);
+            e.KWOTA_WAL = round2(e.KWOTA_WAL + r.KWOTA_WAL);
+            joinText(e.OPIS, r.OPIS);
+            joinText(e.UWAGI, r.UWAGI);
+        });
     AddSettlement(s);
     return 0;
 }
