@@ -197,16 +197,7 @@ void TfrmPreViewPIT5L_V2::Recalculate()
 bool EditDeklaracjaPIT5L(int Year, int Month, int OwnerId, bool IsNew, int Edition)
 {
     if (!DMG) return false;
-    if (!IsNew) {
-        db::Statement st(DMG->dbGlobal.connection(),
-                         QStringLiteral("SELECT 1 FROM D00018QZ WHERE IDWLASCICIELA = ? AND ROKID = ? AND "
-                                        "MIESIACID = ?"));
-        st.bindAll({OwnerId, Year, Month});
-        if (!st.step()) {
-            ShowInformation(QStringLiteral("Nie znaleziono deklaracji."));
-            return false;
-        }
-    }
+    if (!IsNew && !TfrmPreViewPIT::Stored("D00018QZ", Year, Month, OwnerId)) return false;
     TfrmPreViewPIT5L_V2 form;
     form.SetDeklaracja(Year, Month, OwnerId, IsNew);
     form.SetEdycja(Edition);

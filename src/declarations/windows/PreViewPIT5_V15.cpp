@@ -634,20 +634,22 @@ void TfrmPreViewPIT5_V15::Recalculate()
     writeAmounts(*tblPit5A_, k.A);
 }
 
+bool TfrmPreViewPIT::Stored(const char* Tabela, int Rok, int Miesiac, int OwnerId)
+{
+    db::Statement st(
+        DMG->dbGlobal.connection(),
+        QStringLiteral("SELECT 1 FROM %1 WHERE IDWLASCICIELA = ? AND ROKID = ? AND MIESIACID = ?")
+            .arg(QLatin1String(Tabela)));
+    st.bindAll({OwnerId, Rok, Miesiac});
+    if (st.step()) return true;
+    ShowInformation(QStringLiteral("Nie znaleziono deklaracji."));
+    return false;
+}
+
 bool EditDeklaracjaPIT5(int Year, int Month, int OwnerId, bool IsNew, bool FlatRate19)
 {
     if (!DMG) return false;
-    if (!IsNew) {
-        // Said before the window shows: there is nothing to show.
-        db::Statement st(DMG->dbGlobal.connection(),
-                         QStringLiteral("SELECT 1 FROM D00019QZ WHERE IDWLASCICIELA = ? AND ROKID = ? AND "
-                                        "MIESIACID = ?"));
-        st.bindAll({OwnerId, Year, Month});
-        if (!st.step()) {
-            ShowInformation(QStringLiteral("Nie znaleziono deklaracji."));
-            return false;
-        }
-    }
+    if (!IsNew && !TfrmPreViewPIT::Stored("D00019QZ", Year, Month, OwnerId)) return false;
     TfrmPreViewPIT5_V15 form;
     form.SetDeklaracja(Year, Month, OwnerId, IsNew, FlatRate19);
     return form.showModal() == mrOk;

@@ -50,6 +50,9 @@ public:
     ~TfrmPreViewPIT() override;
 
     void SetDeklaracja(int Rok, int Miesiac, int OwnerId, bool IsNew);
+    // Whether the declaration to edit is stored; says so when it is not, before
+    // any window shows (there is nothing to show).
+    static bool Stored(const char* Tabela, int Rok, int Miesiac, int OwnerId);
 
     virtual void CarryFromPrevious() = 0;
     virtual void FillHeaderAndSources() = 0;
