@@ -918,49 +918,61 @@ void TZxAccountedDoc::AddSettlement(const rRozrach& s)
 
 // ---- differences merged into the item rows ----------------------------------------------------
 
-void TZxAccountedDoc::MergeDifferencePostings()
+namespace {
+
+// What a difference merge compares (numbers, and texts regardless of case), adds
+// up and joins.
+struct MergeFields
 {
-    TZxVirtualDataset& rows = set(D::Accounts);
+    std::vector<QString> numberKeys, textKeys, amounts, texts;
+};
+
+// Each summary row (TYP_WEW 1) goes into the first other row of the same keys:
+// its amounts added, its texts joined after a blank; the summary row goes.
+void mergeSummaryRows(TZxVirtualDataset& rows, const MergeFields& f)
+{
     struct Row
     {
         db::Dataset::Bookmark mark;
-        QString side, wn, ma, currency, text;
-        int settlement = 0, level = 0;
-        double pln = 0, cur = 0;
+        std::vector<int> numbers;
+        std::vector<QString> keys, texts;
+        std::vector<double> amounts;
+        int level = 0;
         bool changed = false, gone = false;
     };
     std::vector<Row> list;
     for (rows.first(); !rows.eof(); rows.next()) {
         Row r;
         r.mark = rows.bookmark();
-        r.side = rows.fieldByName(QStringLiteral("STRONA_ROZR")).asString();
-        r.settlement = rows.fieldByName(QStringLiteral("ID_ROZR")).asInt();
-        r.wn = rows.fieldByName(QStringLiteral("KONTO_WN")).asString();
-        r.ma = rows.fieldByName(QStringLiteral("KONTO_MA")).asString();
-        r.currency = rows.fieldByName(QStringLiteral("KOD_WAL")).asString();
-        r.text = rows.fieldByName(QStringLiteral("OPIS_OPERACJI")).asString();
         r.level = rows.fieldByName(QStringLiteral("TYP_WEW")).asInt();
-        r.pln = rows.fieldByName(QStringLiteral("KWOTA_PLN")).asDouble();
-        r.cur = rows.fieldByName(QStringLiteral("KWOTA_WAL")).asDouble();
-        list.push_back(r);
+        for (const QString& name : f.numberKeys)
+            r.numbers.push_back(rows.fieldByName(name).asInt());
+        for (const QString& name : f.textKeys)
+            r.keys.push_back(rows.fieldByName(name).asString());
+        for (const QString& name : f.amounts)
+            r.amounts.push_back(rows.fieldByName(name).asDouble());
+        for (const QString& name : f.texts)
+            r.texts.push_back(rows.fieldByName(name).asString());
+        list.push_back(std::move(r));
     }
-    const auto same = [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) == 0;
+    const auto sameKeys = [](const Row& a, const Row& b) {
+        if (a.numbers != b.numbers) return false;
+        for (size_t k = 0; k < a.keys.size(); ++k)
+            if (a.keys[k].compare(b.keys[k], Qt::CaseInsensitive) != 0) return false;
+        return true;
     };
     for (size_t i = 0; i < list.size(); ++i) {
         Row& summary = list[i];
         if (summary.level != 1 || summary.gone) continue;
         for (size_t j = 0; j < list.size(); ++j) {
             Row& target = list[j];
-            if (j == i || target.gone) continue;
-            if (!same(target.side, summary.side) || target.settlement != summary.settlement ||
-                !same(target.wn, summary.wn) || !same(target.ma, summary.ma) ||
-                !same(target.currency, summary.currency))
-                continue;
-            target.pln = round2(target.pln + summary.pln);
-            target.cur = round2(target.cur + summary.cur);
-            if (!summary.text.isEmpty())
-                target.text = target.text.isEmpty() ? summary.text : target.text + u' ' + summary.text;
+            if (j == i || target.gone || !sameKeys(target, summary)) continue;
+            for (size_t k = 0; k < target.amounts.size(); ++k)
+                target.amounts[k] = round2(target.amounts[k] + summary.amounts[k]);
+            for (size_t k = 0; k < target.texts.size(); ++k)
+                if (!summary.texts[k].isEmpty())
+                    target.texts[k] = target.texts[k].isEmpty() ? summary.texts[k]
+                                                                : target.texts[k] + u' ' + summary.texts[k];
             target.changed = true;
             summary.gone = true;
             break;
@@ -970,9 +982,10 @@ void TZxAccountedDoc::MergeDifferencePostings()
         if (r.gone || !r.changed) continue;
         rows.gotoBookmark(r.mark);
         rows.edit();
-        rows.fieldByName(QStringLiteral("KWOTA_PLN")).setAsDouble(r.pln);
-        rows.fieldByName(QStringLiteral("KWOTA_WAL")).setAsDouble(r.cur);
-        rows.fieldByName(QStringLiteral("OPIS_OPERACJI")).setAsString(r.text);
+        for (size_t k = 0; k < f.amounts.size(); ++k)
+            rows.fieldByName(f.amounts[k]).setAsDouble(r.amounts[k]);
+        for (size_t k = 0; k < f.texts.size(); ++k)
+            rows.fieldByName(f.texts[k]).setAsString(r.texts[k]);
         rows.post();
     }
     for (const Row& r : list) {
@@ -982,63 +995,23 @@ void TZxAccountedDoc::MergeDifferencePostings()
     }
 }
 
+} // namespace
+
+void TZxAccountedDoc::MergeDifferencePostings()
+{
+    static const MergeFields fields{{QStringLiteral("ID_ROZR")},
+                                    {QStringLiteral("STRONA_ROZR"), QStringLiteral("KONTO_WN"),
+                                     QStringLiteral("KONTO_MA"), QStringLiteral("KOD_WAL")},
+                                    {QStringLiteral("KWOTA_PLN"), QStringLiteral("KWOTA_WAL")},
+                                    {QStringLiteral("OPIS_OPERACJI")}};
+    mergeSummaryRows(set(D::Accounts), fields);
+}
+
 void TZxAccountedDoc::MergeDifferenceKsiega()
 {
-    TZxVirtualDataset& rows = set(D::KsiegaPodat);
-    struct Row
-    {
-        db::Dataset::Bookmark mark;
-        int column = 0, settlement = 0, level = 0;
-        double amount = 0, extra = 0;
-        QString text, remarks;
-        bool changed = false, gone = false;
-    };
-    std::vector<Row> list;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        Row r;
-        r.mark = rows.bookmark();
-        r.column = rows.fieldByName(QStringLiteral("KOLUMNA")).asInt();
-        r.settlement = rows.fieldByName(QStringLiteral("ID_ROZR")).asInt();
-        r.level = rows.fieldByName(QStringLiteral("TYP_WEW")).asInt();
-        r.amount = rows.fieldByName(QStringLiteral("KWOTA")).asDouble();
-        r.extra = rows.fieldByName(QStringLiteral("KWOTA_DODATKOWA")).asDouble();
-        r.text = rows.fieldByName(QStringLiteral("OPIS")).asString();
-        r.remarks = rows.fieldByName(QStringLiteral("UWAGI")).asString();
-        list.push_back(r);
-    }
-    const auto join = [](QString& a, const QString& b) {
-        if (!b.isEmpty()) a = a.isEmpty() ? b : a + u' ' + b;
-    };
-    for (size_t i = 0; i < list.size(); ++i) {
-        Row& summary = list[i];
-        if (summary.level != 1 || summary.gone) continue;
-        for (size_t j = 0; j < list.size(); ++j) {
-            Row& target = list[j];
-            if (j == i || target.gone || target.column != summary.column ||
-                target.settlement != summary.settlement)
-                continue;
-            target.amount = round2(target.amount + summary.amount);
-            target.extra = round2(target.extra + summary.extra);
-            join(target.text, summary.text);
-            join(target.remarks, summary.remarks);
-            target.changed = true;
-            summary.gone = true;
-            break;
-        }
-    }
-    for (const Row& r : list) {
-        if (r.gone || !r.changed) continue;
-        rows.gotoBookmark(r.mark);
-        rows.edit();
-        rows.fieldByName(QStringLiteral("KWOTA")).setAsDouble(r.amount);
-        rows.fieldByName(QStringLiteral("KWOTA_DODATKOWA")).setAsDouble(r.extra);
-        rows.fieldByName(QStringLiteral("OPIS")).setAsString(r.text);
-        rows.fieldByName(QStringLiteral("UWAGI")).setAsString(r.remarks);
-        rows.post();
-    }
-    for (const Row& r : list) {
-        if (!r.gone) continue;
-        rows.gotoBookmark(r.mark);
-        rows.remove();
-    }
+    static const MergeFields fields{{QStringLiteral("KOLUMNA"), QStringLiteral("ID_ROZR")},
+                                    {},
+                                    {QStringLiteral("KWOTA"), QStringLiteral("KWOTA_DODATKOWA")},
+                                    {QStringLiteral("OPIS"), QStringLiteral("UWAGI")}};
+    mergeSummaryRows(set(D::KsiegaPodat), fields);
 }
