@@ -14,6 +14,7 @@
 #include "platform/db/Field.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +138,22 @@ const std::vector<MonthDocument>& month()
          .settlementType = QStringLiteral("Z"), // a refund owed to the customer
          .registerKind = QStringLiteral("S"),
          .positions = {{12, 23, {-100, -23, -123}}}},
+        // FS 4 cancelled whole: every item goes down, and the largest of them
+        // takes the 0.01 back, so the refund is the invoice's gross.
+        {.kind = kSalesCorrection,
+         .number = QStringLiteral("FSK 2/03/2024"),
+         .code = QStringLiteral("FSK"),
+         .contact = 101,
+         .day = 25,
+         .items = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+         .vatRows = {},
+         .itemsBefore = {{10.01, 2.30, 12.31}, {10.01, 2.30, 12.31}, {10.01, 2.30, 12.31}},
+         .vatRowsBefore = {{12, 23, {30.03, 6.91, 36.94}}},
+         .gross = -36.94,
+         .account = QStringLiteral("201-0101"),
+         .settlementType = QStringLiteral("Z"),
+         .registerKind = QStringLiteral("S"),
+         .positions = {{12, 23, {-30.03, -6.91, -36.94}}}},
         {.kind = kPurchaseInvoice,
          .number = QStringLiteral("118/2024"),
          .code = QStringLiteral("FZ"),
@@ -168,6 +185,11 @@ const std::vector<MonthDocument>& month()
 bool covered(const MonthDocument& d)
 {
     return !d.account.isEmpty();
+}
+
+int coveredCount()
+{
+    return int(std::count_if(month().begin(), month().end(), covered));
 }
 
 bool isPurchase(const MonthDocument& d)
@@ -450,7 +472,10 @@ TEST_F(PostingMonth, EveryCoveredDocumentIsPostedOnceInKindOrder)
         EXPECT_EQ(docs.fieldByName(QStringLiteral("DATA_KS")).asDate(), march(d.day));
     }
     EXPECT_EQ(posted, expected);
-    EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    QList<int> unbroken;
+    for (int n = 1; n <= coveredCount(); ++n)
+        unbroken.append(n);
+    EXPECT_EQ(numbers, unbroken);
 }
 
 // Wn equals Ma, and the books agree with the register: the net, VAT and
@@ -509,7 +534,7 @@ TEST_F(PostingMonth, PostingsBalanceAndAgreeWithTheVatRegister)
         EXPECT_NEAR(books.gross, registered.gross, 0.001);
         EXPECT_NEAR(books.gross, d.gross, 0.001);
     }
-    EXPECT_EQ(checked, 7);
+    EXPECT_EQ(checked, coveredCount());
 }
 
 // One settlement per document: the contractor's, over the document's gross,
@@ -602,7 +627,7 @@ TEST_F(PostingMonth, SavedResultReadsBackWithTheSameRows)
     const auto back = Supports<IZxAccountedDoc>(ZxAPI->GetInterface(INT_ZX_ACCOUNTED_DOC));
     ASSERT_EQ(back->LoadFromFile(file, true), 0);
     const auto original = dump(*doc);
-    ASSERT_EQ(original.size(), 8u); // seven documents and the contractors
+    ASSERT_EQ(original.size(), size_t(coveredCount() + 1)); // the documents and the contractors
     EXPECT_EQ(dump(*back), original);
 }
 
