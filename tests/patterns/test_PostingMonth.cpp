@@ -512,6 +512,9 @@ TEST_F(PostingMonth, PostingsBalanceAndAgreeWithTheVatRegister)
         ASSERT_EQ(reg.recordCount(), 1);
         reg.first();
         EXPECT_EQ(textOf(reg, "TYP_REJ"), d.registerKind);
+        EXPECT_EQ(textOf(reg, "TYP_SPRZEDAZY"), isPurchase(d) ? QString() : QStringLiteral("0"));
+        EXPECT_EQ(textOf(reg, "TYP_ZAKUPU"), isPurchase(d) ? QStringLiteral("0") : QString());
+        EXPECT_EQ(reg.fieldByName(QStringLiteral("DATA_VAT")).asDate(), march(d.day));
         EXPECT_EQ(textOf(reg, "NAZWA_REJ"),
                   isPurchase(d) ? QStringLiteral("Zakup") : QStringLiteral("Sprzedaż"));
         std::vector<QStringList> expected;
