@@ -514,8 +514,11 @@ void TZxAccountData::BuildVatRates()
             const int types[3] = {itemAmountType(docType, 0), itemAmountType(docType, 1),
                                   itemAmountType(docType, 2)};
             const uint8_t level = std::exchange(level_, 0);
-            double largest = 0;
-            int largestAt = -1;
+            // A document whose items all go down (a correction) has no
+            // positive item: its most negative one absorbs the difference, or
+            // the books would miss the register by it.
+            double largest = 0, lowest = 0;
+            int largestAt = -1, lowestAt = -1;
             for (FirstItem(); !ItemEof(); NextItem()) {
                 double amounts[3];
                 for (int i = 0; i < 3; ++i) {
@@ -526,7 +529,12 @@ void TZxAccountData::BuildVatRates()
                     largest = amounts[2];
                     largestAt = itemPos_;
                 }
+                if (amounts[2] < lowest) {
+                    lowest = amounts[2];
+                    lowestAt = itemPos_;
+                }
             }
+            if (largestAt < 0) largestAt = lowestAt;
             FirstItem();
             level_ = level;
             for (const VatRow& row : vatRows_) {
