@@ -51,6 +51,8 @@ inline constexpr QUuid INT_ZX_ACCOUNTED_DOC = ZxGuid("{8C05F38F-761F-40C8-B106-6
 inline constexpr QUuid INT_ZX_ACCOUNT_DATA = ZxGuid("{EF13517D-267C-46FF-A5C8-1C789C389096}");
 inline constexpr QUuid INT_ZX_ACCOUNT_REPORT = ZxGuid("{935BE10B-BF97-41C0-B22A-AE5E22B5CD59}");
 inline constexpr QUuid INT_ZX_ACCOUNT_MAKER = ZxGuid("{36ABC553-2B50-4FAA-979F-06057E232106}");
+// Listed with the pattern services, served by nobody.
+inline constexpr QUuid INT_ZX_ACCOUNT_DOC_IMPORT = ZxGuid("{C8156BFE-70F7-436C-81C6-2197BF7876C4}");
 
 // Asked for by the program but served only by the suite's outside packages, which
 // this program never loads: every fetch answers nil. Identifiers of our own.

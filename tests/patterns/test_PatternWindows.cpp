@@ -31,9 +31,6 @@
 
 namespace {
 
-// Listed by the framework, served by nobody.
-constexpr QUuid INT_ZX_ACCOUNT_DOC_IMPORT = ZxGuid("{C8156BFE-70F7-436C-81C6-2197BF7876C4}");
-
 const QString kRequired = QStringLiteral("Niektóre pola wymagane nie zostały wypełnione:");
 
 ZxPtr<IZxAccountPattern> newSet()
@@ -177,6 +174,36 @@ TEST_F(PatternWindowsTest, EachPatternViewIsServedAndTheImportViewIsNot)
     const ZxPtr<IZxView> b = Supports<IZxView>(ZxAPI->GetInterface(INT_ZX_ACCOUNT_PATTERN_VIEW));
     EXPECT_NE(a->GetForm(), b->GetForm());
     EXPECT_FALSE(ZxAPI->GetInterface(INT_ZX_ACCOUNT_DOC_IMPORT));
+}
+
+template <class Face> bool answers(const ZxPtr<IUnknown>& object)
+{
+    return bool(Supports<Face>(object));
+}
+
+// Every one of the twelve services makes a new object answering its interface.
+TEST_F(PatternWindowsTest, TheTwelveServicesAnswerTheirInterfaces)
+{
+    const std::pair<QUuid, bool (*)(const ZxPtr<IUnknown>&)> services[] = {
+        {INT_ZX_ACCOUNT_PATTERN, answers<IZxAccountPattern>},
+        {INT_ZX_ACCOUNT_PATTERN_VIEW, answers<IZxView>},
+        {INT_ZX_PATTERN_VAT_VIEW, answers<IZxView>},
+        {INT_ZX_ACCOUNT_PATTERN_LIST_VIEW, answers<IZxView>},
+        {INT_ZX_ACCOUNT_PATTERN_POSITION_VIEW, answers<IZxView>},
+        {INT_ZX_ACCOUNT_PATTERN_KSIEGAPOD_VIEW, answers<IZxView>},
+        {INT_ZX_ACCOUNTED_DOC_LIST_VIEW, answers<IZxView>},
+        {INT_ZX_ACCOUNT_PATTERN_RYCZALT_VIEW, answers<IZxView>},
+        {INT_ZX_ACCOUNTED_DOC, answers<IZxAccountedDoc>},
+        {INT_ZX_ACCOUNT_DATA, answers<IZxAccountData>},
+        {INT_ZX_ACCOUNT_REPORT, answers<IZxAccountReport>},
+        {INT_ZX_ACCOUNT_MAKER, answers<IZxAccountMaker>},
+    };
+    for (const auto& [service, answersItsFace] : services) {
+        const ZxPtr<IUnknown> first = ZxAPI->GetInterface(service);
+        ASSERT_TRUE(first) << service.toString().toStdString();
+        EXPECT_TRUE(answersItsFace(first)) << service.toString().toStdString();
+        EXPECT_NE(ZxAPI->GetInterface(service).get(), first.get()) << "a new object each time";
+    }
 }
 
 TEST_F(PatternWindowsTest, PositionAddedFromTheListIsWrittenToTheFileAtThePatternsRow)
