@@ -40,22 +40,11 @@ int AskPatternQuestion(const QString& Msg, QWidget* YesCtrl, QWidget* NoCtrl)
 
 void SetStandardFormatSettings()
 {
-    // The program never reads the machine's regional settings: its own table is the start.
+    // The program never reads the machine's regional settings: its own table is the start;
+    // the exchange files differ from it only in their dates.
     sys::FormatSettings s = sys::programFormatSettings();
-    s.currencyString = QStringLiteral("PLN");
-    s.currencyFormat = 3;
-    s.negCurrencyFormat = 8;
-    s.thousandSeparator = u' ';
-    s.decimalSeparator = u',';
-    s.currencyDecimals = 2;
-    s.dateSeparator = u'-';
     s.shortDateFormat = QStringLiteral("yyyy-mm-dd");
     s.longDateFormat = QStringLiteral("dd mmm yyyy");
-    s.timeSeparator = u':';
-    s.timeAMString = QStringLiteral("AM");
-    s.timePMString = QStringLiteral("PM");
-    s.shortTimeFormat = QStringLiteral("hh:mm:ss");
-    s.longTimeFormat = QStringLiteral("hh:mm:ss");
     sys::setFormatSettings(s);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         for (QWidget* w : QApplication::topLevelWidgets())
