@@ -11,13 +11,9 @@
 TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZxPatternRowFrm(3, parent)
 {
     setObjectName(QStringLiteral("ZxAccountPatternPositionFrm"));
-    setWindowTitle(QStringLiteral("Pozycja wzorca księgowań"));
     Label1->setText(QStringLiteral("Wzorzec dekretacji"));
-    helpContext = 219;
     replaceUnofferedAmount_ = false;
     settleDateMode_ = TZxSettleDateMode::Position;
-    acnResetSettings->setVisible(false);
-    sbnResetSettings->setVisible(false);
     resize(480, 640);
 
     ieZakres_obowiazywania =
@@ -32,14 +28,7 @@ TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZ
 
     widgets::LayoutControl* accounts =
         AddGroup(QStringLiteral("dxlcgKonta"), QStringLiteral("Konta księgowe"));
-    ieRodzajPozycji = AddChoice(accounts, QStringLiteral("ieRodzajPozycji"),
-                                QStringLiteral("Rodzaj pozycji:"), QStringLiteral("POS_TYPE"));
-    ieRodzajPozycji->onUserChange = [this] {
-        FillAmountTypes(true);
-        UpdateAmountName();
-    };
-    dxedtPosCode = AddEdit(accounts, QStringLiteral("dxedtPosCode"), QStringLiteral("Kod dokumentu pozycji:"),
-                           QStringLiteral("POS_CODE"));
+    BuildPositionKind(accounts, true);
     QWidget* box = nullptr;
     dxedtAccountWN = AddEdit(accounts, QStringLiteral("dxedtAccountWN"),
                              QStringLiteral("Maska numeru konta WN:"), QStringLiteral("ACCOUNT_WN"), &box);
@@ -55,11 +44,7 @@ TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZ
         AddButton(box, QStringLiteral("bbnGetAccountMa"), QStringLiteral("Wybierz konto z planu kont"));
     QObject::connect(bbnGetAccountWn, &QToolButton::clicked, this, [this] { GetAccount(true); });
     QObject::connect(bbnGetAccountMa, &QToolButton::clicked, this, [this] { GetAccount(false); });
-    cxdbieAmountType = AddChoice(accounts, QStringLiteral("cxdbieAmountType"), QStringLiteral("Typ kwoty:"),
-                                 QStringLiteral("AMOUNT_TYPE"));
-    cxdbieAmountType->onUserChange = [this] { UpdateAmountName(); };
-    dxedtAmountName = AddEdit(accounts, QStringLiteral("dxedtAmountName"), QStringLiteral("Nazwa kwoty:"),
-                              QStringLiteral("AMOUNT_NAME"));
+    BuildAmount(accounts);
     cbxDekretWal = AddCheck(accounts, QStringLiteral("cbxDekretWal"), QStringLiteral("Dekret walutowy:"),
                             QStringLiteral("DEKRET_WAL"));
     cbxDekretWal->onUserChange = [this] { SetItemEnabled(ieCurrencySource, cbxDekretWal->isChecked()); };
@@ -80,30 +65,12 @@ TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZ
     ieVatDateCondition = AddChoice(limits, QStringLiteral("ieVatDateCondition"),
                                    QStringLiteral("Gdy data VAT:"), QStringLiteral("VAT_DATE_CONDITION"));
     ieVatDateCondition->setChoices(VatDateConditionChoices(false));
-    ieContactType =
-        AddChoice(limits, QStringLiteral("ieContactType"), QStringLiteral("Jeżeli rodzaj kontaktu:"),
-                  QStringLiteral("USE_FOR_CONTACT_TYPE"));
-    ieContactType->setChoices(ContactTypeChoices());
-    ieUseWithAmount = AddChoice(limits, QStringLiteral("ieUseWithAmount"),
-                                QStringLiteral("Użyj pozycji dla kwot:"), QStringLiteral("USE_WITH_AMOUNT"));
-    ieUseWithAmount->setChoices(AmountSignChoices());
+    BuildContactType(limits);
+    BuildUseWithAmount(limits);
     cbxChangeSign = AddCheck(limits, QStringLiteral("cbxChangeSign"), QStringLiteral(" Zmień znak kwoty"),
                              QStringLiteral("CHANGE_SIGN"));
     BuildTags();
     FormCreate();
-}
-
-void TZxAccountPatternPositionFrm::FillScopes()
-{
-    bool postDifferences = false;
-    if (db::Dataset* patterns = DataSet(2); patterns && !patterns->isEmpty()) {
-        try {
-            postDifferences = patterns->fieldByName(QStringLiteral("KSIEG_ROZNIC")).asBool();
-        } catch (const std::exception&) {
-            postDifferences = false;
-        }
-    }
-    ieZakres_obowiazywania->setChoices(ScopeChoices(docType_, postDifferences));
 }
 
 void TZxAccountPatternPositionFrm::ApplyScope()
