@@ -77,10 +77,7 @@ void TZxPatternRowFrm::FillAmountTypes(bool Reset)
 
 void TZxPatternRowFrm::UpdateAmountName()
 {
-    db::Field* type = cxdbieAmountType->field();
-    const bool custom = type && !type->isNull() && type->asInt() == 52;
-    if (!custom && dxedtAmountName->field()) dxedtAmountName->store(QString());
-    SetItemEnabled(dxedtAmountName, custom);
+    UpdateCustomAmountName(cxdbieAmountType, dxedtAmountName);
 }
 
 void TZxPatternRowFrm::UpdateSettlementState()
