@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString kXmlFilter = QStringLiteral("Pliki XML (*.xml)");
-
 const QUuid& rowView(uint8_t kind)
 {
     static const QUuid views[4] = {INT_ZX_ACCOUNT_PATTERN_POSITION_VIEW, INT_ZX_PATTERN_VAT_VIEW,
@@ -251,11 +249,7 @@ void TZxAccountPatternListFrm::acnDeleteExecute()
 void TZxAccountPatternListFrm::acnExportXMLExecute()
 {
     if (!pattern_) return;
-    widgets::FileRequest request;
-    request.caption = QStringLiteral("Eksportuj wzorce do pliku");
-    request.filter = kXmlFilter;
-    request.defaultSuffix = QStringLiteral("xml");
-    const QString chosen = widgets::Dialogs::saveFileName(this, request);
+    const QString chosen = AskPatternXmlFile(this, QStringLiteral("Eksportuj wzorce do pliku"), true);
     if (chosen.isEmpty()) return;
     if (!QFileInfo(chosen).absoluteDir().exists()) {
         ShowPatternWarning(
@@ -268,11 +262,7 @@ void TZxAccountPatternListFrm::acnExportXMLExecute()
 void TZxAccountPatternListFrm::acnImportXMLExecute()
 {
     if (!pattern_) return;
-    widgets::FileRequest request;
-    request.caption = QStringLiteral("Importuj wzorce z pliku");
-    request.filter = kXmlFilter;
-    request.defaultSuffix = QStringLiteral("xml");
-    const QString chosen = widgets::Dialogs::openFileName(this, request);
+    const QString chosen = AskPatternXmlFile(this, QStringLiteral("Importuj wzorce z pliku"), false);
     if (chosen.isEmpty()) return;
     if (!QFileInfo::exists(chosen)) {
         ShowPatternWarning(QStringLiteral("Plik \"%1\" nie istnieje.").arg(chosen));

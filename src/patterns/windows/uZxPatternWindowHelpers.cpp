@@ -1,7 +1,8 @@
-// Message boxes that move the focus, and the exchange format settings.
+// Message boxes that move the focus, the XML file names of the lists, and the exchange format settings.
 #include "patterns/windows/uZxPatternWindowHelpers.h"
 
 #include "platform/sys/Format.h"
+#include "platform/widgets/Dialogs.h"
 #include "services/MessageBoxes.h"
 
 #include <QApplication>
@@ -36,6 +37,16 @@ int AskPatternQuestion(const QString& Msg, QWidget* YesCtrl, QWidget* NoCtrl)
     const int answer = ShowMessageBox(Msg, SPotwierdzenie(), MB_YESNO | MB_ICONQUESTION);
     FocusPatternControl(answer == mrYes ? YesCtrl : NoCtrl);
     return answer;
+}
+
+QString AskPatternXmlFile(QWidget* parent, const QString& caption, bool save)
+{
+    widgets::FileRequest request;
+    request.caption = caption;
+    request.filter = QStringLiteral("Pliki XML (*.xml)");
+    request.defaultSuffix = QStringLiteral("xml");
+    return save ? widgets::Dialogs::saveFileName(parent, request)
+                : widgets::Dialogs::openFileName(parent, request);
 }
 
 void SetStandardFormatSettings()
