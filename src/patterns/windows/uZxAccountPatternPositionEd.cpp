@@ -29,21 +29,22 @@ TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZ
     widgets::LayoutControl* accounts =
         AddGroup(QStringLiteral("dxlcgKonta"), QStringLiteral("Konta księgowe"));
     BuildPositionKind(accounts, true);
-    QWidget* box = nullptr;
-    dxedtAccountWN = AddEdit(accounts, QStringLiteral("dxedtAccountWN"),
-                             QStringLiteral("Maska numeru konta WN:"), QStringLiteral("ACCOUNT_WN"), &box);
-    sbnAccountWNSymbols = new TZxSymbolButton(box, QStringLiteral("sbnAccountWNSymbols"), dxedtAccountWN);
-    box->layout()->addWidget(sbnAccountWNSymbols);
-    bbnGetAccountWn =
-        AddButton(box, QStringLiteral("bbnGetAccountWn"), QStringLiteral("Wybierz konto z planu kont"));
-    dxedtAccountMA = AddEdit(accounts, QStringLiteral("dxedtAccountMA"),
-                             QStringLiteral("Maska numeru konta MA:"), QStringLiteral("ACCOUNT_MA"), &box);
-    sbnAccountMASymbols = new TZxSymbolButton(box, QStringLiteral("sbnAccountMASymbols"), dxedtAccountMA);
-    box->layout()->addWidget(sbnAccountMASymbols);
-    bbnGetAccountMa =
-        AddButton(box, QStringLiteral("bbnGetAccountMa"), QStringLiteral("Wybierz konto z planu kont"));
-    QObject::connect(bbnGetAccountWn, &QToolButton::clicked, this, [this] { GetAccount(true); });
-    QObject::connect(bbnGetAccountMa, &QToolButton::clicked, this, [this] { GetAccount(false); });
+    // The WN and the MA mask: an edit with its symbols and its account lookup.
+    auto accountMask = [&](bool wn, TZxFieldEdit*& edit, TZxSymbolButton*& symbols, QToolButton*& lookup) {
+        const QString side = wn ? QStringLiteral("WN") : QStringLiteral("MA");
+        QWidget* box = nullptr;
+        edit = AddEdit(accounts, QStringLiteral("dxedtAccount") + side,
+                       QStringLiteral("Maska numeru konta ") + side + QStringLiteral(":"),
+                       QStringLiteral("ACCOUNT_") + side, &box);
+        symbols =
+            new TZxSymbolButton(box, QStringLiteral("sbnAccount") + side + QStringLiteral("Symbols"), edit);
+        box->layout()->addWidget(symbols);
+        lookup = AddButton(box, wn ? QStringLiteral("bbnGetAccountWn") : QStringLiteral("bbnGetAccountMa"),
+                           QStringLiteral("Wybierz konto z planu kont"));
+        QObject::connect(lookup, &QToolButton::clicked, this, [this, wn] { GetAccount(wn); });
+    };
+    accountMask(true, dxedtAccountWN, sbnAccountWNSymbols, bbnGetAccountWn);
+    accountMask(false, dxedtAccountMA, sbnAccountMASymbols, bbnGetAccountMa);
     BuildAmount(accounts);
     cbxDekretWal = AddCheck(accounts, QStringLiteral("cbxDekretWal"), QStringLiteral("Dekret walutowy:"),
                             QStringLiteral("DEKRET_WAL"));
