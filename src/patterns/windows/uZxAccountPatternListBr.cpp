@@ -25,18 +25,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-const QUuid& rowView(uint8_t kind)
-{
-    static const QUuid views[4] = {INT_ZX_ACCOUNT_PATTERN_POSITION_VIEW, INT_ZX_PATTERN_VAT_VIEW,
-                                   INT_ZX_ACCOUNT_PATTERN_KSIEGAPOD_VIEW,
-                                   INT_ZX_ACCOUNT_PATTERN_RYCZALT_VIEW};
-    return views[kind - 3];
-}
-
-} // namespace
-
 TZxAccountPatternListFrm::TZxAccountPatternListFrm(QWidget* parent) : TfrmBrCxGrid(parent)
 {
     setObjectName(QStringLiteral("ZxAccountPatternListFrm"));
@@ -213,7 +201,7 @@ void TZxAccountPatternListFrm::acnClonePatternExecute()
 void TZxAccountPatternListFrm::EditRow(uint8_t kind)
 {
     if (!pattern_ || kind < 3 || kind > 6) return;
-    OpenPatternEditor(nullptr, pattern_.get(), rowView(kind), false, false, kind);
+    OpenPatternEditor(nullptr, pattern_.get(), PatternRowView(kind), false, false, kind);
     UpdateActions();
 }
 
