@@ -15,9 +15,7 @@ TZxAPKsiegaPodatkowaFrm::TZxAPKsiegaPodatkowaFrm(QWidget* parent) : TZxPatternRo
     setMinimumSize(440, 470);
     resize(480, 640);
 
-    ieZakres_obowiazywania =
-        AddChoice(dxLayoutControl1, QStringLiteral("ieZakres_obowiazywania"), QStringLiteral("Zastosuj do:"),
-                  QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+    BuildScope();
     // Only the amount lists follow the level: the rest keeps what the opening gave it.
     ieZakres_obowiazywania->onUserChange = [this] {
         scope_ = ieZakres_obowiazywania->shownValue().toInt();

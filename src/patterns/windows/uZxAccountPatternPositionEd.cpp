@@ -16,9 +16,7 @@ TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZ
     settleDateMode_ = TZxSettleDateMode::Position;
     resize(480, 640);
 
-    ieZakres_obowiazywania =
-        AddChoice(dxLayoutControl1, QStringLiteral("ieZakres_obowiazywania"), QStringLiteral("Zastosuj do:"),
-                  QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+    BuildScope();
     ieZakres_obowiazywania->onUserChange = [this] {
         scope_ = ieZakres_obowiazywania->shownValue().toInt();
         ApplyScope();

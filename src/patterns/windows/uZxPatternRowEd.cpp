@@ -157,6 +157,13 @@ void TZxPatternRowFrm::BuildDescription(widgets::LayoutControl* layout, const QS
     box->layout()->addWidget(sbnDescSymbols);
 }
 
+void TZxPatternRowFrm::BuildScope()
+{
+    ieZakres_obowiazywania =
+        AddChoice(dxLayoutControl1, QStringLiteral("ieZakres_obowiazywania"), QStringLiteral("Zastosuj do:"),
+                  QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+}
+
 void TZxPatternRowFrm::BuildPositionKind(widgets::LayoutControl* layout, bool resetAmount)
 {
     ieRodzajPozycji = AddChoice(layout, QStringLiteral("ieRodzajPozycji"), QStringLiteral("Rodzaj pozycji:"),

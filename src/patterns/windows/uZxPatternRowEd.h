@@ -46,6 +46,8 @@ protected:
     void FillScopes();
 
     // Builders of the shared controls and groups.
+    // The level choice at the top; what a change of level does is the editor's own.
+    void BuildScope();
     void BuildPositionKind(widgets::LayoutControl* layout, bool resetAmount);
     void BuildAmount(widgets::LayoutControl* layout);
     void BuildUseWithAmount(widgets::LayoutControl* layout);
