@@ -9,19 +9,13 @@
 TZxAPKsiegaPodatkowaFrm::TZxAPKsiegaPodatkowaFrm(QWidget* parent) : TZxPatternRowFrm(5, parent)
 {
     setObjectName(QStringLiteral("ZxAPKsiegaPodatkowaFrm"));
-    setWindowTitle(QStringLiteral("Pozycja wzorca księgowań"));
     Label1->setText(QStringLiteral("Wzorzec zapisu do księgi"));
-    helpContext = 219;
     replaceUnofferedAmount_ = true;
     settleDateMode_ = TZxSettleDateMode::TaxBook;
-    acnResetSettings->setVisible(false);
-    sbnResetSettings->setVisible(false);
     setMinimumSize(440, 470);
     resize(480, 640);
 
-    ieZakres_obowiazywania =
-        AddChoice(dxLayoutControl1, QStringLiteral("ieZakres_obowiazywania"), QStringLiteral("Zastosuj do:"),
-                  QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+    BuildScope();
     // Only the amount lists follow the level: the rest keeps what the opening gave it.
     ieZakres_obowiazywania->onUserChange = [this] {
         scope_ = ieZakres_obowiazywania->shownValue().toInt();
@@ -31,25 +25,14 @@ TZxAPKsiegaPodatkowaFrm::TZxAPKsiegaPodatkowaFrm(QWidget* parent) : TZxPatternRo
 
     widgets::LayoutControl* book =
         AddGroup(QStringLiteral("dxlcgPozycja"), QStringLiteral("Pozycja księgi:"));
-    ieRodzajPozycji = AddChoice(book, QStringLiteral("ieRodzajPozycji"), QStringLiteral("Rodzaj pozycji:"),
-                                QStringLiteral("POS_TYPE"));
-    ieRodzajPozycji->onUserChange = [this] {
-        FillAmountTypes(true);
-        UpdateAmountName();
-    };
-    dxedtPosCode = AddEdit(book, QStringLiteral("dxedtPosCode"), QStringLiteral("Kod dokumentu pozycji:"),
-                           QStringLiteral("POS_CODE"));
+    BuildPositionKind(book, true);
     ieNrKolumny = AddChoice(book, QStringLiteral("ieNrKolumny"), QStringLiteral("Kolumna księgi:"),
                             QStringLiteral("NR_KOLUMNY"));
     ieNrKolumny->setChoices(KsiegaColumnChoices());
     ieKwotaDodatkowa = AddChoice(book, QStringLiteral("ieKwotaDodatkowa"), QStringLiteral("Kwota dodatkowa:"),
                                  QStringLiteral("KWOTA_DODATKOWA_TYP"));
     ieKwotaDodatkowa->setChoices(ExtraAmountChoices());
-    cxdbieAmountType = AddChoice(book, QStringLiteral("cxdbieAmountType"), QStringLiteral("Typ kwoty:"),
-                                 QStringLiteral("AMOUNT_TYPE"));
-    cxdbieAmountType->onUserChange = [this] { UpdateAmountName(); };
-    dxedtAmountName = AddEdit(book, QStringLiteral("dxedtAmountName"), QStringLiteral("Nazwa kwoty:"),
-                              QStringLiteral("AMOUNT_NAME"));
+    BuildAmount(book);
     BuildDescription(book, QStringLiteral("dxedtOpis"), QStringLiteral("Opis operacji:"),
                      QStringLiteral("OPIS"), DescriptionSymbols(false, false));
     dxedtUwagi =
@@ -63,15 +46,10 @@ TZxAPKsiegaPodatkowaFrm::TZxAPKsiegaPodatkowaFrm(QWidget* parent) : TZxPatternRo
 
     widgets::LayoutControl* limits =
         AddGroup(QStringLiteral("dxlcgOgraniczenia"), QStringLiteral("Ograniczenia"));
-    ieUseWithAmount = AddChoice(limits, QStringLiteral("ieUseWithAmount"),
-                                QStringLiteral("Użyj pozycji dla kwot:"), QStringLiteral("USE_WITH_AMOUNT"));
-    ieUseWithAmount->setChoices(AmountSignChoices());
+    BuildUseWithAmount(limits);
     cbxChangeSign = AddCheck(limits, QStringLiteral("cbxChangeSign"), QStringLiteral("Zmień znak kwoty"),
                              QStringLiteral("CHANGE_SIGN"));
-    ieContactType =
-        AddChoice(limits, QStringLiteral("ieContactType"), QStringLiteral("Jeżeli rodzaj kontaktu:"),
-                  QStringLiteral("USE_FOR_CONTACT_TYPE"));
-    ieContactType->setChoices(ContactTypeChoices());
+    BuildContactType(limits);
     BuildTags();
     FormCreate();
 }
@@ -82,10 +60,7 @@ void TZxAPKsiegaPodatkowaFrm::Opening()
     if (!row || !row->isActive()) return;
     const db::Field& scope = row->fieldByName(QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
     scope_ = scope.isNull() ? 0 : scope.asInt();
-    bool postDifferences = false;
-    if (db::Dataset* patterns = DataSet(2); patterns && !patterns->isEmpty())
-        postDifferences = patterns->fieldByName(QStringLiteral("KSIEG_ROZNIC")).asBool();
-    ieZakres_obowiazywania->setChoices(ScopeChoices(docType_, postDifferences));
+    FillScopes();
     FillPositionKinds(scope_ == 0);
     FillAmountTypes(false);
     UpdateAmountName();

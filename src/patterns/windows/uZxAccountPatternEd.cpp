@@ -22,14 +22,6 @@
 
 namespace {
 
-const QUuid& rowView(uint8_t kind)
-{
-    static const QUuid views[4] = {INT_ZX_ACCOUNT_PATTERN_POSITION_VIEW, INT_ZX_PATTERN_VAT_VIEW,
-                                   INT_ZX_ACCOUNT_PATTERN_KSIEGAPOD_VIEW,
-                                   INT_ZX_ACCOUNT_PATTERN_RYCZALT_VIEW};
-    return views[kind - 3];
-}
-
 void removeAll(db::Dataset* ds, const std::function<bool(db::Dataset&)>& which = {})
 {
     if (!ds || !ds->isActive()) return;
@@ -342,7 +334,7 @@ void TZxAccountPatternFrm::FormCloseQuery(bool& CanClose)
 void TZxAccountPatternFrm::rowAction(uint8_t kind, bool copy, bool add)
 {
     if (!pattern_ || !CheckPattern()) return;
-    OpenPatternEditor(pattern_.get(), nullptr, rowView(kind), copy, add, kind);
+    OpenPatternEditor(pattern_.get(), nullptr, PatternRowView(kind), copy, add, kind);
     LoadControls();
     updateRowActions();
 }

@@ -59,6 +59,14 @@ private:
 
 } // namespace
 
+const QUuid& PatternRowView(uint8_t kind)
+{
+    static const QUuid views[4] = {INT_ZX_ACCOUNT_PATTERN_POSITION_VIEW, INT_ZX_PATTERN_VAT_VIEW,
+                                   INT_ZX_ACCOUNT_PATTERN_KSIEGAPOD_VIEW,
+                                   INT_ZX_ACCOUNT_PATTERN_RYCZALT_VIEW};
+    return views[kind - 3];
+}
+
 void OpenPatternEditor(IZxAccountPattern* Target, IZxAccountPattern* Source, const QUuid& ViewID, bool Copy,
                        bool Add, uint8_t Kind)
 {

@@ -17,6 +17,8 @@ class QObject;
 // rows; ViewID the editor view of that kind. Copy and Add both false: edit.
 void OpenPatternEditor(IZxAccountPattern* Target, IZxAccountPattern* Source, const QUuid& ViewID, bool Copy,
                        bool Add, uint8_t Kind);
+// The editor view of a row kind (3 to 6).
+const QUuid& PatternRowView(uint8_t kind);
 
 // The fixed choices of the pattern fields, from the vocabulary tables.
 TZxChoices KsiegaColumnChoices();

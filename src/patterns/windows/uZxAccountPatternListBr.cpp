@@ -25,20 +25,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kXmlFilter = QStringLiteral("Pliki XML (*.xml)");
-
-const QUuid& rowView(uint8_t kind)
-{
-    static const QUuid views[4] = {INT_ZX_ACCOUNT_PATTERN_POSITION_VIEW, INT_ZX_PATTERN_VAT_VIEW,
-                                   INT_ZX_ACCOUNT_PATTERN_KSIEGAPOD_VIEW,
-                                   INT_ZX_ACCOUNT_PATTERN_RYCZALT_VIEW};
-    return views[kind - 3];
-}
-
-} // namespace
-
 TZxAccountPatternListFrm::TZxAccountPatternListFrm(QWidget* parent) : TfrmBrCxGrid(parent)
 {
     setObjectName(QStringLiteral("ZxAccountPatternListFrm"));
@@ -215,7 +201,7 @@ void TZxAccountPatternListFrm::acnClonePatternExecute()
 void TZxAccountPatternListFrm::EditRow(uint8_t kind)
 {
     if (!pattern_ || kind < 3 || kind > 6) return;
-    OpenPatternEditor(nullptr, pattern_.get(), rowView(kind), false, false, kind);
+    OpenPatternEditor(nullptr, pattern_.get(), PatternRowView(kind), false, false, kind);
     UpdateActions();
 }
 
@@ -251,11 +237,7 @@ void TZxAccountPatternListFrm::acnDeleteExecute()
 void TZxAccountPatternListFrm::acnExportXMLExecute()
 {
     if (!pattern_) return;
-    widgets::FileRequest request;
-    request.caption = QStringLiteral("Eksportuj wzorce do pliku");
-    request.filter = kXmlFilter;
-    request.defaultSuffix = QStringLiteral("xml");
-    const QString chosen = widgets::Dialogs::saveFileName(this, request);
+    const QString chosen = AskPatternXmlFile(this, QStringLiteral("Eksportuj wzorce do pliku"), true);
     if (chosen.isEmpty()) return;
     if (!QFileInfo(chosen).absoluteDir().exists()) {
         ShowPatternWarning(
@@ -268,11 +250,7 @@ void TZxAccountPatternListFrm::acnExportXMLExecute()
 void TZxAccountPatternListFrm::acnImportXMLExecute()
 {
     if (!pattern_) return;
-    widgets::FileRequest request;
-    request.caption = QStringLiteral("Importuj wzorce z pliku");
-    request.filter = kXmlFilter;
-    request.defaultSuffix = QStringLiteral("xml");
-    const QString chosen = widgets::Dialogs::openFileName(this, request);
+    const QString chosen = AskPatternXmlFile(this, QStringLiteral("Importuj wzorce z pliku"), false);
     if (chosen.isEmpty()) return;
     if (!QFileInfo::exists(chosen)) {
         ShowPatternWarning(QStringLiteral("Plik \"%1\" nie istnieje.").arg(chosen));

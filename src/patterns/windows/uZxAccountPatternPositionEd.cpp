@@ -11,18 +11,12 @@
 TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZxPatternRowFrm(3, parent)
 {
     setObjectName(QStringLiteral("ZxAccountPatternPositionFrm"));
-    setWindowTitle(QStringLiteral("Pozycja wzorca księgowań"));
     Label1->setText(QStringLiteral("Wzorzec dekretacji"));
-    helpContext = 219;
     replaceUnofferedAmount_ = false;
     settleDateMode_ = TZxSettleDateMode::Position;
-    acnResetSettings->setVisible(false);
-    sbnResetSettings->setVisible(false);
     resize(480, 640);
 
-    ieZakres_obowiazywania =
-        AddChoice(dxLayoutControl1, QStringLiteral("ieZakres_obowiazywania"), QStringLiteral("Zastosuj do:"),
-                  QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+    BuildScope();
     ieZakres_obowiazywania->onUserChange = [this] {
         scope_ = ieZakres_obowiazywania->shownValue().toInt();
         ApplyScope();
@@ -32,34 +26,24 @@ TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZ
 
     widgets::LayoutControl* accounts =
         AddGroup(QStringLiteral("dxlcgKonta"), QStringLiteral("Konta księgowe"));
-    ieRodzajPozycji = AddChoice(accounts, QStringLiteral("ieRodzajPozycji"),
-                                QStringLiteral("Rodzaj pozycji:"), QStringLiteral("POS_TYPE"));
-    ieRodzajPozycji->onUserChange = [this] {
-        FillAmountTypes(true);
-        UpdateAmountName();
+    BuildPositionKind(accounts, true);
+    // The WN and the MA mask: an edit with its symbols and its account lookup.
+    auto accountMask = [&](bool wn, TZxFieldEdit*& edit, TZxSymbolButton*& symbols, QToolButton*& lookup) {
+        const QString side = wn ? QStringLiteral("WN") : QStringLiteral("MA");
+        QWidget* box = nullptr;
+        edit = AddEdit(accounts, QStringLiteral("dxedtAccount") + side,
+                       QStringLiteral("Maska numeru konta ") + side + QStringLiteral(":"),
+                       QStringLiteral("ACCOUNT_") + side, &box);
+        symbols =
+            new TZxSymbolButton(box, QStringLiteral("sbnAccount") + side + QStringLiteral("Symbols"), edit);
+        box->layout()->addWidget(symbols);
+        lookup = AddButton(box, wn ? QStringLiteral("bbnGetAccountWn") : QStringLiteral("bbnGetAccountMa"),
+                           QStringLiteral("Wybierz konto z planu kont"));
+        QObject::connect(lookup, &QToolButton::clicked, this, [this, wn] { GetAccount(wn); });
     };
-    dxedtPosCode = AddEdit(accounts, QStringLiteral("dxedtPosCode"), QStringLiteral("Kod dokumentu pozycji:"),
-                           QStringLiteral("POS_CODE"));
-    QWidget* box = nullptr;
-    dxedtAccountWN = AddEdit(accounts, QStringLiteral("dxedtAccountWN"),
-                             QStringLiteral("Maska numeru konta WN:"), QStringLiteral("ACCOUNT_WN"), &box);
-    sbnAccountWNSymbols = new TZxSymbolButton(box, QStringLiteral("sbnAccountWNSymbols"), dxedtAccountWN);
-    box->layout()->addWidget(sbnAccountWNSymbols);
-    bbnGetAccountWn =
-        AddButton(box, QStringLiteral("bbnGetAccountWn"), QStringLiteral("Wybierz konto z planu kont"));
-    dxedtAccountMA = AddEdit(accounts, QStringLiteral("dxedtAccountMA"),
-                             QStringLiteral("Maska numeru konta MA:"), QStringLiteral("ACCOUNT_MA"), &box);
-    sbnAccountMASymbols = new TZxSymbolButton(box, QStringLiteral("sbnAccountMASymbols"), dxedtAccountMA);
-    box->layout()->addWidget(sbnAccountMASymbols);
-    bbnGetAccountMa =
-        AddButton(box, QStringLiteral("bbnGetAccountMa"), QStringLiteral("Wybierz konto z planu kont"));
-    QObject::connect(bbnGetAccountWn, &QToolButton::clicked, this, [this] { GetAccount(true); });
-    QObject::connect(bbnGetAccountMa, &QToolButton::clicked, this, [this] { GetAccount(false); });
-    cxdbieAmountType = AddChoice(accounts, QStringLiteral("cxdbieAmountType"), QStringLiteral("Typ kwoty:"),
-                                 QStringLiteral("AMOUNT_TYPE"));
-    cxdbieAmountType->onUserChange = [this] { UpdateAmountName(); };
-    dxedtAmountName = AddEdit(accounts, QStringLiteral("dxedtAmountName"), QStringLiteral("Nazwa kwoty:"),
-                              QStringLiteral("AMOUNT_NAME"));
+    accountMask(true, dxedtAccountWN, sbnAccountWNSymbols, bbnGetAccountWn);
+    accountMask(false, dxedtAccountMA, sbnAccountMASymbols, bbnGetAccountMa);
+    BuildAmount(accounts);
     cbxDekretWal = AddCheck(accounts, QStringLiteral("cbxDekretWal"), QStringLiteral("Dekret walutowy:"),
                             QStringLiteral("DEKRET_WAL"));
     cbxDekretWal->onUserChange = [this] { SetItemEnabled(ieCurrencySource, cbxDekretWal->isChecked()); };
@@ -80,30 +64,12 @@ TZxAccountPatternPositionFrm::TZxAccountPatternPositionFrm(QWidget* parent) : TZ
     ieVatDateCondition = AddChoice(limits, QStringLiteral("ieVatDateCondition"),
                                    QStringLiteral("Gdy data VAT:"), QStringLiteral("VAT_DATE_CONDITION"));
     ieVatDateCondition->setChoices(VatDateConditionChoices(false));
-    ieContactType =
-        AddChoice(limits, QStringLiteral("ieContactType"), QStringLiteral("Jeżeli rodzaj kontaktu:"),
-                  QStringLiteral("USE_FOR_CONTACT_TYPE"));
-    ieContactType->setChoices(ContactTypeChoices());
-    ieUseWithAmount = AddChoice(limits, QStringLiteral("ieUseWithAmount"),
-                                QStringLiteral("Użyj pozycji dla kwot:"), QStringLiteral("USE_WITH_AMOUNT"));
-    ieUseWithAmount->setChoices(AmountSignChoices());
+    BuildContactType(limits);
+    BuildUseWithAmount(limits);
     cbxChangeSign = AddCheck(limits, QStringLiteral("cbxChangeSign"), QStringLiteral(" Zmień znak kwoty"),
                              QStringLiteral("CHANGE_SIGN"));
     BuildTags();
     FormCreate();
-}
-
-void TZxAccountPatternPositionFrm::FillScopes()
-{
-    bool postDifferences = false;
-    if (db::Dataset* patterns = DataSet(2); patterns && !patterns->isEmpty()) {
-        try {
-            postDifferences = patterns->fieldByName(QStringLiteral("KSIEG_ROZNIC")).asBool();
-        } catch (const std::exception&) {
-            postDifferences = false;
-        }
-    }
-    ieZakres_obowiazywania->setChoices(ScopeChoices(docType_, postDifferences));
 }
 
 void TZxAccountPatternPositionFrm::ApplyScope()

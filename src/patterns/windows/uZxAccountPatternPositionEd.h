@@ -23,7 +23,6 @@ public:
     TZxFieldChoice* ieVatDateCondition;
     TZxFieldCheck* cbxChangeSign;
 
-    void FillScopes();
     void ApplyScope();
     void UpdateVatDateCondition();
     // The account lookup of the WN (wn) or MA mask.

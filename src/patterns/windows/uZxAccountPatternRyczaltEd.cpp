@@ -17,24 +17,13 @@ const QString kRateMask = QStringLiteral("### ### ### ### ##0.0####");
 TZxAccountPatternRyczaltFrm::TZxAccountPatternRyczaltFrm(QWidget* parent) : TZxPatternRowFrm(6, parent)
 {
     setObjectName(QStringLiteral("ZxAccountPatternRyczaltFrm"));
-    setWindowTitle(QStringLiteral("Pozycja wzorca księgowań"));
     Label1->setText(QStringLiteral("Pozycja ryczałtu przychodów"));
-    helpContext = 219;
     replaceUnofferedAmount_ = true;
     settleDateMode_ = TZxSettleDateMode::LumpSum;
-    acnResetSettings->setVisible(false);
-    sbnResetSettings->setVisible(false);
     resize(480, 600);
 
     widgets::LayoutControl* main = dxLayoutControl1;
-    ieRodzajPozycji = AddChoice(main, QStringLiteral("ieRodzajPozycji"), QStringLiteral("Rodzaj pozycji:"),
-                                QStringLiteral("POS_TYPE"));
-    ieRodzajPozycji->onUserChange = [this] {
-        FillAmountTypes(false);
-        UpdateAmountName();
-    };
-    dxedtPosCode = AddEdit(main, QStringLiteral("dxedtPosCode"), QStringLiteral("Kod dokumentu pozycji:"),
-                           QStringLiteral("POS_CODE"));
+    BuildPositionKind(main, false);
     ceStawkaAuto =
         AddCheck(main, QStringLiteral("ceStawkaAuto"), QStringLiteral("Automatycznie z pozycji dokumentu"),
                  QStringLiteral("STAWKA_AUTO"));
@@ -50,11 +39,7 @@ TZxAccountPatternRyczaltFrm::TZxAccountPatternRyczaltFrm(QWidget* parent) : TZxP
     rateRow->addWidget(new QLabel(QStringLiteral(" [%]"), rateBox));
     AddItem(main, QStringLiteral("Stawka podatku:"), rateBox);
     QObject::connect(ceStawka, &QLineEdit::editingFinished, this, [this] { ValidateStawka(); });
-    cxdbieAmountType = AddChoice(main, QStringLiteral("cxdbieAmountType"), QStringLiteral("Typ kwoty:"),
-                                 QStringLiteral("AMOUNT_TYPE"));
-    cxdbieAmountType->onUserChange = [this] { UpdateAmountName(); };
-    dxedtAmountName = AddEdit(main, QStringLiteral("dxedtAmountName"), QStringLiteral("Nazwa kwoty:"),
-                              QStringLiteral("AMOUNT_NAME"));
+    BuildAmount(main);
     BuildDescription(main, QStringLiteral("dxedtOpis"), QStringLiteral("Opis:"), QStringLiteral("OPIS"),
                      DescriptionSymbols(false, true));
     dxedtUwagi =
@@ -66,13 +51,8 @@ TZxAccountPatternRyczaltFrm::TZxAccountPatternRyczaltFrm(QWidget* parent) : TZxP
 
     widgets::LayoutControl* limits =
         AddGroup(QStringLiteral("dxlcgOgraniczenia"), QStringLiteral("Ograniczenia"));
-    ieUseWithAmount = AddChoice(limits, QStringLiteral("ieUseWithAmount"),
-                                QStringLiteral("Użyj pozycji dla kwot:"), QStringLiteral("USE_WITH_AMOUNT"));
-    ieUseWithAmount->setChoices(AmountSignChoices());
-    ieContactType =
-        AddChoice(limits, QStringLiteral("ieContactType"), QStringLiteral("Jeżeli rodzaj kontaktu:"),
-                  QStringLiteral("USE_FOR_CONTACT_TYPE"));
-    ieContactType->setChoices(ContactTypeChoices());
+    BuildUseWithAmount(limits);
+    BuildContactType(limits);
     BuildTags();
     FormCreate();
 }

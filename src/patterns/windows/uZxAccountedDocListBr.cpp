@@ -6,6 +6,7 @@
 #include "patterns/windows/uZxAccountedDocListBr.h"
 
 #include "patterns/uZxAccountPatternTypes.h"
+#include "patterns/windows/uZxPatternWindowHelpers.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
@@ -37,7 +38,6 @@ namespace {
 const QString kAmountMask = QStringLiteral("### ### ### ##0.00");
 const QString kLongAmountMask = QStringLiteral("### ### ### ### ##0.00");
 const QString kRateMask = QStringLiteral("##0.0####");
-const QString kXmlFilter = QStringLiteral("Pliki XML (*.xml)");
 
 QString S(const char16_t* text)
 {
@@ -457,11 +457,7 @@ void TZxAccountedDocListFrm::acnCloseExecute()
 void TZxAccountedDocListFrm::acnSaveToFileExecute()
 {
     if (!AccountedDoc) return;
-    widgets::FileRequest request;
-    request.caption = QStringLiteral("Zapisz dokumenty do pliku");
-    request.filter = kXmlFilter;
-    request.defaultSuffix = QStringLiteral("xml");
-    const QString fileName = widgets::Dialogs::saveFileName(this, request);
+    const QString fileName = AskPatternXmlFile(this, QStringLiteral("Zapisz dokumenty do pliku"), true);
     if (fileName.isEmpty()) return;
     AccountedDoc->SaveToFile(fileName);
 }
@@ -469,11 +465,7 @@ void TZxAccountedDocListFrm::acnSaveToFileExecute()
 void TZxAccountedDocListFrm::acnLoadFromFileExecute()
 {
     if (!AccountedDoc) return;
-    widgets::FileRequest request;
-    request.caption = QStringLiteral("Odczytaj dokumenty z pliku");
-    request.filter = kXmlFilter;
-    request.defaultSuffix = QStringLiteral("xml");
-    const QString fileName = widgets::Dialogs::openFileName(this, request);
+    const QString fileName = AskPatternXmlFile(this, QStringLiteral("Odczytaj dokumenty z pliku"), false);
     if (fileName.isEmpty()) return;
     AccountedDoc->DisableControls();
     try {

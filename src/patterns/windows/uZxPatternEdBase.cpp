@@ -130,6 +130,14 @@ void TZxPatternEdBase::SetItemEnabled(QWidget* control, bool on)
     control->setEnabled(on);
 }
 
+void TZxPatternEdBase::UpdateCustomAmountName(TZxFieldChoice* type, TZxFieldEdit* name)
+{
+    db::Field* f = type->field();
+    const bool custom = f && !f->isNull() && f->asInt() == 52;
+    if (!custom && name->field()) name->store(QString());
+    SetItemEnabled(name, custom);
+}
+
 void TZxPatternEdBase::FormShow()
 {
     TfrmEdParent::FormShow();

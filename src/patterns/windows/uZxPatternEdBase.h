@@ -73,6 +73,8 @@ protected:
 
     // An item and its control enabled together; the control alone when it has no item.
     void SetItemEnabled(QWidget* control, bool on);
+    // The amount name is typed only for a custom amount (type 52); otherwise it is emptied and off.
+    void UpdateCustomAmountName(TZxFieldChoice* type, TZxFieldEdit* name);
 
     void FormShow() override;
     void FormCloseQuery(bool& CanClose) override;

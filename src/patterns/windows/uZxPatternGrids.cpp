@@ -84,6 +84,19 @@ widgets::GridView* NewPatternRowGrid(QWidget* parent, const QString& name, uint8
     };
     const char* forAmounts = listCaptions ? "Znak kwoty" : "Dla kwot";
     const char* posType = listCaptions ? "Typ pozycji" : "Rodzaj pozycji";
+    // The tax-book and the lump-sum rows show the same columns after their own.
+    auto bookColumns = [&] {
+        col("AMOUNT_TYPE", "Kwota");
+        col("OPIS", "Opis");
+        col("UWAGI", "Uwagi");
+        col("USE_FOR_CONTACT_TYPE", "Dla kontaktu");
+        col("USE_WITH_AMOUNT", forAmounts);
+        col("GENERATE_SETTLEMENT", "Rozrachunek");
+        col("USE_TAGS_PARAM", "Ograniczenie znaczników");
+        col("USE_TAGS", "Lista znaczników");
+        col("POS_TYPE", posType);
+        col("POS_CODE", "Kod dokumentu pozycji");
+    };
     switch (kind) {
     case 3:
         col("ZAKRES_OBOWIAZYWANIA", "Wzorzec dotyczy");
@@ -104,30 +117,12 @@ widgets::GridView* NewPatternRowGrid(QWidget* parent, const QString& name, uint8
     case 5:
         if (listCaptions) col("ZAKRES_OBOWIAZYWANIA", "Wzorzec dotyczy");
         col("NR_KOLUMNY", "Numer kolumny");
-        col("AMOUNT_TYPE", "Kwota");
-        col("OPIS", "Opis");
-        col("UWAGI", "Uwagi");
-        col("USE_FOR_CONTACT_TYPE", "Dla kontaktu");
-        col("USE_WITH_AMOUNT", forAmounts);
-        col("GENERATE_SETTLEMENT", "Rozrachunek");
-        col("USE_TAGS_PARAM", "Ograniczenie znaczników");
-        col("USE_TAGS", "Lista znaczników");
-        col("POS_TYPE", posType);
-        col("POS_CODE", "Kod dokumentu pozycji");
+        bookColumns();
         break;
     case 6:
         col("STAWKA", "Stawka [%]");
         col("STAWKA_AUTO", "Stawka według pozycji");
-        col("AMOUNT_TYPE", "Kwota");
-        col("OPIS", "Opis");
-        col("UWAGI", "Uwagi");
-        col("USE_FOR_CONTACT_TYPE", "Dla kontaktu");
-        col("USE_WITH_AMOUNT", forAmounts);
-        col("GENERATE_SETTLEMENT", "Rozrachunek");
-        col("USE_TAGS_PARAM", "Ograniczenie znaczników");
-        col("USE_TAGS", "Lista znaczników");
-        col("POS_TYPE", posType);
-        col("POS_CODE", "Kod dokumentu pozycji");
+        bookColumns();
         break;
     case 4:
         col("FOR_AMOUNT", "Dla kwot");

@@ -22,7 +22,26 @@ TZxChoices DescriptionSymbols(bool positionEditor, bool lumpSum)
     return symbols;
 }
 
-TZxPatternRowFrm::TZxPatternRowFrm(uint8_t rowKind, QWidget* parent) : TZxPatternEdBase(rowKind, parent) {}
+TZxPatternRowFrm::TZxPatternRowFrm(uint8_t rowKind, QWidget* parent) : TZxPatternEdBase(rowKind, parent)
+{
+    setWindowTitle(QStringLiteral("Pozycja wzorca księgowań"));
+    helpContext = 219;
+    acnResetSettings->setVisible(false);
+    sbnResetSettings->setVisible(false);
+}
+
+void TZxPatternRowFrm::FillScopes()
+{
+    bool postDifferences = false;
+    if (db::Dataset* patterns = DataSet(2); patterns && !patterns->isEmpty()) {
+        try {
+            postDifferences = patterns->fieldByName(QStringLiteral("KSIEG_ROZNIC")).asBool();
+        } catch (const std::exception&) {
+            postDifferences = false;
+        }
+    }
+    ieZakres_obowiazywania->setChoices(ScopeChoices(docType_, postDifferences));
+}
 
 int TZxPatternRowFrm::AmountKind() const
 {
@@ -58,10 +77,7 @@ void TZxPatternRowFrm::FillAmountTypes(bool Reset)
 
 void TZxPatternRowFrm::UpdateAmountName()
 {
-    db::Field* type = cxdbieAmountType->field();
-    const bool custom = type && !type->isNull() && type->asInt() == 52;
-    if (!custom && dxedtAmountName->field()) dxedtAmountName->store(QString());
-    SetItemEnabled(dxedtAmountName, custom);
+    UpdateCustomAmountName(cxdbieAmountType, dxedtAmountName);
 }
 
 void TZxPatternRowFrm::UpdateSettlementState()
@@ -139,4 +155,47 @@ void TZxPatternRowFrm::BuildDescription(widgets::LayoutControl* layout, const QS
     sbnDescSymbols = new TZxSymbolButton(box, name + QStringLiteral("Symbols"), dxedtOperationDesc);
     sbnDescSymbols->setSymbols(symbols);
     box->layout()->addWidget(sbnDescSymbols);
+}
+
+void TZxPatternRowFrm::BuildScope()
+{
+    ieZakres_obowiazywania =
+        AddChoice(dxLayoutControl1, QStringLiteral("ieZakres_obowiazywania"), QStringLiteral("Zastosuj do:"),
+                  QStringLiteral("ZAKRES_OBOWIAZYWANIA"));
+}
+
+void TZxPatternRowFrm::BuildPositionKind(widgets::LayoutControl* layout, bool resetAmount)
+{
+    ieRodzajPozycji = AddChoice(layout, QStringLiteral("ieRodzajPozycji"), QStringLiteral("Rodzaj pozycji:"),
+                                QStringLiteral("POS_TYPE"));
+    ieRodzajPozycji->onUserChange = [this, resetAmount] {
+        FillAmountTypes(resetAmount);
+        UpdateAmountName();
+    };
+    dxedtPosCode = AddEdit(layout, QStringLiteral("dxedtPosCode"), QStringLiteral("Kod dokumentu pozycji:"),
+                           QStringLiteral("POS_CODE"));
+}
+
+void TZxPatternRowFrm::BuildAmount(widgets::LayoutControl* layout)
+{
+    cxdbieAmountType = AddChoice(layout, QStringLiteral("cxdbieAmountType"), QStringLiteral("Typ kwoty:"),
+                                 QStringLiteral("AMOUNT_TYPE"));
+    cxdbieAmountType->onUserChange = [this] { UpdateAmountName(); };
+    dxedtAmountName = AddEdit(layout, QStringLiteral("dxedtAmountName"), QStringLiteral("Nazwa kwoty:"),
+                              QStringLiteral("AMOUNT_NAME"));
+}
+
+void TZxPatternRowFrm::BuildUseWithAmount(widgets::LayoutControl* layout)
+{
+    ieUseWithAmount = AddChoice(layout, QStringLiteral("ieUseWithAmount"),
+                                QStringLiteral("Użyj pozycji dla kwot:"), QStringLiteral("USE_WITH_AMOUNT"));
+    ieUseWithAmount->setChoices(AmountSignChoices());
+}
+
+void TZxPatternRowFrm::BuildContactType(widgets::LayoutControl* layout)
+{
+    ieContactType =
+        AddChoice(layout, QStringLiteral("ieContactType"), QStringLiteral("Jeżeli rodzaj kontaktu:"),
+                  QStringLiteral("USE_FOR_CONTACT_TYPE"));
+    ieContactType->setChoices(ContactTypeChoices());
 }

@@ -41,7 +41,17 @@ protected:
     int AmountKind() const;
     TZxRowState RowState() const;
 
-    // Builders of the shared groups.
+    // The level choices of the document type; the summary level only where the
+    // pattern posts the document's differences.
+    void FillScopes();
+
+    // Builders of the shared controls and groups.
+    // The level choice at the top; what a change of level does is the editor's own.
+    void BuildScope();
+    void BuildPositionKind(widgets::LayoutControl* layout, bool resetAmount);
+    void BuildAmount(widgets::LayoutControl* layout);
+    void BuildUseWithAmount(widgets::LayoutControl* layout);
+    void BuildContactType(widgets::LayoutControl* layout);
     void BuildSettlement(widgets::LayoutControl* layout, const QString& caption, const TZxChoices& kinds);
     void BuildDescription(widgets::LayoutControl* layout, const QString& name, const QString& caption,
                           const QString& field, const TZxChoices& symbols);

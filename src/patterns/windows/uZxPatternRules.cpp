@@ -34,6 +34,19 @@ bool amountNameMissing(const TZxRowState& row)
     return row.amountEnabled && row.amountType == 52 && row.amountName.trimmed().isEmpty();
 }
 
+// The required field of a book row (named by caption, focused by control) and the
+// amount name: both named in one message, the amount name focused first.
+TZxFinding fieldOrNameMissing(const TZxRowState& row, bool fieldMissing, const QString& caption,
+                              const QString& control)
+{
+    QStringList missing;
+    const bool noName = amountNameMissing(row);
+    if (fieldMissing) missing << caption;
+    if (noName) missing << QStringLiteral("Nazwa kwoty");
+    if (missing.isEmpty()) return {};
+    return {RequiredFieldsMessage(missing), noName ? QStringLiteral("dxedtAmountName") : control};
+}
+
 } // namespace
 
 bool ChoicesContain(const TZxChoices& choices, const QVariant& value)
@@ -223,14 +236,8 @@ TZxFinding CheckPositionRow(const TZxRowState& row)
 TZxFinding CheckTaxBookRow(const TZxRowState& row)
 {
     if (tagsMissing(row)) return {kTagsNeeded, QStringLiteral("dxedtUseTags")};
-    QStringList missing;
-    const bool noColumn = row.columnEnabled && !row.columnShown;
-    const bool noName = amountNameMissing(row);
-    if (noColumn) missing << QStringLiteral("Kolumna księgi");
-    if (noName) missing << QStringLiteral("Nazwa kwoty");
-    if (missing.isEmpty()) return {};
-    return {RequiredFieldsMessage(missing),
-            noName ? QStringLiteral("dxedtAmountName") : QStringLiteral("ieNrKolumny")};
+    return fieldOrNameMissing(row, row.columnEnabled && !row.columnShown, QStringLiteral("Kolumna księgi"),
+                              QStringLiteral("ieNrKolumny"));
 }
 
 TZxFinding CheckLumpSumRow(const TZxRowState& row)
@@ -239,14 +246,8 @@ TZxFinding CheckLumpSumRow(const TZxRowState& row)
     if (!row.rateAuto && !(row.rate > 0))
         return {QStringLiteral("Nie można zapisać pozycji. Stawka podatku musi być większa od zera."),
                 QStringLiteral("ceStawka")};
-    QStringList missing;
-    const bool noRate = row.rateEnabled && row.rateEmpty;
-    const bool noName = amountNameMissing(row);
-    if (noRate) missing << QStringLiteral("Stawka podatku");
-    if (noName) missing << QStringLiteral("Nazwa kwoty");
-    if (missing.isEmpty()) return {};
-    return {RequiredFieldsMessage(missing),
-            noName ? QStringLiteral("dxedtAmountName") : QStringLiteral("ceStawka")};
+    return fieldOrNameMissing(row, row.rateEnabled && row.rateEmpty, QStringLiteral("Stawka podatku"),
+                              QStringLiteral("ceStawka"));
 }
 
 TZxFinding CheckVatRow(const TZxVatRowState& row)

@@ -80,10 +80,7 @@ void TZxPatternVatFrm::FillAmountKinds()
 
 void TZxPatternVatFrm::UpdateAmountName()
 {
-    db::Field* type = dbieAmountType->field();
-    const bool custom = type && !type->isNull() && type->asInt() == 52;
-    if (!custom && dxedtAmountName->field()) dxedtAmountName->store(QString());
-    SetItemEnabled(dxedtAmountName, custom);
+    UpdateCustomAmountName(dbieAmountType, dxedtAmountName);
 }
 
 void TZxPatternVatFrm::GetRegister()

@@ -1,7 +1,8 @@
-// Message boxes that move the focus, and the exchange format settings.
+// Message boxes that move the focus, the XML file names of the lists, and the exchange format settings.
 #include "patterns/windows/uZxPatternWindowHelpers.h"
 
 #include "platform/sys/Format.h"
+#include "platform/widgets/Dialogs.h"
 #include "services/MessageBoxes.h"
 
 #include <QApplication>
@@ -38,24 +39,23 @@ int AskPatternQuestion(const QString& Msg, QWidget* YesCtrl, QWidget* NoCtrl)
     return answer;
 }
 
+QString AskPatternXmlFile(QWidget* parent, const QString& caption, bool save)
+{
+    widgets::FileRequest request;
+    request.caption = caption;
+    request.filter = QStringLiteral("Pliki XML (*.xml)");
+    request.defaultSuffix = QStringLiteral("xml");
+    return save ? widgets::Dialogs::saveFileName(parent, request)
+                : widgets::Dialogs::openFileName(parent, request);
+}
+
 void SetStandardFormatSettings()
 {
-    // The program never reads the machine's regional settings: its own table is the start.
+    // The program never reads the machine's regional settings: its own table is the start;
+    // the exchange files differ from it only in their dates.
     sys::FormatSettings s = sys::programFormatSettings();
-    s.currencyString = QStringLiteral("PLN");
-    s.currencyFormat = 3;
-    s.negCurrencyFormat = 8;
-    s.thousandSeparator = u' ';
-    s.decimalSeparator = u',';
-    s.currencyDecimals = 2;
-    s.dateSeparator = u'-';
     s.shortDateFormat = QStringLiteral("yyyy-mm-dd");
     s.longDateFormat = QStringLiteral("dd mmm yyyy");
-    s.timeSeparator = u':';
-    s.timeAMString = QStringLiteral("AM");
-    s.timePMString = QStringLiteral("PM");
-    s.shortTimeFormat = QStringLiteral("hh:mm:ss");
-    s.longTimeFormat = QStringLiteral("hh:mm:ss");
     sys::setFormatSettings(s);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         for (QWidget* w : QApplication::topLevelWidgets())
