@@ -3,7 +3,7 @@
 // tables; the next month carrying the earlier advance; a stored one reopened on
 // its values, and read-only while another workstation edits it; the rounding
 // and captions of the two editions; and the list's "&Nowy" opening it.
-#include "OpenYearFixture.h"
+#include "PitFormFixture.h"
 #include "app/DMGServer.h"
 #include "app/TableCatalogue.h"
 #include "declarations/windows/DeclarationsWindowServices.h"
@@ -27,30 +27,10 @@
 
 namespace {
 
-class FormularzPIT5L : public zotest::OpenYearTest
+class FormularzPIT5L : public zotest::PitFormTest
 {
 protected:
-    void SetUp() override
-    {
-        OpenYearTest::SetUp();
-        db::Database& g = DMG->dbGlobal;
-        exec(g, QStringLiteral("insert into D00008QZ (ID, NUMER, NAZWISKO, IMIEPIERWSZE, NIP, USNAZWA, "
-                               "USADRES1, USADRES2, DEKLARACJA) values (1, 1, 'Nowak', 'Jan', '1234563218', "
-                               "'US Kraków', 'Wadowicka 10', '30-415 Kraków', 1)"));
-        exec(g, QStringLiteral("insert into D00012QZ (ID, NAZWA, NIP, TYPZRODLA, NUMERWSYSTEMIE) values "
-                               "(5, 'Sklep', '1111111111', 0, 0)"));
-        exec(g, QStringLiteral("insert into D00009QZ (ID, ROK, UDZIAL, IDWLASCICIELA, IDZRODLA, MIES_START, "
-                               "MIES_KONIEC) values (1, 2024, 50, 1, 5, 1, 12)"));
-        exec(g,
-             QStringLiteral("insert into D00013QZ (ID, IDZRODLA, ROK, M0_PRZYCHOD, M0_KOSZTY, M1_PRZYCHOD, "
-                            "M1_KOSZTY) values (1, 5, 2024, 20000, 8000, 10000, 2000)"));
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(dialogs.pendingAnswers(), 0);
-        OpenYearTest::TearDown();
-    }
-    static double f(db::Table& t, int n) { return t.fieldByName(QStringLiteral("POZ_%1").arg(n)).asDouble(); }
+    FormularzPIT5L() : PitFormTest(1) {}
     QString stored(int miesiac)
     {
         return value(
@@ -67,8 +47,6 @@ protected:
         zotest::pressKey(key);
         QCoreApplication::processEvents();
     }
-
-    zotest::DialogHandler dialogs;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // both tables; the next month cumulative with the earlier advance subtracted;
 // a stored one reopened on its values; the page keys; the office chooser of
 // position 5 on both PIT forms.
-#include "OpenYearFixture.h"
+#include "PitFormFixture.h"
 #include "accounts/DMKonta.h"
 #include "app/DMGServer.h"
 #include "declarations/windows/PreViewPIT5L_V2.h"
@@ -19,32 +19,17 @@
 
 namespace {
 
-class FormularzPIT5 : public zotest::OpenYearTest
+class FormularzPIT5 : public zotest::PitFormTest
 {
 protected:
+    FormularzPIT5() : PitFormTest(0) {}
     void SetUp() override
     {
-        OpenYearTest::SetUp();
-        db::Database& g = DMG->dbGlobal;
-        exec(g, QStringLiteral("insert into D00008QZ (ID, NUMER, NAZWISKO, IMIEPIERWSZE, NIP, USNAZWA, "
-                               "USADRES1, USADRES2, DEKLARACJA) values (1, 1, 'Nowak', 'Jan', '1234563218', "
-                               "'US Kraków', 'Wadowicka 10', '30-415 Kraków', 0)"));
-        exec(g, QStringLiteral("insert into D00012QZ (ID, NAZWA, NIP, TYPZRODLA, NUMERWSYSTEMIE) values "
-                               "(5, 'Sklep', '1111111111', 0, 0)"));
-        exec(g, QStringLiteral("insert into D00009QZ (ID, ROK, UDZIAL, IDWLASCICIELA, IDZRODLA, MIES_START, "
-                               "MIES_KONIEC) values (1, 2024, 50, 1, 5, 1, 12)"));
-        exec(g,
-             QStringLiteral("insert into D00013QZ (ID, IDZRODLA, ROK, M0_PRZYCHOD, M0_KOSZTY, M1_PRZYCHOD, "
-                            "M1_KOSZTY) values (1, 5, 2024, 20000, 8000, 10000, 2000)"));
-        exec(g, QStringLiteral("insert into D00005QZ (ID, ROK, DOLNYPROG, GORNYPROG, STAWKA, PLUS) values "
-                               "(1, 2024, 0, 1000000, 18, 0)"));
+        PitFormTest::SetUp();
+        exec(DMG->dbGlobal,
+             QStringLiteral("insert into D00005QZ (ID, ROK, DOLNYPROG, GORNYPROG, STAWKA, PLUS) "
+                            "values (1, 2024, 0, 1000000, 18, 0)"));
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(dialogs.pendingAnswers(), 0);
-        OpenYearTest::TearDown();
-    }
-    static double f(db::Table& t, int n) { return t.fieldByName(QStringLiteral("POZ_%1").arg(n)).asDouble(); }
     QString stored(int miesiac)
     {
         return value(
@@ -55,8 +40,6 @@ protected:
                    {miesiac})
             .toString();
     }
-
-    zotest::DialogHandler dialogs;
 };
 
 } // namespace
