@@ -12,6 +12,7 @@
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
 #include "app/ZoUser.h"
+#include "declarations/Pit5Deklaracja.h"
 #include "declarations/ZrodloZKsiag.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -193,7 +194,7 @@ TEST_F(DemoSuiteTest, DemoUserLogsInAndTheYearOpens)
 
 // A new user finds owners for both income-tax declarations, each with a share of
 // the demo firm's books for the whole year, and the PIT-5 owner's January income
-// is what the posted books give.
+// is what the posted books give, taxed by the year's scale.
 TEST_F(DemoSuiteTest, DemoOwnersShareTheFirmsBooksForTheIncomeTaxDeclarations)
 {
     QString out, err;
@@ -270,6 +271,10 @@ TEST_F(DemoSuiteTest, DemoOwnersShareTheFirmsBooksForTheIncomeTaxDeclarations)
         EXPECT_DOUBLE_EQ(w.Przychody, przychody);
         EXPECT_DOUBLE_EQ(w.Koszty, koszty);
         EXPECT_GT(udzial / 100 * (w.Przychody - w.Koszty), 0);
+        // The year's scale taxes the base, low or high, without a gap.
+        const std::vector<TStawkaSkali> skala = ReadSkalaPodatkowa(DMG->dbGlobal, rok);
+        for (double base : {1.0, udzial / 100 * (w.Przychody - w.Koszty), 1e6})
+            EXPECT_NE(FindStawkaSkali(skala, base), nullptr) << base;
         EXPECT_TRUE(dialogs.messages().empty());
     });
 }

@@ -9,6 +9,7 @@
 #include "accounts/KartotekiNumerowane.h"
 #include "accounts/KontoUpdate.h"
 #include "accounts/Kontrahenci.h"
+#include "accounts/StawkiPod.h"
 #include "accounts/Symbole.h"
 #include "accounts/ZrodlaPrzych.h"
 #include "app/DMFirm.h"
@@ -341,6 +342,35 @@ void writeUdzialowcy(DemoSession& session, int firmNumber, int rok, const DemoBo
     }
     tx.commit();
     session.expectSilence(S("Udziałowcy:"));
+}
+
+// The income-tax scale of the year, so that a PIT-5 computes its tax: 12 % less
+// the yearly reducing amount up to 120 000, then 32 % above it.
+struct DemoProg
+{
+    double dolny;
+    double gorny;
+    double stawka;
+    double plus;
+};
+const DemoProg kDemoSkala[] = {{0, 120000, 12, -3600}, {120000, 999999999999, 32, 10800}};
+
+void writeSkalaPodatkowa(DemoSession& session, int rok, const DemoBooksUser& user)
+{
+    db::Database& global = DMG->dbGlobal;
+    db::Transaction tx(global);
+    for (const DemoProg& p : kDemoSkala) {
+        const TStawkaPodCheck check = CheckStawkaPod(global, {0, rok, p.dolny, p.gorny, p.stawka, p.plus});
+        if (!check.ok()) session.fail(S("Skala podatkowa: ") + check.Msg);
+        db::Statement st(global.connection(),
+                         S("INSERT INTO D00005QZ (ID, ROK, DOLNYPROG, GORNYPROG, STAWKA, PLUS, UZYTID) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        st.bindAll(
+            {global.maxPlusOne(S("D00005QZ"), S("ID")), rok, p.dolny, p.gorny, p.stawka, p.plus, user.id});
+        st.execUncounted();
+    }
+    tx.commit();
+    session.expectSilence(S("Skala podatkowa:"));
 }
 
 // ---- statement assignments -------------------------------------------------------------
@@ -969,6 +999,7 @@ void FillDemoBooks(const QString& root, int firmNumber, int rok, const DemoBooks
     writeSymbole(session);
     writeStatementAssignments(session);
     writeUdzialowcy(session, firmNumber, rok, user);
+    writeSkalaPodatkowa(session, rok, user);
     const DemoRejestry rejestry = writeRejestry();
     session.expectSilence(S("Dane roku:"));
 

@@ -92,6 +92,6 @@ const DemoZrodlo& DemoFirmaZrodlo();
 // and writes the chart, the contractors with their analytic accounts, the VAT
 // parameters and register names, the journals and the year's documents, posting
 // some of them; and in the global location the firm's books as an income source
-// with the owners' shares in it for the year. Throws AdminError with the first refusal of the program's
+// with the owners' shares in it for the year, and the year's income-tax scale. Throws AdminError with the first refusal of the program's
 // rules; what was written stays (the caller removes the suite).
 void FillDemoBooks(const QString& root, int firmNumber, int rok, const DemoBooksUser& user);
