@@ -12,6 +12,8 @@
 #include "app/ZoFirm.h"
 #include "app/ZoLogin.h"
 #include "app/ZoUser.h"
+#include "declarations/Pit5Deklaracja.h"
+#include "declarations/ZrodloZKsiag.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 
 using namespace zotest;
 
@@ -61,6 +64,62 @@ protected:
         d.open(false);
         db::Statement st(d.connection(), sql);
         return st.step() ? st.int64(0) : -1;
+    }
+
+    // Logs in as the demo user, opens the demo firm's current year on the
+    // program's data modules and runs inYear there.
+    void inDemoYear(const std::function<void()>& inYear)
+    {
+        TZoRegistry registry;
+        registry.SetOptions(evNone, mQZ);
+        registry.ReadAndCheck();
+        TUMConnect connection(&registry);
+        ASSERT_TRUE(connection.Connect(QStringLiteral("ssnUMQZ"), QStringLiteral("dbUMQZ"), true,
+                                       QStringLiteral("\\QZ\\UMLOG")));
+        TZoUser user(&registry, &connection);
+        TZoFirm firm(&registry, &connection);
+        TZoLogin login(&registry, &connection);
+        dialogs.answerDialog([](QDialog& d) {
+            child<QLineEdit>(&d, QStringLiteral("edtIdentyfikator"))->setText(QStringLiteral("DEMO"));
+            child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(QStringLiteral("demo"));
+            click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+        });
+        dialogs.answerDialog([](QDialog& d) {
+            auto* grid = child<QTableWidget>(&d, QStringLiteral("grdFirmy"));
+            grid->setCurrentCell(0, 0);
+            click(child<QPushButton>(&d, QStringLiteral("btnOK")));
+        });
+        ASSERT_EQ(login.Login(mQZ, user, firm, true, false, true, false), 1);
+        EXPECT_EQ(firm.Numer, 1);
+
+        ZoRegistry = &registry;
+        UMConnect = &connection;
+        ZoUser = &user;
+        ZoFirm = &firm;
+        ZoLogin = &login;
+        {
+            TDMG dmg;
+            TDMF dmf;
+            TDM dm;
+            ASSERT_TRUE(ReadDataPaths());
+            ASSERT_TRUE(OpenGlobalData());
+            ASSERT_TRUE(OpenFirmData());
+            const QString year = QString::number(QDate::currentDate().year());
+            dialogs.answerDialog([year](QDialog& d) {
+                auto* grid = child<widgets::DBGrid>(&d, QStringLiteral("dbgLataObr"));
+                ASSERT_TRUE(grid->dataset()->locate(QStringLiteral("ROK"), year.toInt()));
+                click(child<QPushButton>(&d, QStringLiteral("btnWybierz")));
+            });
+            ASSERT_TRUE(ChooseRok(true));
+            inYear();
+            ClearCurrentRok();
+        }
+        login.Logout(mQZ, user, firm, false, false);
+        ZoLogin = nullptr;
+        ZoFirm = nullptr;
+        ZoUser = nullptr;
+        UMConnect = nullptr;
+        ZoRegistry = nullptr;
     }
 
     TempDir dir;
@@ -126,58 +185,98 @@ TEST_F(DemoSuiteTest, DemoUserLogsInAndTheYearOpens)
     o.flush();
     EXPECT_TRUE(out.contains(QStringLiteral("Identyfikator: DEMO, hasło: demo"))) << out.toStdString();
 
-    TZoRegistry registry;
-    registry.SetOptions(evNone, mQZ);
-    registry.ReadAndCheck();
-    TUMConnect connection(&registry);
-    ASSERT_TRUE(connection.Connect(QStringLiteral("ssnUMQZ"), QStringLiteral("dbUMQZ"), true,
-                                   QStringLiteral("\\QZ\\UMLOG")));
-    TZoUser user(&registry, &connection);
-    TZoFirm firm(&registry, &connection);
-    TZoLogin login(&registry, &connection);
-    dialogs.answerDialog([](QDialog& d) {
-        child<QLineEdit>(&d, QStringLiteral("edtIdentyfikator"))->setText(QStringLiteral("DEMO"));
-        child<QLineEdit>(&d, QStringLiteral("edtHaslo"))->setText(QStringLiteral("demo"));
-        click(child<QPushButton>(&d, QStringLiteral("btnOK")));
-    });
-    dialogs.answerDialog([](QDialog& d) {
-        auto* grid = child<QTableWidget>(&d, QStringLiteral("grdFirmy"));
-        grid->setCurrentCell(0, 0);
-        click(child<QPushButton>(&d, QStringLiteral("btnOK")));
-    });
-    ASSERT_EQ(login.Login(mQZ, user, firm, true, false, true, false), 1);
-    EXPECT_EQ(firm.Numer, 1);
-
-    ZoRegistry = &registry;
-    UMConnect = &connection;
-    ZoUser = &user;
-    ZoFirm = &firm;
-    ZoLogin = &login;
-    {
-        TDMG dmg;
-        TDMF dmf;
-        TDM dm;
-        ASSERT_TRUE(ReadDataPaths());
-        ASSERT_TRUE(OpenGlobalData());
-        ASSERT_TRUE(OpenFirmData());
-        const QString year = QString::number(QDate::currentDate().year());
-        dialogs.answerDialog([year](QDialog& d) {
-            auto* grid = child<widgets::DBGrid>(&d, QStringLiteral("dbgLataObr"));
-            ASSERT_TRUE(grid->dataset()->locate(QStringLiteral("ROK"), year.toInt()));
-            click(child<QPushButton>(&d, QStringLiteral("btnWybierz")));
-        });
-        ASSERT_TRUE(ChooseRok(true));
-        EXPECT_EQ(CurrentRok.Rok, year);
-        EXPECT_EQ(dm.tblFirmRokPlanKont.recordCount(),
+    inDemoYear([] {
+        EXPECT_EQ(CurrentRok.Rok, QString::number(QDate::currentDate().year()));
+        EXPECT_EQ(DM->tblFirmRokPlanKont.recordCount(),
                   DemoChart().size() + DemoKontrahenci().size() * DemoKontrahentParents().size());
-        ClearCurrentRok();
-    }
-    login.Logout(mQZ, user, firm, false, false);
-    ZoLogin = nullptr;
-    ZoFirm = nullptr;
-    ZoUser = nullptr;
-    UMConnect = nullptr;
-    ZoRegistry = nullptr;
+    });
+}
+
+// A new user finds owners for both income-tax declarations, each with a share of
+// the demo firm's books for the whole year, and the PIT-5 owner's January income
+// is what the posted books give, taxed by the year's scale.
+TEST_F(DemoSuiteTest, DemoOwnersShareTheFirmsBooksForTheIncomeTaxDeclarations)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ZoAdminIo io{o, e, {}};
+    const QString root = dir.path() + QStringLiteral("/demo");
+    ASSERT_EQ(RunZoAdmin({QStringLiteral("demo"), root, QStringLiteral("--temp"),
+                          dir.path() + QStringLiteral("/tmp")},
+                         io),
+              kZoAdminOk)
+        << err.toStdString();
+    const int rok = QDate::currentDate().year();
+    const QString global = GlobalFolder(root);
+    const auto g = [&](const QString& sql) { return count(global, sql); };
+    // Each declaration has an owner with what its header prints, sharing the
+    // source that is firm 1's books, all year, the shares within 100 %.
+    for (int deklaracja : {0, 1})
+        EXPECT_EQ(
+            g(QStringLiteral("select count(*) from D00008QZ W where DEKLARACJA = %1 and NAZWISKO <> '' "
+                             "and IMIEPIERWSZE <> '' and NIP <> '' and ULICA <> '' and MIEJSCOWOSC <> '' "
+                             "and KODPOCZTOWY <> '' and USNAZWA <> '' and exists (select 1 from "
+                             "D00009QZ U join D00012QZ Z on Z.ID = U.IDZRODLA where U.IDWLASCICIELA = "
+                             "W.ID and U.ROK = %2 and U.MIES_START = 1 and U.MIES_KONIEC = 12 and "
+                             "U.UDZIAL > 0 and Z.TYPZRODLA = 0 and Z.NUMERWSYSTEMIE = 1 and Z.NIP <> '' "
+                             "and Z.REGON <> '' and Z.MIEJSCEDZIALALNOSCI <> '')")
+                  .arg(deklaracja)
+                  .arg(rok)),
+            1)
+            << deklaracja;
+    EXPECT_EQ(g(QStringLiteral("select count(*) from D00012QZ where NUMERWSYSTEMIE = 1")), 1);
+    EXPECT_LE(g(QStringLiteral("select sum(UDZIAL) from D00009QZ where ROK = %1").arg(rok)), 100);
+    EXPECT_EQ(g(QStringLiteral("select count(*) from D00009QZ U where not exists (select 1 from D00008QZ W "
+                               "where W.ID = U.IDWLASCICIELA) or not exists (select 1 from D00012QZ Z where "
+                               "Z.ID = U.IDZRODLA)")),
+              0);
+
+    // January's income and costs as the books hold them: the sales and other
+    // revenue accounts' credit less debit turnover, the costs' debit less credit.
+    const QString books = RokFolder(root, 1, QString::number(rok));
+    const auto turnover = [&](const char* accounts, const char* plus, const char* minus) {
+        db::Database d(QStringLiteral("dbDemoBooks"));
+        d.setFolder(books);
+        d.open(false);
+        db::Statement st(
+            d.connection(),
+            QStringLiteral("select coalesce(sum(case when %2 in (%1) then Z.KWOTA else 0 end), 0) - "
+                           "coalesce(sum(case when %3 in (%1) then Z.KWOTA else 0 end), 0) from "
+                           "R00032QZ Z join R00006QZ D on D.ID = Z.IDDOK where D.ZAKS = 'T' and "
+                           "D.DATAKS between ? and ?")
+                .arg(QLatin1String(accounts), QLatin1String(plus), QLatin1String(minus)));
+        st.bindAll({QDate(rok, 1, 1), QDate(rok, 1, 31)});
+        return st.step() ? st.value(0).toDouble() : -1;
+    };
+    const double przychody = turnover("'700', '730', '750', '760'", "Z.KONTOMA", "Z.KONTOWN");
+    const double koszty = turnover("'400', '401', '402', '403', '404', '405', '409', '731', '751', '761'",
+                                   "Z.KONTOWN", "Z.KONTOMA");
+    ASSERT_GT(przychody, 0);
+
+    inDemoYear([&] {
+        // The PIT-5 owner's source as the declaration reads it for January.
+        db::Statement st(
+            DMG->dbGlobal.connection(),
+            QStringLiteral("select Z.NUMERWSYSTEMIE, U.UDZIAL from D00009QZ U join D00012QZ Z on "
+                           "Z.ID = U.IDZRODLA join D00008QZ W on W.ID = U.IDWLASCICIELA where "
+                           "W.DEKLARACJA = 0 and U.ROK = ? and U.MIES_START <= 1 and Z.TYPZRODLA = 0"));
+        st.bindAll({rok});
+        ASSERT_TRUE(st.step());
+        const int firma = st.value(0).toInt();
+        const double udzial = st.value(1).toDouble();
+        EXPECT_FALSE(st.step());
+        const TZrodloZKsiag w = ComputeSourceFromBooks(firma, QDate(rok, 1, 1), QDate(rok, 1, 31),
+                                                       QStringLiteral("ZestSaldPIT5"));
+        ASSERT_TRUE(w.Ok);
+        EXPECT_DOUBLE_EQ(w.Przychody, przychody);
+        EXPECT_DOUBLE_EQ(w.Koszty, koszty);
+        EXPECT_GT(udzial / 100 * (w.Przychody - w.Koszty), 0);
+        // The year's scale taxes the base, low or high, without a gap.
+        const std::vector<TStawkaSkali> skala = ReadSkalaPodatkowa(DMG->dbGlobal, rok);
+        for (double base : {1.0, udzial / 100 * (w.Przychody - w.Koszty), 1e6})
+            EXPECT_NE(FindStawkaSkali(skala, base), nullptr) << base;
+        EXPECT_TRUE(dialogs.messages().empty());
+    });
 }
 
 TEST_F(DemoSuiteTest, DemoYearHoldsBalancedDocuments)

@@ -6,9 +6,12 @@
 
 #include "accounts/DMKonta.h"
 #include "accounts/KartotekaAnalityka.h"
+#include "accounts/KartotekiNumerowane.h"
 #include "accounts/KontoUpdate.h"
 #include "accounts/Kontrahenci.h"
+#include "accounts/StawkiPod.h"
 #include "accounts/Symbole.h"
+#include "accounts/ZrodlaPrzych.h"
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
@@ -245,6 +248,129 @@ void writeParams(DemoSession& session)
         SetRokParam(QString::fromLatin1(name), QString::fromLatin1(value));
     (void)ApplyParamUpdates(DM->tblParams); // a failure is shown, which the silence check turns into an error
     session.expectSilence(S("Parametry roku:"));
+}
+
+// ---- owners, their income source and shares ------------------------------------------
+
+// The demo's owners have their tax office written out, as the owner editor
+// keeps a chosen office: street and house, then postal code and town.
+constexpr const char* kUrzadNazwa = "Urząd Skarbowy Warszawa-Śródmieście";
+constexpr const char* kUrzadAdres1 = "Skarbowa, 4";
+constexpr const char* kUrzadAdres2 = "00-950, Warszawa";
+constexpr const char* kUrzadKod = "1438";
+
+// Each row passes the checks of its editor inside the write transaction that
+// stores it: the owners, the firm's books as their source, their shares of it.
+void writeUdzialowcy(DemoSession& session, int firmNumber, int rok, const DemoBooksUser& user)
+{
+    db::Database& global = DMG->dbGlobal;
+    db::Transaction tx(global);
+    QList<int> ids;
+    for (const DemoUdzialowiec& u : DemoUdzialowcy()) {
+        const TKartotekaCheck check =
+            CheckUdzialowiec(global, {0, QString::number(u.numer), u.nazwisko, u.imie});
+        if (!check.ok()) session.fail(u.nazwisko + S(": ") + check.Msg);
+        const qint64 id = global.maxPlusOne(S("D00008QZ"), S("ID"));
+        db::Statement st(
+            global.connection(),
+            S("INSERT INTO D00008QZ (ID, NUMER, NIP, PESEL, NAZWISKO, IMIEPIERWSZE, DATAURODZENIA, "
+              "MIEJSCEURODZENIA, KRAJ, WOJEWODZTWO, POWIAT, GMINA, ULICA, DOM, LOKAL, MIEJSCOWOSC, "
+              "KODPOCZTOWY, POCZTA, WALUTA, USNAZWA, USADRES1, USADRES2, KOD_US, DEKLARACJA) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Polska', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'PLN', ?, ?, ?, "
+              "?, ?)"));
+        st.bindAll({id,
+                    u.numer,
+                    u.nip,
+                    u.pesel,
+                    u.nazwisko,
+                    u.imie,
+                    u.dataUrodzenia,
+                    u.miejsceUrodzenia,
+                    u.wojewodztwo,
+                    u.powiat,
+                    u.gmina,
+                    u.ulica,
+                    u.dom,
+                    u.lokal,
+                    u.miejscowosc,
+                    u.kod,
+                    u.miejscowosc,
+                    S(kUrzadNazwa),
+                    S(kUrzadAdres1),
+                    S(kUrzadAdres2),
+                    S(kUrzadKod),
+                    u.deklaracja});
+        st.execUncounted();
+        ids << int(id);
+    }
+
+    const DemoZrodlo& z = DemoFirmaZrodlo();
+    TZrodloDane dane;
+    dane.Typ = 0; // the books of a firm of this program
+    dane.Nazwa = z.nazwa;
+    dane.Miejsce = z.miejsce;
+    dane.Nip = z.nip;
+    dane.Regon = z.regon;
+    const TZrodloCheck zrodloCheck = CheckZrodlo(dane);
+    if (!zrodloCheck.ok()) session.fail(S("Źródło przychodów: ") + zrodloCheck.Msg);
+    if (ZrodloFirmyIstnieje(global, firmNumber))
+        session.fail(S("Źródło przychodów: firma jest już zarejestrowana."));
+    const qint64 idZrodla = global.maxPlusOne(S("D00012QZ"), S("ID"));
+    {
+        db::Statement st(
+            global.connection(),
+            S("INSERT INTO D00012QZ (ID, NAZWA, MIEJSCEDZIALALNOSCI, NIP, REGON, TYPZRODLA, UZYTID, "
+              "NUMERWSYSTEMIE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        st.bindAll({idZrodla, z.nazwa, z.miejsce, z.nip, z.regon, dane.Typ, user.id, firmNumber});
+        st.execUncounted();
+    }
+
+    for (int i = 0; i < ids.size(); ++i) {
+        TUdzialDane udzial;
+        udzial.IdWlasciciela = ids.at(i);
+        udzial.IdZrodla = int(idZrodla);
+        udzial.Rok = rok;
+        udzial.Udzial = DemoUdzialowcy().at(i).udzial;
+        const TUdzialCheck check = CheckUdzial(global, udzial);
+        if (!check.ok()) session.fail(DemoUdzialowcy().at(i).nazwisko + S(": ") + check.Msg);
+        db::Statement st(global.connection(),
+                         S("INSERT INTO D00009QZ (ID, ROK, UDZIAL, IDWLASCICIELA, IDZRODLA, MIES_START, "
+                           "MIES_KONIEC) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        st.bindAll({global.maxPlusOne(S("D00009QZ"), S("ID")), rok, udzial.Udzial, udzial.IdWlasciciela,
+                    udzial.IdZrodla, udzial.MiesStart, udzial.MiesKoniec});
+        st.execUncounted();
+    }
+    tx.commit();
+    session.expectSilence(S("Udziałowcy:"));
+}
+
+// The income-tax scale of the year, so that a PIT-5 computes its tax: 12 % less
+// the yearly reducing amount up to 120 000, then 32 % above it.
+struct DemoProg
+{
+    double dolny;
+    double gorny;
+    double stawka;
+    double plus;
+};
+const DemoProg kDemoSkala[] = {{0, 120000, 12, -3600}, {120000, 999999999999, 32, 10800}};
+
+void writeSkalaPodatkowa(DemoSession& session, int rok, const DemoBooksUser& user)
+{
+    db::Database& global = DMG->dbGlobal;
+    db::Transaction tx(global);
+    for (const DemoProg& p : kDemoSkala) {
+        const TStawkaPodCheck check = CheckStawkaPod(global, {0, rok, p.dolny, p.gorny, p.stawka, p.plus});
+        if (!check.ok()) session.fail(S("Skala podatkowa: ") + check.Msg);
+        db::Statement st(global.connection(),
+                         S("INSERT INTO D00005QZ (ID, ROK, DOLNYPROG, GORNYPROG, STAWKA, PLUS, UZYTID) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        st.bindAll(
+            {global.maxPlusOne(S("D00005QZ"), S("ID")), rok, p.dolny, p.gorny, p.stawka, p.plus, user.id});
+        st.execUncounted();
+    }
+    tx.commit();
+    session.expectSilence(S("Skala podatkowa:"));
 }
 
 // ---- statement assignments -------------------------------------------------------------
@@ -841,6 +967,29 @@ const QList<DemoKontrahent>& DemoKontrahenci()
     return list;
 }
 
+const QList<DemoUdzialowiec>& DemoUdzialowcy()
+{
+    // Half of the firm each: one settles by the tax scale, the other by the flat rate.
+    static const QList<DemoUdzialowiec> list = {
+        {1, S("Kowalski"), S("Jan"), S("9510001233"), S("80010112340"), QDate(1980, 1, 1), S("Warszawa"),
+         S("mazowieckie"), S("Warszawa"), S("Warszawa"), S("Słoneczna"), S("5"), S("3"), S("02-495"),
+         S("Warszawa"), 0, 50.0},
+        {2, S("Nowak"), S("Anna"), S("9520004569"), S("85051514324"), QDate(1985, 5, 15), S("Kraków"),
+         S("mazowieckie"), S("Warszawa"), S("Warszawa"), S("Długa"), S("12"), QString(), S("00-238"),
+         S("Warszawa"), 1, 50.0},
+    };
+    return list;
+}
+
+const DemoZrodlo& DemoFirmaZrodlo()
+{
+    static const DemoZrodlo zrodlo{
+        S("Firma Demonstracyjna Sp. z o.o."),
+        MiejsceFirmy(S("Handlowa"), S("10"), QString(), S("00-950"), S("Warszawa")), S("5251234560"),
+        S("141234562")};
+    return zrodlo;
+}
+
 void FillDemoBooks(const QString& root, int firmNumber, int rok, const DemoBooksUser& user)
 {
     DemoSession session(root, firmNumber, rok);
@@ -849,6 +998,8 @@ void FillDemoBooks(const QString& root, int firmNumber, int rok, const DemoBooks
     writeKontrahenci(session);
     writeSymbole(session);
     writeStatementAssignments(session);
+    writeUdzialowcy(session, firmNumber, rok, user);
+    writeSkalaPodatkowa(session, rok, user);
     const DemoRejestry rejestry = writeRejestry();
     session.expectSilence(S("Dane roku:"));
 

@@ -177,7 +177,8 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         QString error;
         if (!BuildFiscalYear(firmDb, spec, error)) throw AdminError(error);
         firmDb.close();
-        FillDemoBooks(demo.root, demo.firmNumber, demo.rok, {demo.login, user.name});
+        FillDemoBooks(demo.root, demo.firmNumber, demo.rok,
+                      {demo.login, user.name, suite.userId(demo.login)});
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }
