@@ -16,10 +16,14 @@ const QString kDb = QStringLiteral("dbGlobal");
 const QString kSsn = QStringLiteral("ssnGlobal");
 
 // Each part of the PIT-5 union yields one owner's advances of one declaration form.
+// Position 4 is the month as text ("01 - 2026"); the oldest forms keep it as a date,
+// which would type the union's column as a date and blank the newer texts.
 QString pit5Part(const char* table, const char* amount)
 {
-    return QStringLiteral("select IDWLASCICIELA, ROKID, MIESIACID, POZ_4, %1 as KWOTA, WERSJA from %2 "
-                          "where (IDWLASCICIELA=:IDWLASC)")
+    return QStringLiteral(
+               "select IDWLASCICIELA, ROKID, MIESIACID, case when POZ_4 like '__ - ____' then POZ_4 "
+               "else strftime('%m - %Y', POZ_4) end as POZ_4, %1 as KWOTA, WERSJA from %2 "
+               "where (IDWLASCICIELA=:IDWLASC)")
         .arg(QLatin1String(amount), QLatin1String(table));
 }
 

@@ -108,6 +108,25 @@ TEST_F(ListaPIT5, NewDeclarationIsForTheMonthAfterTheNewest)
               (QStringList{QStringLiteral("PIT-5 nowa 7/2024 #1"), QStringLiteral("PIT-5 nowa 1/2007 #1")}));
 }
 
+// The list's DATA column shows the month of every form: a date kept by the oldest
+// form and the text of the current one alike.
+TEST_F(ListaPIT5, TheDateColumnShowsTheMonthOfEveryForm)
+{
+    owner(1);
+    exec(global(), QStringLiteral("update D00008QZ set NUMER = 1"));
+    exec(global(),
+         QStringLiteral(
+             "insert into D00003QZ (IDWLASCICIELA, ROKID, MIESIACID, POZ_4) values (1, 2000, 3, ?)"),
+         {QDate(2000, 3, 1)});
+    add(1, 2025, 2);
+    exec(global(), QStringLiteral("update D00019QZ set POZ_4 = '02 - 2025'"));
+    open();
+    QStringList months;
+    for (DMG->qryPIT5.first(); !DMG->qryPIT5.eof(); DMG->qryPIT5.next())
+        months << DMG->qryPIT5.fieldByName(QStringLiteral("POZ_4")).asString();
+    EXPECT_EQ(months, (QStringList{QStringLiteral("02 - 2025"), QStringLiteral("03 - 2000")}));
+}
+
 TEST_F(ListaPIT5, OlderYearsAndTheFlatRateQuestion)
 {
     owner(1, 1);
