@@ -379,6 +379,28 @@ const TVatUklad& UkladZakupRodzaje()
     return u;
 }
 
+// The text columns of the registers before May 2004, the same on both sides but
+// for the contractor's caption and how its address prints.
+QList<std::pair<QString, QRectF>> naglowkiStare(const char* kontrahent)
+{
+    return naglowki({{"Lp", 0, 7, 0},
+                     {"Symbol i numer dokumentu", 8, 33, 0},
+                     {"Numer dowodu (faktury)", 8, 33, 1},
+                     {"Data wyst.", 42, 16, 0},
+                     {"faktury", 42, 16, 1},
+                     {"Data VAT", 42, 16, 2},
+                     {kontrahent, 59, 50, 0},
+                     {"Adres kontrahenta", 59, 50, 1},
+                     {"NIP", 110, 22, 0}});
+}
+
+QList<TVatUklad::Tekst> tekstyStare(TVatTekst adres)
+{
+    return {{T::Lp, 0, 7, 0, true},   {T::SymbolNumer, 8, 33, 0}, {T::KorektaNumerDow, 8, 33, 1},
+            {T::DataWyst, 42, 16, 0}, {T::DataVat, 42, 16, 1},    {T::Nazwa, 59, 50, 0},
+            {adres, 59, 50, 1},       {T::Nip, 110, 22, 0}};
+}
+
 // Before May 2004 the sums rows print every column, also a zero.
 const TVatUklad& UkladSprzedazStare()
 {
@@ -389,23 +411,8 @@ const TVatUklad& UkladSprzedazStare()
         TVatUklad::Kwoty::SprzedazStare,
         Count,
         3,
-        naglowki({{"Lp", 0, 7, 0},
-                  {"Symbol i numer dokumentu", 8, 33, 0},
-                  {"Numer dowodu (faktury)", 8, 33, 1},
-                  {"Data wyst.", 42, 16, 0},
-                  {"faktury", 42, 16, 1},
-                  {"Data VAT", 42, 16, 2},
-                  {"Nazwa kontrahenta ,", 59, 50, 0},
-                  {"Adres kontrahenta", 59, 50, 1},
-                  {"NIP", 110, 22, 0}}),
-        {{T::Lp, 0, 7, 0, true},
-         {T::SymbolNumer, 8, 33, 0},
-         {T::KorektaNumerDow, 8, 33, 1},
-         {T::DataWyst, 42, 16, 0},
-         {T::DataVat, 42, 16, 1},
-         {T::Nazwa, 59, 50, 0},
-         {T::AdresStary, 59, 50, 1},
-         {T::Nip, 110, 22, 0}},
+        naglowkiStare("Nazwa kontrahenta ,"),
+        tekstyStare(T::AdresStary),
         133,
         {B{lines({"Wartość sprzedaży", "Brutto", "Netto", "VAT"}), {Brutto, Netto, Vat, 0}, true},
          B{lines({"Sprzedaż według", "stawek", "22 %", "Netto VAT"}), {N22, V22, 0, 0}, true},
@@ -424,23 +431,8 @@ const TVatUklad& UkladZakupStary()
         TVatUklad::Kwoty::ZakupStary,
         Count,
         2,
-        naglowki({{"Lp", 0, 7, 0},
-                  {"Symbol i numer dokumentu", 8, 33, 0},
-                  {"Numer dowodu (faktury)", 8, 33, 1},
-                  {"Data wyst.", 42, 16, 0},
-                  {"faktury", 42, 16, 1},
-                  {"Data VAT", 42, 16, 2},
-                  {"Nazwa kontrahenta ", 59, 50, 0},
-                  {"Adres kontrahenta", 59, 50, 1},
-                  {"NIP", 110, 22, 0}}),
-        {{T::Lp, 0, 7, 0, true},
-         {T::SymbolNumer, 8, 33, 0},
-         {T::KorektaNumerDow, 8, 33, 1},
-         {T::DataWyst, 42, 16, 0},
-         {T::DataVat, 42, 16, 1},
-         {T::Nazwa, 59, 50, 0},
-         {T::Adres, 59, 50, 1},
-         {T::Nip, 110, 22, 0}},
+        naglowkiStare("Nazwa kontrahenta "),
+        tekstyStare(T::Adres),
         133,
         {B{lines({"Wartość zakupów", "brutto"}), {Brutto, 0, 0, 0}, true},
          B{lines({"Wartość opod. zakupów", "środków trwałych służą-", "cych sprzedaży", "opodatkowanej"}),
