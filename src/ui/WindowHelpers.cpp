@@ -205,6 +205,19 @@ void RemoveLabelUnderline(QLabel* LabelRef)
     LabelRef->setFont(font);
 }
 
+bool BringToFront(QWidget* form)
+{
+    if (!form) return false;
+    if (QMdiSubWindow* sub = subWindowOf(form)) {
+        sub->showNormal();
+        sub->raise();
+        sub->setFocus();
+    }
+    form->raise();
+    form->activateWindow();
+    return true;
+}
+
 namespace windowhelpers {
 
 bool createMdiForm(widgets::Form* existing, const std::function<widgets::Form*()>& create,

@@ -84,6 +84,9 @@ template <class T> widgets::Form* formOf(const QPointer<T>& reference)
 }
 } // namespace windowhelpers
 
+// Brings an open window (an MDI child or not) to the front; false when there is none.
+bool BringToFront(QWidget* form);
+
 // Creates a T into Reference (true), or, when the window of that reference is
 // open, brings it to the front (false) or, for a window that is neither an MDI
 // child nor on top, says it cannot be made again (false). A creation that fails

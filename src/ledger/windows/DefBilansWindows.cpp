@@ -555,20 +555,9 @@ TfrmRachunek::~TfrmRachunek()
 
 namespace {
 
-template <class T> bool bringToFront(QPointer<T>& w)
-{
-    if (!w) return false;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-        sub->showNormal();
-        sub->raise();
-    }
-    w->raise();
-    return true;
-}
-
 template <class T> void showDefinition(QPointer<T>& w)
 {
-    if (!DM || bringToFront(w)) return;
+    if (!DM || BringToFront(w)) return;
     if (!CreateMdiForm(w)) return;
     w->LoadPozycje();
     ShowMdiChildWithDataSets(w, {w->dsePozycje, w->dseWinien, w->dseMa}, {});

@@ -257,15 +257,7 @@ void TfrmZestBilansTab::keyDown(int& key, Qt::KeyboardModifiers modifiers)
 
 void ShowBilansTab()
 {
-    if (frmZestBilansTab) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(frmZestBilansTab->parentWidget())) {
-            sub->showNormal();
-            sub->raise();
-        }
-        frmZestBilansTab->raise();
-        frmZestBilansTab->activateWindow();
-        return;
-    }
+    if (BringToFront(frmZestBilansTab)) return;
     TOkresZestawienia okres;
     std::unique_ptr<TdmBilans> bilans =
         CreateBilans(okres, true, true, true, true, QStringLiteral("SALDABILANS"));

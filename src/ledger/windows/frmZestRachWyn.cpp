@@ -365,14 +365,7 @@ void TfrmZestRachWyn::keyDown(int& key, Qt::KeyboardModifiers modifiers)
 
 void ShowRachunekWyn()
 {
-    if (frmZestRachWyn) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(frmZestRachWyn->parentWidget())) {
-            sub->showNormal();
-            sub->raise();
-        }
-        frmZestRachWyn->raise();
-        return;
-    }
+    if (BringToFront(frmZestRachWyn)) return;
     std::unique_ptr<TRachunekWyn> rw =
         CreateRachunekWyn(TOkresZestawienia{}, false, true, QStringLiteral("ZESTSALDRACH"), false, true);
     if (!rw) return;

@@ -436,15 +436,7 @@ namespace {
 // An open list is brought to the front instead of a new one.
 bool activateOpenList()
 {
-    if (!frmZestSald) return false;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frmZestSald->parentWidget())) {
-        sub->showNormal();
-        sub->raise();
-        sub->setFocus();
-    }
-    frmZestSald->raise();
-    frmZestSald->activateWindow();
-    return true;
+    return BringToFront(frmZestSald);
 }
 
 TZestSaldArgs monthArgs(uint8_t printKind, const TfrmObrotyMiesBase& dialog)
