@@ -151,6 +151,13 @@ bool RokFlag(const char* name)
     return RokParam(name) == QLatin1String("T");
 }
 
+std::optional<int> RokNumber(const char* name)
+{
+    bool ok = false;
+    const int value = RokParam(name).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
 void SetRokParam(const QString& key, const QString& value)
 {
     SetParam(paramTable(rokParams(), "rok"), key, value);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 class TZoFirm;
 
@@ -56,6 +57,8 @@ void GetRokParam(const QString& key, QString& value);
 // The same as a value ("" when missing), and a "T"/"N" parameter as a flag.
 QString RokParam(const char* name);
 bool RokFlag(const char* name);
+// A parameter that holds a whole number; nothing when it holds none.
+std::optional<int> RokNumber(const char* name);
 void SetRokParam(const QString& key, const QString& value);
 void GetFirmParam(const QString& key, QString& value);
 void SetFirmParam(const QString& key, const QString& value);

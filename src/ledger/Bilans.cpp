@@ -144,9 +144,7 @@ TdmBilans::~TdmBilans() = default;
 
 int TdmBilans::ReadWersja()
 {
-    bool ok = false;
-    const int v = RokParam("WERSJA_TB").trimmed().toInt(&ok);
-    return ok ? v : 0;
+    return RokNumber("WERSJA_TB").value_or(0);
 }
 
 TWynikFinansowy TdmBilans::Kwoty(int Id) const

@@ -45,12 +45,10 @@ bool ComputeZestF01(TZestF01& Zest)
     Zest.Wartosci.fill(0);
     Zest.Okres = F01Okres(Zest.DataOd, Zest.DataDo);
     {
-        bool ok = false;
-        Zest.WersjaTB = RokParam("WERSJA_TB").trimmed().toInt(&ok);
-        if (!ok) Zest.WersjaTB = 0;
-        Zest.WariantRW = RokParam("RACHWYNPODATK").trimmed().toInt(&ok);
-        Zest.WariantNieczytelny = !ok;
-        if (!ok) Zest.WariantRW = 1;
+        Zest.WersjaTB = RokNumber("WERSJA_TB").value_or(0);
+        const std::optional<int> wariant = RokNumber("RACHWYNPODATK");
+        Zest.WariantNieczytelny = !wariant;
+        Zest.WariantRW = wariant.value_or(1);
     }
 
     TF01Dane dane;

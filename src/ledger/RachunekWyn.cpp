@@ -296,9 +296,8 @@ namespace {
 // A stored date parameter: a day number; "0", negative or not a number: none.
 QDate storedDate(const char* name)
 {
-    bool ok = false;
-    const int day = RokParam(name).trimmed().toInt(&ok);
-    return ok && day > 0 ? sys::dateFromDayNumber(day) : QDate();
+    const std::optional<int> day = RokNumber(name);
+    return day && *day > 0 ? sys::dateFromDayNumber(*day) : QDate();
 }
 
 QDate yearStart()
@@ -322,9 +321,7 @@ TRachunekWyn::~TRachunekWyn() = default;
 
 int TRachunekWyn::ReadWariant()
 {
-    bool ok = false;
-    const int v = RokParam("RACHWYNPODATK").trimmed().toInt(&ok);
-    return ok ? v : 1;
+    return RokNumber("RACHWYNPODATK").value_or(1);
 }
 
 TWynikFinansowy TRachunekWyn::Kwoty(int Id) const
@@ -524,15 +521,14 @@ TWynikFinansowy TRachunekWyn::WynikFinansowy() const
 TWynikFinansowy GetWynikFinansowy(const TRachunekWyn* Rachunek)
 {
     if (!Rachunek) return {};
-    bool ok = false;
-    const int wariant = RokParam("RACHWYNPODATK").trimmed().toInt(&ok);
-    if (!ok) {
+    const std::optional<int> wariant = RokNumber("RACHWYNPODATK");
+    if (!wariant) {
         Tell(services::Finding::info(
             QStringLiteral("rachunek-wariant"),
             QStringLiteral("Trzeba określić w parametrach rodzaj użytego rachunku wyników.")));
         return {};
     }
-    const TPozycjeWynikuRachunku poz = PozycjeWynikuRachunku(wariant);
+    const TPozycjeWynikuRachunku poz = PozycjeWynikuRachunku(*wariant);
     if (!poz.Plus) return {};
     const TWynikFinansowy plus = Rachunek->Kwoty(poz.Plus);
     const TWynikFinansowy minus = poz.Minus ? Rachunek->Kwoty(poz.Minus) : TWynikFinansowy{};

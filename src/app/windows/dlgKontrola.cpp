@@ -212,7 +212,8 @@ TfrmKontrola::TfrmKontrola(QWidget* parent) : widgets::Form(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttonRow({btnZamknij}));
-    dxtlFirma->setFixedWidth(dxtlFirma->fontMetrics().horizontalAdvance(S("Niezgodność VAT w rejestrze z kontem")) + 40);
+    dxtlFirma->setFixedWidth(
+        dxtlFirma->fontMetrics().horizontalAdvance(S("Niezgodność VAT w rejestrze z kontem")) + 40);
     resize(1000, 560);
 
     auto* eksport = new QAction(this);
@@ -405,10 +406,8 @@ void TfrmKontrola::Kontrola(int Nr)
 void TfrmKontrola::kontrolaBilansu()
 {
     services::WaitCursor wait;
-    bool ok = false;
-    const int wersja = RokParam("WERSJA_TB").trimmed().toInt(&ok);
-    bilans_ =
-        KontrolaNiepowBilans(rok(), ok ? wersja : 0, RokParam("RACHWYNPODATK").trimmed(), mtbNiepowBilans_);
+    bilans_ = KontrolaNiepowBilans(rok(), RokNumber("WERSJA_TB").value_or(0),
+                                   RokParam("RACHWYNPODATK").trimmed(), mtbNiepowBilans_);
     if (!bilans_.Komunikat.isEmpty()) ShowWarning(bilans_.Komunikat);
 }
 

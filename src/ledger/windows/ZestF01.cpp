@@ -295,11 +295,7 @@ void ShowZestF01()
     TZestF01 zest;
     if (!ExecuteParametryF01(zest.DataOd, zest.DataDo, zest.TylkoZaksiegowane)) return;
     // The variant is read when the window is made; a bad one is said then, and 1 used.
-    {
-        bool ok = false;
-        RokParam("RACHWYNPODATK").trimmed().toInt(&ok);
-        if (!ok) ShowInformation(F01WariantNieczytelnyText());
-    }
+    if (!RokNumber("RACHWYNPODATK")) ShowInformation(F01WariantNieczytelnyText());
     bool computed = false;
     try {
         widgets::WaitCursor wait;
