@@ -464,25 +464,8 @@ void TfrmVatRej::Nowy()
 void TfrmVatRej::Drukuj(const std::function<std::unique_ptr<TqrtVATBase>()>& Create, const QString& Tytul,
                         const std::function<void(TqrtVATBase&)>& Prepared)
 {
-    BusyScope busy(Busy);
-    if (!busy.entered() || Drukowanie) return;
-    RefreshTimer().Suspend();
-    Drukowanie = true;
-    struct Undo
-    {
-        TfrmVatRej& w;
-        ~Undo()
-        {
-            w.Drukowanie = false;
-            RefreshTimer().Resume();
-            w.ShowPozycje();
-        }
-    } undo{*this};
-    try {
-        PrintVatRejestr(Create(), Filtr, Tytul, Dane.mdRejestr, Dane.mdPozycje, Prepared);
-    } catch (const std::exception& error) {
-        ShowError(QString::fromStdString(error.what()));
-    }
+    whileWalkingTheList(
+        true, [&] { PrintVatRejestr(Create(), Filtr, Tytul, Dane.mdRejestr, Dane.mdPozycje, Prepared); });
 }
 
 void TfrmVatRej::DrukujStare()
@@ -517,48 +500,39 @@ void TfrmVatRej::DrukujStare()
 
 void TfrmVatRej::DrukujWewn(int Kind)
 {
-    BusyScope busy(Busy);
-    if (!busy.entered() || Drukowanie) return;
-    RefreshTimer().Suspend();
-    Drukowanie = true;
-    struct Undo
-    {
-        TfrmVatRej& w;
-        ~Undo()
-        {
-            w.Drukowanie = false;
-            RefreshTimer().Resume();
-        }
-    } undo{*this};
-    try {
-        PrintVatWewn(Kind, Filtr);
-    } catch (const std::exception& error) {
-        ShowError(QString::fromStdString(error.what()));
-    }
+    whileWalkingTheList(false, [&] { PrintVatWewn(Kind, Filtr); });
 }
 
 void TfrmVatRej::Sumuj()
 {
-    BusyScope busy(Busy);
-    if (!busy.entered() || Drukowanie) return;
-    RefreshTimer().Suspend();
     // The per-entry sums of the panel wait while the summary walks the list.
-    Drukowanie = true;
-    struct Undo
-    {
-        TfrmVatRej& w;
-        ~Undo()
-        {
-            w.Drukowanie = false;
-            RefreshTimer().Resume();
-            w.ShowPozycje();
-        }
-    } undo{*this};
-    try {
+    whileWalkingTheList(true, [&] {
         if (Filtr.Typ == QLatin1Char('S'))
             ShowVatSumaSprzed(Dane.mdRejestr, Dane.mdPozycje, Filtr);
         else
             ShowVatSumaZak(Dane.mdRejestr, Dane.mdPozycje, Filtr);
+    });
+}
+
+void TfrmVatRej::whileWalkingTheList(bool ShowEntryAfter, const std::function<void()>& Run)
+{
+    BusyScope busy(Busy);
+    if (!busy.entered() || Drukowanie) return;
+    RefreshTimer().Suspend();
+    Drukowanie = true;
+    struct Undo
+    {
+        TfrmVatRej& w;
+        bool showEntry;
+        ~Undo()
+        {
+            w.Drukowanie = false;
+            RefreshTimer().Resume();
+            if (showEntry) w.ShowPozycje();
+        }
+    } undo{*this, ShowEntryAfter};
+    try {
+        Run();
     } catch (const std::exception& error) {
         ShowError(QString::fromStdString(error.what()));
     }

@@ -118,6 +118,11 @@ public:
     void Sumuj();
 
 private:
+    // Runs a printout or a summary over the listed entries once at a time, with the
+    // refresh timer and the panel's per-entry sums stopped meanwhile; an error is
+    // shown. ShowEntryAfter: the panel is shown again afterwards.
+    void whileWalkingTheList(bool ShowEntryAfter, const std::function<void()>& Run);
+
     void FormShow();
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
     // The second connection, made on the first reload that finds the year before.
