@@ -39,6 +39,36 @@ QString TqrtVATBase::Kwota(double Value)
     return Value == 0 ? QString() : sys::formatFloat(QStringLiteral("### ### ### ##0.00"), Value).trimmed();
 }
 
+report::Label* PrintLabel(report::Band* Band, const QString& Name, const QRectF& Rect, const QString& Text,
+                          bool Bold, double Size)
+{
+    report::Label* l = Band->addLabel(Name, Rect, Text);
+    l->font.bold = Bold;
+    l->font.pointSize = Size;
+    return l;
+}
+
+TStopkaDruku AddStopkaDruku(report::Band* Footer, double Top, const double (&X)[4], const double (&W)[4],
+                            std::function<QString()> Position)
+{
+    Footer
+        ->addSysData(QStringLiteral("qrsDruk"), QRectF(X[0], Top, W[0], 4), report::SysData::Kind::DateTime,
+                     QStringLiteral("DRUK : "))
+        ->font.pointSize = 7;
+    TStopkaDruku s;
+    s.Wersja = PrintLabel(Footer, QStringLiteral("qrlWersja"), QRectF(X[1], Top, W[1], 4), {}, false, 7);
+    s.Pozycja = Footer->addExpression(QStringLiteral("qrePagePosition"), QRectF(X[2], Top, W[2], 4),
+                                      std::move(Position));
+    s.Pozycja->font.pointSize = 7;
+    s.Pozycja->font.bold = true;
+    report::SysData* strona =
+        Footer->addSysData(QStringLiteral("qrsStrona"), QRectF(X[3], Top, W[3], 4),
+                           report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
+    strona->font.pointSize = 7;
+    strona->alignment = report::HAlign::Right;
+    return s;
+}
+
 TqrtVATBase::TqrtVATBase(int Columns) : columns_(Columns)
 {
     orientation = report::Orientation::Landscape;
@@ -98,20 +128,11 @@ TqrtVATBase::TqrtVATBase(int Columns) : columns_(Columns)
     PageFooter->height = 19;
     PageFooter->addShape(QStringLiteral("qrsStopka"), QRectF(0, 13, kWidth, 0.5),
                          report::Shape::Kind::HorizontalLine);
-    report::SysData* druk =
-        PageFooter->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 14, 60, 4),
-                               report::SysData::Kind::DateTime, QStringLiteral("DRUK : "));
-    druk->font.pointSize = 7;
-    qrlWersja = label(PageFooter, "qrlWersja", 65, 14, 80, false, 7);
-    qrePagePosition = PageFooter->addExpression(QStringLiteral("qrePagePosition"), QRectF(150, 14, 85, 4),
-                                                [this] { return PageCaption; });
-    qrePagePosition->font.pointSize = 7;
-    qrePagePosition->font.bold = true;
-    report::SysData* strona =
-        PageFooter->addSysData(QStringLiteral("qrsStrona"), QRectF(237, 14, 40, 4),
-                               report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
-    strona->font.pointSize = 7;
-    strona->alignment = report::HAlign::Right;
+    const TStopkaDruku stopka =
+        AddStopkaDruku(PageFooter, 14, {0, 65, 150, 237}, {60, 80, 85, 40}, [this] { return PageCaption; });
+    qrlWersja = stopka.Wersja;
+    qrlWersja->rect.setHeight(3.5); // this printout's captions are half their point size high
+    qrePagePosition = stopka.Pozycja;
     PageFooter->beforePrint = [this](bool&) {
         for (int i = 1; i <= columns_; ++i) {
             RazemOdPoczatku[i] = 0;

@@ -15,6 +15,21 @@ namespace db {
 class Dataset;
 }
 
+// A caption of Size points at Rect (mm).
+report::Label* PrintLabel(report::Band* Band, const QString& Name, const QRectF& Rect,
+                          const QString& Text = {}, bool Bold = false, double Size = 8);
+
+// The footer line of the VAT and opening-balance printouts on line Top: the print
+// time, the program version, the page's place (Position) and its number, at the
+// left edges X and widths W (mm).
+struct TStopkaDruku
+{
+    report::Label* Wersja;
+    report::ExprText* Pozycja;
+};
+TStopkaDruku AddStopkaDruku(report::Band* Footer, double Top, const double (&X)[4], const double (&W)[4],
+                            std::function<QString()> Position);
+
 class TqrtVATBase : public report::Report
 {
 public:

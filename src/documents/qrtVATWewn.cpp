@@ -10,15 +10,6 @@ namespace {
 constexpr double kWidth = 277;
 const QString kMaska = QStringLiteral("### ### ### ### ##0.00");
 
-report::Label* label(report::Band* band, const QString& name, const QRectF& rect, const QString& text = {},
-                     bool bold = false, double size = 8)
-{
-    report::Label* l = band->addLabel(name, rect, text);
-    l->font.bold = bold;
-    l->font.pointSize = size;
-    return l;
-}
-
 // Columns: country, VAT number, name, document, VAT date, issue date, value, triangular.
 const double kX[] = {0, 16, 52, 122, 177, 197, 222, 257};
 const double kW[] = {15, 35, 69, 54, 19, 24, 34, 20};
@@ -42,22 +33,22 @@ TqrtVATWewn::TqrtVATWewn()
     orientation = report::Orientation::Landscape;
     report::Band* header = band(report::BandType::PageHeader);
     header->height = 38;
-    qrlFirma = label(header, QStringLiteral("qrlFirma"), QRectF(0, 0, 150, 4.5), {}, true, 9);
-    qrlAdres = label(header, QStringLiteral("qrlAdres"), QRectF(0, 4.5, 150, 8));
+    qrlFirma = PrintLabel(header, QStringLiteral("qrlFirma"), QRectF(0, 0, 150, 4.5), {}, true, 9);
+    qrlAdres = PrintLabel(header, QStringLiteral("qrlAdres"), QRectF(0, 4.5, 150, 8));
     qrlAdres->wordWrap = true;
-    qrlTytul = label(header, QStringLiteral("qrlTytul"), QRectF(0, 13, kWidth, 5.5), {}, true, 11);
+    qrlTytul = PrintLabel(header, QStringLiteral("qrlTytul"), QRectF(0, 13, kWidth, 5.5), {}, true, 11);
     qrlTytul->alignment = report::HAlign::Center;
-    qrlEwidencja = label(header, QStringLiteral("qrlEwidencja"), QRectF(0, 19, 135, 4));
-    qrlOkres = label(header, QStringLiteral("qrlOkres"), QRectF(140, 19, 137, 4));
-    qrlKorekta = label(header, QStringLiteral("qrlKorekta"), QRectF(0, 23, 135, 4));
+    qrlEwidencja = PrintLabel(header, QStringLiteral("qrlEwidencja"), QRectF(0, 19, 135, 4));
+    qrlOkres = PrintLabel(header, QStringLiteral("qrlOkres"), QRectF(140, 19, 137, 4));
+    qrlKorekta = PrintLabel(header, QStringLiteral("qrlKorekta"), QRectF(0, 23, 135, 4));
     const char* titles[] = {
         "Kod kraju", "Numer ident. VAT",         "Nazwa kontrahenta ", "Numer dowodu (faktury)",
         "Data VAT",  "Data wystawienia faktury", "Wartość transakcji", "Transakcja trójstronna"};
     header->addShape(QStringLiteral("qrsNaglowek"), QRectF(0, 28, kWidth, 0.4),
                      report::Shape::Kind::HorizontalLine);
     for (int i = 0; i < 8; ++i) {
-        report::Label* l = label(header, QStringLiteral("qrlKol%1").arg(i + 1), QRectF(kX[i], 28.5, kW[i], 8),
-                                 QString::fromUtf8(titles[i]), true, 7);
+        report::Label* l = PrintLabel(header, QStringLiteral("qrlKol%1").arg(i + 1),
+                                      QRectF(kX[i], 28.5, kW[i], 8), QString::fromUtf8(titles[i]), true, 7);
         l->wordWrap = true;
     }
     header->addShape(QStringLiteral("qrsNaglowekDol"), QRectF(0, 37, kWidth, 0.4),
@@ -111,20 +102,7 @@ TqrtVATWewn::TqrtVATWewn()
     footer->height = 6;
     footer->addShape(QStringLiteral("qrsStopka"), QRectF(0, 0, kWidth, 0.5),
                      report::Shape::Kind::HorizontalLine);
-    footer
-        ->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 1, 60, 4), report::SysData::Kind::DateTime,
-                     QStringLiteral("DRUK : "))
-        ->font.pointSize = 7;
-    label(footer, QStringLiteral("qrlWersja"), QRectF(65, 1, 80, 4), {}, false, 7);
-    report::ExprText* position = footer->addExpression(QStringLiteral("qrePagePosition"),
-                                                       QRectF(150, 1, 85, 4), [this] { return PageCaption; });
-    position->font.pointSize = 7;
-    position->font.bold = true;
-    report::SysData* strona =
-        footer->addSysData(QStringLiteral("qrsStrona"), QRectF(237, 1, 40, 4),
-                           report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
-    strona->font.pointSize = 7;
-    strona->alignment = report::HAlign::Right;
+    AddStopkaDruku(footer, 1, {0, 65, 150, 237}, {60, 80, 85, 40}, [this] { return PageCaption; });
     footer->beforePrint = [this](bool&) {
         PageCaption.clear();
         GetPageCaption(FirstPage, LastPage, PageCaption);

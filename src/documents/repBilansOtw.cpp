@@ -5,6 +5,7 @@
 #include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
+#include "documents/qrtVATBase.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
@@ -21,15 +22,6 @@ QString kwota(double v)
     return sys::formatFloat(QStringLiteral("### ### ### ##0.00"), v).trimmed();
 }
 
-report::Label* label(report::Band* band, const QString& name, const QRectF& rect, const QString& text = {},
-                     bool bold = false, double size = 8)
-{
-    report::Label* l = band->addLabel(name, rect, text);
-    l->font.bold = bold;
-    l->font.pointSize = size;
-    return l;
-}
-
 } // namespace
 
 TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
@@ -37,13 +29,14 @@ TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
     title = QStringLiteral("Bilans Otwarcia");
     report::Band* header = band(report::BandType::PageHeader);
     header->height = 33;
-    report::Label* firma = label(header, QStringLiteral("qrlFirma"), QRectF(0, 0, 120, 4.5), {}, true, 9);
-    report::Label* adres = label(header, QStringLiteral("qrlAdres"), QRectF(0, 4.5, 120, 8));
+    report::Label* firma =
+        PrintLabel(header, QStringLiteral("qrlFirma"), QRectF(0, 0, 120, 4.5), {}, true, 9);
+    report::Label* adres = PrintLabel(header, QStringLiteral("qrlAdres"), QRectF(0, 4.5, 120, 8));
     adres->wordWrap = true;
-    label(header, QStringLiteral("qrlRok"), QRectF(125, 0, 65, 4.5),
-          QStringLiteral("Rok obrachunkowy : ") + CurrentRok.Rok);
-    label(header, QStringLiteral("qrlTytul"), QRectF(0, 13, kWidth, 6), QStringLiteral("Bilans Otwarcia"),
-          true, 12)
+    PrintLabel(header, QStringLiteral("qrlRok"), QRectF(125, 0, 65, 4.5),
+               QStringLiteral("Rok obrachunkowy : ") + CurrentRok.Rok);
+    PrintLabel(header, QStringLiteral("qrlTytul"), QRectF(0, 13, kWidth, 6),
+               QStringLiteral("Bilans Otwarcia"), true, 12)
         ->alignment = report::HAlign::Center;
     report::Shape* shade = header->addShape(QStringLiteral("qrsKolumny"), QRectF(0, 20, kWidth, 7.5),
                                             report::Shape::Kind::Rectangle);
@@ -52,13 +45,13 @@ TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
         "Numer konta",        "Nazwa konta", "Saldo Wn w ZŁ", "Saldo Ma w ZŁ", "Saldo Wn w walucie",
         "Saldo Ma w walucie", "WAL"};
     for (int i = 0; i < 7; ++i) {
-        report::Label* l = label(header, QStringLiteral("qrlKol%1").arg(i + 1), QRectF(kX[i], 20.3, kW[i], 7),
-                                 QString::fromUtf8(titles[i]), true, 7);
+        report::Label* l = PrintLabel(header, QStringLiteral("qrlKol%1").arg(i + 1),
+                                      QRectF(kX[i], 20.3, kW[i], 7), QString::fromUtf8(titles[i]), true, 7);
         l->wordWrap = true;
         if (i >= 2 && i <= 5) l->alignment = report::HAlign::Right;
     }
-    label(header, QStringLiteral("qrlZPrzeniesienia"), QRectF(kX[1], 28.5, kW[1], 4),
-          QStringLiteral("Z Przeniesienia"), true, 7);
+    PrintLabel(header, QStringLiteral("qrlZPrzeniesienia"), QRectF(kX[1], 28.5, kW[1], 4),
+               QStringLiteral("Z Przeniesienia"), true, 7);
     for (int i = 0; i < 4; ++i) {
         report::ExprText* e = header->addExpression(QStringLiteral("qreZPrzeniesienia%1").arg(i + 1),
                                                     QRectF(kX[i + 2], 28.5, kW[i + 2], 4),
@@ -123,8 +116,8 @@ TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
     report::Shape* razemShade = footer->addShape(QStringLiteral("qrsRazem"), QRectF(0, 0.5, kWidth, 4.5),
                                                  report::Shape::Kind::Rectangle);
     razemShade->fill = QColor(220, 220, 220);
-    label(footer, QStringLiteral("qrlRazem"), QRectF(kX[1], 0.8, kW[1], 4), QStringLiteral("Razem :"), true,
-          7);
+    PrintLabel(footer, QStringLiteral("qrlRazem"), QRectF(kX[1], 0.8, kW[1], 4), QStringLiteral("Razem :"),
+               true, 7);
     for (int i = 0; i < 4; ++i) {
         report::ExprText* e = footer->addExpression(QStringLiteral("qreRazem%1").arg(i + 1),
                                                     QRectF(kX[i + 2], 0.8, kW[i + 2], 4),
@@ -133,20 +126,7 @@ TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
         e->font.pointSize = 7;
         e->font.bold = true;
     }
-    footer
-        ->addSysData(QStringLiteral("qrsDruk"), QRectF(0, 6, 45, 4), report::SysData::Kind::DateTime,
-                     QStringLiteral("DRUK : "))
-        ->font.pointSize = 7;
-    label(footer, QStringLiteral("qrlWersja"), QRectF(46, 6, 55, 4), {}, false, 7);
-    report::ExprText* position = footer->addExpression(QStringLiteral("qrePagePosition"),
-                                                       QRectF(102, 6, 60, 4), [this] { return PageCaption; });
-    position->font.pointSize = 7;
-    position->font.bold = true;
-    report::SysData* strona =
-        footer->addSysData(QStringLiteral("qrsStrona"), QRectF(160, 6, 30, 4),
-                           report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
-    strona->font.pointSize = 7;
-    strona->alignment = report::HAlign::Right;
+    AddStopkaDruku(footer, 6, {0, 46, 102, 160}, {45, 55, 60, 30}, [this] { return PageCaption; });
     footer->beforePrint = [this](bool&) {
         for (int i = 0; i < 4; ++i)
             Razem[i] = double(RoundToDecimals(2, (long double)ZPrzeniesienia[i] + SumaStrony[i]));
