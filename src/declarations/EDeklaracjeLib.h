@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+class QDialog;
+
 // What the library answers about a sent declaration.
 struct TDaneWysylki
 {
@@ -89,6 +91,9 @@ using TDllEksportJpk = void (*)(IZxDll_Jpk** Intf);
 // (caption, text) through the program's own message boxes. A library that shows
 // its own windows need not export it.
 using TDllUstawKomunikaty = void (*)(void (*Show)(const QString& Caption, const QString& Text));
+// Optional, ours: the program hands the library the way it runs a modal window
+// (its own dialog service), so the library's windows behave as the program's.
+using TDllUstawOkna = void (*)(int (*RunModal)(QDialog& Dialog));
 }
 
 // The library's base name ("EFilingGate" → "libEFilingGate.so" on this platform).

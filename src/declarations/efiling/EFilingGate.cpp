@@ -1,27 +1,35 @@
-// The stand-in of the e-filing library: it keeps the library's entry points and
-// slot order so the program runs the same way, takes no declaration (LoadDane
-// answers false) and explains, as the library's error list, where the real library
-// belongs. No call sends, verifies or writes anything.
+// The e-filing library: the program's door to JPK files and e-declaration
+// files. It keeps the entry points and slot order the program was built to,
+// checks a declaration's field sets and writes its e-declaration XML, and runs
+// its own JPK window, which builds the file, counts it and registers it in the
+// program's file store. Sending to the ministry's gateway is not done here
+// (this machine cannot reach it): Send and VerifyStatus say so and answer with
+// no reference number, so nothing is ever marked sent.
 #include "declarations/EDeklaracjeLib.h"
+#include "declarations/efiling/EDeklaracja.h"
+#include "declarations/efiling/JpkOkno.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QSaveFile>
 
-#include <dlfcn.h>
+#include <exception>
+#include <stdexcept>
 
 namespace {
 
 void (*showMessage)(const QString&, const QString&) = nullptr;
+int (*runModal)(QDialog&) = nullptr;
 
-QString ownFolder()
+// Messages go through the program's own boxes, which it lends at load time.
+void komunikat(const QString& caption, const QString& text)
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ownFolder), &info) && info.dli_fname)
-        return QDir::toNativeSeparators(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath());
-    return QString();
+    if (showMessage) showMessage(caption, text);
 }
 
-class TNotInstalled final : public IZxDll_Deklaracje, public IZxDll_Jpk
+const QString kBrakWysylki = QStringLiteral(
+    "Wysyłka e-Deklaracji do bramki Ministerstwa Finansów nie jest dostępna w tym programie.\r\n"
+    "Zapisz e-Deklarację do pliku (Eksport do pliku) i wyślij ją aplikacją Ministerstwa Finansów.");
+
+class TGate final : public IZxDll_Deklaracje, public IZxDll_Jpk
 {
 public:
     bool QueryInterface(const QUuid& iid, void** obj) override
@@ -42,37 +50,74 @@ public:
     int Release() override { return 1; }
 
     void Reserved3() override {}
-    bool LoadDane(IZxDaneEDeklaracji*) override { return false; }
+    bool LoadDane(IZxDaneEDeklaracji* Dane) override
+    {
+        zestawy_.clear();
+        bledy_.clear();
+        if (!Dane) {
+            bledy_ << QStringLiteral("Brak danych deklaracji.");
+            return false;
+        }
+        try {
+            zestawy_ = CzytajZestawy(*Dane);
+            bledy_ = SprawdzEDeklaracje(zestawy_);
+        } catch (const std::exception& e) {
+            bledy_ << QString::fromUtf8(e.what());
+        }
+        if (!bledy_.isEmpty()) zestawy_.clear();
+        return bledy_.isEmpty();
+    }
     void Reserved5() override {}
-    TDaneWysylki Send(bool, bool) override { return {}; }
+    TDaneWysylki Send(bool, bool) override
+    {
+        komunikat(QStringLiteral("Komunikat"), kBrakWysylki);
+        return {};
+    }
     void FinishSend() override {}
-    TDaneWysylki VerifyStatus(const QString&, bool) override { return {}; }
+    TDaneWysylki VerifyStatus(const QString&, bool) override
+    {
+        komunikat(QStringLiteral("Komunikat"), kBrakWysylki);
+        return {};
+    }
     void ShowErrors() override
     {
-        if (!showMessage) return;
-        showMessage(QStringLiteral("Komunikat"),
-                    QStringLiteral(
-                        "Biblioteka e-Deklaracji nie jest zainstalowana.\r\n"
-                        "Wysyłka, sprawdzanie statusu i eksport e-Deklaracji wymagają właściwej biblioteki "
-                        "libEFilingGate.so.\r\nUmieść ją w folderze programu w miejsce tej:\r\n") +
-                        ownFolder());
+        if (bledy_.isEmpty()) return;
+        komunikat(QStringLiteral("Błąd"),
+                  QStringLiteral("Deklaracja zawiera błędy:\r\n") + bledy_.join(QStringLiteral("\r\n")));
     }
     void Reserved10() override {}
     void Reserved11() override {}
-    void SaveToFile(const QString&) override {}
+    // Written to a temporary name beside the file and renamed into place: a
+    // failure leaves no half file under the name.
+    void SaveToFile(const QString& FileName) override
+    {
+        if (zestawy_.isEmpty()) throw std::runtime_error("Brak poprawnie wczytanej deklaracji.");
+        QSaveFile f(FileName);
+        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error(f.errorString().toStdString());
+        f.write(EDeklaracjaXml(zestawy_));
+        if (!f.commit()) throw std::runtime_error(f.errorString().toStdString());
+    }
 
     void SetDateFormat(const QString&, const QString&, QChar) override {}
-    ZxPtr<IUnknown> Show(IUnknown*, IUnknown*) override
+    ZxPtr<IUnknown> Show(IUnknown* JpkData, IUnknown* /*JpkTools*/) override
     {
-        ShowErrors();
-        return {};
+        auto dane = Supports<IZxJPKDane>(JpkData);
+        if (!dane) return {};
+        return ZxPtr<IUnknown>(
+            static_cast<TInterfacedObject*>(new TJpkOkno(dane.get(), komunikat, runModal)));
     }
+    // No table of offices by postal code is kept: the user picks the code in
+    // the JPK settings.
     QString GetKodUrzedu(const QString&) override { return QString(); }
+
+private:
+    QVector<TZestawEDeklaracji> zestawy_;
+    QStringList bledy_;
 };
 
-TNotInstalled& instance()
+TGate& instance()
 {
-    static TNotInstalled gate;
+    static TGate gate;
     return gate;
 }
 
@@ -90,6 +135,11 @@ __attribute__((visibility("default"))) void DllEksportJpk(IZxDll_Jpk** Intf)
 {
     *Intf = &instance();
     instance().AddRef();
+}
+
+__attribute__((visibility("default"))) void DllUstawOkna(int (*RunModal)(QDialog&))
+{
+    runModal = RunModal;
 }
 
 __attribute__((visibility("default"))) void DllUstawKomunikaty(void (*Show)(const QString&, const QString&))

@@ -28,6 +28,12 @@ void showLibraryMessage(const QString& caption, const QString& text)
     ShowMessageBox(text, caption.isEmpty() ? SKomunikat() : caption, MB_OK | MB_ICONINFORMATION);
 }
 
+// How the library runs its windows: through the program's dialog service.
+int runLibraryWindow(QDialog& dialog)
+{
+    return int(widgets::Dialogs::execModal(dialog));
+}
+
 QString notInstalledText()
 {
     return QStringLiteral("Biblioteka e-Deklaracji nie jest zainstalowana.\r\n"
@@ -100,6 +106,7 @@ bool TZoDeclarationSender::GetLibrary()
         return false;
     if (auto ustaw = lib_->library.resolveAs<TDllUstawKomunikaty>("DllUstawKomunikaty"))
         ustaw(&showLibraryMessage);
+    if (auto ustaw = lib_->library.resolveAs<TDllUstawOkna>("DllUstawOkna")) ustaw(&runLibraryWindow);
     return true;
 }
 

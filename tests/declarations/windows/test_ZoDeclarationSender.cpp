@@ -1,10 +1,11 @@
 // The sender over the fake e-filing library (call order, the test-environment
 // notice, status checks, the receipt page, the export to a file), over the
-// shipped stand-in, and without any library.
+// shipped library, and without any library.
 #include "declarations/windows/ZoDeclarationSender.h"
 
 #include "FakeEFilingGate.h"
 #include "app/ZoFirm.h"
+#include "declarations/DaneEDeklaracji.h"
 #include "declarations/windows/PreViewDeclarationPDF.h"
 #include "platform/sys/Library.h"
 #include "services/Services.h"
@@ -262,19 +263,43 @@ TEST_F(ZoDeclarationSenderTest, WithoutTheLibraryNothingIsCalledAndTheUserIsTold
     EXPECT_FALSE(sender.VerifyStatus(QStringLiteral("REF-1"), false, status));
 }
 
-TEST_F(ZoDeclarationSenderTest, ShippedStandInTakesNothingAndExplainsItself)
+TEST_F(ZoDeclarationSenderTest, ShippedLibraryChecksWritesAndLeavesSendingToTheMinistrysClient)
 {
     const QString bin = qEnvironmentVariable("ZO_TEST_BINARY_DIR") + QStringLiteral("/bin");
     TZoDeclarationSender::SetLibraryFolder(bin);
     TZoDeclarationSender sender;
     ASSERT_TRUE(sender.GetLibrary());
+    // A form it does not write: refused, with the reason in its error list.
     EXPECT_FALSE(sender.LoadDane(dane.get()));
     dialogs.answer(mrOk);
     sender.ShowErrors();
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(texts()[0].contains(QStringLiteral("nie jest zainstalowana")));
-    EXPECT_TRUE(texts()[0].contains(QDir::toNativeSeparators(QDir(bin).absolutePath())));
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("nie obsługuje tego rodzaju")));
+    // Sending: said to be the ministry's client's, with no reference number.
+    dialogs.answer(mrOk);
+    EXPECT_TRUE(sender.Send(false, false).RefId.isEmpty());
+    EXPECT_TRUE(texts()[1].contains(QStringLiteral("aplikacją Ministerstwa Finansów")));
     EXPECT_EQ(sender.GetKodUrzedu(QStringLiteral("00-950")), QString());
+
+    // A CIT-2 is written to the file the user names.
+    ZxPtr<IZxDaneEDeklaracjiZapis> z = CreateDaneEDeklaracji();
+    z->AddZestaw();
+    z->SetPoleCount(7);
+    z->AddPole(QStringLiteral("ROK_ID"), 2024, 3);
+    z->AddPole(QStringLiteral("MIESIAC_ID"), 3, 3);
+    z->AddPole(QStringLiteral("WERSJA"), 17, 3);
+    z->AddPole(QStringLiteral("POZ_1"), QStringLiteral("1234563218"), 1);
+    z->AddPole(QStringLiteral("POZ_4"), QDate(2024, 1, 1), 9);
+    z->AddPole(QStringLiteral("POZ_5"), QDate(2024, 3, 31), 9);
+    z->AddPole(QStringLiteral("POZ_7"), QStringLiteral("1"), 1);
+    zotest::TempDir temp;
+    const QString plik = temp.path() + QStringLiteral("/cit2.xml");
+    dialogs.answerFile(plik);
+    dialogs.answer(mrNo); // do not open it
+    sender.ExportToFile(Supports<IZxDaneEDeklaracji>(z).get());
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<P_1>1234563218</P_1>"));
 }
 
 } // namespace
