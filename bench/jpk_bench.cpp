@@ -3,7 +3,10 @@
 // postings), and the VAT register source streaming a month of 100 000 register
 // rows (sales and purchases with their rate sums). Each is set against a raw
 // read of the same rows, same columns, same order, through the SQLite C API,
-// measured interleaved in the same run.
+// measured interleaved in the same run. Then the whole JPK_V7M file of that
+// month, built and written by the e-filing library's writer, against the raw
+// read of the same rows plus libxml2's own tree of the same elements saved to a
+// file.
 //
 //   build/bench/jpk_bench [google benchmark flags]
 //   LEDGER_BENCH_POSTINGS=100000 JPK_BENCH_VAT_ROWS=10000 build/bench/jpk_bench   (a small run)
@@ -11,6 +14,7 @@
 #include "MedianReporter.h"
 #include "PeakMemory.h"
 #include "app/SessionState.h"
+#include "declarations/efiling/JpkZapis.h"
 #include "declarations/jpk/JpkTeksty.h"
 #include "declarations/jpk/ZoJPKDaneEVAT.h"
 #include "declarations/jpk/ZoJPKDaneKR.h"
@@ -18,7 +22,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
+#include <libxml/tree.h>
 
 using namespace benchyear;
 
@@ -68,8 +74,8 @@ struct Odczyt
     long wiersze = 0;
     double suma = 0;
 };
-Odczyt g_odczyt[4];
-long g_peak[4] = {0, 0, 0, 0};
+Odczyt g_odczyt[6];
+long g_peak[6] = {0, 0, 0, 0, 0, 0};
 
 // A statement of the raw reads.
 class Raw
@@ -232,6 +238,95 @@ void BM_RejestrRaw(benchmark::State& state)
     g_peak[3] = std::max(g_peak[3], peakRssKb());
 }
 
+// The JPK_V7M file of the month through the library's writer, into a file.
+void BM_PlikV7(benchmark::State& state)
+{
+    resetPeakRss();
+    for (auto _ : state) {
+        TJpkZrodla z;
+        UstawTekst(z.Podmiot.NIP, QStringLiteral("1234563218"));
+        UstawTekst(z.Podmiot.NazwaPelna, QStringLiteral("Firma"));
+        UstawTekst(z.Podmiot.KodUrzedu, QStringLiteral("1471"));
+        z.NazwaSystemu = QStringLiteral("bench");
+        z.Vat = ZxPtr<IZxJPKZrodloEVAT>(new TZoJPKDaneEVAT(g_polaczenia.get(), 100));
+        TJpkParametry p;
+        p.DataOd = kMarzec;
+        p.DataDo = kMarzec.addMonths(1).addDays(-1);
+        p.Email = QStringLiteral("a@b.pl");
+        p.DataWytworzenia = QDateTime(kMarzec, QTime(8, 0));
+        QTemporaryFile f;
+        f.open();
+        const TJpkPodsumowanie w = ZapiszJpk(z, p, f);
+        g_odczyt[4] = {w.WierszeSprzedazy + w.WierszeZakupu, w.PodatekNalezny + w.PodatekNaliczony};
+    }
+    g_peak[4] = std::max(g_peak[4], peakRssKb());
+}
+
+// The raw read of the same rows, each row's elements added to a libxml2 tree,
+// the tree saved to a file: what the writer does with nothing of its own.
+void BM_PlikV7Raw(benchmark::State& state)
+{
+    resetPeakRss();
+    const std::string od = storedDate(kMarzec), doNast = storedDate(kMarzec.addMonths(1));
+    for (auto _ : state) {
+        Raw wpisy("SELECT dokumenty.NUMERDOW, dokumenty.NAZWASKROCONA, dokumenty.NIP, dokumenty.DATADOWODU, "
+                  "wpisyVat.ID, wpisyVat.DATAVAT FROM R00006QZ dokumenty JOIN R00030QZ wpisyVat ON "
+                  "wpisyVat.IDDOK = dokumenty.ID WHERE wpisyVat.TYP = ? AND wpisyVat.DATAVAT >= ? AND "
+                  "wpisyVat.DATAVAT < ? AND coalesce(wpisyVat.RODZAJ, -1) <> ? ORDER BY wpisyVat.DATAVAT, "
+                  "dokumenty.ID, wpisyVat.ID");
+        Raw sumy("SELECT IDSTAWKI, coalesce(TAX_FREE, 0), sum(KWOTANETTO), sum(KWOTAVAT) FROM R00031QZ "
+                 "WHERE IDVATREJ = ? GROUP BY IDSTAWKI, coalesce(TAX_FREE, 0)");
+        xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+        xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "JPK");
+        xmlDocSetRootElement(doc, root);
+        xmlNodePtr ewidencja = xmlNewChild(root, nullptr, BAD_CAST "Ewidencja", nullptr);
+        Odczyt o;
+        char buf[64];
+        for (const char* strona : {"S", "Z"}) {
+            const bool s = strona[0] == 'S';
+            sqlite3_bind_text(wpisy, 1, strona, 1, SQLITE_STATIC);
+            sqlite3_bind_text(wpisy, 2, od.data(), int(od.size()), SQLITE_STATIC);
+            sqlite3_bind_text(wpisy, 3, doNast.data(), int(doNast.size()), SQLITE_STATIC);
+            sqlite3_bind_int(wpisy, 4, s ? 9 : 5);
+            while (sqlite3_step(wpisy) == SQLITE_ROW) {
+                ++o.wiersze;
+                xmlNodePtr w =
+                    xmlNewChild(ewidencja, nullptr, BAD_CAST(s ? "SprzedazWiersz" : "ZakupWiersz"), nullptr);
+                std::snprintf(buf, sizeof buf, "%ld", o.wiersze);
+                xmlNewChild(w, nullptr, BAD_CAST(s ? "LpSprzedazy" : "LpZakupu"), BAD_CAST buf);
+                xmlNewTextChild(w, nullptr, BAD_CAST(s ? "NrKontrahenta" : "NrDostawcy"),
+                                sqlite3_column_text(wpisy, 2) ? sqlite3_column_text(wpisy, 2)
+                                                              : BAD_CAST "BRAK");
+                xmlNewTextChild(w, nullptr, BAD_CAST(s ? "NazwaKontrahenta" : "NazwaDostawcy"),
+                                sqlite3_column_text(wpisy, 1));
+                xmlNewTextChild(w, nullptr, BAD_CAST(s ? "DowodSprzedazy" : "DowodZakupu"),
+                                sqlite3_column_text(wpisy, 0));
+                xmlNewChild(w, nullptr, BAD_CAST(s ? "DataWystawienia" : "DataZakupu"),
+                            sqlite3_column_text(wpisy, 3));
+                sqlite3_bind_int64(sumy, 1, sqlite3_column_int64(wpisy, 4));
+                double netto = 0, vat = 0;
+                while (sqlite3_step(sumy) == SQLITE_ROW) {
+                    netto += sqlite3_column_double(sumy, 2);
+                    vat += sqlite3_column_double(sumy, 3);
+                }
+                sqlite3_reset(sumy);
+                std::snprintf(buf, sizeof buf, "%.2f", netto);
+                xmlNewChild(w, nullptr, BAD_CAST(s ? "K_19" : "K_42"), BAD_CAST buf);
+                std::snprintf(buf, sizeof buf, "%.2f", vat);
+                xmlNewChild(w, nullptr, BAD_CAST(s ? "K_20" : "K_43"), BAD_CAST buf);
+                o.suma += vat;
+            }
+            sqlite3_reset(wpisy);
+        }
+        QTemporaryFile f;
+        f.open();
+        xmlSaveFormatFileEnc(f.fileName().toLocal8Bit().constData(), doc, "UTF-8", 1);
+        xmlFreeDoc(doc);
+        g_odczyt[5] = o;
+    }
+    g_peak[5] = std::max(g_peak[5], peakRssKb());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,7 +358,9 @@ int main(int argc, char** argv)
     RegisterInterleaved(kRounds, {{"KsiegiZrodlo", BM_KsiegiZrodlo},
                                   {"KsiegiRaw", BM_KsiegiRaw},
                                   {"RejestrZrodlo", BM_RejestrZrodlo},
-                                  {"RejestrRaw", BM_RejestrRaw}});
+                                  {"RejestrRaw", BM_RejestrRaw},
+                                  {"PlikV7", BM_PlikV7},
+                                  {"PlikV7Raw", BM_PlikV7Raw}});
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -277,6 +374,13 @@ int main(int argc, char** argv)
                 g_odczyt[2].wiersze, vatZ, vatR, g_odczyt[3].wiersze);
     std::printf("Books source / raw SQL:                   %8.2f  (target <= 2)\n", ratio(krZ, krR));
     std::printf("VAT register source / raw SQL:            %8.2f  (target <= 2)\n", ratio(vatZ, vatR));
+    const double plik = reporter.median("PlikV7"), plikR = reporter.median("PlikV7Raw");
+    std::printf(
+        "  JPK_V7M file, %ld rows:                  %8.0f ms  (raw read + libxml2 tree %8.0f ms, %ld rows)\n",
+        g_odczyt[4].wiersze, plik, plikR, g_odczyt[5].wiersze);
+    std::printf("JPK_V7M file / raw read + libxml2 write:  %8.2f  (target <= 1.5)\n", ratio(plik, plikR));
+    std::printf("Peak memory: JPK_V7M file %.0f MB (target <= 150), raw with its tree %.0f MB\n",
+                g_peak[4] / 1024.0, g_peak[5] / 1024.0);
     long peak = 0;
     for (long p : g_peak)
         peak = std::max(peak, p);

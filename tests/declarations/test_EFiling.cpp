@@ -159,6 +159,44 @@ TEST_F(EFilingJpk, V7MAndV7KOfAFixtureMonthAreTheGoldenFilesAndTheirSumsTheRegis
     expectGoldenBytes(QStringLiteral("jpk_v7k_2024_03.xml"), k);
 }
 
+TEST_F(EFilingJpk, KROfAFixtureMonthIsTheGoldenFileAndItsControlsTheBooks)
+{
+    exec(rokDb(), QStringLiteral("DELETE FROM R00013QZ"));
+    const QString konto = QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, NAZWA, RODZAJ, TYP, POZIOM, "
+                                         "IDPARENT, WALUTA) VALUES (?, ?, ?, ?, 'S', ?, ?, 'PLN')");
+    exec(rokDb(), konto,
+         {1, QStringLiteral("201"), QStringLiteral("Rozrachunki z odbiorcami"), QStringLiteral("R"), 0, -1});
+    exec(rokDb(), konto,
+         {2, QStringLiteral("201-1"), QStringLiteral("Odbiorca <A&B>"), QStringLiteral("R"), 1, 1});
+    exec(rokDb(), konto, {3, QStringLiteral("700"), QStringLiteral("Sprzedaż"), QStringLiteral("W"), 0, -1});
+    exec(rokDb(), konto,
+         {4, QStringLiteral("221"), QStringLiteral("VAT należny"), QStringLiteral("R"), 0, -1});
+    wpis(rokDb(), 1, "S", 1, QDate(2024, 3, 5), {});
+    wpis(rokDb(), 2, "S", 1, QDate(2024, 3, 9), {});
+    exec(rokDb(), QStringLiteral("UPDATE R00006QZ SET DATADOWODU = DATAKS"));
+    const QString zapis =
+        QStringLiteral("INSERT INTO R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, OPIS) "
+                       "VALUES (?, 0, ?, ?, ?, ?, ?)");
+    exec(rokDb(), zapis,
+         {1, 1, QStringLiteral("201-1"), QStringLiteral("700"), 1000.0, QStringLiteral("netto")});
+    exec(rokDb(), zapis,
+         {2, 1, QStringLiteral("201-1"), QStringLiteral("221"), 230.0, QStringLiteral("VAT")});
+    exec(rokDb(), zapis,
+         {3, 2, QStringLiteral("201-1"), QStringLiteral("700"), 99.99, QStringLiteral("\"usługa\" & co")});
+    TJpkParametry p = parametry(KategoriaJPK::KR);
+    TJpkPodsumowanie w;
+    const QByteArray kr = zapisz(p, w);
+    ASSERT_TRUE(w.Bledy.isEmpty()) << w.Bledy.join(u'\n').toStdString();
+    expectGoldenBytes(QStringLiteral("jpk_kr_2024_03.xml"), kr);
+    EXPECT_EQ(w.Konta, 4);
+    EXPECT_EQ(w.WierszeDziennika, 2);
+    EXPECT_EQ(w.WierszeZapisow, 3);
+    EXPECT_DOUBLE_EQ(w.SumaDziennika, 1329.99);
+    EXPECT_DOUBLE_EQ(w.SumaWinien, 1329.99);
+    EXPECT_DOUBLE_EQ(w.SumaMa, 1329.99);
+    EXPECT_NO_THROW(xml::Document::parse(kr));
+}
+
 TEST_F(EFilingJpk, NothingIsWrittenWithoutWhatTheHeaderNeeds)
 {
     struct Przypadek

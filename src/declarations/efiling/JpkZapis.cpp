@@ -124,7 +124,7 @@ QVector<std::int32_t> numery(IZxJPKDaneEVAT* ev, bool gtu, std::int32_t klucz)
 class TZapis
 {
 public:
-    TZapis(IZxJPKDane& dane, const TJpkParametry& p, QIODevice& out) : dane_(dane), p_(p), out_(out) {}
+    TZapis(const TJpkZrodla& z, const TJpkParametry& p, QIODevice& out) : z_(z), p_(p), out_(out) {}
 
     TJpkPodsumowanie run()
     {
@@ -161,9 +161,6 @@ private:
         if (p_.Kategoria != KategoriaJPK::KR &&
             (p_.DataOd.day() != 1 || p_.DataDo != p_.DataOd.addMonths(1).addDays(-1)))
             w_.Bledy << QStringLiteral("Plik JPK_V7 obejmuje jeden pełny miesiąc.");
-        ZxPtr<IZxJPKAdmin> admin;
-        dane_.GetAdmin(admin);
-        if (admin) admin->GetPodmiot(podmiot_);
         const QString nip = tekst(podmiot_.NIP);
         if (!PoprawnyNip(nip))
             w_.Bledy << (nip.isEmpty() ? QStringLiteral("Firma nie ma numeru NIP.")
@@ -174,11 +171,9 @@ private:
         if (p_.Kategoria != KategoriaJPK::KR && p_.Email.trimmed().isEmpty())
             w_.Bledy << QStringLiteral("Podaj adres e-mail podatnika: plik JPK_V7 go wymaga.");
         if (p_.Kategoria == KategoriaJPK::KR) {
-            dane_.GetZrodloKR(kr_);
-            if (kr_) zakres(*kr_);
+            if (z_.Ksiegi) zakres(*z_.Ksiegi);
         } else {
-            dane_.GetZrodloVat7(vat_);
-            if (vat_) zakres(*vat_);
+            if (z_.Vat) zakres(*z_.Vat);
         }
     }
 
@@ -234,16 +229,11 @@ private:
         x.endElement();
     }
 
-    QString nazwaSystemu()
-    {
-        QString n;
-        dane_.GetNazwaSystemu(n);
-        return n;
-    }
+    QString nazwaSystemu() { return z_.NazwaSystemu; }
 
     void zapiszV7(xml::StreamWriter& x)
     {
-        IZxJPKZrodloEVAT* zrodlo = vat_.get();
+        IZxJPKZrodloEVAT* zrodlo = z_.Vat.get();
         naglowekV7(x);
         const bool wariant1 = w_.Struktura->Wariant == 1;
         auto ev = Supports<IZxJPKDaneEVAT>(static_cast<IUnknown*>(zrodlo));
@@ -354,7 +344,7 @@ private:
 
     void zapiszKR(xml::StreamWriter& x)
     {
-        IZxJPKDaneKR* kr = kr_.get();
+        IZxJPKDaneKR* kr = z_.Ksiegi.get();
         const TJpkStruktura& s = *w_.Struktura;
         x.startElement(QStringLiteral("Naglowek"));
         x.startElement(QStringLiteral("KodFormularza"));
@@ -482,7 +472,9 @@ private:
         x.element(QStringLiteral("OpisDziennika"), tekst(d.Dziennik));
         x.element(QStringLiteral("NrDowoduKsiegowego"), tekst(d.NumerDowodu));
         x.element(QStringLiteral("RodzajDowodu"), tekst(d.OpisTypu));
-        x.element(QStringLiteral("DataOperacji"), dataJpk(data(d.DataOperacji)));
+        // No operation date of its own: the document's.
+        x.element(QStringLiteral("DataOperacji"),
+                  dataJpk(data(d.DataOperacji > 0 ? d.DataOperacji : d.DataDowodu)));
         x.element(QStringLiteral("DataDowodu"), dataJpk(data(d.DataDowodu)));
         x.element(QStringLiteral("DataKsiegowania"), dataJpk(data(d.DataKs)));
         x.element(QStringLiteral("KodOperatora"), tekst(d.KodOper));
@@ -520,13 +512,11 @@ private:
         z.endElement();
     }
 
-    IZxJPKDane& dane_;
+    const TJpkZrodla& z_;
     const TJpkParametry& p_;
     QIODevice& out_;
     TJpkPodsumowanie w_;
-    TZxJPKPodmiot podmiot_{};
-    ZxPtr<IZxJPKZrodloEVAT> vat_;
-    ZxPtr<IZxJPKDaneKR> kr_;
+    const TZxJPKPodmiot& podmiot_ = z_.Podmiot;
 };
 
 } // namespace
@@ -536,9 +526,22 @@ QString KwotaJpk(double Kwota)
     return QString::number(double(RoundToDecimals(2, Kwota)), 'f', 2);
 }
 
+TJpkPodsumowanie ZapiszJpk(const TJpkZrodla& Zrodla, const TJpkParametry& P, QIODevice& Out)
+{
+    TZapis z(Zrodla, P, Out);
+    return z.run();
+}
+
 TJpkPodsumowanie ZapiszJpk(IZxJPKDane& Dane, const TJpkParametry& P, QIODevice& Out)
 {
-    TZapis z(Dane, P, Out);
-    TJpkPodsumowanie w = z.run();
-    return w;
+    TJpkZrodla z;
+    ZxPtr<IZxJPKAdmin> admin;
+    Dane.GetAdmin(admin);
+    if (admin) admin->GetPodmiot(z.Podmiot);
+    Dane.GetNazwaSystemu(z.NazwaSystemu);
+    if (P.Kategoria == KategoriaJPK::KR)
+        Dane.GetZrodloKR(z.Ksiegi);
+    else
+        Dane.GetZrodloVat7(z.Vat);
+    return ZapiszJpk(z, P, Out);
 }

@@ -39,6 +39,19 @@ struct TJpkPodsumowanie
     QStringList Bledy; // why the file could not be written; empty when it was
 };
 
+// What a file is made of: the taxpayer, the program's name and the sources of
+// the kind (the VAT register source for V7, the books source for KR).
+struct TJpkZrodla
+{
+    TZxJPKPodmiot Podmiot{};
+    QString NazwaSystemu;
+    ZxPtr<IZxJPKZrodloEVAT> Vat;
+    ZxPtr<IZxJPKDaneKR> Ksiegi;
+};
+
+// The same from the sources directly.
+TJpkPodsumowanie ZapiszJpk(const TJpkZrodla& Zrodla, const TJpkParametry& P, QIODevice& Out);
+
 // Checks what the header needs (the edition of the period, the period within
 // the logged-in year, the taxpayer's NIP and tax office), then writes the file
 // into Out. With any finding nothing is written and the findings come back.
