@@ -257,6 +257,10 @@ void BM_PlikV7(benchmark::State& state)
         QTemporaryFile f;
         f.open();
         const TJpkPodsumowanie w = ZapiszJpk(z, p, f);
+        if (!w.Bledy.isEmpty()) {
+            std::fprintf(stderr, "JPK_V7M refused: %s\n", qPrintable(w.Bledy.join(u' ')));
+            std::exit(1);
+        }
         g_odczyt[4] = {w.WierszeSprzedazy + w.WierszeZakupu, w.PodatekNalezny + w.PodatekNaliczony};
     }
     g_peak[4] = std::max(g_peak[4], peakRssKb());
@@ -353,6 +357,7 @@ int main(int argc, char** argv)
     CurrentRok.Rok = QStringLiteral("2024");
     CurrentRok.PoczRoku = kFrom.startOfDay();
     CurrentRok.KoniecRoku = kTo.startOfDay();
+    CurrentRok.Id = -1; // no fiscal-year row to check the file's period against
     g_polaczenia = ZxPtr<TBenchPolaczenia>(new TBenchPolaczenia(firma, rok));
 
     RegisterInterleaved(kRounds, {{"KsiegiZrodlo", BM_KsiegiZrodlo},

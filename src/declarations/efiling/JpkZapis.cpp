@@ -13,13 +13,21 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace {
 
 template <int N> QString tekst(const TZxShortText<N>& t)
 {
-    return DecodeCodePage(CodePage::Windows1250, QByteArray(t.Data, t.size())).trimmed();
+    // Most texts are plain ASCII: no code-page decoder for them (one is built per
+    // call, and a month's file reads millions of texts).
+    const int n = t.size();
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i)
+        ascii = static_cast<unsigned char>(t.Data[i]) < 0x80;
+    if (ascii) return QString::fromLatin1(t.Data, n).trimmed();
+    return DecodeCodePage(CodePage::Windows1250, QByteArray(t.Data, n)).trimmed();
 }
 
 QDate data(double dzien)
@@ -97,6 +105,9 @@ const TProcedura kProceduryS[] = {
 };
 const TProcedura kProceduryZ[] = {{15, "MPP", ""}, {14, "IMP", "IMP"}};
 
+const char* const kGtu[] = {"GTU_01", "GTU_02", "GTU_03", "GTU_04", "GTU_05", "GTU_06", "GTU_07",
+                            "GTU_08", "GTU_09", "GTU_10", "GTU_11", "GTU_12", "GTU_13"};
+
 const char* const kTypDowoduSprzedazy[] = {"RO", "WEW", "FP"};
 const char* const kTypDowoduZakupu[] = {"VAT_RR", "WEW", "MK"};
 
@@ -112,10 +123,11 @@ bool zero(double v)
     return std::fabs(v) < 0.005;
 }
 
-QVector<std::int32_t> numery(IZxJPKDaneEVAT* ev, bool gtu, std::int32_t klucz)
+// The row's codes, through one dictionary kept for the whole file.
+QVector<std::int32_t> numery(IZxJPKDaneEVAT* ev, ZxPtr<IZxJPKRejestrVatSlownik>& s, bool gtu,
+                             std::int32_t klucz)
 {
     if (!ev) return {};
-    ZxPtr<IZxJPKRejestrVatSlownik> s;
     const bool jest = gtu ? ev->GetGTU(klucz, s) : ev->GetProcedury(klucz, s);
     if (!jest || !s) return {};
     return s->Wartosci();
@@ -133,7 +145,7 @@ public:
         if (!w_.Bledy.isEmpty()) return w_;
         xml::StreamWriter x(out_);
         x.startDocument();
-        x.startElement(QStringLiteral("JPK"));
+        x.startElement("JPK");
         x.namespaceDeclaration(QString(), ns(*w_.Struktura));
         x.namespaceDeclaration(QStringLiteral("etd"), QString::fromLatin1(w_.Struktura->NamespaceEtd));
         if (p_.Kategoria == KategoriaJPK::KR)
@@ -192,39 +204,39 @@ private:
     void naglowekV7(xml::StreamWriter& x)
     {
         const TJpkStruktura& s = *w_.Struktura;
-        x.startElement(QStringLiteral("Naglowek"));
-        x.startElement(QStringLiteral("KodFormularza"));
-        x.attribute(QStringLiteral("kodSystemowy"), QString::fromLatin1(s.KodSystemowy));
-        x.attribute(QStringLiteral("wersjaSchemy"), QString::fromLatin1(s.WersjaSchemy));
+        x.startElement("Naglowek");
+        x.startElement("KodFormularza");
+        x.attribute("kodSystemowy", QString::fromLatin1(s.KodSystemowy));
+        x.attribute("wersjaSchemy", QString::fromLatin1(s.WersjaSchemy));
         x.text(QString::fromLatin1(s.KodFormularza));
         x.endElement();
-        x.element(QStringLiteral("WariantFormularza"), QString::number(s.Wariant));
-        x.element(QStringLiteral("DataWytworzeniaJPK"), p_.DataWytworzenia.toString(Qt::ISODate));
-        x.element(QStringLiteral("NazwaSystemu"), nazwaSystemu());
-        x.startElement(QStringLiteral("CelZlozenia"));
-        x.attribute(QStringLiteral("poz"), QStringLiteral("P_7"));
+        x.element("WariantFormularza", QString::number(s.Wariant));
+        x.element("DataWytworzeniaJPK", p_.DataWytworzenia.toString(Qt::ISODate));
+        x.element("NazwaSystemu", nazwaSystemu());
+        x.startElement("CelZlozenia");
+        x.attribute("poz", QStringLiteral("P_7"));
         x.text(QString::number(p_.CelZlozenia));
         x.endElement();
-        x.element(QStringLiteral("KodUrzedu"), tekst(podmiot_.KodUrzedu));
-        x.element(QStringLiteral("Rok"), QString::number(p_.DataOd.year()));
-        x.element(QStringLiteral("Miesiac"), QString::number(p_.DataOd.month()));
+        x.element("KodUrzedu", tekst(podmiot_.KodUrzedu));
+        x.element("Rok", QString::number(p_.DataOd.year()));
+        x.element("Miesiac", QString::number(p_.DataOd.month()));
         x.endElement();
 
-        x.startElement(QStringLiteral("Podmiot1"));
-        x.attribute(QStringLiteral("rola"), QStringLiteral("Podatnik"));
+        x.startElement("Podmiot1");
+        x.attribute("rola", QStringLiteral("Podatnik"));
         if (podmiot_.OsobaFizyczna) {
-            x.startElement(QStringLiteral("OsobaFizyczna"));
-            x.element(QStringLiteral("etd:NIP"), NipCyfry(tekst(podmiot_.NIP)));
-            x.element(QStringLiteral("etd:ImiePierwsze"), tekst(podmiot_.ImiePierwsze));
-            x.element(QStringLiteral("etd:Nazwisko"), tekst(podmiot_.Nazwisko));
-            x.element(QStringLiteral("etd:DataUrodzenia"), dataJpk(data(podmiot_.DataUrodzenia)));
+            x.startElement("OsobaFizyczna");
+            x.element("etd:NIP", NipCyfry(tekst(podmiot_.NIP)));
+            x.element("etd:ImiePierwsze", tekst(podmiot_.ImiePierwsze));
+            x.element("etd:Nazwisko", tekst(podmiot_.Nazwisko));
+            x.element("etd:DataUrodzenia", dataJpk(data(podmiot_.DataUrodzenia)));
         } else {
-            x.startElement(QStringLiteral("OsobaNiefizyczna"));
-            x.element(QStringLiteral("NIP"), NipCyfry(tekst(podmiot_.NIP)));
-            x.element(QStringLiteral("PelnaNazwa"), tekst(podmiot_.NazwaPelna));
+            x.startElement("OsobaNiefizyczna");
+            x.element("NIP", NipCyfry(tekst(podmiot_.NIP)));
+            x.element("PelnaNazwa", tekst(podmiot_.NazwaPelna));
         }
-        x.element(QStringLiteral("Email"), p_.Email.trimmed());
-        if (!p_.Telefon.trimmed().isEmpty()) x.element(QStringLiteral("Telefon"), p_.Telefon.trimmed());
+        x.element("Email", p_.Email.trimmed());
+        if (!p_.Telefon.trimmed().isEmpty()) x.element("Telefon", p_.Telefon.trimmed());
         x.endElement();
         x.endElement();
     }
@@ -237,25 +249,25 @@ private:
         naglowekV7(x);
         const bool wariant1 = w_.Struktura->Wariant == 1;
         auto ev = Supports<IZxJPKDaneEVAT>(static_cast<IUnknown*>(zrodlo));
-        x.startElement(QStringLiteral("Ewidencja"));
+        x.startElement("Ewidencja");
         const double od = dzien(p_.DataOd), doDnia = dzien(p_.DataDo);
         if (zrodlo->OtworzSprzedaz(od, doDnia)) {
             TZxJPKWierszSprzedazy r{};
             while (zrodlo->NastepnaSprzedaz(r))
                 sprzedaz(x, r, ev.get(), wariant1);
         }
-        x.startElement(QStringLiteral("SprzedazCtrl"));
-        x.element(QStringLiteral("LiczbaWierszySprzedazy"), QString::number(w_.WierszeSprzedazy));
-        x.element(QStringLiteral("PodatekNalezny"), KwotaJpk(w_.PodatekNalezny));
+        x.startElement("SprzedazCtrl");
+        x.element("LiczbaWierszySprzedazy", QString::number(w_.WierszeSprzedazy));
+        x.element("PodatekNalezny", KwotaJpk(w_.PodatekNalezny));
         x.endElement();
         if (zrodlo->OtworzZakup(od, doDnia)) {
             TZxJPKWierszZakupu r{};
             while (zrodlo->NastepnyZakup(r))
                 zakup(x, r, ev.get(), wariant1);
         }
-        x.startElement(QStringLiteral("ZakupCtrl"));
-        x.element(QStringLiteral("LiczbaWierszyZakupow"), QString::number(w_.WierszeZakupu));
-        x.element(QStringLiteral("PodatekNaliczony"), KwotaJpk(w_.PodatekNaliczony));
+        x.startElement("ZakupCtrl");
+        x.element("LiczbaWierszyZakupow", QString::number(w_.WierszeZakupu));
+        x.element("PodatekNaliczony", KwotaJpk(w_.PodatekNaliczony));
         x.endElement();
         x.endElement();
     }
@@ -263,70 +275,68 @@ private:
     static void kontrahent(xml::StreamWriter& x, const QString& kraj, const QString& nip,
                            const QString& nazwa, const char* elNr, const char* elNazwa)
     {
-        if (!kraj.isEmpty()) x.element(QStringLiteral("KodKrajuNadaniaTIN"), kraj);
-        x.element(QString::fromLatin1(elNr), nip.isEmpty() ? QStringLiteral("BRAK") : nip);
-        x.element(QString::fromLatin1(elNazwa), nazwa.isEmpty() ? QStringLiteral("BRAK") : nazwa);
+        if (!kraj.isEmpty()) x.element("KodKrajuNadaniaTIN", kraj);
+        x.element(elNr, nip.isEmpty() ? QStringLiteral("BRAK") : nip);
+        x.element(elNazwa, nazwa.isEmpty() ? QStringLiteral("BRAK") : nazwa);
     }
 
     static void procedury(xml::StreamWriter& x, const QVector<std::int32_t>& nr, const TProcedura* tab,
                           int ile, bool wariant1)
     {
-        QString ostatni;
+        const char* ostatni = nullptr;
         for (int i = 0; i < ile; ++i) {
             const char* el = wariant1 ? tab[i].Wariant1 : tab[i].Wariant2;
             if (!*el || !nr.contains(tab[i].Numer)) continue;
-            const QString nazwa = QString::fromLatin1(el);
-            if (nazwa == ostatni) continue; // two numbers on one element
-            x.element(nazwa, QStringLiteral("1"));
-            ostatni = nazwa;
+            if (ostatni && std::strcmp(ostatni, el) == 0) continue; // two numbers on one element
+            x.element(el, QStringLiteral("1"));
+            ostatni = el;
         }
     }
 
     void sprzedaz(xml::StreamWriter& x, const TZxJPKWierszSprzedazy& r, IZxJPKDaneEVAT* ev, bool wariant1)
     {
         ++w_.WierszeSprzedazy;
-        x.startElement(QStringLiteral("SprzedazWiersz"));
-        x.element(QStringLiteral("LpSprzedazy"), QString::number(w_.WierszeSprzedazy));
+        x.startElement("SprzedazWiersz");
+        x.element("LpSprzedazy", QString::number(w_.WierszeSprzedazy));
         kontrahent(x, tekst(r.KodKraju), tekst(r.NIP), tekst(r.Kontrahent), "NrKontrahenta",
                    "NazwaKontrahenta");
-        x.element(QStringLiteral("DowodSprzedazy"), tekst(r.NumerDowodu));
+        x.element("DowodSprzedazy", tekst(r.NumerDowodu));
         // An entry without its document's date is dated by its VAT date.
         const QDate wystawienia = data(r.DataDowodu > 0 ? r.DataDowodu : r.DataVat);
-        x.element(QStringLiteral("DataWystawienia"), dataJpk(wystawienia));
+        x.element("DataWystawienia", dataJpk(wystawienia));
         const QDate sprzedazy = data(r.DataSprzedazy);
-        if (sprzedazy.isValid() && sprzedazy != wystawienia)
-            x.element(QStringLiteral("DataSprzedazy"), dataJpk(sprzedazy));
+        if (sprzedazy.isValid() && sprzedazy != wystawienia) x.element("DataSprzedazy", dataJpk(sprzedazy));
         if (r.TypDowodu >= 0 && r.TypDowodu < 3)
-            x.element(QStringLiteral("TypDokumentu"), QString::fromLatin1(kTypDowoduSprzedazy[r.TypDowodu]));
-        const QVector<std::int32_t> gtu = numery(ev, true, r.Klucz);
+            x.element("TypDokumentu", QString::fromLatin1(kTypDowoduSprzedazy[r.TypDowodu]));
+        const QVector<std::int32_t> gtu = numery(ev, slownik_, true, r.Klucz);
         for (int g = 1; g <= 13; ++g)
-            if (gtu.contains(g))
-                x.element(QStringLiteral("GTU_%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("1"));
-        procedury(x, numery(ev, false, r.Klucz), kProceduryS, int(std::size(kProceduryS)), wariant1);
+            if (gtu.contains(g)) x.element(kGtu[g - 1], QStringLiteral("1"));
+        procedury(x, numery(ev, slownik_, false, r.Klucz), kProceduryS, int(std::size(kProceduryS)),
+                  wariant1);
         for (const TPoleKwoty& p : kSprzedaz) {
             const double v = suma(r.Kwoty, p);
             if (zero(v)) continue;
-            x.element(QString::fromLatin1(p.Nazwa), KwotaJpk(v));
+            x.element(p.Nazwa, KwotaJpk(v));
             w_.PodatekNalezny += p.Podatek * v;
         }
-        if (!zero(r.SprzedazBruttoMarza))
-            x.element(QStringLiteral("SprzedazVAT_Marza"), KwotaJpk(r.SprzedazBruttoMarza));
+        if (!zero(r.SprzedazBruttoMarza)) x.element("SprzedazVAT_Marza", KwotaJpk(r.SprzedazBruttoMarza));
         x.endElement();
     }
 
     void zakup(xml::StreamWriter& x, const TZxJPKWierszZakupu& r, IZxJPKDaneEVAT* ev, bool wariant1)
     {
         ++w_.WierszeZakupu;
-        x.startElement(QStringLiteral("ZakupWiersz"));
-        x.element(QStringLiteral("LpZakupu"), QString::number(w_.WierszeZakupu));
+        x.startElement("ZakupWiersz");
+        x.element("LpZakupu", QString::number(w_.WierszeZakupu));
         kontrahent(x, tekst(r.KodKraju), tekst(r.NIP), tekst(r.Kontrahent), "NrDostawcy", "NazwaDostawcy");
-        x.element(QStringLiteral("DowodZakupu"), tekst(r.NumerDowodu));
-        x.element(QStringLiteral("DataZakupu"), dataJpk(data(r.DataDowodu > 0 ? r.DataDowodu : r.DataVat)));
+        x.element("DowodZakupu", tekst(r.NumerDowodu));
+        x.element("DataZakupu", dataJpk(data(r.DataDowodu > 0 ? r.DataDowodu : r.DataVat)));
         const QDate wplywu = data(r.DataOtrzymania);
-        if (wplywu.isValid()) x.element(QStringLiteral("DataWplywu"), dataJpk(wplywu));
+        if (wplywu.isValid()) x.element("DataWplywu", dataJpk(wplywu));
         if (r.TypDowodu >= 0 && r.TypDowodu < 3)
-            x.element(QStringLiteral("DokumentZakupu"), QString::fromLatin1(kTypDowoduZakupu[r.TypDowodu]));
-        procedury(x, numery(ev, false, r.Klucz), kProceduryZ, int(std::size(kProceduryZ)), wariant1);
+            x.element("DokumentZakupu", QString::fromLatin1(kTypDowoduZakupu[r.TypDowodu]));
+        procedury(x, numery(ev, slownik_, false, r.Klucz), kProceduryZ, int(std::size(kProceduryZ)),
+                  wariant1);
         double kwoty[8];
         std::copy(std::begin(r.Kwoty), std::end(r.Kwoty), kwoty);
         kwoty[6] = r.Kwoty2[0];
@@ -334,11 +344,10 @@ private:
         for (const TPoleKwoty& p : kZakup) {
             const double v = suma(kwoty, p);
             if (zero(v)) continue;
-            x.element(QString::fromLatin1(p.Nazwa), KwotaJpk(v));
+            x.element(p.Nazwa, KwotaJpk(v));
             w_.PodatekNaliczony += p.Podatek * v;
         }
-        if (!zero(r.ZakupBruttoMarza))
-            x.element(QStringLiteral("ZakupVAT_Marza"), KwotaJpk(r.ZakupBruttoMarza));
+        if (!zero(r.ZakupBruttoMarza)) x.element("ZakupVAT_Marza", KwotaJpk(r.ZakupBruttoMarza));
         x.endElement();
     }
 
@@ -346,19 +355,19 @@ private:
     {
         IZxJPKDaneKR* kr = z_.Ksiegi.get();
         const TJpkStruktura& s = *w_.Struktura;
-        x.startElement(QStringLiteral("Naglowek"));
-        x.startElement(QStringLiteral("KodFormularza"));
-        x.attribute(QStringLiteral("kodSystemowy"), QString::fromLatin1(s.KodSystemowy));
-        x.attribute(QStringLiteral("wersjaSchemy"), QString::fromLatin1(s.WersjaSchemy));
+        x.startElement("Naglowek");
+        x.startElement("KodFormularza");
+        x.attribute("kodSystemowy", QString::fromLatin1(s.KodSystemowy));
+        x.attribute("wersjaSchemy", QString::fromLatin1(s.WersjaSchemy));
         x.text(QString::fromLatin1(s.KodFormularza));
         x.endElement();
-        x.element(QStringLiteral("WariantFormularza"), QString::number(s.Wariant));
-        x.element(QStringLiteral("CelZlozenia"), QString::number(p_.CelZlozenia));
-        x.element(QStringLiteral("DataWytworzeniaJPK"), p_.DataWytworzenia.toString(Qt::ISODate));
-        x.element(QStringLiteral("DataOd"), dataJpk(p_.DataOd));
-        x.element(QStringLiteral("DataDo"), dataJpk(p_.DataDo));
-        x.element(QStringLiteral("DomyslnyKodWaluty"), QStringLiteral("PLN"));
-        x.element(QStringLiteral("KodUrzedu"), tekst(podmiot_.KodUrzedu));
+        x.element("WariantFormularza", QString::number(s.Wariant));
+        x.element("CelZlozenia", QString::number(p_.CelZlozenia));
+        x.element("DataWytworzeniaJPK", p_.DataWytworzenia.toString(Qt::ISODate));
+        x.element("DataOd", dataJpk(p_.DataOd));
+        x.element("DataDo", dataJpk(p_.DataDo));
+        x.element("DomyslnyKodWaluty", QStringLiteral("PLN"));
+        x.element("KodUrzedu", tekst(podmiot_.KodUrzedu));
         x.endElement();
         podmiotKR(x);
 
@@ -382,44 +391,44 @@ private:
             }
             z.flush();
         }
-        x.startElement(QStringLiteral("DziennikCtrl"));
-        x.element(QStringLiteral("LiczbaWierszyDziennika"), QString::number(w_.WierszeDziennika));
-        x.element(QStringLiteral("SumaKwotOperacji"), KwotaJpk(w_.SumaDziennika));
+        x.startElement("DziennikCtrl");
+        x.element("LiczbaWierszyDziennika", QString::number(w_.WierszeDziennika));
+        x.element("SumaKwotOperacji", KwotaJpk(w_.SumaDziennika));
         x.endElement();
         x.flush();
         zapisy.seek(0);
         while (!zapisy.atEnd())
             x.raw(zapisy.read(1 << 16));
-        x.startElement(QStringLiteral("KontoZapisCtrl"));
-        x.element(QStringLiteral("LiczbaWierszyKontoZapisj"), QString::number(w_.WierszeZapisow));
-        x.element(QStringLiteral("SumaWinien"), KwotaJpk(w_.SumaWinien));
-        x.element(QStringLiteral("SumaMa"), KwotaJpk(w_.SumaMa));
+        x.startElement("KontoZapisCtrl");
+        x.element("LiczbaWierszyKontoZapisj", QString::number(w_.WierszeZapisow));
+        x.element("SumaWinien", KwotaJpk(w_.SumaWinien));
+        x.element("SumaMa", KwotaJpk(w_.SumaMa));
         x.endElement();
     }
 
     void podmiotKR(xml::StreamWriter& x)
     {
         const auto opt = [&x](const char* el, const QString& v) {
-            if (!v.isEmpty()) x.element(QString::fromLatin1(el), v);
+            if (!v.isEmpty()) x.element(el, v);
         };
-        x.startElement(QStringLiteral("Podmiot1"));
-        x.startElement(QStringLiteral("IdentyfikatorPodmiotu"));
-        x.element(QStringLiteral("etd:NIP"), NipCyfry(tekst(podmiot_.NIP)));
-        x.element(QStringLiteral("etd:PelnaNazwa"), tekst(podmiot_.NazwaPelna));
+        x.startElement("Podmiot1");
+        x.startElement("IdentyfikatorPodmiotu");
+        x.element("etd:NIP", NipCyfry(tekst(podmiot_.NIP)));
+        x.element("etd:PelnaNazwa", tekst(podmiot_.NazwaPelna));
         opt("etd:REGON", tekst(podmiot_.REGON));
         x.endElement();
-        x.startElement(QStringLiteral("AdresPodmiotu"));
+        x.startElement("AdresPodmiotu");
         const QString kraj = tekst(podmiot_.KodKraju);
-        x.element(QStringLiteral("etd:KodKraju"), kraj.isEmpty() ? QStringLiteral("PL") : kraj);
-        x.element(QStringLiteral("etd:Wojewodztwo"), tekst(podmiot_.Wojewodztwo));
-        x.element(QStringLiteral("etd:Powiat"), tekst(podmiot_.Powiat));
-        x.element(QStringLiteral("etd:Gmina"), tekst(podmiot_.Gmina));
+        x.element("etd:KodKraju", kraj.isEmpty() ? QStringLiteral("PL") : kraj);
+        x.element("etd:Wojewodztwo", tekst(podmiot_.Wojewodztwo));
+        x.element("etd:Powiat", tekst(podmiot_.Powiat));
+        x.element("etd:Gmina", tekst(podmiot_.Gmina));
         opt("etd:Ulica", tekst(podmiot_.Ulica));
-        x.element(QStringLiteral("etd:NrDomu"), tekst(podmiot_.Dom));
+        x.element("etd:NrDomu", tekst(podmiot_.Dom));
         opt("etd:NrLokalu", tekst(podmiot_.Lokal));
-        x.element(QStringLiteral("etd:Miejscowosc"), tekst(podmiot_.Miejscowosc));
-        x.element(QStringLiteral("etd:KodPocztowy"), tekst(podmiot_.KodPocztowy));
-        x.element(QStringLiteral("etd:Poczta"), tekst(podmiot_.Poczta));
+        x.element("etd:Miejscowosc", tekst(podmiot_.Miejscowosc));
+        x.element("etd:KodPocztowy", tekst(podmiot_.KodPocztowy));
+        x.element("etd:Poczta", tekst(podmiot_.Poczta));
         x.endElement();
         x.endElement();
     }
@@ -428,28 +437,28 @@ private:
     {
         ++w_.Konta;
         const QString numer = tekst(k.Numer);
-        x.startElement(QStringLiteral("ZOiS"));
-        x.attribute(QStringLiteral("typ"), QStringLiteral("G"));
-        x.element(QStringLiteral("KodKonta"), numer);
-        x.element(QStringLiteral("OpisKonta"), tekst(k.Nazwa));
-        x.element(QStringLiteral("TypKonta"), tekst(k.Typ));
-        x.element(QStringLiteral("KodZespolu"), numer.left(1));
-        x.element(QStringLiteral("OpisZespolu"), QStringLiteral("Zespół %1").arg(numer.left(1)));
-        x.element(QStringLiteral("KodKategorii"), tekst(k.Syntetyka));
-        x.element(QStringLiteral("OpisKategorii"), tekst(k.NazwaSyntetyki));
+        x.startElement("ZOiS");
+        x.attribute("typ", QStringLiteral("G"));
+        x.element("KodKonta", numer);
+        x.element("OpisKonta", tekst(k.Nazwa));
+        x.element("TypKonta", tekst(k.Typ));
+        x.element("KodZespolu", numer.left(1));
+        x.element("OpisZespolu", QStringLiteral("Zespół %1").arg(numer.left(1)));
+        x.element("KodKategorii", tekst(k.Syntetyka));
+        x.element("OpisKategorii", tekst(k.NazwaSyntetyki));
         const QString analityka = tekst(k.Analityka);
         if (!analityka.isEmpty()) {
-            x.element(QStringLiteral("KodPodkategorii"), analityka);
-            x.element(QStringLiteral("OpisPodkategorii"), tekst(k.NazwaAnalityki));
+            x.element("KodPodkategorii", analityka);
+            x.element("OpisPodkategorii", tekst(k.NazwaAnalityki));
         }
-        x.element(QStringLiteral("BilansOtwarciaWinien"), KwotaJpk(k.BoSaldoWn));
-        x.element(QStringLiteral("BilansOtwarciaMa"), KwotaJpk(k.BoSaldoMa));
-        x.element(QStringLiteral("ObrotyWinien"), KwotaJpk(k.ObrotyWn));
-        x.element(QStringLiteral("ObrotyMa"), KwotaJpk(k.ObrotyMa));
-        x.element(QStringLiteral("ObrotyWinienNarast"), KwotaJpk(k.ObrotyNarWn));
-        x.element(QStringLiteral("ObrotyMaNarast"), KwotaJpk(k.ObrotyNarMa));
-        x.element(QStringLiteral("SaldoWinien"), KwotaJpk(k.SaldoNarWn));
-        x.element(QStringLiteral("SaldoMa"), KwotaJpk(k.SaldoNarMa));
+        x.element("BilansOtwarciaWinien", KwotaJpk(k.BoSaldoWn));
+        x.element("BilansOtwarciaMa", KwotaJpk(k.BoSaldoMa));
+        x.element("ObrotyWinien", KwotaJpk(k.ObrotyWn));
+        x.element("ObrotyMa", KwotaJpk(k.ObrotyMa));
+        x.element("ObrotyWinienNarast", KwotaJpk(k.ObrotyNarWn));
+        x.element("ObrotyMaNarast", KwotaJpk(k.ObrotyNarMa));
+        x.element("SaldoWinien", KwotaJpk(k.SaldoNarWn));
+        x.element("SaldoMa", KwotaJpk(k.SaldoNarMa));
         x.endElement();
     }
 
@@ -465,21 +474,20 @@ private:
         }
         ++w_.WierszeDziennika;
         w_.SumaDziennika += kwota;
-        x.startElement(QStringLiteral("Dziennik"));
-        x.attribute(QStringLiteral("typ"), QStringLiteral("G"));
-        x.element(QStringLiteral("LpZapisuDziennika"), QString::number(w_.WierszeDziennika));
-        x.element(QStringLiteral("NrZapisuDziennika"), tekst(d.Numer));
-        x.element(QStringLiteral("OpisDziennika"), tekst(d.Dziennik));
-        x.element(QStringLiteral("NrDowoduKsiegowego"), tekst(d.NumerDowodu));
-        x.element(QStringLiteral("RodzajDowodu"), tekst(d.OpisTypu));
+        x.startElement("Dziennik");
+        x.attribute("typ", QStringLiteral("G"));
+        x.element("LpZapisuDziennika", QString::number(w_.WierszeDziennika));
+        x.element("NrZapisuDziennika", tekst(d.Numer));
+        x.element("OpisDziennika", tekst(d.Dziennik));
+        x.element("NrDowoduKsiegowego", tekst(d.NumerDowodu));
+        x.element("RodzajDowodu", tekst(d.OpisTypu));
         // No operation date of its own: the document's.
-        x.element(QStringLiteral("DataOperacji"),
-                  dataJpk(data(d.DataOperacji > 0 ? d.DataOperacji : d.DataDowodu)));
-        x.element(QStringLiteral("DataDowodu"), dataJpk(data(d.DataDowodu)));
-        x.element(QStringLiteral("DataKsiegowania"), dataJpk(data(d.DataKs)));
-        x.element(QStringLiteral("KodOperatora"), tekst(d.KodOper));
-        x.element(QStringLiteral("OpisOperacji"), tekst(d.Opis));
-        x.element(QStringLiteral("DziennikKwotaOperacji"), KwotaJpk(kwota));
+        x.element("DataOperacji", dataJpk(data(d.DataOperacji > 0 ? d.DataOperacji : d.DataDowodu)));
+        x.element("DataDowodu", dataJpk(data(d.DataDowodu)));
+        x.element("DataKsiegowania", dataJpk(data(d.DataKs)));
+        x.element("KodOperatora", tekst(d.KodOper));
+        x.element("OpisOperacji", tekst(d.Opis));
+        x.element("DziennikKwotaOperacji", KwotaJpk(kwota));
         x.endElement();
     }
 
@@ -492,19 +500,19 @@ private:
         const double kwotaWn = wn.isEmpty() ? 0 : r.Kwota, kwotaMa = ma.isEmpty() ? 0 : r.Kwota;
         w_.SumaWinien += kwotaWn;
         w_.SumaMa += kwotaMa;
-        z.startElement(QStringLiteral("KontoZapis"));
-        z.attribute(QStringLiteral("typ"), QStringLiteral("G"));
-        z.element(QStringLiteral("LpZapisu"), QString::number(w_.WierszeZapisow));
-        z.element(QStringLiteral("NrZapisu"), tekst(r.NumerDokumentu));
+        z.startElement("KontoZapis");
+        z.attribute("typ", QStringLiteral("G"));
+        z.element("LpZapisu", QString::number(w_.WierszeZapisow));
+        z.element("NrZapisu", tekst(r.NumerDokumentu));
         const auto strona = [&](const char* konto, const char* kwota, const char* kwotaWal,
                                 const char* kodWal, const char* opis, const QString& numer, double v) {
-            z.element(QString::fromLatin1(konto), numer.isEmpty() ? QStringLiteral("null") : numer);
-            z.element(QString::fromLatin1(kwota), KwotaJpk(v));
+            z.element(konto, numer.isEmpty() ? QStringLiteral("null") : numer);
+            z.element(kwota, KwotaJpk(v));
             if (obca && !numer.isEmpty()) {
-                z.element(QString::fromLatin1(kwotaWal), KwotaJpk(r.KwotaWal));
-                z.element(QString::fromLatin1(kodWal), wal);
+                z.element(kwotaWal, KwotaJpk(r.KwotaWal));
+                z.element(kodWal, wal);
             }
-            if (!numer.isEmpty()) z.element(QString::fromLatin1(opis), tekst(r.Opis));
+            if (!numer.isEmpty()) z.element(opis, tekst(r.Opis));
         };
         strona("KodKontaWinien", "KwotaWinien", "KwotaWinienWaluta", "KodWalutyWinien", "OpisZapisuWinien",
                wn, kwotaWn);
@@ -517,6 +525,7 @@ private:
     QIODevice& out_;
     TJpkPodsumowanie w_;
     const TZxJPKPodmiot& podmiot_ = z_.Podmiot;
+    ZxPtr<IZxJPKRejestrVatSlownik> slownik_;
 };
 
 } // namespace

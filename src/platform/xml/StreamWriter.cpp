@@ -110,6 +110,11 @@ void StreamWriter::startElement(const QString& name)
     d_->check(xmlTextWriterStartElement(d_->writer, detail::toXml(name.toUtf8())), "startElement");
 }
 
+void StreamWriter::startElement(const char* name)
+{
+    d_->check(xmlTextWriterStartElement(d_->writer, BAD_CAST name), "startElement");
+}
+
 void StreamWriter::endElement()
 {
     // Full end tags: an element written empty still reads <a></a>, as the
@@ -121,6 +126,12 @@ void StreamWriter::attribute(const QString& name, const QString& value)
 {
     d_->check(xmlTextWriterWriteAttribute(d_->writer, detail::toXml(name.toUtf8()),
                                           detail::toXml(xmlSafe(value).toUtf8())),
+              "attribute");
+}
+
+void StreamWriter::attribute(const char* name, const QString& value)
+{
+    d_->check(xmlTextWriterWriteAttribute(d_->writer, BAD_CAST name, detail::toXml(xmlSafe(value).toUtf8())),
               "attribute");
 }
 
@@ -139,6 +150,12 @@ void StreamWriter::element(const QString& name, const QString& value)
     startElement(name);
     text(value);
     endElement();
+}
+
+void StreamWriter::element(const char* name, const QString& value)
+{
+    d_->check(xmlTextWriterWriteElement(d_->writer, BAD_CAST name, detail::toXml(xmlSafe(value).toUtf8())),
+              "element");
 }
 
 void StreamWriter::raw(const QByteArray& bytes)

@@ -36,15 +36,19 @@ public:
     // Closes every open element and flushes; throws xml::Error when the device failed.
     void endDocument();
 
-    // A qualified name ("tns:JPK") is written as given.
+    // A qualified name ("tns:JPK") is written as given. The const char* forms take
+    // ASCII names (literals), which need no conversion.
     void startElement(const QString& name);
+    void startElement(const char* name);
     void endElement();
     void attribute(const QString& name, const QString& value);
+    void attribute(const char* name, const QString& value);
     // A namespace declaration on the open element: xmlns[:prefix]="uri".
     void namespaceDeclaration(const QString& prefix, const QString& uri);
     void text(const QString& value);
     // <name>value</name>
     void element(const QString& name, const QString& value);
+    void element(const char* name, const QString& value);
     // Passes already-written XML through unchanged (a section written elsewhere).
     void raw(const QByteArray& bytes);
     void flush();
