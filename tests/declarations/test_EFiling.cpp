@@ -19,11 +19,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -271,8 +271,13 @@ TEST_F(EFilingJpk, TheProgramsExportRunsTheLibrarysWindowAndRegistersTheFile)
     QStringList wynik;
     dialogs.answerDialog([&wynik](QDialog& w) {
         ASSERT_EQ(w.objectName(), QStringLiteral("frmJpkEksport"));
-        w.findChild<QDateEdit*>(QStringLiteral("deOd"))->setDate(QDate(2024, 3, 1));
-        w.findChild<QDateEdit*>(QStringLiteral("deDo"))->setDate(QDate(2024, 3, 31));
+        // Dates typed as the program shows them.
+        auto* od = w.findChild<QLineEdit*>(QStringLiteral("deOd"));
+        od->selectAll();
+        QTest::keyClicks(od, QStringLiteral("01032024"));
+        auto* doDnia = w.findChild<QLineEdit*>(QStringLiteral("deDo"));
+        doDnia->selectAll();
+        QTest::keyClicks(doDnia, QStringLiteral("31-03-2024"));
         w.findChild<QLineEdit*>(QStringLiteral("edEmail"))->setText(QStringLiteral("biuro@example.com"));
         w.findChild<QPushButton*>(QStringLiteral("btnUtworz"))->click();
         wynik << w.findChild<QPlainTextEdit*>(QStringLiteral("memWynik"))->toPlainText();

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,6 +40,8 @@ QString kwota(double v)
     return s;
 }
 
+const QString kFormatDaty = QStringLiteral("dd-MM-yyyy");
+
 const std::uint8_t kKategorie[] = {KategoriaJPK::V7M, KategoriaJPK::V7K, KategoriaJPK::KR};
 
 } // namespace
@@ -58,10 +59,10 @@ TfrmJpkEksport::TfrmJpkEksport(IZxJPKDane* Dane, TKomunikat Komunikat, QWidget* 
                         QStringLiteral("JPK_KR – księgi rachunkowe")});
     form->addRow(QStringLiteral("Rodzaj pliku:"), cbRodzaj);
     const auto dataEdit = [this](const char* nazwa) {
-        auto* e = new QDateEdit(this);
+        auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nazwa));
-        e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-        e->setCalendarPopup(true);
+        e->setInputMask(QStringLiteral("99-99-9999"));
+        e->setMaximumWidth(120);
         return e;
     };
     deOd = dataEdit("deOd");
@@ -143,9 +144,10 @@ void TfrmJpkEksport::ustawOkres()
     const std::uint8_t k = kategoria();
     const QDate koniec = dataDnia(pliki->GetNastepnyKoniecOkresu(k));
     if (koniec.isValid()) {
-        deDo->setDate(koniec);
-        deOd->setDate(k == KategoriaJPK::KR ? QDate(koniec.year(), 1, 1)
-                                            : QDate(koniec.year(), koniec.month(), 1));
+        deDo->setText(koniec.toString(kFormatDaty));
+        const QDate od =
+            k == KategoriaJPK::KR ? QDate(koniec.year(), 1, 1) : QDate(koniec.year(), koniec.month(), 1);
+        deOd->setText(od.toString(kFormatDaty));
     }
     TZxShortText<255> email{}, telefon{};
     try {
@@ -180,8 +182,14 @@ void TfrmJpkEksport::UtworzPlik()
 {
     TJpkParametry p;
     p.Kategoria = kategoria();
-    p.DataOd = deOd->date();
-    p.DataDo = deDo->date();
+    p.DataOd = QDate::fromString(deOd->text(), kFormatDaty);
+    p.DataDo = QDate::fromString(deDo->text(), kFormatDaty);
+    for (QLineEdit* e : {deOd, deDo}) {
+        if (QDate::fromString(e->text(), kFormatDaty).isValid()) continue;
+        komunikat_(QStringLiteral("Błąd"), QStringLiteral("Niepoprawna data: %1").arg(e->text()));
+        e->setFocus();
+        return;
+    }
     p.CelZlozenia = chkKorekta->isChecked() ? 2 : 1;
     p.Email = edEmail->text();
     p.Telefon = edTelefon->text();

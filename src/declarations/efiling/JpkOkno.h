@@ -11,7 +11,6 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,8 +35,8 @@ private:
     ZxPtr<IZxJPKDane> dane_;
     TKomunikat komunikat_;
     QComboBox* cbRodzaj = nullptr;
-    QDateEdit* deOd = nullptr;
-    QDateEdit* deDo = nullptr;
+    QLineEdit* deOd = nullptr; // "dd-mm-rrrr", typed as the program shows dates
+    QLineEdit* deDo = nullptr;
     QCheckBox* chkKorekta = nullptr;
     QLineEdit* edEmail = nullptr;
     QLineEdit* edTelefon = nullptr;
