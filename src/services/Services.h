@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -27,7 +28,7 @@ class QWidget;
 class TPrzelew;
 struct TRozrachKontekst; // settlements/RozrachStan.h
 class TfrmBrDeklaracjeMain;
-class TfrmPreViewDeclarationPDF;
+class TDeklaracjaRun;
 
 namespace db {
 class Dataset;
@@ -620,44 +621,19 @@ inline Declarations& declarations()
     return filled;
 }
 
-// The PDF form windows of the declaration kinds, one slot per window class, filled
-// by the subsystems that build them (VAT-7, VAT-7D, EU VAT: 9 to 11). The
-// declaration dispatcher creates a kind's window through its slot (a new window,
-// owned by the caller); an empty slot: the kind has no form yet.
+// The declaration forms: one maker of a kind's headless run (a new run, owned
+// by the caller; nullptr when the kind's run is not built yet), filled by the
+// subsystems that build the kinds. The declaration dispatcher shows any run in
+// the one PDF form window over its kind's template, and the e-declaration data
+// come from the run alone.
 struct DeclarationForms
 {
-    using Create = std::function<TfrmPreViewDeclarationPDF*()>;
-    Create PreViewVAT7v16_VAT7Kv10; // kinds 2, 3
-    Create PreViewVAT7D_V7;         // 4
-    Create PreViewVAT7v17_VAT7Kv11; // 5, 6
-    Create PreViewVAT7D_V8;         // 7
-    Create Vat27_V02;               // 8
-    Create PreViewVATUE_V4;         // 13
-    Create PreViewVATUEK_V4;        // 17
-    Create PreViewVAT7v18_VAT7Kv12; // 22, 23
-    Create PreViewVat7v20_Vat7Kv14; // 28, 29
-    Create PreViewVATUE_V5;         // 30
-    Create PreViewVATUEK_V5;        // 35
-    Create PreViewJpkV7Mv21_V7Kv15; // 36, 37
+    std::function<TDeklaracjaRun*(std::uint8_t Rodzaj)> create;
 
     // Every slot with its name, for the checks of what start-up has filled.
-    template <class F> void forEachSlot(F&& f)
-    {
-        f("PreViewVAT7v16_VAT7Kv10", PreViewVAT7v16_VAT7Kv10);
-        f("PreViewVAT7D_V7", PreViewVAT7D_V7);
-        f("PreViewVAT7v17_VAT7Kv11", PreViewVAT7v17_VAT7Kv11);
-        f("PreViewVAT7D_V8", PreViewVAT7D_V8);
-        f("Vat27_V02", Vat27_V02);
-        f("PreViewVATUE_V4", PreViewVATUE_V4);
-        f("PreViewVATUEK_V4", PreViewVATUEK_V4);
-        f("PreViewVAT7v18_VAT7Kv12", PreViewVAT7v18_VAT7Kv12);
-        f("PreViewVat7v20_Vat7Kv14", PreViewVat7v20_Vat7Kv14);
-        f("PreViewVATUE_V5", PreViewVATUE_V5);
-        f("PreViewVATUEK_V5", PreViewVATUEK_V5);
-        f("PreViewJpkV7Mv21_V7Kv15", PreViewJpkV7Mv21_V7Kv15);
-    }
+    template <class F> void forEachSlot(F&& f) { f("create", create); }
 };
-static_assert(sizeof(DeclarationForms) == 12 * sizeof(std::function<void()>), "forEachSlot lists every slot");
+static_assert(sizeof(DeclarationForms) == sizeof(std::function<void()>), "forEachSlot lists every slot");
 
 inline DeclarationForms& declarationForms()
 {

@@ -1,6 +1,7 @@
 // The periods and start values of the JPK_V7 declaration parts.
 #include "declarations/jpk/JpkVat7Okresy.h"
 
+#include "declarations/RodzajeDeklaracji.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
@@ -34,11 +35,16 @@ TOkresJpkV7 NastepnyOkresJpkV7(int Rok, int Miesiac, const QString& Okres, bool 
 
 namespace {
 
+QString tabela()
+{
+    return GetDeklaracjaTableName(RodzajJpkV7(2020, false));
+}
+
 bool jestWiersz(db::Database& f, int rok, int miesiac, const char* okres)
 {
     db::Statement st(f.connection(),
-                     QStringLiteral("SELECT 1 FROM DeklaracjeVat7Mv21Vat7Kv15 WHERE ROK_ID = ? AND "
-                                    "MIESIAC_ID = ? AND OKRES = ? LIMIT 1"));
+                     QStringLiteral("SELECT 1 FROM ") + tabela() +
+                         QStringLiteral(" WHERE ROK_ID = ? AND MIESIAC_ID = ? AND OKRES = ? LIMIT 1"));
     st.bindAll({rok, miesiac, QString::fromLatin1(okres)});
     return st.step();
 }
@@ -129,4 +135,35 @@ QString SprawdzWspolczynnikJpkV7(int Procent)
     return Procent == 1
                ? QStringLiteral("Współczynnik wynoszący 1 procent nie jest dopuszczony przez ustawę o VAT.")
                : QString();
+}
+
+bool JpkV7WPliku(db::Database& Firma, int Id)
+{
+    db::Statement st(Firma.connection(),
+                     QStringLiteral("SELECT 1 FROM plikiJPK WHERE Id_deklaracji = ? LIMIT 1"));
+    st.bind(1, Id);
+    return st.step();
+}
+
+bool UsunNajnowszaJpkV7(db::Database& Firma, int Id)
+{
+    db::Transaction tr(Firma);
+    {
+        db::Statement najnowsza(Firma.connection(),
+                                QStringLiteral("SELECT ID FROM ") + tabela() +
+                                    QStringLiteral(" ORDER BY ROK_ID DESC, MIESIAC_ID DESC LIMIT 1"));
+        if (!najnowsza.step() || najnowsza.value(0).toInt() != Id) return false;
+    }
+    db::Statement usun(Firma.connection(),
+                       QStringLiteral("DELETE FROM ") + tabela() + QStringLiteral(" WHERE ID = ?"));
+    usun.bind(1, Id);
+    usun.exec();
+    // The files stay; they only lose their declaration part.
+    db::Statement odlacz(Firma.connection(),
+                         QStringLiteral("UPDATE plikiJPK SET Id_deklaracji = -1, "
+                                        "Wersja_deklaracji = -1 WHERE Id_deklaracji = ?"));
+    odlacz.bind(1, Id);
+    odlacz.exec();
+    tr.commit();
+    return true;
 }

@@ -1,4 +1,4 @@
-// The periods of the JPK_V7 declaration parts (table DeklaracjeVat7Mv21Vat7Kv15):
+// The periods of the JPK_V7 declaration parts (the table of kind 36):
 // the kind of a working period, the first and the next period of the series,
 // the checks before a new part, the period text of the list, and the start
 // values (table DeklaracjeVAT7MVAT7KStart, the sale coefficient) the series
@@ -47,3 +47,11 @@ double NadwyzkaZPoprzednichJpkV7(db::Database& Firma);
 int WspolczynnikJpkV7(const QString& WspJpk, const QString& Wsp);
 // A coefficient of 1 percent is refused by the VAT act: the message, else "".
 QString SprawdzWspolczynnikJpkV7(int Procent);
+
+// Whether a JPK file names the part Id as its declaration part.
+bool JpkV7WPliku(db::Database& Firma, int Id);
+// Deletes the part Id when it is the newest (by year and month), and unlinks
+// the JPK files naming it (the files stay), in one transaction. False, nothing
+// deleted, when another part is newer: the newest is read inside the
+// transaction, so a part another workstation added meanwhile is not bypassed.
+bool UsunNajnowszaJpkV7(db::Database& Firma, int Id);

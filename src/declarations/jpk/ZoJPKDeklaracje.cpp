@@ -1,6 +1,7 @@
 // The JPK_V7 declaration-part lookup and the sending write-back.
 #include "declarations/jpk/ZoJPKDeklaracje.h"
 
+#include "declarations/RodzajeDeklaracji.h"
 #include "declarations/jpk/JpkTeksty.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -9,7 +10,8 @@
 
 namespace {
 
-const QString kTabela = QStringLiteral("DeklaracjeVat7Mv21Vat7Kv15");
+// The JPK-V7M and JPK-V7K parts share one table.
+const QString kTabela = GetDeklaracjaTableName(36);
 
 db::Database& bazaFirmy()
 {

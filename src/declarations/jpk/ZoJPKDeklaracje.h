@@ -1,5 +1,5 @@
 // The JPK_V7 declaration part as the e-filing library sees it: which row of
-// DeklaracjeVat7Mv21Vat7Kv15 belongs to a file's period (a month, or the last
+// JPK_V7 parts table (kind 36 of the kind table) belongs to a file's period (a month, or the last
 // month of a quarter), the row's values by field name, and the write-back of
 // the sending's reference number and state into the row.
 #pragma once

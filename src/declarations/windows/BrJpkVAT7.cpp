@@ -6,12 +6,13 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoUser.h"
+#include "declarations/RodzajeDeklaracji.h"
 #include "declarations/jpk/JpkVat7Okresy.h"
 #include "declarations/windows/JpkVatWartosciPoczatkowe.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
-#include "platform/db/Sqlite.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
 
@@ -37,9 +38,9 @@ TfrmBrJpkVAT7::TfrmBrJpkVAT7(QWidget* parent) : TfrmBrDeklaracjeMain(parent)
     qryListaDeklaracji.setSessionName(QStringLiteral("ssnFirm"));
     qryListaDeklaracji.setSql(
         QStringLiteral("select ID, ROK_ID, MIESIAC_ID, OKRES, P54 as ZWROT, P62 as PRZENIESIENIE, P51 as "
-                       "WPLATA, DATAWYSYLKI, "
-                       "WYSYLAJACY, STAN, REFID, STATUS, STATUS_OPIS from DeklaracjeVat7Mv21Vat7Kv15 "
-                       "order by ROK_ID desc, MIESIAC_ID desc"));
+                       "WPLATA, DATAWYSYLKI, WYSYLAJACY, STAN, REFID, STATUS, STATUS_OPIS from ") +
+        GetDeklaracjaTableName(RodzajJpkV7(2020, false)) +
+        QStringLiteral(" order by ROK_ID desc, MIESIAC_ID desc"));
     onNowy = [this] { acnNowyExecute(); };
     onEdycja = [this] { acnEdycjaExecute(); };
     onUsun = [this] { acnUsunExecute(); };
@@ -144,10 +145,7 @@ void TfrmBrJpkVAT7::acnNowyExecute()
 
 bool TfrmBrJpkVAT7::nazwanaWPliku(int Id)
 {
-    db::Statement st(firma().connection(),
-                     QStringLiteral("SELECT 1 FROM plikiJPK WHERE Id_deklaracji = ? LIMIT 1"));
-    st.bind(1, Id);
-    return st.step();
+    return JpkV7WPliku(firma(), Id);
 }
 
 void TfrmBrJpkVAT7::acnEdycjaExecute()
@@ -160,16 +158,9 @@ void TfrmBrJpkVAT7::acnEdycjaExecute()
             QStringLiteral("Próbujesz edytować część deklaracyjną, która została wybrana w parametrach pliku "
                            "JPK.\n\nCzy chcesz kontynuować operację?")) != mrYes)
         return;
+    // A correction issued is marked by the run's save, in its transaction.
     TZoQZDeklaracjaPdf dispatcher;
     if (!dispatcher.EditDeklaracja(GetRodzajDeklaracji(), miesiac_, rok_)) return;
-    if (dispatcher.GetKorektaWystawiona()) {
-        db::Statement st(
-            firma().connection(),
-            QStringLiteral("UPDATE DeklaracjeVat7Mv21Vat7Kv15 SET DATAWYSYLKI = NULL, REFID = NULL, "
-                           "WYSYLAJACY = NULL WHERE ROK_ID = ? AND MIESIAC_ID = ?"));
-        st.bindAll({rok_, miesiac_});
-        st.exec();
-    }
     const int id = GetId();
     otworz();
     qryListaDeklaracji.locate(QStringLiteral("ID"), id);
@@ -195,20 +186,12 @@ void TfrmBrJpkVAT7::acnUsunExecute()
                              "JPK.\n\nCzy chcesz kontynuować operację? ")
             : QStringLiteral("Czy na pewno usunąć deklarację za %1/%2 ?").arg(miesiac_).arg(rok_);
     if (AskYesNo(pytanie) == mrYes) {
-        db::Database& f = firma();
-        db::Transaction tr(f);
-        db::Statement usun(
-            f.connection(),
-            QStringLiteral("DELETE FROM DeklaracjeVat7Mv21Vat7Kv15 WHERE ROK_ID = ? AND MIESIAC_ID = ?"));
-        usun.bindAll({rok_, miesiac_});
-        usun.exec();
-        // The files stay; they only lose their declaration part.
-        db::Statement odlacz(f.connection(),
-                             QStringLiteral("UPDATE plikiJPK SET Id_deklaracji = -1, "
-                                            "Wersja_deklaracji = -1 WHERE Id_deklaracji = ?"));
-        odlacz.bind(1, id);
-        odlacz.exec();
-        tr.commit();
+        try {
+            if (!UsunNajnowszaJpkV7(firma(), id))
+                ShowInformation(QStringLiteral("Można usuwać tylko najnowszą deklarację!"));
+        } catch (const db::Error& e) {
+            ShowError(e.message());
+        }
         otworz();
     }
     qryListaDeklaracji.first();

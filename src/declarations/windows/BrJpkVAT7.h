@@ -1,5 +1,5 @@
 // "Część deklaracyjna JPK-V7M/JPK-V7K": the declaration parts of JPK_V7M
-// (monthly) and JPK_V7K (quarterly) files (table DeklaracjeVat7Mv21Vat7Kv15),
+// (monthly) and JPK_V7K (quarterly) files (the table of kind 36),
 // on the declaration list base: the next part, edit, delete the newest, print
 // (with the UPO reference once sent), the tax transfer and the export of the
 // e-declaration data. The parts are sent only inside JPK files: no sending here.

@@ -2,6 +2,7 @@
 
 #include "app/DMGServer.h"
 #include "declarations/Pit5LDeklaracja.h"
+#include "declarations/PitRun.h"
 #include "declarations/windows/BrJpkVAT7.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/DeklaracjePIT5.h"
@@ -12,7 +13,6 @@
 #include "declarations/windows/PreViewPIT5_V15.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
-#include "platform/db/Sqlite.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
@@ -43,11 +43,8 @@ void registerDeclarationsWindowServices()
         if (!DMG) return false;
         if (Pit5L) return EditDeklaracjaPIT5L(Rok, Miesiac, Owner, IsNew, Pit5LEdycja(Rok));
         // A flat-rate owner's PIT-5 covers letting only.
-        db::Statement st(DMG->dbGlobal.connection(),
-                         QStringLiteral("SELECT DEKLARACJA FROM D00008QZ WHERE ID = ?"));
-        st.bindAll({Owner});
-        const bool flatRate = st.step() && st.value(0).toInt() == 1;
-        return EditDeklaracjaPIT5(Rok, Miesiac, Owner, IsNew, flatRate);
+        return EditDeklaracjaPIT5(Rok, Miesiac, Owner, IsNew,
+                                  TPit5Run::OwnerFlatRate19(DMG->dbGlobal, Owner));
     };
     d.showJpkExport = [] { ShowJpkExport(); };
     services::declarationLists().BrJpkVAT7 = [] { return new TfrmBrJpkVAT7; };

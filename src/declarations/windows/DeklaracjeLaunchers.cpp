@@ -6,6 +6,7 @@
 #include "app/SessionState.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "platform/db/DatasetGuards.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -81,8 +82,24 @@ bool createList(const TListaDeklaracji& l)
     return true;
 }
 
-// Steps 2 and 3: the close callback, then the window as an MDI child over its datasets.
+void showListOrThrow(const TListaDeklaracji& l, const QList<db::Dataset*>& dataSets);
+
+// Steps 2 and 3: the close callback, then the window as an MDI child over its
+// datasets. A list whose datasets fail to open is destroyed, so that the next
+// opening makes it again instead of finding a hidden half-open one.
 void showList(const TListaDeklaracji& l, const QList<db::Dataset*>& dataSets)
+{
+    try {
+        showListOrThrow(l, dataSets);
+    } catch (const std::exception& e) {
+        delete l.reference.data();
+        l.reference = nullptr;
+        const auto* dbError = dynamic_cast<const db::Error*>(&e);
+        ShowError(dbError ? dbError->message() : QString::fromUtf8(e.what()));
+    }
+}
+
+void showListOrThrow(const TListaDeklaracji& l, const QList<db::Dataset*>& dataSets)
 {
     TfrmBrDeklaracjeMain* w = l.reference;
     QPointer<TfrmBrDeklaracjeMain>* ref = &l.reference;

@@ -321,11 +321,10 @@ void TfrmDeklaracjePIT5::PrintStoredPit5(int OwnerId, int Year, int Month, bool 
             return;
         }
         const auto add = [](report::Report& page, int n) { AddPreviewReport(&page, n == 1, false); };
-        if (library_.Load()) {
-            library_.PrintFormSet(w.Set, qryDekl_.get(), add);
-            db::Field* pole = w.PoleZalacznika.isEmpty() ? nullptr : qryDekl_->findField(w.PoleZalacznika);
-            if (pole && pole->asInt() > 0) library_.PrintFormSet(kPit5ASet, qryZal_.get(), add);
-        }
+        if (!LoadPrintLibrary(library_)) return;
+        library_.PrintFormSet(w.Set, qryDekl_.get(), add);
+        db::Field* pole = w.PoleZalacznika.isEmpty() ? nullptr : qryDekl_->findField(w.PoleZalacznika);
+        if (pole && pole->asInt() > 0) library_.PrintFormSet(kPit5ASet, qryZal_.get(), add);
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

@@ -1,10 +1,9 @@
 // The window of one CIT-2 declaration (form version 17) with its CIT-2/O annex
-// (version 3): the positions on four pages, each an edit bound to its field.
-// A new declaration is computed when shown (header, revenue and costs from the
-// books, the positions carried over from the previous month and derived);
+// (version 3) over its run (TCit2Run): the positions on four pages, each an
+// edit bound to the run's rows. A new declaration is computed when shown;
 // leaving a position recomputes the derived ones, "&Przelicz" reads the books
 // again. The rows stay in edit state, locked for other workstations, until the
-// window closes; saving posts both in one transaction.
+// window closes; the run saves both in one transaction.
 #pragma once
 
 #include "platform/widgets/Form.h"
@@ -22,7 +21,7 @@ class Table;
 namespace widgets {
 class DataSourceComponent;
 }
-struct TCit2Kwoty;
+class TCit2Run;
 
 class TfrmPreViewCIT2_V17 : public widgets::Form
 {
@@ -39,8 +38,9 @@ public:
     // The office chooser of the main window; the chosen office becomes POZ_6.
     void dbePoz_6ButtonClick();
 
-    db::Table& tblCIT2() { return *tblCIT2_; }
-    db::Table& tblCITO() { return *tblCITO_; }
+    db::Table& tblCIT2();
+    db::Table& tblCITO();
+    TCit2Run& Run() { return *run_; }
 
     QTabWidget* pcDeklaracja;
     QCheckBox* dbePoz_7_1;
@@ -54,18 +54,12 @@ private:
     void formShow();
     bool formCloseQuery();
     void positionLeft();
-    void readPrevious();
-    TCit2Kwoty readKwoty() const;
-    void writeKwoty(const TCit2Kwoty& K);
     bool editing() const;
     void focusPosition(const QString& Name);
     void setPurpose(bool First);
 
-    std::unique_ptr<db::Table> tblCIT2_, tblCITO_;
+    std::unique_ptr<TCit2Run> run_;
     widgets::DataSourceComponent* dsCIT2;
     widgets::DataSourceComponent* dsePITO;
-    int rok_ = 0, miesiac_ = 0;
-    bool maPoprzednia_ = false;
-    QVariantMap popDekl_, popCitO_;
     bool computing_ = false;
 };

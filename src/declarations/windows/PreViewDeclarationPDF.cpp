@@ -2,6 +2,7 @@
 
 #include "accounts/DMKonta.h"
 #include "app/ZoFirm.h"
+#include "declarations/DeklaracjaRun.h"
 #include "declarations/windows/ZoDeclarationSender.h"
 #include "declarations/windows/ZoMenedzerPdfowDeklaracji.h"
 #include "platform/db/DataSource.h"
@@ -71,14 +72,90 @@ TfrmPreViewDeclarationPDF::~TfrmPreViewDeclarationPDF()
     if (documents_) documents_->Renderer().ClearPages(pgcMain);
 }
 
+void ShowFindings(const services::Findings& F)
+{
+    for (const services::Finding& f : F)
+        if (f.kind == services::FindingKind::Error || f.kind == services::FindingKind::Info) ShowFinding(f);
+}
+
+bool SaveDeklaracjaRun(TDeklaracjaRun& Run)
+{
+    services::Answers answers;
+    for (;;) {
+        services::Findings found;
+        if (Run.Save(found, answers)) {
+            ShowFindings(found);
+            return true;
+        }
+        const services::Finding* stop = found.stop();
+        if (stop && stop->kind == services::FindingKind::Question && stop->answer == services::Answer::None) {
+            const services::Answer a =
+                ShowFinding(*stop) == services::Answer::Yes ? services::Answer::Yes : services::Answer::No;
+            if (a == stop->stopOn) return false;
+            answers.set(stop->key, a);
+            continue;
+        }
+        if (stop && stop->kind == services::FindingKind::Error) ShowFinding(*stop);
+        return false;
+    }
+}
+
+void TfrmPreViewDeclarationPDF::SetRun(std::unique_ptr<TDeklaracjaRun> Run)
+{
+    run_ = std::move(Run);
+}
+
+void TfrmPreViewDeclarationPDF::RecalculateSums()
+{
+    if (!run_ || !run_->Editing()) return;
+    services::Findings found;
+    run_->RecalculateSums(found);
+    ShowFindings(found);
+}
+
+db::Dataset* TfrmPreViewDeclarationPDF::GetDeklaracjaDataSet()
+{
+    return run_ ? &run_->Deklaracja() : nullptr;
+}
+
+void TfrmPreViewDeclarationPDF::CheckBoxClick(const QString&) {}
+
+std::uint8_t TfrmPreViewDeclarationPDF::GetRodzajDeklaracji()
+{
+    return run_ ? run_->Rodzaj() : 0;
+}
+
+void TfrmPreViewDeclarationPDF::ComputeFromBooks()
+{
+    if (!run_ || !run_->Editing()) return;
+    services::Findings found;
+    run_->ComputeFromBooks(found);
+    ShowFindings(found);
+}
+
+bool TfrmPreViewDeclarationPDF::LocateDeklaracja()
+{
+    if (!run_) return false;
+    services::Findings found;
+    const bool ok = run_->Locate(found);
+    ShowFindings(found);
+    return ok;
+}
+
 void TfrmPreViewDeclarationPDF::FieldButtonClick(const QString&, QWidget*) {}
 void TfrmPreViewDeclarationPDF::SetOkres(bool) {}
 void TfrmPreViewDeclarationPDF::BeforeSave() {}
 void TfrmPreViewDeclarationPDF::GetPolePrefix(QString& Prefix)
 {
-    Prefix.clear();
+    Prefix = run_ ? run_->Edycja().PolePrefix : QString();
 }
-void TfrmPreViewDeclarationPDF::AppendDeklaracja() {}
+void TfrmPreViewDeclarationPDF::AppendDeklaracja()
+{
+    if (!run_) return;
+    services::Findings found;
+    run_->Append(found);
+    ShowFindings(found);
+}
 void TfrmPreViewDeclarationPDF::LoadZalaczniki(int) {}
 void TfrmPreViewDeclarationPDF::SaveZalaczniki(int) {}
 
@@ -103,6 +180,7 @@ void TfrmPreViewDeclarationPDF::Prepare(int MiesiacId, int RokId, bool Kwartalna
 {
     miesiacId_ = MiesiacId;
     rokId_ = RokId;
+    if (run_) run_->SetOkres(RokId, MiesiacId, Kwartalna);
     SetOkres(Kwartalna);
     documents_ = std::make_unique<TZoMenedzerPdfowDeklaracji>(GetRodzajDeklaracji());
     documents_->Renderer().SetOnFieldButtonClick(
@@ -173,7 +251,16 @@ bool TfrmPreViewDeclarationPDF::IsLockedBySending()
 
 void TfrmPreViewDeclarationPDF::BeginEdit()
 {
-    if (db::Dataset* ds = GetDeklaracjaDataSet(); ds && ds->isActive() && templateOk_) ds->edit();
+    if (run_ && templateOk_) {
+        services::Findings found;
+        if (!run_->Load(found)) {
+            ShowFindings(found);
+            DisableEditing();
+            return;
+        }
+    } else if (db::Dataset* ds = GetDeklaracjaDataSet(); ds && ds->isActive() && templateOk_) {
+        ds->edit();
+    }
     if (IsLockedBySending() || !templateOk_) DisableEditing();
 }
 
@@ -266,11 +353,19 @@ void TfrmPreViewDeclarationPDF::ConfirmKorekta(const QString& FieldName)
 bool TfrmPreViewDeclarationPDF::CloseQuery()
 {
     db::Dataset* ds = GetDeklaracjaDataSet();
-    if (modalResult() == mrOk && templateOk_) {
+    if (modalResult() == mrOk && templateOk_ && run_) {
+        BeforeSave();
+        run_->SetKorekta(korektaWystawiona_);
+        if (!SaveDeklaracjaRun(*run_)) return false;
+        if (!IsJpk() && ds && ds->findField(QStringLiteral("ID")))
+            SaveZalaczniki(ds->fieldByName(QStringLiteral("ID")).asInt());
+    } else if (modalResult() == mrOk && templateOk_) {
         BeforeSave();
         if (ds && ds->isActive() && ds->state() != db::Dataset::State::Browse) ds->post();
         if (!IsJpk() && ds && ds->findField(QStringLiteral("ID")))
             SaveZalaczniki(ds->fieldByName(QStringLiteral("ID")).asInt());
+    } else if (run_) {
+        run_->Cancel();
     } else if (ds && ds->isActive() && ds->state() != db::Dataset::State::Browse) {
         ds->cancel();
     }

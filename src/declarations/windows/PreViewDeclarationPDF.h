@@ -1,14 +1,16 @@
-// The base window of every declaration filled on the official PDF form: the form's
-// pages as tabs with editors over its fields (through the document set and the
-// renderer), the loading of the declaration row, recalculation, saving and
-// cancelling, the lock of a declaration sent electronically with the question that
-// turns it into a correction, printing, and the header texts the forms share.
+// The one window of every declaration filled on the official PDF form: the
+// form's pages as tabs with editors over its fields (through the document set
+// and the renderer), recalculation, saving and cancelling, the lock of a
+// declaration sent electronically with the question that turns it into a
+// correction, printing, and the header texts the forms share.
 //
-// A descendant (one per form version) names its table, kind and period fields,
-// computes from the books and reacts to check boxes and look-up buttons through the
-// virtual operations below. The dispatcher creates the window by kind, prepares it
-// for a period and runs it; for printing and for e-declaration data the window is
-// prepared and located but never shown.
+// The window shows a run (TDeklaracjaRun, SetRun): the run holds the rows, the
+// computation and the save; the window asks what the run's findings ask and
+// draws the form of the run's kind. The virtual operations below default to
+// the run's; a form that needs more (look-up buttons, check boxes that add
+// attachments) overrides them. The dispatcher creates the window for a kind's
+// run, prepares it for a period and runs it; printing prepares and locates it
+// without showing it. The e-declaration data come from the run alone.
 //
 // Stored attachments are read and written by the attachment store through the two
 // hooks LoadZalaczniki/SaveZalaczniki; the base keeps the attachments' data sources
@@ -29,6 +31,10 @@ class QTabWidget;
 class QWidget;
 class TZoFirm;
 class TZoMenedzerPdfowDeklaracji;
+class TDeklaracjaRun;
+namespace services {
+class Findings;
+}
 namespace db {
 class Dataset;
 class DataSource;
@@ -42,17 +48,17 @@ public:
 
     // --- virtual operations, in slot order ---
     // Recomputes the derived positions from the entered ones; after every edited value.
-    virtual void RecalculateSums() = 0;
+    virtual void RecalculateSums();
     // The table holding the declaration rows.
-    virtual db::Dataset* GetDeklaracjaDataSet() = 0;
+    virtual db::Dataset* GetDeklaracjaDataSet();
     // A look-up button of a form field was pressed.
     virtual void FieldButtonClick(const QString& FieldName, QWidget* Sender);
     // A form check box was clicked; GetCurrentZalacznik tells in which attachment.
-    virtual void CheckBoxClick(const QString& FieldName) = 0;
+    virtual void CheckBoxClick(const QString& FieldName);
     virtual void SetOkres(bool Kwartalna);
-    virtual std::uint8_t GetRodzajDeklaracji() = 0;
+    virtual std::uint8_t GetRodzajDeklaracji();
     // Computes all positions of the period from the books (and adds the attachments it needs).
-    virtual void ComputeFromBooks() = 0;
+    virtual void ComputeFromBooks();
     // On confirmation, just before the row is posted.
     virtual void BeforeSave();
     // The dataset field-name prefix of the form version ("POZ_" for the older tables).
@@ -61,7 +67,11 @@ public:
     // Appends a new row for the period and fills its header.
     virtual void AppendDeklaracja();
     // Locates the period's row; false, after telling the user, when it is missing.
-    virtual bool LocateDeklaracja() = 0;
+    virtual bool LocateDeklaracja();
+
+    // The run the window shows; the window owns it.
+    void SetRun(std::unique_ptr<TDeklaracjaRun> Run);
+    TDeklaracjaRun* Run() const { return run_.get(); }
 
     // --- operations the dispatcher and the lists use ---
     // ComputeFromBooks on a clean set of attachments, then the pages again.
@@ -145,6 +155,7 @@ private:
     bool CloseQuery();
     void SetNumberFormats();
 
+    std::unique_ptr<TDeklaracjaRun> run_;
     std::unique_ptr<db::DataSource> source_;
     std::unique_ptr<TZoMenedzerPdfowDeklaracji> documents_;
     QString poleZlozenie_, poleKorekta_;
@@ -154,3 +165,9 @@ private:
     QString templateError_;
     int currentZalacznik_ = 0;
 };
+
+// Shows a run's findings through the message boxes, in order.
+void ShowFindings(const services::Findings& F);
+// Saves a run: its check questions asked through the boxes, its errors shown.
+// True when the rows were saved.
+bool SaveDeklaracjaRun(TDeklaracjaRun& Run);

@@ -2,12 +2,7 @@
 #include "declarations/windows/PreViewPIT5L_V2.h"
 
 #include "app/DMGServer.h"
-#include "declarations/Pit5LDeklaracja.h"
-#include "platform/db/Database.h"
-#include "platform/db/Field.h"
-#include "platform/db/Sqlite.h"
-#include "platform/db/Table.h"
-#include "services/MessageBoxes.h"
+#include "declarations/PitRun.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -63,7 +58,7 @@ void placeAt(QLabel* Label, QWidget* Edit, bool After)
 } // namespace
 
 TfrmPreViewPIT5L_V2::TfrmPreViewPIT5L_V2(QWidget* parent)
-    : TfrmPreViewPIT({"PIT-5L", "D00018QZ", 1, 1, "ZestSaldPIT5L", 27, 42}, parent)
+    : TfrmPreViewPIT(std::make_unique<TPit5LRun>(), parent)
 {
     setObjectName(QStringLiteral("frmPreViewPIT5L_V2"));
     pcPit5L = pcPit;
@@ -96,7 +91,7 @@ TfrmPreViewPIT5L_V2::TfrmPreViewPIT5L_V2(QWidget* parent)
 
 void TfrmPreViewPIT5L_V2::SetEdycja(int Edition)
 {
-    wholeZloty_ = Edition == 3;
+    static_cast<TPit5LRun&>(*run_).SetEdycja(Edition);
     if (Edition != 2 && Edition != 3) return;
     const auto text = [Edition](const Napis& n) {
         return QString::fromUtf8(Edition == 3 ? n.edycja3 : n.edycja2);
@@ -145,61 +140,17 @@ bool TfrmPreViewPIT5L_V2::pageKey(int& Key)
     return false;
 }
 
-void TfrmPreViewPIT5L_V2::CarryFromPrevious()
+bool TfrmPreViewPIT5L_V2::WholeZloty() const
 {
-    db::Table& d = *tblPit_;
-    d.fieldByName(poz(31)).setAsDouble(0);
-    if (!hasPrevious()) return;
-    QStringList names;
-    for (int n : {23, 24, 26, 29, 34, 35, 36, 37})
-        names << poz(n);
-    for (int n = 43; n <= 78; ++n)
-        names << poz(n);
-    carry(names);
-    // The PIT-5 adds the amount realised last month; the PIT-5L carries P37 as it was.
-    d.fieldByName(poz(31)).setAsDouble(previous(33));
-}
-
-void TfrmPreViewPIT5L_V2::FillHeaderAndSources()
-{
-    db::Table& d = *tblPit_;
-    fillHeader();
-    double p79 = d.fieldByName(poz(79)).asDouble();
-    const std::vector<TPitZrodlo> zr = readZrodla(0, 10);
-    for (size_t i = 0; i < zr.size(); ++i) {
-        double I = 0, C = 0;
-        sourceAmounts(zr[i], true, I, C);
-        const bool form = i < 4;
-        putBusinessSource(form ? d : *tblPit5A_, form ? 43 + 9 * int(i) : 9 + 9 * int(i - 4), zr[i], I, C);
-        if (!form && p79 < 1) p79 = 1;
-    }
-    if (p79 != d.fieldByName(poz(79)).asDouble()) d.fieldByName(poz(79)).setAsDouble(p79);
-    d.fieldByName(poz(31)).setAsDouble(previous(33));
-}
-
-void TfrmPreViewPIT5L_V2::Recalculate()
-{
-    if (computing_ || !editing()) return;
-    computing_ = true;
-    struct Done
-    {
-        bool& b;
-        ~Done() { b = false; }
-    } done{computing_};
-    TPit5LKwoty k;
-    readAmounts(*tblPit_, k.P);
-    readAmounts(*tblPit5A_, k.A);
-    Pit5LRecalculate(k, poz19Adjust_, poz20Adjust_, wholeZloty_);
-    writeAmounts(*tblPit_, k.P);
-    writeAmounts(*tblPit5A_, k.A);
+    return static_cast<const TPit5LRun&>(*run_).WholeZloty();
 }
 
 bool EditDeklaracjaPIT5L(int Year, int Month, int OwnerId, bool IsNew, int Edition)
 {
     if (!DMG) return false;
-    if (!IsNew && !TfrmPreViewPIT::Stored("D00018QZ", Year, Month, OwnerId)) return false;
     TfrmPreViewPIT5L_V2 form;
     form.SetDeklaracja(Year, Month, OwnerId, IsNew);
     form.SetEdycja(Edition);
+    if (!IsNew && !form.Stored()) return false;
     return form.showModal() == mrOk;
 }

@@ -18,11 +18,7 @@ public:
     // 2 or 3: that edition's captions and rounding; any other value keeps the
     // captions of edition (2) without its whole złoty.
     void SetEdycja(int Edition);
-    bool WholeZloty() const { return wholeZloty_; }
-
-    void CarryFromPrevious() override;
-    void FillHeaderAndSources() override;
-    void Recalculate() override;
+    bool WholeZloty() const;
 
     QTabWidget* pcPit5L;
     QLabel* lblWersja[3];     // the edition mark of pages 1, 2 and 3
@@ -35,9 +31,6 @@ public:
 
 protected:
     bool pageKey(int& Key) override;
-
-private:
-    bool wholeZloty_ = false;
 };
 
 // Opens the window on a declaration; true when the user confirmed and it was stored.

@@ -1,10 +1,9 @@
 // The declaration dispatcher; see ZoQZDeklaracjaPdf.h.
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 
-#include "declarations/DaneEDeklaracji.h"
+#include "declarations/DeklaracjaRun.h"
 #include "declarations/RodzajeDeklaracji.h"
 #include "declarations/windows/PreViewDeclarationPDF.h"
-#include "platform/db/DataSource.h"
 #include "services/Services.h"
 
 EBrakFormularzaDeklaracji::EBrakFormularzaDeklaracji() : std::runtime_error(Text().toStdString()) {}
@@ -24,40 +23,15 @@ TZoQZDeklaracjaPdf::~TZoQZDeklaracjaPdf() = default;
 
 std::function<TfrmPreViewDeclarationPDF*()> TZoQZDeklaracjaPdf::FormFactory(std::uint8_t Rodzaj)
 {
-    const services::DeclarationForms& f = services::declarationForms();
-    switch (Rodzaj) {
-    case 2:
-    case 3:
-        return f.PreViewVAT7v16_VAT7Kv10;
-    case 4:
-        return f.PreViewVAT7D_V7;
-    case 5:
-    case 6:
-        return f.PreViewVAT7v17_VAT7Kv11;
-    case 7:
-        return f.PreViewVAT7D_V8;
-    case 8:
-        return f.Vat27_V02;
-    case 13:
-        return f.PreViewVATUE_V4;
-    case 17:
-        return f.PreViewVATUEK_V4;
-    case 22:
-    case 23:
-        return f.PreViewVAT7v18_VAT7Kv12;
-    case 28:
-    case 29:
-        return f.PreViewVat7v20_Vat7Kv14;
-    case 30:
-        return f.PreViewVATUE_V5;
-    case 35:
-        return f.PreViewVATUEK_V5;
-    case 36:
-    case 37:
-        return f.PreViewJpkV7Mv21_V7Kv15;
-    default:
-        return {};
-    }
+    // Only a kind with a form (a template folder) and a built run has a window.
+    if (GetDeklaracjaDataWzoru(Rodzaj).isEmpty() || !CreateDeklaracjaRun(Rodzaj)) return {};
+    return [Rodzaj]() -> TfrmPreViewDeclarationPDF* {
+        std::unique_ptr<TDeklaracjaRun> run = CreateDeklaracjaRun(Rodzaj);
+        if (!run) return nullptr;
+        auto* window = new TfrmPreViewDeclarationPDF;
+        window->SetRun(std::move(run));
+        return window;
+    };
 }
 
 bool TZoQZDeklaracjaPdf::IsKwartalna(std::uint8_t Rodzaj)
@@ -68,10 +42,11 @@ bool TZoQZDeklaracjaPdf::IsKwartalna(std::uint8_t Rodzaj)
 void TZoQZDeklaracjaPdf::OpenPreview(std::uint8_t Rodzaj, int Miesiac, int Rok)
 {
     window_.reset();
-    const auto create = FormFactory(Rodzaj);
-    if (!create) throw EBrakFormularzaDeklaracji();
-    window_.reset(create());
-    if (!window_) throw EBrakFormularzaDeklaracji();
+    std::unique_ptr<TDeklaracjaRun> run =
+        GetDeklaracjaDataWzoru(Rodzaj).isEmpty() ? nullptr : CreateDeklaracjaRun(Rodzaj);
+    if (!run) throw EBrakFormularzaDeklaracji();
+    window_.reset(new TfrmPreViewDeclarationPDF);
+    window_->SetRun(std::move(run));
     window_->Prepare(Miesiac, Rok, IsKwartalna(Rodzaj));
 }
 
@@ -98,9 +73,12 @@ bool TZoQZDeklaracjaPdf::ShowLocated()
 
 ZxPtr<IZxDaneEDeklaracji> TZoQZDeklaracjaPdf::GetDaneEDeklaracji(std::uint8_t Rodzaj, int Miesiac, int Rok)
 {
-    OpenPreview(Rodzaj, Miesiac, Rok);
-    if (!window_->LocateDeklaracja()) return {};
-    return BuildDaneEDeklaracji(*window_);
+    // No window: the kind's run alone, located on the period.
+    if (!HasForm(Rodzaj)) throw EBrakFormularzaDeklaracji();
+    services::Findings found;
+    ZxPtr<IZxDaneEDeklaracji> dane = ::GetDaneEDeklaracji(Rodzaj, Miesiac, Rok, found);
+    ShowFindings(found);
+    return dane;
 }
 
 void TZoQZDeklaracjaPdf::Print(std::uint8_t Rodzaj, int Miesiac, int Rok)
@@ -132,14 +110,4 @@ void TZoQZDeklaracjaPdf::PrintCurrent()
 bool TZoQZDeklaracjaPdf::GetKorektaWystawiona() const
 {
     return window_ && window_->GetKorektaWystawiona();
-}
-
-ZxPtr<IZxDaneEDeklaracji> BuildDaneEDeklaracji(TfrmPreViewDeclarationPDF& Window)
-{
-    QList<db::Dataset*> zalaczniki;
-    for (int n = 1; n <= Window.GetZalacznikCount(); ++n)
-        if (db::DataSource* s = Window.GetZalacznikSource(n)) zalaczniki << s->dataSet();
-    db::Dataset* deklaracja = Window.GetDeklaracjaDataSet();
-    if (!deklaracja) return {};
-    return BuildDaneEDeklaracji(*deklaracja, zalaczniki);
 }

@@ -1,8 +1,9 @@
 // The declaration dispatcher: a declaration list asks it to create, edit, print or
-// export a declaration by (kind, month, year); it picks the kind's PDF form window
-// (through its slot of services::declarationForms(), filled by the subsystem that
-// builds the form), prepares it for the period and runs the operation on it. The
-// lists never name form windows themselves. One window at a time: every
+// export a declaration by (kind, month, year); it makes the kind's run (through
+// services::declarationForms().create, filled by the subsystem that builds the
+// kind), shows it in the one PDF form window prepared for the period and runs
+// the operation on it; the e-declaration data come from the run with no window.
+// The lists never name form windows themselves. One window at a time: every
 // OpenPreview releases the previous one; the dispatcher owns the window it made.
 #pragma once
 
@@ -33,8 +34,8 @@ public:
     TZoQZDeklaracjaPdf(const TZoQZDeklaracjaPdf&) = delete;
     TZoQZDeklaracjaPdf& operator=(const TZoQZDeklaracjaPdf&) = delete;
 
-    // The maker of the kind's form window; empty when the kind has none or its
-    // window is not built yet.
+    // The maker of the kind's form window; empty when the kind has no form or its
+    // run is not built yet.
     static std::function<TfrmPreViewDeclarationPDF*()> FormFactory(std::uint8_t Rodzaj);
     // Whether the kind has a form window to open.
     static bool HasForm(std::uint8_t Rodzaj) { return bool(FormFactory(Rodzaj)); }
@@ -49,7 +50,8 @@ public:
     // not found (the window said so).
     bool EditDeklaracja(std::uint8_t Rodzaj, int Miesiac, int Rok);
     bool ShowLocated();
-    // The e-declaration data of the period's declaration; nil when not found.
+    // The e-declaration data of the period's declaration, from its run alone; nil
+    // when not found (said). Throws EBrakFormularzaDeklaracji for a kind without a run.
     ZxPtr<IZxDaneEDeklaracji> GetDaneEDeklaracji(std::uint8_t Rodzaj, int Miesiac, int Rok);
     // Prints the stored declaration (with the receipt's reference number while
     // PrintWithUPO runs) without showing the window.
@@ -70,7 +72,3 @@ private:
     std::unique_ptr<TfrmPreViewDeclarationPDF, WindowDeleter> window_;
     bool withUPO_ = false;
 };
-
-// The e-declaration data of a prepared and located form window: the declaration
-// row first, then each attachment in order.
-ZxPtr<IZxDaneEDeklaracji> BuildDaneEDeklaracji(TfrmPreViewDeclarationPDF& Window);

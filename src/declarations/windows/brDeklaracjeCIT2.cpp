@@ -237,11 +237,10 @@ void TfrmBrDeklaracjeCIT::PrintDeklaracja(bool FinishNow)
         query(qryCit2, w.Tabela);
         query(qryCitO, w.TabelaZalacznika);
         const auto add = [](report::Report& page, int n) { AddPreviewReport(&page, n == 1, false); };
-        if (library_.Load()) {
-            library_.PrintFormSet(w.DeklaracjaSet, &qryCit2, add);
-            db::Field* pole = qryCit2.findField(w.PoleZalacznika);
-            if (pole && pole->asDouble() > 0) library_.PrintFormSet(w.ZalacznikSet, &qryCitO, add);
-        }
+        if (!LoadPrintLibrary(library_)) return;
+        library_.PrintFormSet(w.DeklaracjaSet, &qryCit2, add);
+        db::Field* pole = qryCit2.findField(w.PoleZalacznika);
+        if (pole && pole->asDouble() > 0) library_.PrintFormSet(w.ZalacznikSet, &qryCitO, add);
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

@@ -2,6 +2,7 @@
 #include "declarations/windows/brDeklaracjeMain.h"
 
 #include "app/GlobalRoutines.h"
+#include "app/PrintPit5Library.h"
 #include "app/Rights.h"
 #include "app/ZoUser.h"
 #include "app/windows/WindowRoutines.h"
@@ -22,6 +23,7 @@
 #include "ui/prnPrev.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -301,10 +303,16 @@ bool TfrmBrDeklaracjeMain::AskPrint()
 void TfrmBrDeklaracjeMain::PrintAfterSave(bool Batched)
 {
     if (!AskPrint()) return;
+    printLibraryMissing_ = false;
     PrintDeklaracja(false);
     if (GetKwotaPrzelewu() > 0 && AskYesNo(S("Czy wydrukować przelew do Urzędu Skarbowego?")) == mrYes)
         PrintPrzelew(false);
     if (Batched) return;
+    // Nothing printed (the print library missing, said already): no empty preview.
+    if (printLibraryMissing_ && (!frmPrintPreview || frmPrintPreview->reportCount() == 0)) {
+        AfterPrint();
+        return;
+    }
     try {
         PreviewOrPrint();
     } catch (...) {
@@ -422,6 +430,16 @@ void TfrmBrDeklaracjeMain::refreshActions()
 }
 
 // ---- handlers -----------------------------------------------------------------------------------
+
+bool TfrmBrDeklaracjeMain::LoadPrintLibrary(TPrintPit5Library& Library)
+{
+    if (Library.Load()) return true;
+    printLibraryMissing_ = true;
+    ShowError(QStringLiteral("Nie można załadować biblioteki wydruków deklaracji \"%1\" z folderu \"%2\". "
+                             "Deklaracja nie zostanie wydrukowana.")
+                  .arg(TPrintPit5Library::FileName(), QDir::toNativeSeparators(TPrintPit5Library::Folder())));
+    return false;
+}
 
 void TfrmBrDeklaracjeMain::acnDrukExecute()
 {

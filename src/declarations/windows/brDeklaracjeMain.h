@@ -29,6 +29,7 @@ class QToolButton;
 class TDBGridSel;
 class TGridSearch;
 class TZoDeclarationSender;
+class TPrintPit5Library;
 
 namespace db {
 class Dataset;
@@ -156,8 +157,12 @@ protected:
     // True while a transfer prints with FinishNow.
     bool FinishNow() const { return finishNow_; }
     void setFinishNow(bool on) { finishNow_ = on; }
+    // Loads the tax-form print library; when it cannot be loaded, says so by its
+    // file name and returns false (nothing is added to the preview).
+    bool LoadPrintLibrary(TPrintPit5Library& Library);
 
 private:
+    bool printLibraryMissing_ = false;
     class DataLink;
     void refreshActions();
     bool isEmptyList() const;

@@ -187,3 +187,23 @@ TEST_F(Launchers, CitChecksRunOnlyWhenTheListIsMadePitChecksEveryTime)
     EXPECT_EQ(texts(), (QStringList{pit, pit}));
     EXPECT_FALSE(dmg->qryPIT5Check.isActive());
 }
+
+// A list whose query fails says why and leaves nothing behind: once the fault
+// is gone, the next opening shows the list.
+TEST_F(Launchers, AListThatFailsToOpenIsDestroyedAndOpensAgain)
+{
+    registerDeclarationsWindowServices();
+    dmg->qryPIT5.close();
+    exec(dmg->dbGlobal, QStringLiteral("alter table D00019QZ rename to D00019QZ_x"));
+    dialogs.answer(mrOk);
+    OpenDeklaracjePIT5();
+    EXPECT_TRUE(frmDeklaracjePIT5.isNull());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+
+    exec(dmg->dbGlobal, QStringLiteral("alter table D00019QZ_x rename to D00019QZ"));
+    OpenDeklaracjePIT5();
+    ASSERT_TRUE(frmDeklaracjePIT5);
+    EXPECT_TRUE(IsMdiChild(frmDeklaracjePIT5));
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}

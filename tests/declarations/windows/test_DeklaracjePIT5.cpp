@@ -279,3 +279,24 @@ TEST_F(ListaPIT5, ThePit5LListReadsItsFlatRateOwnersAgainWhenActivated)
     EXPECT_FALSE(owners.locate(QStringLiteral("ID"), 1));
     EXPECT_TRUE(owners.locate(QStringLiteral("ID"), 2));
 }
+
+TEST_F(ListaPIT5, AMissingPrintLibraryIsNamedAndNoPreviewOpens)
+{
+    zotest::TempDir empty;
+    TPrintPit5Library::SetFolder(empty.path());
+    struct Restore
+    {
+        ~Restore()
+        {
+            delete frmPrintPreview;
+            TPrintPit5Library::SetFolder(QString());
+        }
+    } restore;
+    owner(1);
+    add(1, 2024, 7);
+    open();
+    dialogs.answer(mrOk);
+    w->acnDrukExecute();
+    EXPECT_TRUE(lastText().contains(TPrintPit5Library::FileName())) << lastText().toStdString();
+    EXPECT_EQ(frmPrintPreview, nullptr);
+}

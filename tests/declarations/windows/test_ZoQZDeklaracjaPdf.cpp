@@ -1,9 +1,13 @@
-// The declaration dispatcher: the form window of a kind through its slot, the
-// error of a kind without one, the period kind it prepares, one window at a time.
+// The declaration dispatcher: the run of a kind through the one maker slot,
+// shown in the one form window; the error of a kind without one; the period
+// kind it prepares; one window at a time; the e-declaration data with no window.
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 
+#include "FirmLocationFixture.h"
+#include "declarations/DeklaracjaPola.h"
+#include "declarations/DeklaracjaRun.h"
+#include "declarations/RodzajeDeklaracji.h"
 #include "declarations/windows/PreViewDeclarationPDF.h"
-#include "platform/db/MemTable.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
 
@@ -11,66 +15,64 @@
 
 namespace {
 
-// A form window that records what the dispatcher asks of it; its row is found when `found`.
-class TfrmZapisujacy : public TfrmPreViewDeclarationPDF
+// A kind whose computation is not built: the run's rows only; it records its life.
+class TZapisujacyRun : public TDeklaracjaRun
 {
 public:
-    explicit TfrmZapisujacy(QStringList& log, bool found) : log_(log), found_(found)
+    TZapisujacyRun(std::uint8_t rodzaj, QStringList& log)
+        : TDeklaracjaRun(EdycjaDeklaracji(rodzaj)), log_(log)
     {
-        rows.addField(QStringLiteral("ID"), db::FieldType::Integer);
-        rows.addField(QStringLiteral("Poz_10"), db::FieldType::Float);
-        rows.open();
-        rows.append();
-        rows.fieldByName(QStringLiteral("ID")).setAsInt(3);
-        rows.fieldByName(QStringLiteral("Poz_10")).setAsDouble(12);
-        rows.post();
     }
-    ~TfrmZapisujacy() override { log_ << QStringLiteral("released"); }
-    void Prepare(int MiesiacId, int RokId, bool Kwartalna) override
-    {
-        log_ << QStringLiteral("Prepare(%1,%2,%3)").arg(MiesiacId).arg(RokId).arg(Kwartalna);
-    }
-    bool LocateDeklaracja() override
-    {
-        log_ << QStringLiteral("Locate");
-        return found_;
-    }
-    void RecalculateSums() override {}
-    db::Dataset* GetDeklaracjaDataSet() override { return &rows; }
-    void CheckBoxClick(const QString&) override {}
-    std::uint8_t GetRodzajDeklaracji() override { return 36; }
-    void ComputeFromBooks() override {}
-
-    db::MemTable rows;
+    ~TZapisujacyRun() override { log_ << QStringLiteral("released"); }
+    bool ComputeFromBooks(services::Findings&) override { return true; }
+    void RecalculateSums(services::Findings&) override {}
 
 private:
     QStringList& log_;
-    bool found_;
 };
 
-class Dyspozytor : public zotest::GuiTest
+class Dyspozytor : public zotest::FirmLocationTest
 {
 protected:
-    void SetUp() override { services::declarationForms() = {}; }
+    void SetUp() override
+    {
+        FirmLocationTest::SetUp();
+        services::declarationForms() = {};
+        saved_ = DeklaracjaWzorFolder();
+        // No template: the window says so when prepared and shows nothing.
+        DeklaracjaWzorFolder() = [](std::uint8_t) { return QStringLiteral("/nonexistent"); };
+    }
     void TearDown() override
     {
         services::declarationForms() = {};
-        GuiTest::TearDown();
+        DeklaracjaWzorFolder() = saved_;
+        EXPECT_EQ(dialogs.pendingAnswers(), 0);
+        FirmLocationTest::TearDown();
     }
-    void registerJpk(bool found)
+    void registerJpk()
     {
-        services::declarationForms().PreViewJpkV7Mv21_V7Kv15 = [this, found] {
-            return new TfrmZapisujacy(log, found);
+        services::declarationForms().create = [this](std::uint8_t rodzaj) -> TDeklaracjaRun* {
+            if (rodzaj != 36 && rodzaj != 37) return nullptr;
+            return new TZapisujacyRun(rodzaj, log);
         };
     }
+    void addRow()
+    {
+        exec(
+            QStringLiteral("INSERT INTO %1 (ID, ROK_ID, MIESIAC_ID, OKRES, P51) VALUES (3, 2024, 1, 'M', 12)")
+                .arg(GetDeklaracjaTableName(36)));
+    }
     QStringList log;
+    zotest::DialogHandler dialogs;
+    std::function<QString(std::uint8_t)> saved_;
 };
 
 } // namespace
 
-TEST_F(Dyspozytor, AKindWithoutAFormWindowIsRefused)
+TEST_F(Dyspozytor, AKindWithoutARunIsRefused)
 {
-    // Kind 9 (a PIT form) has no window at all; kind 22 has one, not built yet.
+    registerJpk();
+    // Kind 9 (a PIT form) has no run at all; kind 22 has a form, its run not built yet.
     for (std::uint8_t kind : {std::uint8_t(9), std::uint8_t(22), std::uint8_t(0), std::uint8_t(120)}) {
         TZoQZDeklaracjaPdf d;
         try {
@@ -82,48 +84,57 @@ TEST_F(Dyspozytor, AKindWithoutAFormWindowIsRefused)
         EXPECT_EQ(d.Window(), nullptr);
     }
     EXPECT_FALSE(TZoQZDeklaracjaPdf::HasForm(22));
+    services::declarationForms() = {};
+    EXPECT_FALSE(TZoQZDeklaracjaPdf::HasForm(36));
 }
 
 TEST_F(Dyspozytor, OneWindowServesBothPeriodKinds)
 {
-    registerJpk(true);
+    registerJpk();
     ASSERT_TRUE(TZoQZDeklaracjaPdf::HasForm(36) && TZoQZDeklaracjaPdf::HasForm(37));
+    log.clear();
+    dialogs.answer(mrOk); // no template, twice
+    dialogs.answer(mrOk);
     {
         TZoQZDeklaracjaPdf d;
         d.OpenPreview(37, 4, 2024);
         QPointer<TfrmPreViewDeclarationPDF> first = d.Window();
+        ASSERT_NE(d.Window()->Run(), nullptr);
+        EXPECT_TRUE(d.Window()->Run()->Kwartalna());
+        EXPECT_EQ(d.Window()->GetRodzajDeklaracji(), 37);
         d.OpenPreview(36, 5, 2024); // the earlier window goes first
         EXPECT_TRUE(first.isNull());
-        EXPECT_NE(d.Window(), nullptr);
+        ASSERT_NE(d.Window(), nullptr);
+        EXPECT_FALSE(d.Window()->Run()->Kwartalna());
+        EXPECT_EQ(d.Window()->Run()->Miesiac(), 5);
     }
-    EXPECT_EQ(log, (QStringList{QStringLiteral("Prepare(4,2024,1)"), QStringLiteral("released"),
-                                QStringLiteral("Prepare(5,2024,0)"), QStringLiteral("released")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("released"), QStringLiteral("released")}));
 }
 
-TEST_F(Dyspozytor, AMissingRowGivesNothingToEditPrintOrSend)
+TEST_F(Dyspozytor, TheEDeclarationDataNeedNoWindow)
 {
-    registerJpk(false);
-    TZoQZDeklaracjaPdf d;
-    EXPECT_FALSE(d.EditDeklaracja(36, 1, 2024));
-    EXPECT_FALSE(d.GetDaneEDeklaracji(36, 1, 2024));
-    d.Print(36, 1, 2024);
-    EXPECT_FALSE(d.GetKorektaWystawiona());
-    EXPECT_EQ(log.count(QStringLiteral("Locate")), 3);
-}
-
-TEST_F(Dyspozytor, TheEDeclarationDataOfALocatedRow)
-{
-    registerJpk(true);
+    registerJpk();
+    addRow();
     TZoQZDeklaracjaPdf d;
     ZxPtr<IZxDaneEDeklaracji> dane = d.GetDaneEDeklaracji(36, 1, 2024);
+    EXPECT_EQ(d.Window(), nullptr);
     ASSERT_TRUE(dane);
     QString name;
     QVariant value;
     dane->ResetZestaw();
-    ASSERT_TRUE(dane->NextPole());
-    dane->GetPoleNazwa(name);
-    dane->GetPoleWartosc(value);
-    EXPECT_EQ(name, QStringLiteral("P10")); // "Poz_10" as the library names it
+    bool found = false;
+    while (dane->NextPole()) {
+        dane->GetPoleNazwa(name);
+        if (name != QLatin1String("P51")) continue;
+        dane->GetPoleWartosc(value);
+        found = true;
+    }
+    EXPECT_TRUE(found);
     EXPECT_DOUBLE_EQ(value.toDouble(), 12);
     EXPECT_FALSE(dane->NextZestaw()); // no attachments
+
+    // A missing row: nothing to send, and the user is told.
+    dialogs.answer(mrOk);
+    EXPECT_FALSE(d.GetDaneEDeklaracji(36, 2, 2024));
+    EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Nie znaleziono deklaracji."));
 }

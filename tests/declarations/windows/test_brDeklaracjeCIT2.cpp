@@ -200,3 +200,30 @@ TEST_F(ListaCIT2, PrintsTheDeclarationAndItsAnnexThroughTheLibraryToPdf)
         w->AfterPrint();
     }
 }
+
+// Without the print library "Druk" names the missing file and opens no empty
+// preview, neither at once nor after a save.
+TEST_F(ListaCIT2, AMissingPrintLibraryIsNamedAndNoPreviewOpens)
+{
+    TPrintPit5Library::SetFolder(temp.path());
+    struct Restore
+    {
+        ~Restore()
+        {
+            delete frmPrintPreview;
+            TPrintPit5Library::SetFolder(QString());
+        }
+    } restore;
+    add(2024, 7);
+    bind();
+    dialogs.answer(mrOk);
+    w->acnDrukExecute();
+    EXPECT_TRUE(lastText().contains(TPrintPit5Library::FileName())) << lastText().toStdString();
+    EXPECT_EQ(frmPrintPreview, nullptr);
+
+    dialogs.answer(mrYes); // print it?
+    dialogs.answer(mrOk);  // the library is missing
+    w->PrintAfterSave(false);
+    EXPECT_TRUE(lastText().contains(TPrintPit5Library::FileName()));
+    EXPECT_EQ(frmPrintPreview, nullptr);
+}

@@ -1,0 +1,136 @@
+// The e-declaration field sets of a CIT-2 and a PIT-5 computed by their runs
+// from a small fixture book and read back with no window: the exact text is
+// kept in tests/declarations/golden (ZO_UPDATE_GOLDEN=1 rewrites it for review).
+#include "PitFormFixture.h"
+#include "app/DMGServer.h"
+#include "declarations/Cit2Run.h"
+#include "declarations/PitRun.h"
+#include "support/Golden.h"
+
+#include <QDate>
+
+namespace {
+
+// Every set and field as "name|value|type", amounts with two decimals; today's
+// date (the CIT-2's filing date) as "<dziś>".
+QString dump(IZxDaneEDeklaracji& dane)
+{
+    QString out;
+    dane.ResetZestaw();
+    int set = 1;
+    do {
+        out += QStringLiteral("[%1]\n").arg(set++);
+        // A set stands on its first field.
+        do {
+            QString name;
+            QVariant value;
+            dane.GetPoleNazwa(name);
+            if (name.isEmpty()) break; // an empty set
+            dane.GetPoleWartosc(value);
+            QString text;
+            if (value.isNull())
+                text = QStringLiteral("-");
+            else if (value.typeId() == QMetaType::Double)
+                text = QString::number(value.toDouble(), 'f', 2);
+            else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+                text = value.toDate().toString(Qt::ISODate);
+            else
+                text = value.toString();
+            text.replace(QDate::currentDate().toString(Qt::ISODate), QStringLiteral("<dziś>"));
+            out += QStringLiteral("%1|%2|%3\n").arg(name, text).arg(int(dane.GetPoleTyp()));
+        } while (dane.NextPole());
+    } while (dane.NextZestaw());
+    return out;
+}
+
+class GoldenCit2 : public zotest::OpenYearTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenYearTest::SetUp();
+        int id = 9000;
+        for (const char* numer : {"700", "402", "130"})
+            exec(year(),
+                 QStringLiteral("insert into R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, "
+                                "WALUTA, VAT, POZIOM) values (?, ?, -1, ?, 'B', 'D', 'N', 'PLN', 'N', 1)"),
+                 {++id, QString::fromLatin1(numer), QString::fromLatin1(numer)});
+        post(1, QDate(2024, 7, 10), "130", "700", 1000);
+        post(2, QDate(2024, 7, 11), "402", "130", 400);
+        post(3, QDate(2024, 8, 5), "130", "700", 2500);
+        exec(year(),
+             QStringLiteral("insert or replace into R00017QZ (PARNAME, PARVALUE) values ('RACHWYNPODATK', "
+                            "'11')"));
+        exec(year(), QStringLiteral("insert into R00022QZ (ID, IDPARENT, NAZWA, TYP, ZNAKWN, ZNAKMA) values "
+                                    "(990, -1, 'P', '11', 0, 1), (991, -1, 'K', '11', 0, -1)"));
+        exec(year(),
+             QStringLiteral("insert into R00023QZ (ID, IDRW, IDKONTO, TYP) values (990, 990, 9001, 'M'), "
+                            "(991, 991, 9002, 'W')"));
+    }
+    void post(int id, const QDate& day, const char* wn, const char* ma, double kwota)
+    {
+        exec(year(),
+             QStringLiteral(
+                 "insert into R00006QZ (ID, SYMBOL, NUMER, DATAKS, ZAKS) values (?, 'PK', ?, ?, 'T')"),
+             {id, QString::number(id), db::dateToStorage(day)});
+        exec(
+            year(),
+            QStringLiteral("insert into R00032QZ (ID, IDKS, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL) values "
+                           "(?, 0, ?, ?, ?, ?, 0)"),
+            {id, id, QString::fromLatin1(wn), QString::fromLatin1(ma), kwota});
+    }
+};
+
+class GoldenPit5 : public zotest::PitFormTest
+{
+protected:
+    GoldenPit5() : PitFormTest(0) {}
+    void SetUp() override
+    {
+        PitFormTest::SetUp();
+        exec(DMG->dbGlobal,
+             QStringLiteral("insert into D00005QZ (ID, ROK, DOLNYPROG, GORNYPROG, STAWKA, PLUS) "
+                            "values (1, 2024, 0, 1000000, 18, 0)"));
+    }
+};
+
+} // namespace
+
+TEST_F(GoldenCit2, TheFieldSetsOfTwoMonthsFromTheBooks)
+{
+    for (int miesiac : {7, 8}) {
+        TCit2Run run;
+        run.SetOkres(2024, miesiac);
+        services::Findings f;
+        ASSERT_TRUE(run.Open(true, f));
+        ASSERT_TRUE(run.ComputeFromBooks(f)) << f.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(run.Save(f)) << f.texts().join(u'\n').toStdString();
+    }
+    TCit2Run stored;
+    stored.SetOkres(2024, 8);
+    services::Findings f;
+    ASSERT_TRUE(stored.Locate(f));
+    ZxPtr<IZxDaneEDeklaracji> dane = stored.BuildDaneEDeklaracji();
+    ASSERT_TRUE(dane);
+    zotest::expectGolden(QStringLiteral("declarations/golden/cit2-2024-08.txt"), dump(*dane));
+}
+
+TEST_F(GoldenPit5, TheFieldSetsOfTheSecondMonth)
+{
+    for (int miesiac : {1, 2}) {
+        TPit5Run run;
+        run.SetOwner(1);
+        run.SetOkres(2024, miesiac);
+        services::Findings f;
+        ASSERT_TRUE(run.Open(true, f)) << f.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(run.Save(f)) << f.texts().join(u'\n').toStdString();
+    }
+    TPit5Run stored;
+    stored.SetOwner(1);
+    stored.SetOkres(2024, 2);
+    services::Findings f;
+    ASSERT_TRUE(stored.Locate(f));
+    ZxPtr<IZxDaneEDeklaracji> dane = stored.BuildDaneEDeklaracji();
+    ASSERT_TRUE(dane);
+    zotest::expectGolden(QStringLiteral("declarations/golden/pit5-2024-02.txt"), dump(*dane));
+}
