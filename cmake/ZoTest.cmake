@@ -13,6 +13,12 @@ function(zo_add_test)
     set(ZT_TIMEOUT 300)
   endif()
   add_executable(${ZT_NAME} ${ZT_SOURCES})
+  # Where the test's sources are, for its golden files (zotest::expectGolden).
+  set(source_dir_cpp ${CMAKE_CURRENT_BINARY_DIR}/${ZT_NAME}_source_dir.cpp)
+  file(CONFIGURE OUTPUT ${source_dir_cpp}
+       CONTENT "#include \"support/Golden.h\"\nnamespace zotest { const char* testSourceDir() { return \"${CMAKE_CURRENT_SOURCE_DIR}\"; } }\n")
+  target_sources(${ZT_NAME} PRIVATE ${source_dir_cpp})
+  set_source_files_properties(${source_dir_cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(NOT ZT_MAIN)
     set(ZT_MAIN zo_test_main_core)
   endif()
