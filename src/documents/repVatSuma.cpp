@@ -5,6 +5,7 @@
 #include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
+#include "documents/RegulyVat.h"
 #include "documents/VatRodzaje.h"
 #include "documents/qrtVATBase.h"
 #include "documents/repVatRejestr.h"
@@ -23,54 +24,61 @@ double add2(double sum, double amount)
     return double(RoundToDecimals(2, (long double)sum + amount));
 }
 
-// A rule of the sales summary: the rate row counts in Wiersz when its rate is one
-// of Stawki (any when empty) and the entry's kind one of Rodzaje (any when empty);
-// ByValue: or, for kind 0, a rate id up to 100 whose value is Wartosc.
-struct SprzedRegula
-{
-    int Wiersz;
-    std::vector<int> Stawki;
-    std::vector<int> Rodzaje;
-};
+// The sales summary's table: row n of the summary takes its net amount in box n
+// and its VAT in box kVat + n.
+constexpr int kVat = 100;
 
-const std::vector<int> kRodzaje1do4{1, 2, 3, 4};
-const std::vector<int> kRodzajeKorekty{1, 2, 3, 4, 23, 24};
-
-const std::vector<SprzedRegula>& sprzedReguly()
+TRegulyVat sprzedReguly()
 {
-    static const std::vector<SprzedRegula> rules{
-        {1, {6}, {0}},
-        {1, {105}, kRodzaje1do4},
-        {2, {3}, {0}},
-        {2, {104}, {1}},
-        {17, {113}, kRodzaje1do4},
-        {3, {103, 112}, kRodzajeKorekty},
-        {4, {2}, {0}},
-        {4, {102, 110}, kRodzajeKorekty},
-        {5, {1}, {0}},
-        {5, {101, 109}, kRodzajeKorekty},
+    const std::vector<int> rodzaje1do4{1, 2, 3, 4};
+    const std::vector<int> rodzajeKorekty{1, 2, 3, 4, 23, 24};
+    struct Wiersz
+    {
+        int Numer;
+        std::vector<int> Stawki;
+        std::vector<int> Rodzaje;
+        int WartoscStarej = -1;
+    };
+    const Wiersz wiersze[] = {
+        {1, {svOldZw}, {0}},
+        {1, {svZw}, rodzaje1do4},
+        {2, {svOld0Kraj}, {0}},
+        {2, {sv0}, {1}},
+        {17, {sv4}, rodzaje1do4},
+        {3, {sv3, sv5}, rodzajeKorekty},
+        {3, {}, {0}, 3},
+        {4, {svOld7}, {0}},
+        {4, {sv7, sv8}, rodzajeKorekty},
+        {5, {svOld22}, {0}},
+        {5, {sv22, sv23}, rodzajeKorekty},
         {15, {}, {11}},
-        {6, {104}, {2}},
-        {7, {104}, {3}},
-        {8, {4, 5}, {0}},
-        {8, {104}, {4}},
+        {6, {sv0}, {2}},
+        {7, {sv0}, {3}},
+        {8, {svOld0Eksport, svOld0Art21d}, {0}},
+        {8, {sv0}, {4}},
         {9, {}, {5, 6}},
         {16, {}, {12}},
         {10, {}, {7, 13}},
         {11, {}, {10, 21, 22}},
-        {12, {107}, {8}},
-        {13, {107}, {9}},
+        {12, {svNP}, {8}},
+        {13, {svNP}, {9}},
         {18, {}, {14}},
         {19, {}, {15}},
         {20, {}, {16}},
         {14, {}, {}},
     };
-    return rules;
+    TRegulyVat out;
+    for (const Wiersz& w : wiersze)
+        for (const TKwotaVat k : {TKwotaVat::Netto, TKwotaVat::Vat})
+            out.push_back({k == TKwotaVat::Netto ? w.Numer : kVat + w.Numer, QLatin1Char('S'), w.Rodzaje,
+                           w.Stawki, k, w.WartoscStarej});
+    return out;
 }
 
-bool in(const std::vector<int>& set, int value)
+const TRegulyVat& sprzedRegulyVat()
 {
-    return set.empty() || std::find(set.begin(), set.end(), value) != set.end();
+    static const TRegulyVat reguly = sprzedReguly();
+    return reguly;
 }
 
 // The purchase list's rows in their order, with the group each shows.
@@ -223,16 +231,16 @@ double amountRow(report::Band* band, double top, const QString& name, const QStr
 
 // ---- sales ----------------------------------------------------------------------------------
 
+TVatSumaSprzed::TVatSumaSprzed() : sumy_(sprzedRegulyVat(), TZaokraglenieVat::KazdeDodanie) {}
+
 void TVatSumaSprzed::Dodaj(int Rodzaj, int IdStawki, double Wartosc, double KwotaNetto, double KwotaVat)
 {
-    auto add = [&](int row) {
-        Netto[row] = add2(Netto[row], KwotaNetto);
-        Vat[row] = add2(Vat[row], KwotaVat);
-    };
-    for (const SprzedRegula& r : sprzedReguly())
-        if (in(r.Stawki, IdStawki) && in(r.Rodzaje, Rodzaj)) add(r.Wiersz);
-    // Row 3 also takes the old rates of 3 % by their value.
-    if (Rodzaj == 0 && IdStawki <= 100 && int(Wartosc) == 3) add(3);
+    // The register's rate rows carry no travellers' refund mark here: such a row counts by its rate.
+    sumy_.Dodaj(QLatin1Char('S'), Rodzaj, {IdStawki, Wartosc, KwotaNetto, KwotaVat, false});
+    for (int w = 1; w <= Wiersze; ++w) {
+        Netto[size_t(w)] = sumy_.Pole(w);
+        Vat[size_t(w)] = sumy_.Pole(kVat + w);
+    }
 }
 
 const QList<TVatSumaSekcja>& VatSumaSprzedSekcje()

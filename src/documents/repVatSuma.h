@@ -5,6 +5,7 @@
 // one-page printouts of the summaries.
 #pragma once
 
+#include "documents/RegulyVat.h"
 #include "documents/RejestrVat.h"
 #include "platform/report/Report.h"
 
@@ -25,8 +26,12 @@ struct TVatSumaSprzed
     static constexpr int Wiersze = 20; // rows 1..20; 14 is "RAZEM"
     std::array<double, Wiersze + 1> Netto{};
     std::array<double, Wiersze + 1> Vat{};
+    TVatSumaSprzed();
     // Adds one rate row of an entry of sale kind Rodzaj to every row it counts in.
     void Dodaj(int Rodzaj, int IdStawki, double Wartosc, double KwotaNetto, double KwotaVat);
+
+private:
+    TSumyVat sumy_;
 };
 
 // A row of the sales summary: its number, the window's caption and the printout's.

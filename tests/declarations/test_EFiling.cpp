@@ -15,6 +15,7 @@
 #include "declarations/windows/JpkExport.h"
 #include "declarations/windows/ZoDeclarationSender.h"
 #include "platform/xml/Document.h"
+#include "support/Golden.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,22 +27,6 @@
 #include <QTest>
 
 namespace {
-
-// Compares with tests/declarations/golden/<name>; ZO_UPDATE_GOLDEN=1 rewrites it for review.
-void expectGoldenBytes(const QString& name, const QByteArray& actual)
-{
-    const QString path = QStringLiteral(ZO_DECLARATIONS_TEST_DIR "/golden/") + name;
-    if (qEnvironmentVariableIsSet("ZO_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(actual);
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(f.readAll(), actual) << "differs from " << path.toStdString();
-}
 
 TEST(EFilingNip, CheckDigitSeparatorsAndPrefix)
 {
@@ -145,7 +130,7 @@ TEST_F(EFilingJpk, V7MAndV7KOfAFixtureMonthAreTheGoldenFilesAndTheirSumsTheRegis
     TJpkPodsumowanie w;
     const QByteArray m = zapisz(parametry(), w);
     ASSERT_TRUE(w.Bledy.isEmpty()) << w.Bledy.join(u'\n').toStdString();
-    expectGoldenBytes(QStringLiteral("jpk_v7m_2024_03.xml"), m);
+    zotest::expectGolden(QStringLiteral("declarations/golden/jpk_v7m_2024_03.xml"), QString::fromUtf8(m));
     EXPECT_EQ(w.WierszeSprzedazy, 4);
     EXPECT_EQ(w.WierszeZakupu, 2);
     EXPECT_DOUBLE_EQ(w.PodatekNalezny, sumaVat("S"));
@@ -156,7 +141,7 @@ TEST_F(EFilingJpk, V7MAndV7KOfAFixtureMonthAreTheGoldenFilesAndTheirSumsTheRegis
 
     const QByteArray k = zapisz(parametry(KategoriaJPK::V7K), w);
     ASSERT_TRUE(w.Bledy.isEmpty());
-    expectGoldenBytes(QStringLiteral("jpk_v7k_2024_03.xml"), k);
+    zotest::expectGolden(QStringLiteral("declarations/golden/jpk_v7k_2024_03.xml"), QString::fromUtf8(k));
 }
 
 TEST_F(EFilingJpk, KROfAFixtureMonthIsTheGoldenFileAndItsControlsTheBooks)
@@ -187,7 +172,7 @@ TEST_F(EFilingJpk, KROfAFixtureMonthIsTheGoldenFileAndItsControlsTheBooks)
     TJpkPodsumowanie w;
     const QByteArray kr = zapisz(p, w);
     ASSERT_TRUE(w.Bledy.isEmpty()) << w.Bledy.join(u'\n').toStdString();
-    expectGoldenBytes(QStringLiteral("jpk_kr_2024_03.xml"), kr);
+    zotest::expectGolden(QStringLiteral("declarations/golden/jpk_kr_2024_03.xml"), QString::fromUtf8(kr));
     EXPECT_EQ(w.Konta, 4);
     EXPECT_EQ(w.WierszeDziennika, 2);
     EXPECT_EQ(w.WierszeZapisow, 3);
@@ -326,7 +311,7 @@ TEST(EFilingEDeklaracja, CIT2AndPIT5FilesAndTheirChecks)
 {
     const auto z = cit2Zestawy(QStringLiteral("1234563218"), 900.0);
     EXPECT_TRUE(SprawdzEDeklaracje(z).isEmpty());
-    expectGoldenBytes(QStringLiteral("edeklaracja_cit2_17.xml"), EDeklaracjaXml(z));
+    zotest::expectGolden(QStringLiteral("declarations/golden/edeklaracja_cit2_17.xml"), QString::fromUtf8(EDeklaracjaXml(z)));
 
     const std::tuple<QString, double, const char*> zle[] = {
         {QStringLiteral("1234563217"), 900.0, "NIP \"1234563217\" (pozycja P_1) jest niepoprawny"},
@@ -351,7 +336,7 @@ TEST(EFilingEDeklaracja, CIT2AndPIT5FilesAndTheirChecks)
          pole("POZ_19", 2500.0, 6), pole("POZ_44", 900.0, 6), pole("POZ_108_1", QStringLiteral("X"), 1),
          pole("POZ_149", QVariant(), 6)}};
     EXPECT_TRUE(SprawdzEDeklaracje(pit5).isEmpty()) << SprawdzEDeklaracje(pit5).join(u' ').toStdString();
-    expectGoldenBytes(QStringLiteral("edeklaracja_pit5_15.xml"), EDeklaracjaXml(pit5));
+    zotest::expectGolden(QStringLiteral("declarations/golden/edeklaracja_pit5_15.xml"), QString::fromUtf8(EDeklaracjaXml(pit5)));
 }
 
 } // namespace

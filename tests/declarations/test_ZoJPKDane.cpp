@@ -8,6 +8,7 @@
 #include "YearSuiteFixture.h"
 #include "app/DataPaths.h"
 #include "app/GlobalRoutines.h"
+#include "app/Rounding.h"
 #include "app/ZoRegistry.h"
 #include "declarations/jpk/JpkFolder.h"
 #include "declarations/jpk/JpkTeksty.h"
@@ -25,6 +26,7 @@
 #include "platform/sys/Ini.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/xml/Document.h"
+#include "support/Golden.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 
@@ -36,6 +38,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -335,6 +338,82 @@ TEST_F(JpkVat, SaleAndPurchaseAmountsByKindAndCodes)
     ASSERT_TRUE(z->GetProcedury(p.Klucz, slownik));
     EXPECT_EQ(numery(slownik), QVector<int>{15});
     EXPECT_FALSE(z->NastepnyZakup(p)); // kind 5 is skipped
+}
+
+// A month with every sale and purchase kind over every rate, tax-free rows and
+// amounts whose sums need rounding: each register row's amounts and the month's
+// row counts and column totals, exactly.
+TEST_F(JpkVat, RegisterRowsAndControlSumsOfAMonth)
+{
+    const QDate dzien(2024, 4, 10);
+    int id = 0;
+    // Every sales kind, with the rates of the 2011 list, the old ids and a tax-free 0 % row.
+    for (int rodzaj = 0; rodzaj <= 24; ++rodzaj) {
+        const double n = rodzaj + 0.105;
+        wpis(rokDb(), id += 2, "S", rodzaj, dzien.addDays(rodzaj % 5),
+             {{109, 100 * n, 23 * n, false},
+              {101, 10.01, 2.2, false},
+              {110, 33.33, 2.67, false},
+              {102, 0.1, 0.01, false},
+              {113, 0.2, 0.01, false},
+              {112, 12.34, 0.62, false},
+              {104, 7.77, 0, false},
+              {104, 5.55, 0, true},
+              {105, 3.3, 0, false},
+              {107, 4.4, 0, false},
+              {114, 0, 1.11, false},
+              {3, 1.5, 0, false}});
+    }
+    // Every purchase kind, twice, the coefficient of 73 % on the partial kinds.
+    for (int rodzaj = 1; rodzaj <= 9; ++rodzaj)
+        for (int i = 0; i < 2; ++i) {
+            const double n = rodzaj * 11.11 + i * 0.335;
+            wpis(rokDb(), id += 2, "Z", rodzaj, dzien.addDays(i),
+                 {{109, n, n * 0.23, false}, {110, 0.7, 0.056, false}});
+        }
+    auto z = zrodlo(73);
+    const double od = DataJPK(QDate(2024, 4, 1)), d = DataJPK(QDate(2024, 4, 30));
+    const auto kwota = [](double v) { return QString::number(v, 'f', 2); };
+    QStringList out;
+    const auto wiersz = [&](QChar strona, const QString& numer, const double* k, int ile, const char* nazwa) {
+        QStringList pola;
+        for (int i = 0; i < ile; ++i)
+            if (k[i] != 0)
+                pola << QStringLiteral("%1[%2]=%3").arg(QLatin1String(nazwa)).arg(i).arg(kwota(k[i]));
+        out << QStringLiteral("%1 %2: %3").arg(strona).arg(numer, pola.join(u' '));
+    };
+    std::array<double, 31> sumyS{};
+    std::array<double, 8> sumyZ{};
+    int wierszeS = 0, wierszeZ = 0, liczbaS = 0, liczbaZ = 0;
+    ASSERT_TRUE(z->OtworzSprzedaz(od, d));
+    TZxJPKWierszSprzedazy s;
+    while (z->NastepnaSprzedaz(s)) {
+        ++wierszeS;
+        liczbaS = s.LiczbaWierszy;
+        wiersz(u'S', Tekst(s.NumerDowodu), s.Kwoty, 31, "K");
+        for (int i = 0; i < 31; ++i)
+            sumyS[size_t(i)] = double(RoundToDecimals(2, (long double)sumyS[size_t(i)] + s.Kwoty[i]));
+    }
+    ASSERT_TRUE(z->OtworzZakup(od, d));
+    TZxJPKWierszZakupu p;
+    while (z->NastepnyZakup(p)) {
+        ++wierszeZ;
+        liczbaZ = p.LiczbaWierszy;
+        double k[8];
+        std::copy(std::begin(p.Kwoty), std::end(p.Kwoty), k);
+        k[6] = p.Kwoty2[0];
+        k[7] = p.Kwoty2[1];
+        wiersz(u'Z', Tekst(p.NumerDowodu), k, 8, "K");
+        for (int i = 0; i < 8; ++i)
+            sumyZ[size_t(i)] = double(RoundToDecimals(2, (long double)sumyZ[size_t(i)] + k[i]));
+    }
+    EXPECT_EQ(wierszeS, liczbaS);
+    EXPECT_EQ(wierszeZ, liczbaZ);
+    out << QStringLiteral("sprzedaz: %1 wierszy").arg(wierszeS);
+    wiersz(u'S', QStringLiteral("razem"), sumyS.data(), 31, "K");
+    out << QStringLiteral("zakup: %1 wierszy").arg(wierszeZ);
+    wiersz(u'Z', QStringLiteral("razem"), sumyZ.data(), 8, "K");
+    zotest::expectGolden(QStringLiteral("declarations/golden/jpk_v7_rejestr_2024_04.txt"), out.join(u'\n') + u'\n');
 }
 
 TEST_F(JpkVat, PreviousYearRowsComeAfterTheYearsOwnAcrossPages)

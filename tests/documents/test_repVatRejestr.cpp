@@ -9,6 +9,7 @@
 #include "documents/repVatRejestr.h"
 #include "documents/repVatSuma.h"
 #include "platform/report/Export.h"
+#include "support/Golden.h"
 #include "support/PdfProbe.h"
 #include "support/TempDir.h"
 
@@ -384,6 +385,61 @@ TEST_F(RepVatRejestrTest, TheSummariesEqualTheRegistersSums)
     EXPECT_DOUBLE_EQ(lista.back().Netto, round2(razemS(VatKol::Netto) + zak.RodzajNetto[5]));
     EXPECT_DOUBLE_EQ(lista.back().Vat, round2(razemS(VatKol::Vat) + zak.RodzajVat[5]));
     EXPECT_EQ(lista[4].Stawka, QStringLiteral("ryczałt 7%"));
+}
+
+// Both summaries' pages as printed, text by text, on the year above with every
+// sale kind over every rate, the old rates among them (one of 3 % by its value).
+TEST_F(RepVatRejestrTest, SummaryPagesOfAYear)
+{
+    for (const auto& [rate, nazwa, wartosc] : {std::tuple{1, "22%", 22},
+                                               {2, "7%", 7},
+                                               {3, "0%", 0},
+                                               {4, "0% eksp", 0},
+                                               {5, "21d", 0},
+                                               {6, "zw", 0},
+                                               {8, "3%", 3},
+                                               {102, "7%", 7},
+                                               {103, "3%", 3},
+                                               {109, "23%", 23}})
+        if (rate != 109)
+            exec(rok(), QStringLiteral("insert into R00026QZ (ID, NAZWA, WARTOSC) values (?, ?, ?)"),
+                 {rate, QString::fromUtf8(nazwa), wartosc});
+    year();
+    const int rates[] = {1, 2, 3, 4, 5, 6, 8, 101, 102, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113};
+    for (int rodzaj = 0; rodzaj <= 24; ++rodzaj) {
+        const int a = rates[rodzaj % 19], b = rates[(rodzaj * 7 + 3) % 19];
+        wpis(500 + rodzaj, QLatin1Char('S'), rodzaj,
+             {{a, rodzaj * 10.01 + 0.005, rodzaj * 1.23},
+              {b, 3.33, 0.77},
+              {109, 1.1, 0.25},
+              {104, 2.02, 0},
+              {107, 1.01, 0}});
+    }
+    const QDateTime druk(QDate(2024, 12, 31), QTime(12, 0));
+    const auto strony = [](report::Report& r) {
+        QString out;
+        for (const report::Page& page : r.pageStore().pages)
+            out += page.texts().join(u'\n') + QStringLiteral("\n\f\n");
+        return out;
+    };
+    TfltRejVAT f = filtr(QLatin1Char('S'));
+    dane.Load(f);
+    TVatSumaSprzed sprzed;
+    ASSERT_EQ(SumujVatSprzed(dane.mdRejestr, dane.mdPozycje, sprzed), TVatSumaWynik::Gotowe);
+    auto rs = CreateVatSumaSprzedReport(sprzed, f);
+    rs->printedAt = druk;
+    rs->prepare();
+    expectGolden(QStringLiteral("documents/golden/vat_suma_sprzedaz.txt"), strony(*rs));
+
+    f = filtr(QLatin1Char('Z'));
+    dane.Load(f);
+    TVatSumaZak zak;
+    ASSERT_EQ(SumujVatZak(dane.mdRejestr, dane.mdPozycje, zak), TVatSumaWynik::Gotowe);
+    const QList<TVatSumaZakWiersz> lista = zak.Lista();
+    auto rz = CreateVatSumaZakReport(zak, lista, f);
+    rz->printedAt = druk;
+    rz->prepare();
+    expectGolden(QStringLiteral("documents/golden/vat_suma_zakup.txt"), strony(*rz));
 }
 
 TEST_F(RepVatRejestrTest, RatesAndKindsGoToTheirColumns)

@@ -1,6 +1,8 @@
 #include "DocumentsFixture.h"
+#include "StatementsFixture.h"
 #include "ledger/ESFDane.h"
 #include "ledger/ESFEksport.h"
+#include "support/Golden.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -310,6 +312,37 @@ TEST_F(ESFTables, AssignmentsCountOnlyForTheVersionAndVariantInUse)
     EXPECT_TRUE(HasStatementAssignments(r, 2, 3, 9));
     EXPECT_FALSE(HasStatementAssignments(r, 2, 3, 10));
     EXPECT_THROW(HasStatementAssignments(r, 3, 3, 9), EZxESFError);
+}
+
+// ---- the export of a small book -------------------------------------------------------------
+
+class ESFKsiegi : public zotest::StatementsTest
+{
+};
+
+// The four files of the package, as the books of a small year give them.
+TEST_F(ESFKsiegi, ExportOfASmallBook)
+{
+    smallBook();
+    post(d(2024, 11, 5), QStringLiteral("100"), QStringLiteral("700"), 1234.56);
+    auto dane = std::make_shared<TZxDaneSprawozdan>(3, 9, ESFObliczenieKsiag(3, 9));
+    zotest::TempDir dir;
+    TZxESF esf(dane, dane);
+    esf.Parametry.Jednostki = 0;
+    esf.Parametry.DataOd = d(2024, 1, 1);
+    esf.Parametry.DataDo = d(2024, 12, 31);
+    esf.Parametry.DataSporzadzenia = d(2025, 3, 31);
+    esf.Parametry.Plik = dir.path() + QStringLiteral("/sprawozdanie.zip");
+    esf.Firma.Nazwa.Set(QStringLiteral("Żuraw Sp. z o.o."));
+    esf.Firma.NIP.Set(QStringLiteral("5250001009"));
+    const TESFWynik w = esf.Eksportuj();
+    ASSERT_TRUE(w.Ok) << w.Blad.toStdString();
+    QStringList order;
+    const auto files = readZip(w.Plik, order);
+    QString out;
+    for (const QString& name : order)
+        out += QStringLiteral("==== ") + name + u'\n' + files[name];
+    zotest::expectGolden(QStringLiteral("ledger/golden/sprawozdanie_finansowe.txt"), out);
 }
 
 } // namespace

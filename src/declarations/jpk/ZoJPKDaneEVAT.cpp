@@ -1,10 +1,10 @@
 // The VAT register data source of JPK files.
 #include "declarations/jpk/ZoJPKDaneEVAT.h"
 
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "declarations/ZoLataObrotowe.h"
 #include "declarations/jpk/JpkTeksty.h"
+#include "documents/RegulyVat.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
@@ -154,28 +154,6 @@ QString AdresKontrahentaJPK(const QString& Ulica, const QString& Dom, const QStr
 
 // ---- the source ---------------------------------------------------------------
 
-struct TZoJPKDaneEVAT::Sumy
-{
-    struct Para
-    {
-        double netto = 0, vat = 0;
-    };
-    Para wszystkie, zwolnione;
-    QHash<int, Para> stawki;
-    Para stawka(std::initializer_list<int> ids) const
-    {
-        Para p;
-        for (int id : ids) {
-            const Para s = stawki.value(id);
-            p.netto += s.netto;
-            p.vat += s.vat;
-        }
-        p.netto = double(RoundToDecimals(2, p.netto));
-        p.vat = double(RoundToDecimals(2, p.vat));
-        return p;
-    }
-};
-
 struct TZoJPKDaneEVAT::Wiersz
 {
     QVariant typDok;
@@ -186,7 +164,7 @@ struct TZoJPKDaneEVAT::Wiersz
     double marzaS = 0, marzaZ = 0;
     QString procedury, gtu;
     int rodzaj = 0;
-    Sumy sumy; // read with the row, in the page's reading
+    std::vector<TWierszStawkiVat> stawki; // read with the row, in the page's reading
 };
 
 struct TZoJPKDaneEVAT::Kursor
@@ -211,7 +189,72 @@ const QString kWybor =
                    "WHERE wpisyVat.TYP = :TYP AND wpisyVat.DATAVAT >= :OD AND wpisyVat.DATAVAT < :DO "
                    "AND coalesce(wpisyVat.RODZAJ, -1) <> :POMIN");
 
+// The boxes of a register row: sales boxes 0..30 are the row's Kwoty; purchase
+// boxes 0..5 its Kwoty, 6 and 7 its Kwoty2.
+const TRegulyVat& regulyJPK()
+{
+    const QChar S = QLatin1Char('S'), Z = QLatin1Char('Z');
+    const TKwotaVat N = TKwotaVat::Netto, V = TKwotaVat::Vat;
+    const std::vector<int> krajowa{1, 23, 24};
+    static const TRegulyVat reguly{
+        {0, S, {}, {svZw}, N},
+        {1, S, {3, 8, 11, 14}, {}, N},
+        {2, S, {14}, {}, N},
+        {3, S, krajowa, {sv0}, N},
+        {3, S, {}, {kStawkaZwrotPodroznym}, N},
+        {4, S, {}, {kStawkaZwrotPodroznym}, N},
+        {5, S, krajowa, {sv5}, N},
+        {6, S, krajowa, {sv5}, V},
+        {7, S, krajowa, {sv7, sv8, sv4}, N},
+        {8, S, krajowa, {sv7, sv8, sv4}, V},
+        {9, S, krajowa, {sv22, sv23}, N},
+        {10, S, krajowa, {sv22, sv23}, V},
+        {11, S, {2}, {}, N},
+        {12, S, {4}, {}, N},
+        {13, S, {5, 6}, {}, N},
+        {14, S, {5, 6}, {}, V},
+        {15, S, {12}, {}, N},
+        {16, S, {12}, {}, V},
+        {17, S, {7}, {}, N},
+        {18, S, {7}, {}, V},
+        {19, S, {13}, {}, N},
+        {20, S, {13}, {}, V},
+        {21, S, {10}, {}, N},
+        {22, S, {21, 22}, {}, N},
+        {23, S, {15}, {}, N},
+        {24, S, {15}, {}, V},
+        {25, S, {16}, {}, N},
+        {26, S, {16}, {}, V},
+        {27, S, {17}, {}, V},
+        {28, S, {18}, {}, V},
+        {29, S, {19}, {}, V},
+        {30, S, {20}, {}, V},
+
+        {0, Z, {1}, {}, N},
+        {1, Z, {1}, {}, V},
+        {2, Z, {2}, {}, N},
+        {3, Z, {2}, {}, V},
+        {0, Z, {3}, {}, N, -1, true},
+        {1, Z, {3}, {}, V, -1, true},
+        {2, Z, {4}, {}, N, -1, true},
+        {3, Z, {4}, {}, V, -1, true},
+        {4, Z, {6}, {}, V},
+        {5, Z, {7}, {}, V},
+        {6, Z, {8}, {}, V},
+        {7, Z, {9}, {}, V},
+    };
+    return reguly;
+}
+
 } // namespace
+
+TSumyVat TZoJPKDaneEVAT::sumuj(QChar Strona, const Wiersz& W) const
+{
+    TSumyVat s(regulyJPK(), TZaokraglenieVat::SumaReguly, wspolczynnik_);
+    for (const TWierszStawkiVat& r : W.stawki)
+        s.Dodaj(Strona, W.rodzaj, r);
+    return s;
+}
 
 int& TZoJPKDaneEVAT::RozmiarStrony()
 {
@@ -343,7 +386,7 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
                 w.rodzaj = int(st.int64(20));
                 // While the page's statement runs the rate rows are read in its
                 // reading, not each in a reading of its own.
-                w.sumy = sumy(w.idWpisu);
+                w.stawki = stawki(w.idWpisu);
                 k->kluczData = st.text(12);
                 k->kluczDok = st.int64(0);
                 k->kluczWpis = w.idWpisu;
@@ -363,7 +406,7 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
     return nullptr;
 }
 
-TZoJPKDaneEVAT::Sumy TZoJPKDaneEVAT::sumy(std::int64_t IdWpisu)
+std::vector<TWierszStawkiVat> TZoJPKDaneEVAT::stawki(std::int64_t IdWpisu)
 {
     if (!sumySt_ || sumyPokolenie_ != polaczenia_->Pokolenie()) {
         sumySt_ = std::make_unique<db::Statement>(
@@ -375,25 +418,11 @@ TZoJPKDaneEVAT::Sumy TZoJPKDaneEVAT::sumy(std::int64_t IdWpisu)
     }
     db::ResetGuard guard(*sumySt_);
     sumySt_->bind(1, qint64(IdWpisu));
-    Sumy s;
-    while (sumySt_->step()) {
-        const double netto = sumySt_->real(2), vat = sumySt_->real(3);
-        s.wszystkie.netto += netto;
-        s.wszystkie.vat += vat;
-        if (sumySt_->int64(1) != 0) {
-            s.zwolnione.netto += netto;
-            s.zwolnione.vat += vat;
-        } else {
-            auto& p = s.stawki[int(sumySt_->int64(0))];
-            p.netto += netto;
-            p.vat += vat;
-        }
-    }
-    for (auto* p : {&s.wszystkie, &s.zwolnione}) {
-        p->netto = double(RoundToDecimals(2, p->netto));
-        p->vat = double(RoundToDecimals(2, p->vat));
-    }
-    return s;
+    std::vector<TWierszStawkiVat> out;
+    while (sumySt_->step())
+        out.push_back(
+            {int(sumySt_->int64(0)), 0, sumySt_->real(2), sumySt_->real(3), sumySt_->int64(1) != 0});
+    return out;
 }
 
 template <class TRekord>
@@ -430,47 +459,9 @@ bool TZoJPKDaneEVAT::NastepnaSprzedaz(TZxJPKWierszSprzedazy& R)
     R.Rodzaj23Lub24 = r == 23 || r == 24;
     R.Klucz = numer_;
 
-    const Sumy& s = w->sumy;
-    double* k = R.Kwoty; // k[i] lies at offset 1104 + 8 i
-    const bool krajowa = r == 1 || r == 23 || r == 24;
-    auto jest = [r](std::initializer_list<int> rodzaje) {
-        for (int x : rodzaje)
-            if (x == r) return true;
-        return false;
-    };
-    k[0] = s.stawka({105}).netto;
-    if (jest({3, 8, 11, 14})) k[1] = s.wszystkie.netto;
-    if (r == 14) k[2] = s.wszystkie.netto;
-    if (krajowa) k[3] = s.stawka({104}).netto;
-    if (s.zwolnione.netto != 0) k[3] = double(RoundToDecimals(2, k[3] + s.zwolnione.netto));
-    k[4] = s.zwolnione.netto;
-    if (krajowa) {
-        const auto s112 = s.stawka({112}), s8 = s.stawka({102, 110, 113}), s23 = s.stawka({101, 109});
-        k[5] = s112.netto;
-        k[6] = s112.vat;
-        k[7] = s8.netto;
-        k[8] = s8.vat;
-        k[9] = s23.netto;
-        k[10] = s23.vat;
-    }
-    if (r == 2) k[11] = s.wszystkie.netto;
-    if (r == 4) k[12] = s.wszystkie.netto;
-    auto para = [&](int i) {
-        k[i] = s.wszystkie.netto;
-        k[i + 1] = s.wszystkie.vat;
-    };
-    if (r == 5 || r == 6) para(13);
-    if (r == 12) para(15);
-    if (r == 7) para(17);
-    if (r == 13) para(19);
-    if (r == 10) k[21] = s.wszystkie.netto;
-    if (r == 21 || r == 22) k[22] = s.wszystkie.netto;
-    if (r == 15) para(23);
-    if (r == 16) para(25);
-    if (r == 17) k[27] = s.wszystkie.vat;
-    if (r == 18) k[28] = s.wszystkie.vat;
-    if (r == 19) k[29] = s.wszystkie.vat;
-    if (r == 20) k[30] = s.wszystkie.vat;
+    const TSumyVat s = sumuj(QLatin1Char('S'), *w);
+    for (int i = 0; i < 31; ++i)
+        R.Kwoty[i] = s.Pole(i); // Kwoty[i] lies at offset 1104 + 8 i
 
     gtu_.Zapisz(R.Klucz, w->gtu, QStringLiteral("S"));
     procedury_.Zapisz(R.Klucz, w->procedury, QStringLiteral("S"));
@@ -493,40 +484,11 @@ bool TZoJPKDaneEVAT::NastepnyZakup(TZxJPKWierszZakupu& R)
     R.TypDowodu = w->typDowodu;
     R.Klucz = numer_;
 
-    const Sumy& s = w->sumy;
-    auto c = [this](double x) { return double(RoundToDecimals(2, x * wspolczynnik_)); };
-    switch (w->rodzaj) {
-    case 1:
-        R.Kwoty[0] = s.wszystkie.netto;
-        R.Kwoty[1] = s.wszystkie.vat;
-        break;
-    case 2:
-        R.Kwoty[2] = s.wszystkie.netto;
-        R.Kwoty[3] = s.wszystkie.vat;
-        break;
-    case 3:
-        R.Kwoty[0] = c(s.wszystkie.netto);
-        R.Kwoty[1] = c(s.wszystkie.vat);
-        break;
-    case 4:
-        R.Kwoty[2] = c(s.wszystkie.netto);
-        R.Kwoty[3] = c(s.wszystkie.vat);
-        break;
-    case 6:
-        R.Kwoty[4] = s.wszystkie.vat;
-        break;
-    case 7:
-        R.Kwoty[5] = s.wszystkie.vat;
-        break;
-    case 8:
-        R.Kwoty2[0] = s.wszystkie.vat;
-        break;
-    case 9:
-        R.Kwoty2[1] = s.wszystkie.vat;
-        break;
-    default:
-        break;
-    }
+    const TSumyVat s = sumuj(QLatin1Char('Z'), *w);
+    for (int i = 0; i < 6; ++i)
+        R.Kwoty[i] = s.Pole(i);
+    R.Kwoty2[0] = s.Pole(6);
+    R.Kwoty2[1] = s.Pole(7);
     procedury_.Zapisz(R.Klucz, w->procedury, QStringLiteral("Z"));
     return true;
 }

@@ -10,12 +10,14 @@
 
 #include "declarations/jpk/JpkInterfaces.h"
 #include "declarations/jpk/ZoJPKPolaczenia.h"
+#include "documents/RegulyVat.h"
 
 #include <QDate>
 #include <QHash>
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 namespace db {
 class Statement;
@@ -115,8 +117,8 @@ private:
     // The next row of a side into a cleared record (no-value fields -1, the side's row count set); nullptr at
     // the end.
     template <class TRekord> const Wiersz* nastepnyRekord(TRekord& R, const QString& Strona);
-    struct Sumy;
-    Sumy sumy(std::int64_t IdWpisu);
+    std::vector<TWierszStawkiVat> stawki(std::int64_t IdWpisu);
+    TSumyVat sumuj(QChar Strona, const Wiersz& W) const;
 
     ZxPtr<IZoJPKPolaczenia> polaczenia_;
     double wspolczynnik_;
