@@ -64,6 +64,9 @@ private:
     QString fileName_;
     // The file a load found in an older layout: its first save keeps a copy.
     QString upgradedFile_;
+    // The file the rows were read from (or last saved to) and what it held then.
+    QString readFile_;
+    QByteArray readDigest_;
     bool ready_ = false;
     TZxPatternLookup onGetAccount_, onGetDaybook_, onGetTags_, onCustom_;
     QList<Rec> buffer_;
