@@ -46,8 +46,9 @@ void removeStaleTemporaries(const QString& name)
     const QFileInfo info(name);
     const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(info.fileName()) +
                                        QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QFileInfoList found = QDir(info.path()).entryInfoList({info.fileName() + QStringLiteral(".??????")},
-                                                               QDir::Files | QDir::Hidden);
+    const QFileInfoList found =
+        QDir(info.path())
+            .entryInfoList({info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
     for (const QFileInfo& f : found)
         if (temporary.match(f.fileName()).hasMatch()) QFile::remove(f.filePath());
 }

@@ -15,8 +15,8 @@ namespace {
 const QString kRozrachunki = QStringLiteral("R00020QZ");
 
 // The item's own fields the editor may change, written from its copy.
-const char* const kPolaPozycji[] = {"CZYBO",    "STRONA",   "DATAPLATNOSCI", "NUMERDOW", "KWOTA",
-                                    "KWOTAWAL", "DATAKS",   "DATADOW",       "KONTO",    "OPIS"};
+const char* const kPolaPozycji[] = {"CZYBO",    "STRONA", "DATAPLATNOSCI", "NUMERDOW", "KWOTA",
+                                    "KWOTAWAL", "DATAKS", "DATADOW",       "KONTO",    "OPIS"};
 
 double round2(double v)
 {
@@ -51,8 +51,9 @@ QString RozrachLockKey(int Id)
 
 QString RozrachPonadWartoscText()
 {
-    return QStringLiteral("Jeden z rozrachunków został rozliczony powyżej swej wartości.\r\nPopraw rozliczenia "
-                          "i spróbuj ponownie.");
+    return QStringLiteral(
+        "Jeden z rozrachunków został rozliczony powyżej swej wartości.\r\nPopraw rozliczenia "
+        "i spróbuj ponownie.");
 }
 
 QString RozrachZmienionyText(int Id)

@@ -309,10 +309,11 @@ TEST_F(PatternSetTest, ASaveOverASetWrittenElsewhereSinceItWasReadIsRefused)
     dialogs.answer(mrOk);
     EXPECT_NE(set->SaveToFile(file, true), 0);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].request.text,
-              QStringLiteral("Plik \"%1\" został zmieniony przez innego użytkownika po jego odczytaniu. Zmiany "
-                             "nie zostały zapisane: odczytaj plik ponownie i wprowadź je jeszcze raz.")
-                  .arg(file));
+    EXPECT_EQ(
+        dialogs.messages()[0].request.text,
+        QStringLiteral("Plik \"%1\" został zmieniony przez innego użytkownika po jego odczytaniu. Zmiany "
+                       "nie zostały zapisane: odczytaj plik ponownie i wprowadź je jeszcze raz.")
+            .arg(file));
     EXPECT_TRUE(readAll(file).contains("Drugi program"));
     EXPECT_FALSE(readAll(file).contains("Pierwszy program"));
 

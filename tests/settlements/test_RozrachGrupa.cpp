@@ -79,9 +79,8 @@ protected:
     {
         expectOpenAmountsInTables();
         EXPECT_EQ(zotest::bookProblems(rok()), QStringList());
-        EXPECT_EQ(rows(QStringLiteral("R00021QZ"),
-                       QStringLiteral("IDWN not in (select ID from R00020QZ) or "
-                                      "IDMA not in (select ID from R00020QZ)")),
+        EXPECT_EQ(rows(QStringLiteral("R00021QZ"), QStringLiteral("IDWN not in (select ID from R00020QZ) or "
+                                                                  "IDMA not in (select ID from R00020QZ)")),
                   0);
     }
 };
@@ -178,8 +177,9 @@ TEST_F(RozrachGrupaTest, ADeleteWaitsForAnAllocationBeingWrittenAndTakesItAlong)
                                                            "'N', 'N')"));
         add.bindAll({id, w, a});
         add.exec();
-        db::Statement settle(own.connection(),
-                             QStringLiteral("update R00020QZ set KWOTAROZL = KWOTAROZL - 500 where ID in (?, ?)"));
+        db::Statement settle(
+            own.connection(),
+            QStringLiteral("update R00020QZ set KWOTAROZL = KWOTAROZL - 500 where ID in (?, ?)"));
         settle.bindAll({w, a});
         settle.exec();
         self.ready();

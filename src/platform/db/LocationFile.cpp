@@ -33,7 +33,8 @@ QStringList headerProblems(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("Nie można odczytać pliku %1").arg(path)};
     const QByteArray h = f.read(100);
-    if (h.size() < 100) return {QStringLiteral("Plik %1: niepełny nagłówek (%2 bajtów)").arg(path).arg(h.size())};
+    if (h.size() < 100)
+        return {QStringLiteral("Plik %1: niepełny nagłówek (%2 bajtów)").arg(path).arg(h.size())};
     auto byte = [&h](int at) { return int(quint8(h[at])); };
     QStringList found;
     auto wrong = [&](const QString& where, const QString& what, int value, const QString& expected) {
@@ -43,21 +44,26 @@ QStringList headerProblems(const QString& path)
                      .arg(expected);
     };
     if (!h.startsWith(QByteArray("SQLite format 3", 16)))
-        found << QStringLiteral("Plik %1: uszkodzony nagłówek, brak sygnatury bazy danych (bajty 0-15)").arg(path);
+        found << QStringLiteral("Plik %1: uszkodzony nagłówek, brak sygnatury bazy danych (bajty 0-15)")
+                     .arg(path);
     const int pageSize = (byte(16) << 8) | byte(17);
     if (pageSize != 1 && (pageSize < 512 || (pageSize & (pageSize - 1)) != 0))
         wrong(QStringLiteral("bajty 16-17"), QStringLiteral("rozmiar strony"), pageSize,
               QStringLiteral("potęgi 2 od 512 do 65536"));
     // Locations use the rollback journal only (1); 2 would be WAL, anything else unknown.
-    if (byte(18) != 1) wrong(QStringLiteral("bajt 18"), QStringLiteral("wersja zapisu"), byte(18), QStringLiteral("1"));
-    if (byte(19) != 1) wrong(QStringLiteral("bajt 19"), QStringLiteral("wersja odczytu"), byte(19), QStringLiteral("1"));
+    if (byte(18) != 1)
+        wrong(QStringLiteral("bajt 18"), QStringLiteral("wersja zapisu"), byte(18), QStringLiteral("1"));
+    if (byte(19) != 1)
+        wrong(QStringLiteral("bajt 19"), QStringLiteral("wersja odczytu"), byte(19), QStringLiteral("1"));
     if (byte(20) != 0)
-        wrong(QStringLiteral("bajt 20"), QStringLiteral("zarezerwowane miejsce strony"), byte(20), QStringLiteral("0"));
+        wrong(QStringLiteral("bajt 20"), QStringLiteral("zarezerwowane miejsce strony"), byte(20),
+              QStringLiteral("0"));
     const struct
     {
         int at, expected;
         const char* what;
-    } fixed[] = {{21, 64, "największy udział danych"}, {22, 32, "najmniejszy udział danych"},
+    } fixed[] = {{21, 64, "największy udział danych"},
+                 {22, 32, "najmniejszy udział danych"},
                  {23, 32, "udział danych liścia"}};
     for (const auto& b : fixed)
         if (byte(b.at) != b.expected)
@@ -69,7 +75,8 @@ QStringList headerProblems(const QString& path)
               QStringLiteral("od 1 do 4"));
     const int encoding = byte(59) | (byte(58) << 8) | (byte(57) << 16) | (byte(56) << 24);
     if (encoding != 1)
-        wrong(QStringLiteral("bajty 56-59"), QStringLiteral("kodowanie tekstu"), encoding, QStringLiteral("1 (UTF-8)"));
+        wrong(QStringLiteral("bajty 56-59"), QStringLiteral("kodowanie tekstu"), encoding,
+              QStringLiteral("1 (UTF-8)"));
     for (int at = 72; at < 92; ++at)
         if (byte(at) != 0) {
             wrong(QStringLiteral("bajt %1").arg(at), QStringLiteral("obszar zarezerwowany"), byte(at),
