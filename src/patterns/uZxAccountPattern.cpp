@@ -209,8 +209,7 @@ uint8_t TZxAccountPattern::LoadFromFile(const QString& fileName, bool remember, 
         dm_->CloseDataSets();
         dm_->OpenDataSets();
         dm_->LoadFromFile(name);
-        readFile_ = name;
-        readDigest_ = digest;
+        digests_.insert(QFileInfo(name).absoluteFilePath(), digest);
         upgradedFile_ = dm_->loadedVersion() != TZxAccountPatternDm::CurrentVersion ? name : QString();
         if (remember) fileName_ = name;
         return 0;
@@ -241,8 +240,8 @@ int TZxAccountPattern::SaveToFile(const QString& fileName, bool remember)
                 .arg(name));
         return 1;
     }
-    const bool sameFile = !readFile_.isEmpty() && QFileInfo(name) == QFileInfo(readFile_);
-    if (sameFile && fileDigest(name) != readDigest_) {
+    const QString key = QFileInfo(name).absoluteFilePath();
+    if (digests_.contains(key) && fileDigest(name) != digests_.value(key)) {
         ShowPatternWarning(QStringLiteral("Plik \"%1\" został zmieniony przez innego użytkownika po jego "
                                           "odczytaniu. Zmiany nie zostały zapisane: odczytaj plik ponownie "
                                           "i wprowadź je jeszcze raz.")
@@ -262,10 +261,7 @@ int TZxAccountPattern::SaveToFile(const QString& fileName, bool remember)
     dm_->WriteMetadata();
     dm_->saveFile(name); // a temporary file renamed into place
     if (remember) fileName_ = name;
-    if (sameFile || remember) {
-        readFile_ = name;
-        readDigest_ = fileDigest(name);
-    }
+    digests_.insert(key, fileDigest(name));
     return 0;
 }
 
