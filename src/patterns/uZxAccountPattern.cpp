@@ -2,15 +2,18 @@
 #include "patterns/uZxAccountPattern.h"
 
 #include "platform/db/Field.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Permissions.h"
 #include "services/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -22,6 +25,32 @@ void ShowPatternWarning(const QString& text)
 void ShowPatternError(const QString& text)
 {
     ShowMessageBox(text, SBlad(), MB_OK | MB_ICONERROR);
+}
+
+// What a file held when it was read ("" for no file), to know at a save whether
+// another program has written it since.
+QByteArray fileDigest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result();
+}
+
+// Temporary files of the set's earlier saves ("patterns.xml.XXXXXX") that a
+// killed program left behind. Called under the set's lock, when no other save
+// of the set can be writing one.
+void removeStaleTemporaries(const QString& name)
+{
+    const QFileInfo info(name);
+    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(info.fileName()) +
+                                       QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList found =
+        QDir(info.path())
+            .entryInfoList({info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : found)
+        if (temporary.match(f.fileName()).hasMatch()) QFile::remove(f.filePath());
 }
 
 } // namespace
@@ -174,9 +203,13 @@ uint8_t TZxAccountPattern::LoadFromFile(const QString& fileName, bool remember, 
     }
     if (!ready_) return 0;
     try {
+        // Taken before the read: a save elsewhere in between makes the digest older
+        // than the rows, which refuses a later save rather than losing that one.
+        const QByteArray digest = fileDigest(name);
         dm_->CloseDataSets();
         dm_->OpenDataSets();
         dm_->LoadFromFile(name);
+        digests_.insert(QFileInfo(name).absoluteFilePath(), digest);
         upgradedFile_ = dm_->loadedVersion() != TZxAccountPatternDm::CurrentVersion ? name : QString();
         if (remember) fileName_ = name;
         return 0;
@@ -198,6 +231,24 @@ int TZxAccountPattern::SaveToFile(const QString& fileName, bool remember)
                            "obiektu COM adaptera XML."));
         return 0;
     }
+    // Another program may save the same set: one save at a time, and none over
+    // a file written since this set was read from it.
+    sys::FileLock lock(name);
+    if (!lock.acquire()) {
+        ShowPatternWarning(
+            QStringLiteral("Plik \"%1\" jest właśnie zapisywany przez innego użytkownika. Spróbuj ponownie.")
+                .arg(name));
+        return 1;
+    }
+    const QString key = QFileInfo(name).absoluteFilePath();
+    if (digests_.contains(key) && fileDigest(name) != digests_.value(key)) {
+        ShowPatternWarning(QStringLiteral("Plik \"%1\" został zmieniony przez innego użytkownika po jego "
+                                          "odczytaniu. Zmiany nie zostały zapisane: odczytaj plik ponownie "
+                                          "i wprowadź je jeszcze raz.")
+                               .arg(name));
+        return 1;
+    }
+    removeStaleTemporaries(name);
     // The first save over a file read in an older layout keeps the user's
     // file beside it, since the older program cannot read the new layout.
     if (!upgradedFile_.isEmpty() && QFileInfo(name) == QFileInfo(upgradedFile_)) {
@@ -210,6 +261,7 @@ int TZxAccountPattern::SaveToFile(const QString& fileName, bool remember)
     dm_->WriteMetadata();
     dm_->saveFile(name); // a temporary file renamed into place
     if (remember) fileName_ = name;
+    digests_.insert(key, fileDigest(name));
     return 0;
 }
 

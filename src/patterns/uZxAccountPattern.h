@@ -8,6 +8,8 @@
 #include "patterns/uZxAccountPatternIntf.h"
 #include "plugins/ZxAggregObject.h"
 
+#include <QHash>
+
 #include <memory>
 
 class TZxAccountPattern : public TZxAggregObject, public IZxAccountPattern
@@ -64,6 +66,9 @@ private:
     QString fileName_;
     // The file a load found in an older layout: its first save keeps a copy.
     QString upgradedFile_;
+    // What each file this set was read from or saved to held then (by absolute
+    // path): a save over one that holds something else now is refused.
+    QHash<QString, QByteArray> digests_;
     bool ready_ = false;
     TZxPatternLookup onGetAccount_, onGetDaybook_, onGetTags_, onCustom_;
     QList<Rec> buffer_;

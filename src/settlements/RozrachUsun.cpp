@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
+#include "settlements/RozrachGrupa.h"
 
 #include <algorithm>
 
@@ -24,8 +25,16 @@ QString RozrachZZaksiegowanegoDokumentu(db::Database& Db, int Id)
 
 bool UsunRozrachunek(db::Database& Db, int Id, QString& ErrorText)
 {
+    // The group is read inside the write transaction: an allocation another
+    // workstation commits meanwhile is either in what is deleted or waits.
+    db::Transaction t(Db);
     ErrorText = RozrachZZaksiegowanegoDokumentu(Db, Id);
     if (!ErrorText.isEmpty()) return false;
+    if (Db.isRecordLocked(QStringLiteral("R00020QZ"), RozrachLockKey(Id))) {
+        ErrorText = QStringLiteral("Nie można usunąć rozrachunku ") + QString::number(Id) +
+                    QStringLiteral(". Rozrachunek jest edytowany przez innego użytkownika.");
+        return false;
+    }
     const QVariantMap id{{QStringLiteral("ID"), Id}};
     // The item with its partners, its allocations and the postings that feed it.
     db::ChangeLog items, allocations, postings;
@@ -47,6 +56,7 @@ bool UsunRozrachunek(db::Database& Db, int Id, QString& ErrorText)
         return false;
     }
     db::applyUpdates(Db, {&postings, &items, &allocations});
+    t.commit();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "settlements/UserStrs.h"
 
 #include "app/ZoRegistry.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Ini.h"
 
 namespace {
@@ -114,6 +115,10 @@ TUserStrs::WriteResult TUserStrs::WriteText(const QString& Name, const QString& 
     if (Name == StandardTextName() || !sys::Ini::isValidKey(Name) || Name.trimmed() != Name)
         return WriteResult::BadName;
     if (CommaText.contains(u'\r') || CommaText.contains(u'\n')) return WriteResult::Failed;
+    // Read, change and write under the file's lock: the same user on another
+    // workstation may be saving another text into the same file.
+    sys::FileLock lock(file_);
+    if (!lock.acquire()) return WriteResult::Failed;
     sys::Ini ini;
     if (!ini.load(file_)) return WriteResult::Failed;
     if (TestUnique && ini.hasKey(kSection, Name)) return WriteResult::Exists;
@@ -124,6 +129,8 @@ TUserStrs::WriteResult TUserStrs::WriteText(const QString& Name, const QString& 
 bool TUserStrs::DeleteText(const QString& Name)
 {
     if (!sys::Ini::isValidKey(Name)) return false;
+    sys::FileLock lock(file_);
+    if (!lock.acquire()) return false;
     sys::Ini ini;
     if (!ini.load(file_)) return false;
     ini.eraseKey(kSection, Name);

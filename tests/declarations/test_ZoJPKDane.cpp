@@ -21,11 +21,13 @@
 #include "declarations/windows/BrJpkVAT7.h"
 #include "declarations/windows/JpkExport.h"
 #include "declarations/windows/JpkVatWartosciPoczatkowe.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/xml/Document.h"
+#include "support/ChildProcess.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
@@ -40,6 +42,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -133,6 +136,58 @@ TEST_F(Jpk, RegisterAddReadAndDeleteWithItsNullRules)
     EXPECT_FALSE(QFile::exists(FolderJPK() +
                                QStringLiteral("/1_01-10-2020_31-10-2020_EwidencjaZakupuSprzedazyVAT7M.xml")));
     EXPECT_EQ(count(firmDb(), QStringLiteral("SELECT count(*) FROM plikiJPK")), 1);
+}
+
+// No file without its row: an insert that fails leaves no file, and what an add
+// killed between writing and committing left is finished or removed by the next
+// add, while the temporary file of an add still running elsewhere stays.
+TEST_F(Jpk, NoFileStaysWithoutItsRow)
+{
+    const QString nazwa = QStringLiteral("_01-10-2020_31-10-2020_EwidencjaZakupuSprzedazyVAT7M.xml");
+    auto tresc = [](const char* t) {
+        auto b = std::make_unique<QBuffer>();
+        b->open(QIODevice::ReadWrite);
+        b->write(t);
+        return b;
+    };
+    auto folder = [] {
+        QStringList pliki = QDir(FolderJPK()).entryList(QDir::Files | QDir::Hidden);
+        pliki.removeIf([](const QString& p) { return p.endsWith(QStringLiteral(".lock")); });
+        return pliki;
+    };
+
+    // The row of the next id is taken: the insert fails.
+    exec(firmDb(), QStringLiteral("INSERT INTO plikiJPK (Id, Kategoria, SciezkaDoPliku) VALUES (1, 8, 'x')"));
+    TZxJPKPlik p = plik(8);
+    EXPECT_FALSE(dane->DodajPlik(p, tresc("<JPK/>").get()));
+    EXPECT_EQ(folder(), QStringList());
+
+    // Killed adds: 7 died before its row, 8 after it; 9 is being added elsewhere now.
+    exec(firmDb(), QStringLiteral("INSERT INTO plikiJPK (Id, Kategoria, SciezkaDoPliku) VALUES (8, 8, ?)"),
+         {QString(QStringLiteral("\\JPK\\8") + nazwa)});
+    zapisz(FolderJPK() + QStringLiteral("/7") + nazwa + QStringLiteral(".tmp"), "<siedem/>");
+    zapisz(FolderJPK() + QStringLiteral("/8") + nazwa + QStringLiteral(".tmp"), "<osiem/>");
+    const QString biezacy = FolderJPK() + QStringLiteral("/9") + nazwa + QStringLiteral(".tmp");
+    zotest::ChildProcess inny([biezacy](zotest::ChildProcess& self) {
+        const int fd = db::lockfile::hold(biezacy);
+        if (fd < 0) return 1;
+        self.ready();
+        self.awaitGo();
+        return 0;
+    });
+    ASSERT_TRUE(inny.awaitReady());
+    p = plik(8);
+    ASSERT_TRUE(dane->DodajPlik(p, tresc("<JPK/>").get()));
+    EXPECT_EQ(p.Id, 2);
+    QStringList oczekiwane = {QStringLiteral("2") + nazwa, QStringLiteral("8") + nazwa,
+                              QStringLiteral("9") + nazwa + QStringLiteral(".tmp")};
+    QStringList jest = folder();
+    jest.sort();
+    EXPECT_EQ(jest, oczekiwane);
+    EXPECT_EQ(czytaj(FolderJPK() + QStringLiteral("/8") + nazwa), QByteArray("<osiem/>"));
+    EXPECT_EQ(czytaj(FolderJPK() + QStringLiteral("/2") + nazwa), QByteArray("<JPK/>"));
+    inny.go();
+    EXPECT_EQ(inny.wait(), 0);
 }
 
 TEST_F(Jpk, ARowPointingOutsideTheFolderIsRefusedAndNothingOutsideIsTouched)

@@ -3,6 +3,7 @@
 #include "PatternsTestData.h"
 #include "patterns/uZxAccountPattern.h"
 #include "platform/db/Field.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 
@@ -271,6 +272,78 @@ TEST_F(PatternSetTest, CopyPatternFromAnotherSetGetsNewIdsAndNoCode)
     EXPECT_EQ(ds(3).recordCount(), 1);
     EXPECT_EQ(ds(4).recordCount(), 1);
     EXPECT_FALSE(set->CopyRecord(&ds(5), 5));
+}
+
+} // namespace
+
+namespace {
+
+void addPattern(IZxAccountPattern& set, const char* description)
+{
+    db::Dataset& p = *set.GetDataSet(TZxAccountPatternDm::Dokumenty);
+    p.append();
+    p.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QString::fromLatin1(description));
+    p.post();
+}
+
+// Two programs read the same set (in an older layout, so the first save also
+// keeps its copy); the other saves first. The second save over the file it no
+// longer matches is refused with a clear message, not written over the other's.
+TEST_F(PatternSetTest, ASaveOverASetWrittenElsewhereSinceItWasReadIsRefused)
+{
+    const QString file = copy(QStringLiteral("patterns-3.0.xml"));
+    ASSERT_EQ(set->LoadFromFile(file, true, true), 0);
+    zotest::ChildProcess other([file](zotest::ChildProcess& self) {
+        ZxPtr<TZxAccountPattern> theirs(new TZxAccountPattern);
+        if (theirs->LoadFromFile(file, true, false) != 0) return 1;
+        addPattern(*theirs, "Drugi program");
+        self.ready();
+        self.awaitGo();
+        return theirs->SaveToFile(file, true);
+    });
+    ASSERT_TRUE(other.awaitReady());
+    other.go();
+    ASSERT_EQ(other.wait(), 0);
+
+    addPattern(*set, "Pierwszy program");
+    dialogs.answer(mrOk);
+    EXPECT_NE(set->SaveToFile(file, true), 0);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(
+        dialogs.messages()[0].request.text,
+        QStringLiteral("Plik \"%1\" został zmieniony przez innego użytkownika po jego odczytaniu. Zmiany "
+                       "nie zostały zapisane: odczytaj plik ponownie i wprowadź je jeszcze raz.")
+            .arg(file));
+    EXPECT_TRUE(readAll(file).contains("Drugi program"));
+    EXPECT_FALSE(readAll(file).contains("Pierwszy program"));
+
+    // Read again, the edit goes in beside the other's.
+    ASSERT_EQ(set->LoadFromFile(file, true, true), 0);
+    addPattern(*set, "Pierwszy program");
+    EXPECT_EQ(set->SaveToFile(file, true), 0);
+    EXPECT_TRUE(readAll(file).contains("Drugi program"));
+    EXPECT_TRUE(readAll(file).contains("Pierwszy program"));
+}
+
+// Temporaries a killed save left beside the set go with the next save; other
+// files beside it stay.
+TEST_F(PatternSetTest, TemporariesOfAKilledSaveGoWithTheNextSave)
+{
+    const QString file = dir.sub(QStringLiteral("patterns.xml"));
+    const QStringList stale = {file + QStringLiteral(".aB3xY9"), file + QStringLiteral(".000000")};
+    const QStringList kept = {file + QStringLiteral(".bak"), dir.sub(QStringLiteral("inne.xml.aB3xY9")),
+                              file + QStringLiteral(".aB3xY"), file + QStringLiteral(".aB3xY9.old")};
+    for (const QString& path : stale + kept) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<half");
+    }
+    ASSERT_EQ(set->SaveToFile(file, true), 0);
+    for (const QString& path : stale)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(readAll(file).contains("WERSJA=\"22.0\""));
 }
 
 } // namespace

@@ -473,16 +473,28 @@ TEST_F(ZoAdminTest, CheckRefusesWhatTheProgramWouldNotOpen)
     ASSERT_EQ(run({QStringLiteral("demo"), root()}), kZoAdminOk) << err.toStdString();
     const QString year = RokFolder(root(), 1, QString::number(QDate::currentDate().year()));
     const QString global = GlobalFolder(root());
+    const QString firm = TZoLogin::FirmFolder(root(), 1, mQZ);
+    const QString admin = root() + QStringLiteral("/DATA/UM");
     const auto rewrite = [](const QString& file, const std::function<void(QFile&)>& change) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << file.toStdString();
         change(f);
+    };
+    const auto poke = [&rewrite](qint64 at, int value) {
+        return [=](const QString& file) {
+            rewrite(file, [=](QFile& f) {
+                f.seek(at);
+                const char b = char(value);
+                f.write(&b, 1);
+            });
+        };
     };
     const struct
     {
         const char* what;
         QString folder;
         std::function<void(const QString& file)> damage;
+        const char* said = nullptr; // what the report says of the file
     } cases[] = {
         {"an empty year file", year,
          [&](const QString& file) { rewrite(file, [](QFile& f) { f.resize(0); }); }},
@@ -502,6 +514,14 @@ TEST_F(ZoAdminTest, CheckRefusesWhatTheProgramWouldNotOpen)
                  f.write("XXXX", 4);
              });
          }},
+        // Header bytes the engine reads past: every page still reads, so only the
+        // header check finds them, and it says which file and which byte.
+        {"the year's write version", year, poke(18, 3), "bajt 18 (wersja zapisu) ma wartość 3 zamiast 1"},
+        {"the firm's write version (WAL)", firm, poke(18, 2), "bajt 18 (wersja zapisu) ma wartość 2"},
+        {"the administration file's write version", admin, poke(18, 0xFF), "bajt 18"},
+        {"the global file's read version", global, poke(19, 0), "bajt 19 (wersja odczytu)"},
+        {"the payload fraction", year, poke(21, 32), "bajt 21"},
+        {"the reserved expansion area", year, poke(80, 1), "bajt 80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -517,6 +537,9 @@ TEST_F(ZoAdminTest, CheckRefusesWhatTheProgramWouldNotOpen)
         EXPECT_TRUE(out.contains(QStringLiteral("USZKODZONA: ") + c.folder)) << out.toStdString();
         EXPECT_FALSE(out.contains(QStringLiteral("wszystkie są poprawne")));
         EXPECT_TRUE(err.contains(QStringLiteral("uszkodzone: 1"))) << err.toStdString();
+        if (c.said) {
+            EXPECT_TRUE(out.contains(file) && out.contains(QString::fromUtf8(c.said))) << out.toStdString();
+        }
         {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -13,16 +13,21 @@
 #include "declarations/jpk/ZoJPKDaneKR.h"
 #include "declarations/jpk/ZoJPKDeklaracje.h"
 #include "platform/db/Database.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/xml/Document.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +87,78 @@ bool kopiujPlik(const QString& plik, QIODevice* S, bool obetnij)
     S->write(f.readAll());
     S->seek(0);
     return S->size() > 0;
+}
+
+// The temporary name a new file is written under until its row commits.
+const QString kTymczasowy = QStringLiteral(".tmp");
+
+// A new file of the register under its temporary name, held (its lock proves the
+// add alive to the others) until it is renamed into place or dropped.
+class PlikTymczasowy
+{
+public:
+    explicit PlikTymczasowy(const QString& Plik) : plik_(Plik), tmp_(Plik + kTymczasowy)
+    {
+        fd_ = db::lockfile::hold(tmp_);
+        if (fd_ < 0) throw std::runtime_error("temporary file held");
+    }
+    ~PlikTymczasowy() { db::lockfile::release(fd_, tmp_, !gotowy_); }
+    PlikTymczasowy(const PlikTymczasowy&) = delete;
+    PlikTymczasowy& operator=(const PlikTymczasowy&) = delete;
+
+    void zapisz(const QByteArray& Tresc)
+    {
+        if (::ftruncate(fd_, 0) != 0) throw std::runtime_error("file cannot be written");
+        qint64 done = 0;
+        while (done < Tresc.size()) {
+            const ssize_t n = ::write(fd_, Tresc.constData() + done, size_t(Tresc.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw std::runtime_error("file cannot be written");
+            done += n;
+        }
+        if (::fsync(fd_) != 0) throw std::runtime_error("file cannot be written");
+    }
+    // After the row has committed.
+    void umiesc()
+    {
+        if (::rename(QFile::encodeName(tmp_).constData(), QFile::encodeName(plik_).constData()) != 0)
+            throw std::runtime_error("file cannot be renamed");
+        gotowy_ = true;
+    }
+
+private:
+    QString plik_, tmp_;
+    int fd_ = -1;
+    bool gotowy_ = false;
+};
+
+// What killed adds left in the folder: a temporary file whose row committed is
+// put in place, one without its row is removed; one still held belongs to an
+// add running now on some workstation and is left alone.
+void dokonczPrzerwaneDodawanie(db::Database& Firma)
+{
+    const QString folder = FolderJPK();
+    const QStringList pliki =
+        QDir(folder).entryList({QStringLiteral("*.xml") + kTymczasowy}, QDir::Files | QDir::Hidden);
+    for (const QString& nazwa : pliki) {
+        const QString tmp = folder + QLatin1Char('/') + nazwa;
+        if (db::lockfile::isHeld(tmp)) continue;
+        const QString koncowy = nazwa.chopped(kTymczasowy.size());
+        bool ok = false;
+        const int id = koncowy.section(QLatin1Char('_'), 0, 0).toInt(&ok);
+        QString sciezka;
+        if (ok) {
+            db::Statement st(Firma.connection(),
+                             QStringLiteral("SELECT SciezkaDoPliku FROM plikiJPK WHERE Id = ?"));
+            st.bind(1, id);
+            if (st.step()) sciezka = PlikZeSciezkiJPK(st.text(0));
+        }
+        const QString plik = folder + QLatin1Char('/') + koncowy;
+        if (!sciezka.isEmpty() && sciezka == plik && !QFileInfo::exists(plik))
+            QFile::rename(tmp, plik);
+        else
+            QFile::remove(tmp);
+    }
 }
 
 } // namespace
@@ -192,6 +269,7 @@ bool TZoJPKDane::DodajPlik(TZxJPKPlik& P, QIODevice* Tresc)
 {
     try {
         db::Database& firma = polaczenia_->PodepnijFirme();
+        dokonczPrzerwaneDodawanie(firma);
         P.Id = NextGeneratorId(firma, QStringLiteral("PLIK_JPK"));
         UstawTekst(P.Utworzyl, login());
         const QString nazwa =
@@ -230,8 +308,23 @@ bool TZoJPKDane::DodajPlik(TZxJPKPlik& P, QIODevice* Tresc)
                     P.Wersja_systemowa,
                     deklaracja ? P.Id_deklaracji : -1,
                     deklaracja ? P.Wersja_deklaracji : -1});
-        ZapiszStrumienJPK(Tresc, PlikZeSciezkiJPK(nazwa), false);
+        // No file without its row: the file waits under a temporary name until the
+        // row has committed, and goes when the insert fails (or is found by the next
+        // add when this program dies in between). An empty content makes no file.
+        QByteArray tresc;
+        if (Tresc) {
+            Tresc->seek(0);
+            tresc = Tresc->readAll();
+        }
+        std::unique_ptr<PlikTymczasowy> plik;
+        if (!tresc.isEmpty()) {
+            const QString cel = PlikZeSciezkiJPK(nazwa);
+            if (cel.isEmpty()) throw std::runtime_error("file outside the JPK folder");
+            plik = std::make_unique<PlikTymczasowy>(cel);
+            plik->zapisz(tresc);
+        }
         st.exec();
+        if (plik) plik->umiesc();
         return true;
     } catch (const std::exception&) {
         return false;

@@ -263,6 +263,12 @@ void Database::commit()
         return;
     }
     try {
+        // Record locks released inside the transaction go with its commit, so that
+        // the release costs no second write transaction; a rollback still releases
+        // them on its own (below).
+        const auto pending = deferredUnlocks_;
+        for (const auto& [table, key] : pending)
+            locks_->unlock(table, key);
         conn.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         // All or nothing: a commit that cannot finish (readers past the busy timeout) is undone.
@@ -275,7 +281,7 @@ void Database::commit()
         throw;
     }
     txDepth_ = 0;
-    releaseDeferredUnlocks();
+    deferredUnlocks_.clear(); // committed with the transaction
 }
 
 void Database::rollback()

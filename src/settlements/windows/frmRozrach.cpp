@@ -1,7 +1,6 @@
 // The settlements window; see frmRozrach.h.
 #include "settlements/windows/frmRozrach.h"
 
-#include "app/DBSync.h"
 #include "app/DMServer.h"
 #include "app/Rights.h"
 #include "app/Rounding.h"
@@ -25,6 +24,7 @@
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "settlements/RozrachGrupa.h"
 #include "settlements/RozrachUsun.h"
 #include "settlements/windows/dlgFiltrRozrach.h"
 #include "settlements/windows/repRozrach.h"
@@ -568,49 +568,19 @@ void TfrmRozrach::EditItem(int Mode)
     const int id =
         Mode == 0 && t.isActive() && !t.isEmpty() ? t.fieldByName(QStringLiteral("ID")).asInt() : -1;
     if (Mode == 0 && id < 0) return;
-    db::Database& db = DM->dbFirmRok;
     int saved = -1;
     try {
-        // The item's group: its allocations and the items they join.
-        db::MemTable items;
-        db::ChangeLog allocations;
-        allocations.setUpdateTable(QStringLiteral("R00021QZ"));
-        const QVariantMap param{{QStringLiteral("ID"), id}};
-        allocations.load(db, QStringLiteral("select * from R00021QZ where IDWN = :ID or IDMA = :ID"), param);
-        db::ChangeLog group;
-        group.load(db,
-                   QStringLiteral("select * from R00020QZ where ID = :ID "
-                                  "or ID in (select IDMA from R00021QZ where IDWN = :ID) "
-                                  "or ID in (select IDWN from R00021QZ where IDMA = :ID)"),
-                   param);
-        items.loadFrom(group);
-        items.open();
-        if (!EditRozrach(id, nullptr, items, allocations, Mode, QStringLiteral("T"), -1, false, false))
+        // The item stays locked while the editor is open; the save checks the books again.
+        TRozrachGrupa group;
+        LoadRozrachGroup(DM->dbFirmRok, id, group);
+        if (!EditRozrach(id, nullptr, group.Rozrachunki, group.Rozliczenia, Mode, QStringLiteral("T"), -1,
+                         false, false))
             return;
-        // The items as the database holds them now (partners chosen in the editor
-        // included), written over by the edited copies, with the allocations in one transaction.
-        QStringList names;
-        QVariantMap ids;
-        db::KeepPosition keep(items);
-        for (items.first(); !items.eof(); items.next()) {
-            const QString name = QStringLiteral("I") + QString::number(names.size());
-            names << QLatin1Char(':') + name;
-            ids.insert(name, items.fieldByName(QStringLiteral("ID")).asInt());
-        }
-        db::ChangeLog target;
-        target.setUpdateTable(QStringLiteral("R00020QZ"));
-        target.load(db,
-                    QStringLiteral("select * from R00020QZ where ID in (") +
-                        (names.isEmpty() ? QStringLiteral("-1") : names.join(QLatin1Char(','))) +
-                        QLatin1Char(')'),
-                    ids);
-        TDBSync sync;
-        sync.SetFieldID(QStringLiteral("ID"));
-        sync.SetSource(&target);
-        sync.SetDest(&items);
-        if (!sync.WriteBack()) throw db::Error(QStringLiteral("Nie można uaktualnić widoku rozrachunków."));
-        db::applyUpdates(db, {&target, &allocations});
-        saved = Mode == 0 ? id : -1;
+        QString refusal;
+        if (SaveRozrachGroup(group, refusal))
+            saved = Mode == 0 ? id : -1;
+        else
+            ShowInformation(refusal);
     } catch (const std::exception& e) {
         widgets::reportDataError(e);
     }

@@ -147,6 +147,39 @@ TEST_F(WorkstationsTest, RecordLockIsRefusedAndReleased)
     db.lockRecord(table, QStringLiteral("5"));
 }
 
+// A lock released inside a write transaction goes with its commit: one commit
+// of the file (its header's change counter), not a second one for the release;
+// after a rollback it is released all the same.
+TEST_F(WorkstationsTest, RecordLockReleasedInsideATransactionCommitsWithIt)
+{
+    const QString table = QStringLiteral("DOK");
+    auto changeCounter = [this] {
+        QFile f(db.filePath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray h = f.read(28);
+        return (quint32(quint8(h[24])) << 24) | (quint32(quint8(h[25])) << 16) |
+               (quint32(quint8(h[26])) << 8) | quint32(quint8(h[27]));
+    };
+    auto lockedElsewhere = [&] {
+        return inChild([&] { return station()->isRecordLocked(table, QStringLiteral("5")) ? 1 : 0; });
+    };
+    for (const bool commit : {true, false}) {
+        db.lockRecord(table, QStringLiteral("5"));
+        const quint32 before = changeCounter();
+        {
+            Transaction t(db);
+            exec(db, QStringLiteral("INSERT INTO DOK (ID, OPIS) VALUES (?, 'x')"), {commit ? 1 : 2});
+            db.unlockRecord(table, QStringLiteral("5"));
+            if (commit) t.commit();
+        }
+        if (commit) {
+            EXPECT_EQ(changeCounter(), before + 1);
+        }
+        EXPECT_EQ(lockedElsewhere(), 0) << commit;
+    }
+    EXPECT_EQ(count(QStringLiteral("DOK")), 1);
+}
+
 TEST_F(WorkstationsTest, DuplicateKeyFromAnotherProcess)
 {
     exec(db, QStringLiteral("INSERT INTO DOK (ID) VALUES (1)"));

@@ -7,6 +7,7 @@
 #include "settlements/UserStrs.h"
 #include "settlements/windows/AskUser.h"
 #include "settlements/windows/UserStrsWindows.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 
@@ -79,6 +80,37 @@ TEST(UserStrsTest, TextsRoundTripThroughTheSettingsFile)
               TUserStrs::WriteResult::BadName);
     EXPECT_EQ(store.ReadUserText(StandardTextName()), QString());
     EXPECT_EQ(store.Names().size(), 6);
+}
+
+// One user saving texts on two workstations at once (two processes): every text
+// of both is in the file afterwards, and each was told "saved".
+TEST(UserStrsTest, TwoWorkstationsSavingAtOnceLoseNoText)
+{
+    zotest::TempDir dir;
+    const QString ini = dir.path() + QStringLiteral("/JAN.ini");
+    constexpr int kTexts = 40;
+    const auto writeAll = [ini](const QString& prefix) {
+        TUserStrs store(ini);
+        for (int i = 0; i < kTexts; ++i)
+            if (store.WriteText(prefix + QString::number(i), QStringLiteral("linia"), true) !=
+                TUserStrs::WriteResult::Saved)
+                return 1;
+        return 0;
+    };
+    zotest::ChildProcess other([&](zotest::ChildProcess& self) {
+        self.ready();
+        self.awaitGo();
+        return writeAll(QStringLiteral("B"));
+    });
+    ASSERT_TRUE(other.awaitReady());
+    other.go();
+    EXPECT_EQ(writeAll(QStringLiteral("A")), 0);
+    EXPECT_EQ(other.wait(), 0);
+    const QStringList names = TUserStrs(ini).Names();
+    EXPECT_EQ(names.size(), 2 * kTexts);
+    for (const char* prefix : {"A", "B"})
+        for (int i = 0; i < kTexts; ++i)
+            EXPECT_TRUE(names.contains(QString(QLatin1String(prefix) + QString::number(i)))) << prefix << i;
 }
 
 class UserStrsWindowTest : public zotest::GuiTest
