@@ -101,6 +101,20 @@ void DeleteOchronaDanych(db::Database& Rok, int Id)
     tx.commit();
 }
 
+void DeleteOchronaDanychBezPracownika(db::Database& Rok, int IdPracownika)
+{
+    if (!Rok.isOpen()) Rok.open();
+    db::Transaction tx(Rok);
+    {
+        db::Statement st(Rok.connection(),
+                         QStringLiteral("delete from OchronaDanych where ID_pracownika = ? and not exists "
+                                        "(select 1 from R00018QZ where ID = ?)"));
+        st.bindAll({IdPracownika, IdPracownika});
+        st.exec();
+    }
+    tx.commit();
+}
+
 // ---- offices -----------------------------------------------------------------------------------
 
 TUrzadCheck CheckUrzad(db::Database& Rok, const TUrzadDane& Dane)

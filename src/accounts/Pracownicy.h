@@ -81,6 +81,9 @@ struct TOchronaDanychCheck
 TOchronaDanychCheck CheckOchronaDanych(const TOchronaDanychDane& Dane);
 // Deletes one disclosure row.
 void DeleteOchronaDanych(db::Database& Rok, int Id);
+// Deletes the disclosures of an employee id that no employee row holds (a new
+// employee given up in the editor); an existing employee's stay.
+void DeleteOchronaDanychBezPracownika(db::Database& Rok, int IdPracownika);
 
 // ---- offices (R00029QZ) ---------------------------------------------------------------------
 

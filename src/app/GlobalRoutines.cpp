@@ -8,6 +8,7 @@
 #include "app/TextUtils.h"
 #include "app/ZoFirm.h"
 #include "app/ZoRegistry.h"
+#include "app/ZxConnect.h"
 #include "platform/db/ChangeLog.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
@@ -305,6 +306,34 @@ int CountDokumenty(db::Database& Db)
 {
     db::Statement st(Db.connection(), QStringLiteral("SELECT count(ID) AS ILE FROM R00006QZ"));
     return st.step() ? int(st.int64(0)) : 0;
+}
+
+bool HasRachWynAssignments(int Rok, int Firma)
+{
+    TZoConnect polaczenie; // closed on every way out
+    polaczenie.SetRegistry(ZoRegistry);
+    polaczenie.SetModule(mQZ);
+    polaczenie.SetSessionName(QStringLiteral("ssnRWCheck"));
+    polaczenie.SetDatabaseName(QStringLiteral("dbRWCheck"));
+    polaczenie.SetTempDir(QStringLiteral("\\qzRwCheck"));
+    polaczenie.SetFirm(uint32_t(std::max(Firma, 0)));
+    polaczenie.SetSpecificData(uint32_t(std::max(Rok, 0)));
+    try {
+        if (polaczenie.Connect(false, true)) {
+            db::Statement st(polaczenie.Database()->connection(),
+                             QStringLiteral("SELECT count(RWPOZ.ID) AS ILE FROM R00022QZ RW, R00023QZ RWPOZ "
+                                            "WHERE RW.TYP = (SELECT PARVALUE FROM R00017QZ WHERE PARNAME = "
+                                            "'RACHWYNPODATK') AND RW.ID = RWPOZ.IDRW"));
+            return st.step() && st.int64(0) > 0;
+        }
+    } catch (const db::Error&) {
+        // Told below, as a year that cannot be opened.
+    }
+    ShowInformation(QStringLiteral("Nie udało się stwierdzić czy są przypisania do Rachunku Zysków i Strat "
+                                   "dla firmy %1 w roku %2.")
+                        .arg(Firma)
+                        .arg(Rok));
+    return false;
 }
 
 void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db)

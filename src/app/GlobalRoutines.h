@@ -99,6 +99,11 @@ bool CanDeleteKartotekaPoz(db::Database& Db, int EntryId, int Kind, bool Show);
 // Renames the accounts tied to the dictionary entry (both ids non-zero).
 void UpdateKontoNazwy(db::Database& Db, const QString& Name, int Kind, int EntryId);
 int CountDokumenty(db::Database& Db);
+// Whether the tax profit-and-loss variant (year parameter RACHWYNPODATK) of the
+// firm with that number has an account assignment in that fiscal year, read
+// through a connection of its own. A year that cannot be read is told to the
+// user and answers false.
+bool HasRachWynAssignments(int Rok, int Firma);
 // Writes the change log of an editor's in-memory rows to the year database as
 // bound statements in one transaction, then clears the log. Throws db::Error.
 void ApplyWebCacheUpdates(db::ChangeLog& DataSet, db::Database& Db);

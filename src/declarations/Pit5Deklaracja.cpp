@@ -1,10 +1,12 @@
 // The PIT-5 recalculation; see Pit5Deklaracja.h.
 #include "declarations/Pit5Deklaracja.h"
 
+#include "app/GlobalRoutines.h"
 #include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 
+#include <QList>
 #include <algorithm>
 
 namespace {
@@ -163,6 +165,31 @@ const TTabelaPit kPit5Tabele[] = {{"D00003QZ", -1}, {"D00014QZ", -1}, {"D00015QZ
 const TTabelaPit kPit5LTabele[] = {{"D00018QZ", -1}, {"D00016QZ", 1}};
 
 } // namespace
+
+int PitFirmaBezPrzypisan(db::Database& Global, int IdWlasciciela, int Rok)
+{
+    QList<int> firmy;
+    {
+        db::Statement st(Global.connection(),
+                         QStringLiteral("SELECT NUMERWSYSTEMIE FROM D00012QZ WHERE TYPZRODLA = 0 AND ID IN "
+                                        "(SELECT IDZRODLA FROM D00009QZ WHERE ROK = ? AND IDWLASCICIELA = ?) "
+                                        "ORDER BY NUMERWSYSTEMIE"));
+        st.bindAll({Rok, IdWlasciciela});
+        while (st.step())
+            if (const int numer = int(st.int64(0)); numer != 0) firmy << numer;
+    } // no statement left open while another firm's year is read
+    for (const int firma : firmy)
+        if (!HasRachWynAssignments(Rok, firma)) return firma;
+    return 0;
+}
+
+QString PitBrakPrzypisanTekst(bool Pit5L, int Firma, int Rok)
+{
+    return QStringLiteral("Brak przypisań do Rachunku Zysków i Strat dla firmy ") + QString::number(Firma) +
+           QStringLiteral(" w roku ") + QString::number(Rok) + QStringLiteral(". ") + QStringLiteral("\r\n") +
+           (Pit5L ? QStringLiteral("Deklaracja PIT-5L nie może być wyliczona.")
+                  : QStringLiteral("Deklaracja PIT-5 nie może być wyliczona."));
+}
 
 bool PitDeleteDeklaracja(db::Database& Global, bool Pit5L, int IdWlasciciela, int RokId, int MiesiacId)
 {

@@ -59,6 +59,16 @@ struct TPitOkres
 TPitOkres PitNowyOkres(bool Pusta, int NajnowszyRok, int NajnowszyMiesiac, int PoczRokuRok,
                        int PoczRokuMiesiac);
 
+// Before a new PIT-5 or PIT-5L is computed: the number in the program of the
+// first business source (type 0) the owner holds a share in that year whose
+// firm has no profit-and-loss assignments for the year (HasRachWynAssignments),
+// or 0 when every such firm has them. Sources outside the suite (number 0) are
+// not asked about.
+int PitFirmaBezPrzypisan(db::Database& Global, int IdWlasciciela, int Rok);
+// "Brak przypisań do Rachunku Zysków i Strat dla firmy <firma> w roku <rok>. "
+// CR LF "Deklaracja PIT-5 nie może być wyliczona." (PIT-5L for Pit5L).
+QString PitBrakPrzypisanTekst(bool Pit5L, int Firma, int Rok);
+
 // Deletes the newest declaration of an owner from every table of its kind in one
 // transaction (PIT-5: every PIT-5 table of each version and the annex with
 // DEKLARACJA 0; PIT-5L: its table and the annex with DEKLARACJA 1). Refuses

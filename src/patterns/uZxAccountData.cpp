@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "plugins/ZxAPI.h"
+#include "plugins/uZxVirtualDataset.h"
 
 namespace {
 
@@ -665,22 +666,31 @@ bool TZxAccountData::SelectSource(uint8_t kind)
         BuildVatRates();
         break;
     case Prep::WntThenVat:
-        AddWntCosts();
+        if (firstPreparation()) AddWntCosts();
         BuildVatRates();
         break;
     case Prep::VatThenWnt:
         BuildVatRates();
-        AddWntCosts();
+        if (firstPreparation()) AddWntCosts();
         break;
     case Prep::ImportThenVat:
-        AddImportCosts();
+        if (firstPreparation()) AddImportCosts();
         BuildVatRates();
         break;
     case Prep::Depreciation:
-        SplitDepreciation();
+        if (firstPreparation()) SplitDepreciation();
         break;
     }
     return true;
+}
+
+// The preparations that add or split items write into the source rows
+// themselves: made once per document read, a second selection of the kind
+// would add the same costs again.
+bool TZxAccountData::firstPreparation() const
+{
+    auto* items = dynamic_cast<TZxVirtualDataset*>(items_);
+    return !items || items->MarkDocument(QStringLiteral("items prepared %1").arg(info_->dataKind));
 }
 
 // ---- walking documents ---------------------------------------------------------------------

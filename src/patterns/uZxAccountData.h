@@ -176,6 +176,7 @@ private:
     std::vector<Share> apportion(double ordered, double advance, double vat, double net,
                                  const QString& rateField, const QString& grossField);
     void AddWntCosts();
+    bool firstPreparation() const; // the item set's document not prepared yet
     void AddImportCosts();
     void SplitDepreciation();
     VatRow& vatRow(int id, double rate);

@@ -202,6 +202,15 @@ uint8_t TZxAccountPattern::LoadFromFile(const QString& fileName, bool remember, 
         return 1;
     }
     if (!ready_) return 0;
+    // What the set holds now: a load that fails half-way puts it back, so that
+    // no later save writes half-upgraded rows over a sound file.
+    QByteArray before;
+    const QString beforeVersion = dm_->loadedVersion();
+    try {
+        before = dm_->Snapshot();
+    } catch (const std::exception&) {
+        before.clear();
+    }
     try {
         // Taken before the read: a save elsewhere in between makes the digest older
         // than the rows, which refuses a later save rather than losing that one.
@@ -218,8 +227,28 @@ uint8_t TZxAccountPattern::LoadFromFile(const QString& fileName, bool remember, 
             ShowPatternError(QStringLiteral("Nie udało się otworzyć pliku \"%1\". Prawdopodobnie została "
                                             "uszkodzona struktura pliku.")
                                  .arg(name));
+        GoBackAfterFailedLoad(before, beforeVersion);
         return 2;
     }
+}
+
+void TZxAccountPattern::GoBackAfterFailedLoad(const QByteArray& before, const QString& beforeVersion)
+{
+    if (!before.isEmpty()) {
+        try {
+            dm_->Restore(before, beforeVersion);
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+    // Nothing to go back to: an empty set that names no file.
+    fileName_.clear();
+    upgradedFile_.clear();
+    try {
+        dm_->Reset();
+    } catch (const std::exception&) {
+    }
+    Clear();
 }
 
 int TZxAccountPattern::SaveToFile(const QString& fileName, bool remember)

@@ -62,6 +62,10 @@ private:
         QList<FieldValue> values;
     };
 
+    // After a failed load: the rows as they were before it, or, when they cannot
+    // be had again, an empty set without a file name.
+    void GoBackAfterFailedLoad(const QByteArray& before, const QString& beforeVersion);
+
     std::unique_ptr<TZxAccountPatternDm> dm_;
     QString fileName_;
     // The file a load found in an older layout: its first save keeps a copy.

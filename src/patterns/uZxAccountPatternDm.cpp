@@ -327,6 +327,34 @@ void TZxAccountPatternDm::LoadFromFile(const QString& fileName)
     CheckHeader();
 }
 
+QByteArray TZxAccountPatternDm::Snapshot()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    adapter().SaveToStream(&buffer);
+    return buffer.data();
+}
+
+void TZxAccountPatternDm::Restore(const QByteArray& rows, const QString& loadedVersion)
+{
+    closeDataSets();
+    DropLegacyFields();
+    QByteArray bytes = rows;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    adapter().LoadFromStream(&buffer);
+    openDataSets();
+    loadedVersion_ = loadedVersion;
+}
+
+void TZxAccountPatternDm::Reset()
+{
+    closeDataSets();
+    DropLegacyFields();
+    openDataSets();
+    loadedVersion_.clear();
+}
+
 void TZxAccountPatternDm::AddLegacyFields()
 {
     if (!legacy_.isEmpty()) return;

@@ -25,6 +25,12 @@ public:
     void WriteMetadata();
     // Reads a file and upgrades it in memory; the file itself is not written.
     void LoadFromFile(const QString& fileName);
+    // The rows as they stand, and the set put back to such rows (and to the
+    // version its last load found). Restore throws when the rows cannot be read.
+    QByteArray Snapshot();
+    void Restore(const QByteArray& rows, const QString& loadedVersion);
+    // The datasets reopened without the fields an older layout added.
+    void Reset();
 
     // The version the last load found in the file ("" for a new set).
     const QString& loadedVersion() const { return loadedVersion_; }

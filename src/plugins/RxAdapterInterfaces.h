@@ -46,6 +46,11 @@ public:
     // makes them read their rows again. TZxVirtualDataset calls these itself.
     virtual void AttachDataSet(TZxVirtualDataset* dataSet) = 0;
     virtual void DetachDataSet(TZxVirtualDataset* dataSet) = 0;
+
+    // Sets a mark on the document the rows come from, for work a reader makes on
+    // the rows once per document read; false when the document carried it
+    // already. A replaced document carries no marks.
+    virtual bool MarkDocument(const QString& mark) = 0;
 };
 
 class IRxXMLVirtualDataSetAdapter : public virtual IUnknown

@@ -510,8 +510,16 @@ void TRxXMLVirtualDataSetAdapter::refuseSaveAfterFailedLoad(bool silent)
     throw SilentAbort();
 }
 
+bool TRxXMLVirtualDataSetAdapter::MarkDocument(const QString& mark)
+{
+    if (documentMarks_.contains(mark)) return false;
+    documentMarks_.insert(mark);
+    return true;
+}
+
 void TRxXMLVirtualDataSetAdapter::documentReplaced()
 {
+    documentMarks_.clear();
     documentChanged();
     for (TZxVirtualDataset* ds : QList<TZxVirtualDataset*>(dataSets_))
         ds->DocumentReplaced();

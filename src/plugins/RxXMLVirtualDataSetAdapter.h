@@ -52,6 +52,7 @@ public:
     void SaveToFile(const QString& fileName, bool silent, const QString& errorText, bool indent) override;
     void SaveToStream(QIODevice* stream) override;
     void AttachDataSet(TZxVirtualDataset* dataSet) override;
+    bool MarkDocument(const QString& mark) override;
     void DetachDataSet(TZxVirtualDataset* dataSet) override;
 
     // ---- IRxXMLVirtualDataSetAdapter -------------------------------------------------
@@ -136,6 +137,7 @@ private:
     bool logOpen_ = false;
     QList<TRxMasterDatasetInfo> masters_;
     QList<TZxVirtualDataset*> dataSets_;
+    QSet<QString> documentMarks_; // of the document read last
     // The rows of recently used containers in order, so that a row is reached
     // by its number and a container counted without walking its children.
     // Kept right by the appends and deletes made here; containers inside a

@@ -162,6 +162,11 @@ void TZxVirtualDataset::resetRows()
     syncRows();
 }
 
+bool TZxVirtualDataset::MarkDocument(const QString& mark)
+{
+    return adapter_ ? adapter_->MarkDocument(mark) : true;
+}
+
 void TZxVirtualDataset::DocumentReplaced()
 {
     if (!isActive()) return;

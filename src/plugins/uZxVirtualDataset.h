@@ -59,6 +59,9 @@ public:
 
     // The adapter replaced the document: the rows are read again from the first.
     void DocumentReplaced();
+    // A mark on the document the rows come from (IRxVirtualDataSetAdapter::
+    // MarkDocument); true without an adapter.
+    bool MarkDocument(const QString& mark);
 
 protected:
     void doOpen() override;

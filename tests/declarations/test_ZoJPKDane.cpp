@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 
 #include <array>
 #include <cstring>
@@ -744,6 +745,23 @@ TEST_F(Jpk, StartValuesDefaultsCancelAndTheCoefficient)
     QString wsp;
     GetFirmParam(QStringLiteral("WSP_SPRZEDAZY_JPK"), wsp);
     EXPECT_EQ(wsp, QStringLiteral("60"));
+}
+
+// The coefficient typed past its bounds reads the bound, not the keystrokes it kept.
+TEST_F(Jpk, ACoefficientTypedOutOfRangeReadsItsBound)
+{
+    dialogs.answerDialog([](QDialog& d) {
+        auto& f = static_cast<TfrmJpkVatWartosciPoczatkowe&>(d);
+        for (const auto& [typed, value] : {std::pair{"150", 100}, std::pair{"-5", 0}}) {
+            f.edtWspolczynnik->setFocus();
+            f.edtWspolczynnik->selectAll();
+            QTest::keyClicks(f.edtWspolczynnik, QString::fromLatin1(typed));
+            f.btnAnuluj->setFocus();
+            EXPECT_EQ(f.edtWspolczynnik->value(), value) << typed;
+        }
+        f.btnAnuluj->click();
+    });
+    EXPECT_FALSE(ShowJpkVatWartosciPoczatkowe());
 }
 
 TEST_F(Jpk, ThePartListDeletesOnlyTheNewestAndUnlinksItsFiles)

@@ -244,6 +244,39 @@ TEST_F(PatternWindowsTest, PositionAddedFromTheListIsWrittenToTheFileAtThePatter
     EXPECT_EQ(column(saved.get(), 3, "AMOUNT_TYPE"), QStringList{QStringLiteral("31")});
 }
 
+// Editing a row from the list: once the file is written and read again, the
+// list's set stands on the edited row, not on the pattern's first one.
+TEST_F(PatternWindowsTest, RowEditedFromTheListStaysCurrent)
+{
+    addPattern(set.get(), 4, QStringLiteral("Zakupy")); // the file's first pattern
+    const int pattern = addPattern(set.get(), 1, QStringLiteral("Sprzedaż"));
+    db::Dataset& rows = *set->GetDataSet(3);
+    for (const char* wn : {"201", "202", "203"}) {
+        rows.append();
+        rows.fieldByName(QStringLiteral("ACCOUNT_WN")).setAsString(QString::fromLatin1(wn));
+        rows.fieldByName(QStringLiteral("AMOUNT_TYPE")).setAsInt(0);
+        rows.post();
+    }
+    ASSERT_EQ(set->SaveToFile(file, true), 0);
+    int edited = 0;
+    work<TZxAccountPatternListFrm>([&](TZxAccountPatternListFrm& w) {
+        ASSERT_TRUE(set->GetDataSet(2)->locate(QStringLiteral("ID"), pattern));
+        ASSERT_TRUE(rows.locate(QStringLiteral("ACCOUNT_WN"), QStringLiteral("202")));
+        edited = rows.fieldByName(QStringLiteral("ID")).asInt();
+        work<TZxAccountPatternPositionFrm>([](TZxAccountPatternPositionFrm& e) {
+            zotest::typeInto(e.dxedtAccountMA, QStringLiteral("700"));
+            e.btnOK->click();
+        });
+        w.acnEdytujDekret->trigger();
+        EXPECT_EQ(set->GetDataSet(2)->fieldByName(QStringLiteral("ID")).asInt(), pattern);
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("ID")).asInt(), edited);
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("ACCOUNT_MA")).asString(), QStringLiteral("700"));
+        w.acnClose->trigger();
+    });
+    const ZxPtr<IZxView> view = Supports<IZxView>(ZxAPI->GetInterface(INT_ZX_ACCOUNT_PATTERN_LIST_VIEW));
+    view->ShowViewModal(ZxPtr<IUnknown>(static_cast<IUnknown*>(set.get())));
+}
+
 TEST_F(PatternWindowsTest, PositionEditorFollowsLevelSettlementAndTagsAndCancelDropsTheRow)
 {
     const int id = addPattern(set.get(), 1, QStringLiteral("Sprzedaż"));

@@ -356,6 +356,27 @@ TEST_F(AccountDataTest, WntCostRowsBecomeItems)
     EXPECT_EQ(itemAmounts(19), (QList<double>{1230, 123, 40, 9.2}));
 }
 
+// Cost rows become items once per data read: a second selection of the kind, by
+// the same object or a new one, finds the same items (net 1 000 + cost 100, not
+// a second 100).
+TEST_F(AccountDataTest, WntCostsAreAddedOnceWhateverTheSelections)
+{
+    fx->addDocument(12, {{QStringLiteral("NUMER_FAKTURY_DOSTAWCY"), QStringLiteral("WNT/1")}});
+    fx->add(12, 1, {{QStringLiteral("WARTOSC_ZAKUPU_NETTO"), 1000.0}});
+    fx->add(12, 2,
+            {{QStringLiteral("BEZ_VAT"), true},
+             {QStringLiteral("ROZRACHUNEK"), true},
+             {QStringLiteral("WARTOSC_ZAKUPU_NETTO"), 100.0}});
+    open(12);
+    const QList<double> first = itemAmounts(17);
+    EXPECT_EQ(first, (QList<double>{1000, 100}));
+    EXPECT_TRUE(data->SelectSource(12));
+    data->First();
+    EXPECT_EQ(itemAmounts(17), first) << "the same object selecting again";
+    open(12);
+    EXPECT_EQ(itemAmounts(17), first) << "another object over the same data";
+}
+
 TEST_F(AccountDataTest, TaxFreeRefundGetsAZeroRateRowOfMinusTheOthers)
 {
     const QString border = QStringLiteral("PRZEKROCZENIE_GRANICY");

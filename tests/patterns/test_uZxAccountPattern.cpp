@@ -241,6 +241,36 @@ TEST_F(PatternSetTest, FailureMidUpgradeReportsDamageAndLeavesTheFileAlone)
     EXPECT_EQ(readAll(file), original);
 }
 
+// A load that fails half-way leaves the set as it was: its rows and its file, so
+// that the next save writes the sound rows back to the sound file.
+TEST_F(PatternSetTest, AFailedLoadLeavesTheSetAsItWas)
+{
+    const auto descriptions = [](IZxAccountPattern& s) {
+        QStringList out;
+        db::Dataset& p = *s.GetDataSet(TZxAccountPatternDm::Dokumenty);
+        for (p.first(); !p.eof(); p.next())
+            out << p.fieldByName(QStringLiteral("DESCRIPTION")).asString();
+        return out;
+    };
+    const QString sound = copy(QStringLiteral("patterns-21.0.xml"));
+    ASSERT_EQ(set->LoadFromFile(sound, true, false), 0);
+    const QStringList before = descriptions(*set);
+    const int positions = ds(TZxAccountPatternDm::Dekrety).recordCount();
+
+    set->dataModule()->failStepFrom = QStringLiteral("7.0");
+    EXPECT_EQ(set->LoadFromFile(copy(QStringLiteral("patterns-3.0.xml")), true, false), 2);
+    QString name;
+    set->GetFileName(name);
+    EXPECT_EQ(name, sound);
+    EXPECT_EQ(descriptions(*set), before);
+    EXPECT_EQ(ds(TZxAccountPatternDm::Dekrety).recordCount(), positions);
+
+    ASSERT_EQ(set->SaveToFile(name, true), 0);
+    ZxPtr<TZxAccountPattern> again(new TZxAccountPattern);
+    ASSERT_EQ(again->LoadFromFile(sound, false, false), 0);
+    EXPECT_EQ(descriptions(*again), before);
+}
+
 TEST_F(PatternSetTest, MissingFileAndTheDefaultLocation)
 {
     dialogs.answer(mrOk);

@@ -132,11 +132,12 @@ TfrmEditInneKartotekiPoz::TfrmEditInneKartotekiPoz(QWidget* parent)
         ds.fieldByName(QStringLiteral("NUMER")).setAsInt(proposed_);
     };
     onShow = [this] {
-        // Filed under the current dictionary; the currency starts as PLN, also
-        // for an item that had another.
+        // Filed under the current dictionary; a new item starts in PLN, an
+        // existing one keeps its currency.
         if (tblEdit.isActive() && Mode() != 2) {
             setField(tblEdit, "IDINNEKART", idInneKart_);
-            setField(tblEdit, "WALUTA", QStringLiteral("PLN"));
+            if (tblEdit.state() == db::Dataset::State::Insert)
+                setField(tblEdit, "WALUTA", QStringLiteral("PLN"));
         }
         btnWaluta->setEnabled(bool(services::windows().chooseWaluta));
         edtNumer->setFocus();

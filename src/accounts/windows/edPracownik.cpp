@@ -201,6 +201,7 @@ TfrmEditPracownik::TfrmEditPracownik(QWidget* parent) : TfrmEditMain(parent)
     // A new employee: its id at once (its disclosures refer to it), the next
     // number, no kind of employment yet, and who entered it and when.
     qryDane->afterInsert = [this](db::Dataset& ds) {
+        nowy_ = true;
         CurrentId = int(NextStoredNumber(rok(), kPracownikCounter));
         ds.fieldByName(QStringLiteral("ID")).setAsInt(CurrentId);
         ds.fieldByName(QStringLiteral("NUMER")).setAsInt(NextPracownikNumer(rok()));
@@ -361,6 +362,9 @@ void TfrmEditPracownik::FormCloseQuery(bool& CanClose)
                                 qryDane->fieldByName(QStringLiteral("IMIEPIERWSZE")).asString(),
                                 qryDane->fieldByName(QStringLiteral("IMIEDRUGIE")).asString());
         UpdateKontoNazwy(DM->dbFirmRok, nazwa, kPracownikKind, CurrentId);
+    } else if (nowy_) {
+        // Disclosures of an employee that was never saved would name nobody.
+        DeleteOchronaDanychBezPracownika(DM->dbFirmRok, CurrentId);
     }
     DMKonta->SetOchronaDanychPracownik(-1);
 }
@@ -396,8 +400,9 @@ TfrmEditOchronaDanych::TfrmEditOchronaDanych(QWidget* parent) : TfrmEditMain(par
 
 void TfrmEditOchronaDanych::FormShow()
 {
-    // The date of a disclosure is proposed as today, also when one is edited.
-    if (qryDane->isActive()) qryDane->fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+    // A new disclosure is proposed as made today; an edited one keeps its date.
+    if (qryDane->isActive() && qryDane->state() == db::Dataset::State::Insert)
+        qryDane->fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
     edtCel->setFocus();
     RememberedControl = edtCel;
 }

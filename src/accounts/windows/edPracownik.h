@@ -1,7 +1,7 @@
 // The employee editor "Pracownik" (personal data, data protection, disclosures of
 // the data) and the editor of one disclosure "Ochrona danych". Both edit one row
 // through the query of TfrmEditMain. Disclosures are written at once by their own
-// editor, whether the employee is then saved or not.
+// editor; those of a new employee that is then given up go with it.
 #pragma once
 
 #include "ui/edEditMain.h"
@@ -65,6 +65,8 @@ protected:
 
 private:
     void FormShow();
+
+    bool nowy_ = false; // the employee is being added
 };
 
 class TfrmEditOchronaDanych : public TfrmEditMain

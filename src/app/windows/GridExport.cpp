@@ -17,11 +17,10 @@ namespace {
 const QString kTab = QStringLiteral("\t");
 const QString kLineEnd = QStringLiteral("\r\n");
 
-// The field as the grid shows it: its text handler when it has one, else the plain value.
+// The field as the grid shows it: through its text handler or its display format.
 QString cellText(const db::Field* field)
 {
-    if (!field) return QString();
-    return field->onGetText ? field->displayText() : field->asString();
+    return field ? field->displayText() : QString();
 }
 
 void writeText(QSaveFile& file, const QString& text)

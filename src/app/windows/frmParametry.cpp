@@ -18,6 +18,7 @@
 #include "ui/DialogKeys.h"
 #include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
+#include "ui/ZoSpinEdit.h"
 #include "ui/prnPrev.h"
 
 #include <QAction>
@@ -63,7 +64,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 0)
 
 QSpinBox* spin(QWidget* parent, const char* name, int min, int max)
 {
-    auto* s = new QSpinBox(parent);
+    auto* s = new TZoSpinEdit(parent);
     s->setObjectName(QLatin1String(name));
     s->setRange(min, max);
     return s;

@@ -211,7 +211,11 @@ void TfrmDeklaracjePIT5::acnNowyExecute()
         rok = okres.Rok;
         mies = okres.Miesiac;
         const bool flatRate = ownerField("DEKLARACJA") && ownerField("DEKLARACJA")->asInt() == 1;
-        if (rok < (pit5L_ ? 2005 : 2006)) {
+        // A firm of the suite without its profit-and-loss assignments would give
+        // a declaration computed from nothing.
+        if (const int firma = DMG ? PitFirmaBezPrzypisan(DMG->dbGlobal, ownerId(), rok) : 0) {
+            ShowInformation(PitBrakPrzypisanTekst(pit5L_, firma, rok));
+        } else if (rok < (pit5L_ ? 2005 : 2006)) {
             ShowInformation(QString::fromUtf8(kStarsze));
         } else if (!pit5L_ && flatRate &&
                    AskYesNo(

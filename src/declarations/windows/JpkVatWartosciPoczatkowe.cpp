@@ -11,6 +11,7 @@
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
+#include "ui/ZoSpinEdit.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -42,10 +43,9 @@ TfrmJpkVatWartosciPoczatkowe::TfrmJpkVatWartosciPoczatkowe(QWidget* parent) : wi
     dbeDataRozpoczecia->setNullable(true);
     dbeNadwyzkaZPoprzedniejDeklaracji = new QLineEdit(this);
     dbeNadwyzkaZPoprzedniejDeklaracji->setObjectName(QStringLiteral("dbeNadwyzkaZPoprzedniejDeklaracji"));
-    edtWspolczynnik = new QSpinBox(this);
+    edtWspolczynnik = new TZoSpinEdit(this);
     edtWspolczynnik->setObjectName(QStringLiteral("edtWspolczynnik"));
     edtWspolczynnik->setRange(0, 100);
-    edtWspolczynnik->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     btnOK = addButton(QStringLiteral("&Zapisz"), QStringLiteral("btnOK"));
     btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
     setButtonModalResult(btnAnuluj, mrCancel);

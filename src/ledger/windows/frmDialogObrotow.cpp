@@ -20,6 +20,7 @@
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
 #include "ui/ListWindowBase.h"
+#include "ui/ZoSpinEdit.h"
 #include "ui/aprstore.h"
 
 #include <QAction>
@@ -163,7 +164,7 @@ TfrmDialogObrotow::TfrmDialogObrotow(QWidget* parent) : widgets::Form(parent)
     cbxRodzaj->addItems({QStringLiteral("wszystkie"), QStringLiteral("bez pozabilansowych"),
                          QStringLiteral("bilansowe"), QStringLiteral("wynikowe"),
                          QStringLiteral("pozabilansowe")});
-    edtPoziom = new QSpinBox(this);
+    edtPoziom = new TZoSpinEdit(this);
     edtPoziom->setObjectName(QStringLiteral("edtPoziom"));
     edtPoziom->setRange(0, 15);
     edtPoziom->setValue(15);

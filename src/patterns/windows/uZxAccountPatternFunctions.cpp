@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <optional>
 
 namespace {
 
@@ -79,7 +80,7 @@ void OpenPatternEditor(IZxAccountPattern* Target, IZxAccountPattern* Source, con
                              : QStringLiteral("Brak danych do edycji."));
         return;
     }
-    FrozenControls frozen(work);
+    std::optional<FrozenControls> frozen(std::in_place, work);
 
     ZxPtr<IZxAccountPattern> copy;
     if (!Target) {
@@ -136,6 +137,9 @@ void OpenPatternEditor(IZxAccountPattern* Target, IZxAccountPattern* Source, con
         locateId(patterns, patternId);
         patterns->edit();
     }
+    // Rows follow their pattern only while the controls are on: the set wakes
+    // first, so that the edited row is found under its own pattern.
+    frozen.reset();
     locateId(work->GetDataSet(2), patternId);
     if (Kind > 2) locateId(work->GetDataSet(Kind), rowId);
 }

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace widgets {
 
@@ -144,7 +145,13 @@ void DBEdit::read()
     setText(!f ? QString() : hasFocus() && link_.canModify() ? f->editText() : f->displayText());
     // A value shown outside editing starts at its beginning, not scrolled to its end.
     if (!hasFocus()) setCursorPosition(0);
-    setMaxLength(f && f->type() == db::FieldType::String && f->size() > 0 ? f->size() : 32767);
+    // A limit the window set itself (anything but what this routine set last)
+    // stays; the field's size only narrows it.
+    if (maxLength() != appliedLimit_) ownLimit_ = maxLength();
+    int limit = ownLimit_;
+    if (f && f->type() == db::FieldType::String && f->size() > 0) limit = std::min(limit, f->size());
+    setMaxLength(limit);
+    appliedLimit_ = maxLength();
 }
 
 bool DBEdit::changesValue(const QKeyEvent& event) const

@@ -81,6 +81,11 @@ protected:
     void takeBack() override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    static constexpr int kNoLimit = 32767; // QLineEdit's own default
+    int ownLimit_ = kNoLimit;              // the window's limit, when it set one
+    int appliedLimit_ = kNoLimit;          // the limit read() set last
 };
 
 // A logical field, or a text field holding valueChecked / valueUnchecked.

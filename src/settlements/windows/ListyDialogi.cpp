@@ -13,6 +13,7 @@
 #include "settlements/UserStrs.h"
 #include "settlements/windows/UserStrsWindows.h"
 #include "ui/DialogKeys.h"
+#include "ui/ZoSpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,7 +178,7 @@ QGroupBox* TfrmListBase::addBank(QFormLayout* form, bool withDaysCaption)
     edtBank = lineEdit(grpRachunek, "edtBank");
     btnBank = lookUp(grpRachunek, "btnBank");
     edtKonto = lineEdit(grpRachunek, "edtKonto");
-    spnDni = new QSpinBox(grpRachunek);
+    spnDni = new TZoSpinEdit(grpRachunek);
     spnDni->setObjectName(QStringLiteral("spnDni"));
     spnDni->setRange(0, 999);
     spnDni->setValue(7);

@@ -1,8 +1,8 @@
 // The user-defined dictionaries window: a new dictionary with its mask and its
-// first item numbered 1 (shown 0001) in PLN, item names unique over all
-// dictionaries while numbers repeat between them, the delete of a dictionary
-// refused while an item carries an account, and the item chooser locked to one
-// dictionary.
+// first item numbered 1 (shown 0001) in PLN, an edited item keeping its
+// currency, item names unique over all dictionaries while numbers repeat
+// between them, the delete of a dictionary refused while an item carries an
+// account, and the item chooser locked to one dictionary.
 #include "accounts/windows/brInneKartoteki.h"
 
 #include "KartotekaWindowFixture.h"
@@ -133,16 +133,22 @@ TEST_F(InneKartotekiWindowTest, ItemNamesAreUniqueOverAllDictionaries)
     w.acnPozNowy->trigger();
     EXPECT_EQ(value(rok(), QStringLiteral("select NUMER from R00012QZ where NAZWAPOZYCJI = 'Delta'")).toInt(),
               2);
-    // An item whose currency was EUR is edited in PLN.
+}
+
+TEST_F(InneKartotekiWindowTest, AnEditedItemKeepsItsCurrency)
+{
+    addKart(2, 2, QStringLiteral("Samochody"));
+    addPoz(20, 2, 1, QStringLiteral("Gamma"), QStringLiteral("EUR"));
+    TfrmBrowseInneKartoteki& w = open(2);
     ASSERT_TRUE(DMKonta->tblFirmRokInneKartPoz.locate(QStringLiteral("ID"), 20));
     dialogs.answerDialog([](QDialog& d) {
         auto& e = dynamic_cast<TfrmEditInneKartotekiPoz&>(d);
-        EXPECT_EQ(e.edtWaluta->text(), QStringLiteral("PLN"));
+        EXPECT_EQ(e.edtWaluta->text(), QStringLiteral("EUR"));
         e.btnOK->click();
     });
     w.acnPozEdycja->trigger();
     EXPECT_EQ(value(rok(), QStringLiteral("select WALUTA from R00012QZ where ID = 20")).toString(),
-              QStringLiteral("PLN"));
+              QStringLiteral("EUR"));
 }
 
 TEST_F(InneKartotekiWindowTest, ADictionaryWithALinkedItemStays)

@@ -1,8 +1,8 @@
 // The employees' window offscreen: the filter, a new employee through the
 // editor (number, kinds, who entered it and when, the refusal without a kind,
-// a taken number), disclosures written at once and kept when the employee is
-// cancelled, the delete refused while an account uses the employee, the
-// chooser's row, and the personal-data reports of the marked employees.
+// a taken number), disclosures written at once and gone with a new employee
+// that is cancelled, an edited disclosure keeping its date, the delete refused while an account uses the
+// employee, the chooser's row, and the personal-data reports of the marked employees.
 #include "accounts/windows/brPracownik.h"
 
 #include "KartotekaWindowFixture.h"
@@ -156,7 +156,7 @@ TEST_F(PracownikWindowTest, ATakenNumberAnsweredYesTakesTheHighestPlusOne)
               10);
 }
 
-TEST_F(PracownikWindowTest, DisclosuresAreKeptWhenTheEmployeeIsCancelled)
+TEST_F(PracownikWindowTest, ACancelledNewEmployeeLeavesNoDisclosure)
 {
     TfrmBrowsePracownik& w = open();
     int id = 0;
@@ -188,11 +188,8 @@ TEST_F(PracownikWindowTest, DisclosuresAreKeptWhenTheEmployeeIsCancelled)
     });
     w.acnNowy->trigger();
     EXPECT_EQ(rows(QStringLiteral("select count(*) from R00018QZ")), 0);
-    EXPECT_EQ(count(rok(),
-                    QStringLiteral("select count(*) from OchronaDanych where ID_pracownika = ? and "
-                                   "KomuUdostepniono = 'Urzad Skarbowy'"),
-                    {id}),
-              2);
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from OchronaDanych")), 0);
     EXPECT_EQ(DMKonta->iOchronaDanychPracownik, -1) << "the filter back to the list's row";
 }
 
@@ -210,10 +207,13 @@ TEST_F(PracownikWindowTest, AnImportedEmployeeOpensEditableAndItsDisclosuresAreE
         ASSERT_EQ(e.dbgOchrona->model()->rowCount(), 1);
         dialogs.answerDialog([](QDialog& d) {
             auto& o = dynamic_cast<TfrmEditOchronaDanych&>(d);
-            EXPECT_EQ(o.dteData->value(), QDate::currentDate());
+            EXPECT_EQ(o.dteData->value(), QDate(2020, 1, 2)) << "an edited disclosure keeps its date";
             o.btnOK->click();
         });
         e.btnEdycjaOchrona->click();
+        EXPECT_EQ(
+            value(rok(), QStringLiteral("select DATA from OchronaDanych where ID = 5")).toString().left(10),
+            QStringLiteral("2020-01-02"));
         dialogs.answer(mrNo);
         e.btnUsunOchrona->click();
         EXPECT_EQ(dialogs.messages().back().request.text,

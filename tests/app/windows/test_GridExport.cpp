@@ -124,6 +124,18 @@ TEST_F(GridExportTest, HeaderAndColumnsByTheWayItIsCalled)
     EXPECT_EQ(dialogs.messages().back().request.icon, widgets::MessageIcon::Information);
 }
 
+// An amount is written as the grid shows it, through its display format, not as
+// the bare number it holds.
+TEST_F(GridExportTest, AmountsAreWrittenInTheirDisplayFormat)
+{
+    rows.fieldByName(QStringLiteral("KWOTA")).setDisplayFormat(QStringLiteral("###########0.00"));
+    const QString path = tmp.path() + QStringLiteral("/kwoty.TXT");
+    dialogs.answerFile(path);
+    dialogs.answer(mrOk);
+    ASSERT_EQ(ExportGridToText(rows, columns, QStringLiteral("Kwoty.txt"), {QStringLiteral("KWOTA")}), path);
+    EXPECT_EQ(readFile(path), QStringLiteral("KWOTA\t\r\n1,50\t\r\n-2,00\t\r\n0,00\t\r\n"));
+}
+
 TEST_F(GridExportTest, CancelWritesNothing)
 {
     dialogs.answerFile(QString());

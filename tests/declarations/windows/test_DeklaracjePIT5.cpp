@@ -127,6 +127,56 @@ TEST_F(ListaPIT5, TheDateColumnShowsTheMonthOfEveryForm)
     EXPECT_EQ(months, (QStringList{QStringLiteral("02 - 2025"), QStringLiteral("03 - 2000")}));
 }
 
+// An owner whose business source is a firm of the suite: without the firm's
+// profit-and-loss assignments for the year nothing is computed, on both lists;
+// with them the declaration is computed. A firm whose year cannot be read is
+// said so as well.
+TEST_F(ListaPIT5, ANewDeclarationNeedsTheSourceFirmsProfitAndLossAssignments)
+{
+    owner(1);
+    exec(global(), QStringLiteral("insert into D00012QZ (ID, NAZWA, TYPZRODLA, NUMERWSYSTEMIE) values "
+                                  "(1, 'Alfa', 0, 1), (2, 'Najem', 1, 0), (3, 'Brak', 0, 7)"));
+    exec(global(), QStringLiteral("insert into D00009QZ (ID, ROK, UDZIAL, IDWLASCICIELA, IDZRODLA) values "
+                                  "(1, 2024, 100, 1, 1), (2, 2024, 100, 1, 2), (3, 2023, 100, 1, 3)"));
+    exec(year(), QStringLiteral("delete from R00023QZ"));
+    exec(year(), QStringLiteral("delete from R00017QZ where PARNAME = 'RACHWYNPODATK'"));
+    exec(year(), QStringLiteral("insert into R00017QZ (PARNAME, PARVALUE) values ('RACHWYNPODATK', '2')"));
+    exec(year(), QStringLiteral("insert into R00022QZ (ID, NAZWA, TYP) values (901, 'Przychody', '2'), "
+                                "(902, 'Koszty', '1')"));
+    exec(year(), QStringLiteral("insert into R00023QZ (ID, IDRW, IDKONTO, KONTO) values (1, 902, 1, '700')"));
+    for (const bool pit5l : {false, true}) {
+        open(pit5l);
+        dialogs.answer(mrOk);
+        w->acnNowyExecute();
+        EXPECT_EQ(lastText(),
+                  QStringLiteral("Brak przypisań do Rachunku Zysków i Strat dla firmy 1 w roku 2024. "
+                                 "\r\nDeklaracja PIT-5%1 nie może być wyliczona.")
+                      .arg(pit5l ? QStringLiteral("L") : QString()));
+    }
+    EXPECT_TRUE(opened.isEmpty()) << "another variant's assignments do not count";
+
+    exec(year(), QStringLiteral("insert into R00023QZ (ID, IDRW, IDKONTO, KONTO) values (2, 901, 1, '700')"));
+    open();
+    w->acnNowyExecute();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("PIT-5 nowa 7/2024 #1")});
+
+    // A firm of the suite whose year is not there.
+    exec(global(), QStringLiteral("update D00009QZ set ROK = 2024 where ID = 3"));
+    open();
+    const size_t before = dialogs.messages().size();
+    for (int i = 0; i < 3; ++i)
+        dialogs.answer(mrOk);
+    w->acnNowyExecute();
+    ASSERT_EQ(dialogs.messages().size(), before + 3);
+    EXPECT_EQ(
+        dialogs.messages()[before + 1].request.text,
+        QStringLiteral("Nie udało się stwierdzić czy są przypisania do Rachunku Zysków i Strat dla firmy 7 "
+                       "w roku 2024."));
+    EXPECT_TRUE(
+        lastText().startsWith(QStringLiteral("Brak przypisań do Rachunku Zysków i Strat dla firmy 7 ")));
+    EXPECT_EQ(opened.size(), 1);
+}
+
 TEST_F(ListaPIT5, OlderYearsAndTheFlatRateQuestion)
 {
     owner(1, 1);

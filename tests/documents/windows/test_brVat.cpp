@@ -12,6 +12,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
 #include "services/Services.h"
+#include "support/gui/GuiInput.h"
 #include "ui/DBGridSel.h"
 #include "ui/WindowHelpers.h"
 
@@ -33,9 +34,12 @@ protected:
     {
         DocumentWindowTest::SetUp();
         exec(rok(), QStringLiteral("delete from R00026QZ"));
-        for (int id = 1; id <= 6; ++id) addStawka(id, QDate(1994, 1, 1));
-        for (int id = 101; id <= 108; ++id) addStawka(id, QDate(2004, 5, 1));
-        for (int id = 109; id <= 113; ++id) addStawka(id, QDate(2011, 1, 1));
+        for (int id = 1; id <= 6; ++id)
+            addStawka(id, QDate(1994, 1, 1));
+        for (int id = 101; id <= 108; ++id)
+            addStawka(id, QDate(2004, 5, 1));
+        for (int id = 109; id <= 113; ++id)
+            addStawka(id, QDate(2011, 1, 1));
     }
     void addStawka(int id, const QDate& od)
     {
@@ -53,7 +57,8 @@ protected:
     static QList<int> ids(db::Table& t)
     {
         QList<int> out;
-        for (t.first(); !t.eof(); t.next()) out << t.fieldByName(QStringLiteral("ID")).asInt();
+        for (t.first(); !t.eof(); t.next())
+            out << t.fieldByName(QStringLiteral("ID")).asInt();
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -87,7 +92,9 @@ TEST_F(StawkiVatWindowTest, PredefinedAndUsedRatesAreNotDeleted)
 {
     addStawka(7, QDate(1994, 1, 1));
     addStawka(8, QDate(1994, 1, 1));
-    exec(rok(), QStringLiteral("insert into R00031QZ (ID, IDVATREJ, IDSTAWKI, KWOTANETTO, KWOTAVAT) values (1, 1, 8, 1, 0)"));
+    exec(rok(),
+         QStringLiteral(
+             "insert into R00031QZ (ID, IDVATREJ, IDSTAWKI, KWOTANETTO, KWOTAVAT) values (1, 1, 8, 1, 0)"));
 
     ShowStawkiVat(kStawkiOd2011);
     TfrmKaVAT* w = listWindow();
@@ -96,7 +103,8 @@ TEST_F(StawkiVatWindowTest, PredefinedAndUsedRatesAreNotDeleted)
     dialogs.answer(mrOk);
     w->Usun();
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Nie można usuwać predefiniowanych stawek!"));
+    EXPECT_EQ(dialogs.messages()[0].request.text,
+              QStringLiteral("Nie można usuwać predefiniowanych stawek!"));
     w->close();
     QApplication::processEvents();
 
@@ -108,7 +116,8 @@ TEST_F(StawkiVatWindowTest, PredefinedAndUsedRatesAreNotDeleted)
     ASSERT_TRUE(locate(DMDok->tblStawkiVat, 8));
     dialogs.answer(mrOk);
     w->Usun();
-    EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Istnieją wpisy do rejestru dla tej stawki!"));
+    EXPECT_EQ(dialogs.messages().back().request.text,
+              QStringLiteral("Istnieją wpisy do rejestru dla tej stawki!"));
     ASSERT_TRUE(locate(DMDok->tblStawkiVat, 7));
     dialogs.answer(mrYes);
     w->Usun();
@@ -160,18 +169,38 @@ TEST_F(StawkiVatWindowTest, AddedRateTakesAnOldListIdAndIsRefusedPastOneHundred)
         w->Nowy();
     };
     fillNew(QStringLiteral("9%"), -1, true);
-    EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Wartość stawki VAT poza dopuszczalnym zakresem!"));
+    EXPECT_EQ(dialogs.messages().back().request.text,
+              QStringLiteral("Wartość stawki VAT poza dopuszczalnym zakresem!"));
     fillNew(QStringLiteral("9%"), 9, false);
     fillNew(QStringLiteral("10%"), 10, false);
-    EXPECT_EQ(value(rok(), QStringLiteral("select NAZWA from R00026QZ where ID = 100")).toString(), QStringLiteral("10%"));
-    EXPECT_EQ(value(rok(), QStringLiteral("select DATAWPROWADZENIA from R00026QZ where ID = 100")).toString().left(10),
+    EXPECT_EQ(value(rok(), QStringLiteral("select NAZWA from R00026QZ where ID = 100")).toString(),
+              QStringLiteral("10%"));
+    EXPECT_EQ(value(rok(), QStringLiteral("select DATAWPROWADZENIA from R00026QZ where ID = 100"))
+                  .toString()
+                  .left(10),
               QStringLiteral("1994-01-01"))
         << "an added rate belongs to the list it was added in";
     const size_t before = dialogs.messages().size();
     fillNew(QStringLiteral("11%"), 11, true);
     ASSERT_EQ(dialogs.messages().size(), before + 1);
     EXPECT_TRUE(dialogs.messages().back().request.text.startsWith(QStringLiteral("Nie można dodać stawki.")));
-    EXPECT_EQ(value(rok(), QStringLiteral("select count(*) from R00026QZ where ID > 6 and ID <= 100")).toInt(), 2);
+    EXPECT_EQ(
+        value(rok(), QStringLiteral("select count(*) from R00026QZ where ID > 6 and ID <= 100")).toInt(), 2);
+}
+
+// The name of a rate holds five characters, narrower than its column.
+TEST_F(StawkiVatWindowTest, TheRateNameTakesFiveCharacters)
+{
+    ShowStawkiVat(kStawkiDo2004);
+    TfrmKaVAT* w = listWindow();
+    ASSERT_NE(w, nullptr);
+    dialogs.answerDialog([](QDialog& d) {
+        auto& e = dynamic_cast<TfrmEdVAT&>(d);
+        zotest::typeInto(e.edtNazwa, QStringLiteral("ABCDEF"));
+        EXPECT_EQ(e.edtNazwa->text(), QStringLiteral("ABCDE"));
+        click(e.btnAnuluj);
+    });
+    w->Nowy();
 }
 
 TEST_F(StawkiVatWindowTest, ChooserGivesTheChosenId)

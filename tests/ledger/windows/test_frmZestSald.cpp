@@ -349,6 +349,19 @@ TEST_F(ZestSaldWindowTest, AGroupCodeThatNamesNoGroupClearsTheGroup)
     }
 }
 
+// The level typed out of its range reads the nearest bound.
+TEST_F(ZestSaldWindowTest, ALevelTypedOutOfRangeReadsItsBound)
+{
+    TfrmDialogObrotow dialog;
+    for (const auto& [typed, level] : {std::pair{"16", 15}, std::pair{"-1", 0}, std::pair{"abc", 0}}) {
+        SCOPED_TRACE(typed);
+        dialog.edtPoziom->setValue(7);
+        dialog.edtPoziom->selectAll();
+        QTest::keyClicks(dialog.edtPoziom, QString::fromLatin1(typed));
+        EXPECT_EQ(dialog.edtPoziom->text(), QString::number(level));
+    }
+}
+
 TEST_F(ZestSaldWindowTest, MarkerModeOffersTheMarkersAndPassesTheMask)
 {
     TestZnaczniki = true;

@@ -238,3 +238,26 @@ TEST_F(DBControlsTest, TheFirstKeyInAnEmptyDatasetStartsARecord)
 }
 
 } // namespace
+
+// A bound edit takes no more than its field holds, and no more than the window
+// allows where the window's limit is narrower: a limit set before or after the
+// edit is bound stays when the record moves.
+TEST_F(DBControlsTest, AWindowsNarrowerLengthLimitStays)
+{
+    ASSERT_TRUE(zotest::showActive(&window));
+    EXPECT_EQ(numer->maxLength(), 20) << "the field's size";
+    numer->setMaxLength(4);
+    auto* nazwa2 = new DBEdit;
+    nazwa2->setMaxLength(60); // wider than the field: the field's 30 holds
+    nazwa2->setDataField(QStringLiteral("NAZWA"));
+    nazwa2->setDataSource(&source);
+    window.layout()->addWidget(nazwa2);
+    table->setRecNo(2);
+    EXPECT_EQ(numer->maxLength(), 4);
+    EXPECT_EQ(nazwa2->maxLength(), 30);
+    zotest::typeInto(numer, QStringLiteral("12345"));
+    EXPECT_EQ(numer->text().size(), 4);
+    table->cancel();
+    table->setRecNo(3);
+    EXPECT_EQ(numer->maxLength(), 4);
+}
