@@ -175,6 +175,39 @@ const char* const kPitKey = "IDWLASCICIELA;ROKID;MIESIACID";
 const char* const kPitIds =
     "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, WERSJA integer, POZ_4 date";
 
+// The stored PIT-5 forms of 2001, 2002 and 2003-2004: the positions their
+// printouts read (marks as text, "T" for a mark set).
+const char* const kPit2001Fields =
+    "POZ_1 string 20, POZ_5 string 255, POZ_6 string 60, POZ_7 string 60, POZ_8 date, "
+    "POZ_9..POZ_18 string 60, POZ_19..POZ_42 float, POZ_43 string 255, POZ_44..POZ_54 float, "
+    "POZ_55 string 255, POZ_56 float, POZ_57 date, POZ_58..POZ_64 float, POZ_65..POZ_69 string 255, "
+    "POZ_70..POZ_73 float, POZ_74..POZ_78 string 255, POZ_79..POZ_82 float, POZ_83..POZ_87 string 255, "
+    "POZ_88 date, POZ_89 date, POZ_90_1..POZ_90_3 string 5, POZ_91 string 255, POZ_92..POZ_97 float, "
+    "POZ_98..POZ_102 string 255, POZ_103 date, POZ_104 date, POZ_105_1..POZ_105_3 string 5, "
+    "POZ_106 string 255, POZ_107..POZ_112 float, POZ_113..POZ_115 string 255, POZ_116..POZ_119 float, "
+    "POZ_120..POZ_122 string 255, POZ_123..POZ_126 float, POZ_127..POZ_130 integer, "
+    "POZ_131 string 255, POZ_132 string 255, POZ_133 date";
+const char* const kPit2002Fields =
+    "POZ_1 string 20, POZ_5 string 255, POZ_6 string 60, POZ_7 string 60, POZ_8 date, "
+    "POZ_9..POZ_18 string 60, POZ_19..POZ_41 float, POZ_42 string 255, POZ_43..POZ_53 float, "
+    "POZ_54 string 255, POZ_55 float, POZ_56 date, POZ_57..POZ_63 float, POZ_64..POZ_67 string 255, "
+    "POZ_68..POZ_72 float, POZ_73..POZ_76 string 255, POZ_77..POZ_81 float, POZ_82..POZ_87 string 255, "
+    "POZ_88 date, POZ_89 date, POZ_90_1..POZ_90_3 string 5, POZ_91..POZ_97 float, "
+    "POZ_98..POZ_103 string 255, POZ_104 date, POZ_105 date, POZ_106_1..POZ_106_3 string 5, "
+    "POZ_107..POZ_113 float, POZ_114 string 255, POZ_115 string 255, POZ_116..POZ_120 float, "
+    "POZ_121 string 255, POZ_122 string 255, POZ_123..POZ_127 float, POZ_128..POZ_130 integer, "
+    "POZ_131 date";
+const char* const kPit2003Fields =
+    "POZ_1 string 20, POZ_5 string 255, POZ_6 string 60, POZ_7 string 60, POZ_8 date, "
+    "POZ_9..POZ_18 string 60, POZ_19..POZ_36 float, POZ_37 string 255, POZ_38 float, POZ_39 string 255, "
+    "POZ_40..POZ_50 float, POZ_51 string 255, POZ_52..POZ_56 float, POZ_57 string 255, "
+    "POZ_58 string 255, POZ_59..POZ_65 float, POZ_66..POZ_69 string 255, POZ_70..POZ_74 float, "
+    "POZ_75..POZ_78 string 255, POZ_79..POZ_83 float, POZ_84..POZ_89 string 255, POZ_90 date, "
+    "POZ_91 date, POZ_92_1..POZ_92_3 string 5, POZ_93..POZ_99 float, POZ_100..POZ_105 string 255, "
+    "POZ_106 date, POZ_107 date, POZ_108_1..POZ_108_3 string 5, POZ_109..POZ_115 float, "
+    "POZ_116 string 255, POZ_117 string 255, POZ_118..POZ_122 float, POZ_123 string 255, "
+    "POZ_124 string 255, POZ_125..POZ_132 float, POZ_133 date";
+
 // PIT-5 from 2005 on: position 4 is the text "MM - YYYY", not a date.
 const char* const kPit5Ids =
     "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, WERSJA integer, POZ_4 string 20";
@@ -273,12 +306,12 @@ const TableSpec kGlobalTables[] = {
      "M6_KOSZTY float, M7_PRZYCHOD float, M7_KOSZTY float, M8_PRZYCHOD float, M8_KOSZTY float, "
      "M9_PRZYCHOD float, M9_KOSZTY float, M10_PRZYCHOD float, M10_KOSZTY float, M11_PRZYCHOD float, "
      "M11_KOSZTY float"},
-    {"D00014QZ", kPitKey, "", kPitIds, "POZ_63 float"},
-    {"D00015QZ", kPitKey, "", kPitIds, "POZ_62 float"},
+    {"D00014QZ", kPitKey, "", kPitIds, kPit2001Fields},
+    {"D00015QZ", kPitKey, "", kPitIds, kPit2002Fields},
     // Annexes: one row per owner, year, month and kind (0 PIT-5, 1 PIT-5L).
     {"D00016QZ", "IDWLASCICIELA;ROKID;MIESIACID;DEKLARACJA", "",
      "IDWLASCICIELA integer, ROKID integer, MIESIACID integer, DEKLARACJA integer", kPit5AFields},
-    {"D00017QZ", kPitKey, "", kPitIds, "POZ_64 float, POZ_65 float"},
+    {"D00017QZ", kPitKey, "", kPitIds, kPit2003Fields},
     {"D00018QZ", kPitKey, "", kPit5Ids, kPit5LFields},
     {"D00019QZ", kPitKey, "", kPit5Ids, kPit5Fields},
     {"UZKFIR", "FIRMAID;UZYTKOWNIKID", "", "FIRMAID integer, UZYTKOWNIKID integer, UPRAWNIENIA string 255"},

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace db {
@@ -150,7 +151,9 @@ private:
     void addError(uint8_t group, const QVariant& key, int code, const QVariantList& values);
     QString contactGroupAccount(int groupId, int role, const QString& token, int& code);
     QString goodsGroupAccount(int groupId, int& code);
-    QString placeAccount(std::map<int, Place>& dict, int id, bool asked, bool placesOfUse, int& code);
+    // climbed: the ids below this one on the chain, so that a parent loop ends the climb.
+    QString placeAccount(std::map<int, Place>& dict, int id, bool asked, bool placesOfUse, int& code,
+                         std::set<int>* climbed = nullptr);
     int articleId();
     const Goods* findGoods(int articleId) const;
     void articleAccount(int& code, QString& text);

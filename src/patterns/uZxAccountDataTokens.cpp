@@ -10,6 +10,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 
+#include <set>
+
 namespace {
 
 enum Role { Agent, Supplier, Customer, Employee };
@@ -240,19 +242,26 @@ QString TZxAccountData::contactGroupAccount(int groupId, int role, const QString
     };
     std::vector<std::pair<ContactGroup*, QString>> chain{{&it->second, it->second.analytic[size_t(role)]}};
     check(groupId, it->second);
-    int parent = it->second.parent;
-    if (parent > 0 && !contactGroups_.contains(parent)) {
-        code = 11;
-        clean = false;
-        addError(2, parent, 11, {parent, parent});
-    }
-    for (auto p = contactGroups_.find(parent); parent > 0 && p != contactGroups_.end();
-         parent = p->second.parent, p = contactGroups_.find(parent)) {
-        if (!check(parent, p->second)) continue;
-        const QString& analytic = p->second.analytic[size_t(role)];
-        for (auto& link : chain)
-            link.second = analytic + QLatin1Char('-') + link.second;
-        chain.emplace_back(&p->second, analytic);
+    // A parent met again closes a loop in the data: the climb ends there, as at a missing parent.
+    std::set<int> climbed{groupId};
+    for (int parent = it->second.parent; parent > 0;) {
+        const auto p = contactGroups_.find(parent);
+        const bool loop = climbed.contains(parent);
+        if (p == contactGroups_.end() && climbed.size() > 1) break; // the chain's top
+        if (p == contactGroups_.end() || loop) {
+            code = 11;
+            clean = false;
+            addError(2, parent, 11, {parent, parent});
+            break;
+        }
+        climbed.insert(parent);
+        if (check(parent, p->second)) {
+            const QString& analytic = p->second.analytic[size_t(role)];
+            for (auto& link : chain)
+                link.second = analytic + QLatin1Char('-') + link.second;
+            chain.emplace_back(&p->second, analytic);
+        }
+        parent = p->second.parent;
     }
     if (clean) {
         for (auto& link : chain)
@@ -368,18 +377,24 @@ QString TZxAccountData::goodsGroupAccount(int groupId, int& code)
         addError(5, groupId, 7, {it->second.name});
     }
     std::vector<std::pair<GoodsGroup*, QString>> chain{{&it->second, it->second.analytic}};
-    int parent = it->second.parent;
-    if (parent > 0 && !goodsGroups_.contains(parent)) {
-        code = 12;
-        clean = false;
-        addError(5, parent, 12, {parent});
-    }
-    for (auto p = goodsGroups_.find(parent); parent > 0 && p != goodsGroups_.end();
-         parent = p->second.parent, p = goodsGroups_.find(parent)) {
-        if (p->second.analytic.isEmpty()) continue;
-        for (auto& link : chain)
-            link.second = p->second.analytic + QLatin1Char('-') + link.second;
-        chain.emplace_back(&p->second, p->second.analytic);
+    std::set<int> climbed{groupId};
+    for (int parent = it->second.parent; parent > 0;) {
+        const auto p = goodsGroups_.find(parent);
+        const bool loop = climbed.contains(parent);
+        if (p == goodsGroups_.end() && climbed.size() > 1) break; // the chain's top
+        if (p == goodsGroups_.end() || loop) {
+            code = 12;
+            clean = false;
+            addError(5, parent, 12, {parent});
+            break;
+        }
+        climbed.insert(parent);
+        if (!p->second.analytic.isEmpty()) {
+            for (auto& link : chain)
+                link.second = p->second.analytic + QLatin1Char('-') + link.second;
+            chain.emplace_back(&p->second, p->second.analytic);
+        }
+        parent = p->second.parent;
     }
     if (clean) {
         for (auto& link : chain)
@@ -424,11 +439,20 @@ void TZxAccountData::GetArticleText(const QString& token, QString& text)
 // ---- places of use and accounting kinds ----------------------------------------------------------
 
 QString TZxAccountData::placeAccount(std::map<int, Place>& dict, int id, bool asked, bool placesOfUse,
-                                     int& code)
+                                     int& code, std::set<int>* climbed)
 {
     const auto it = dict.find(id);
     if (it == dict.end()) return {};
     Place& place = it->second;
+    std::set<int> below;
+    if (!climbed) climbed = &below;
+    if (climbed->contains(id)) {
+        // A loop of parents: no full account can be built from it.
+        code = placesOfUse ? 24 : 23;
+        addError(placesOfUse ? 12 : 13, id, code, {place.name});
+        return {};
+    }
+    climbed->insert(id);
     bool fault = false;
     if (place.analytic.isEmpty() && (!placesOfUse || asked || place.parent > 0)) {
         fault = true;
@@ -441,7 +465,7 @@ QString TZxAccountData::placeAccount(std::map<int, Place>& dict, int id, bool as
         return place.account;
     }
     int parentCode = 0;
-    const QString above = placeAccount(dict, place.parent, false, placesOfUse, parentCode);
+    const QString above = placeAccount(dict, place.parent, false, placesOfUse, parentCode, climbed);
     if (parentCode != 0) code = parentCode;
     if (fault || parentCode != 0) return {};
     place.account = above.isEmpty() ? place.analytic : above + QLatin1Char('-') + place.analytic;

@@ -50,6 +50,12 @@ TZxEIFileOpener& fileOpener()
     return opener;
 }
 
+TZxEIFileChooser& fileChooser()
+{
+    static TZxEIFileChooser chooser;
+    return chooser;
+}
+
 // The module lists asked for at initialisation, in this order.
 const QUuid kModuleLists[] = {INT_ZX_EXPIMP_MODULES_IB, INT_ZX_EXPIMP_MODULES_MF, INT_ZX_EXPIMP_MODULES_TC,
                               INT_ZX_EXPIMP_MODULES_INNE};
@@ -153,6 +159,11 @@ void SetExportImportProgressMaker(TZxEIProgressMaker maker)
 void SetExportImportFileOpener(TZxEIFileOpener opener)
 {
     fileOpener() = std::move(opener);
+}
+
+void SetExportImportFileChooser(TZxEIFileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
 }
 
 // Only a file the program has just written reaches the desktop, and only as a
@@ -343,26 +354,36 @@ void TZxExportImport::GetKindName(uint8_t kind, QString& name)
 bool TZxExportImport::LoadFile(const QString& fileName, QString& usedFileName)
 {
     if (!header_) return false;
-    // Without the parameter object there is no dialog to offer: a blank name
-    // is a cancelled choice.
-    if (fileName.trimmed().isEmpty()) return false;
-    usedFileName = fileName;
+    QString name = fileName;
+    if (name.trimmed().isEmpty() && fileChooser()) name = fileChooser()();
+    if (name.trimmed().isEmpty()) return false; // the choice was cancelled
+    usedFileName = name;
     bool loaded = false;
+    QString failure;
     {
         const services::WaitCursor hourglass;
         try {
-            header_->loadFile(fileName);
+            header_->loadFile(name);
             TZxVirtualDataset& h = header_->vdstHeader();
             h.refresh();
             loaded = !h.isEmpty();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             loaded = false;
+            failure = errorText(e);
         }
     }
     if (loaded) {
         for (auto& data : data_) {
             if (data) data->AfterLoad();
         }
+    }
+    // A file that could not be read at all (not XML, unreadable) is named with
+    // the reason: a warning about its version would point the user elsewhere.
+    if (!failure.isEmpty()) {
+        ShowMessageBox(QStringLiteral("Nie udało się wczytać pliku ") + name + QStringLiteral(".\r") +
+                           failure,
+                       QStringLiteral("Ostrzeżenie"), MB_OK | MB_ICONWARNING);
+        return false;
     }
     checkVersion();
     return loaded;

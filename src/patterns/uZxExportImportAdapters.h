@@ -161,3 +161,9 @@ void SetExportImportProgressMaker(TZxEIProgressMaker maker);
 // handler of a file URL unless a test puts its own.
 using TZxEIFileOpener = std::function<void(const QString& absolutePath)>;
 void SetExportImportFileOpener(TZxEIFileOpener opener);
+
+// How the engine asks for the exchange file to import when the caller names
+// none: the window framework's open dialog; "" when the user cancelled. Without
+// it a blank name is a cancelled choice.
+using TZxEIFileChooser = std::function<QString()>;
+void SetExportImportFileChooser(TZxEIFileChooser chooser);

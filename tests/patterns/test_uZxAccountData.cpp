@@ -661,6 +661,55 @@ TEST_F(AccountDataTest, PlaceOfUseAndAccountingKindAccounts)
     }
 }
 
+// Parents that lead back to a group already climbed (damaged source data) end
+// the climb with the code of a missing segment instead of climbing for ever.
+TEST_F(AccountDataTest, AParentLoopEndsTheClimbWithTheMissingSegmentCode)
+{
+    fx->addContactGroup(1, 2, QStringLiteral("A"), {{QStringLiteral("O"), QStringLiteral("1")}});
+    fx->addContactGroup(2, 1, QStringLiteral("B"), {{QStringLiteral("O"), QStringLiteral("2")}});
+    fx->addContactGroup(3, 3, QStringLiteral("C"), {}); // its own parent, no analytic
+    fx->addContact(100, QStringLiteral("Odbiorca"), 0, QStringLiteral("o"), 1);
+    fx->addContact(101, QStringLiteral("Sam"), 0, QStringLiteral("o"), 3);
+    fx->addGoodsGroup(5, 6, QStringLiteral("G5"), QStringLiteral("G5"));
+    fx->addGoodsGroup(6, 5, QStringLiteral("G6"), QStringLiteral("G6"));
+    fx->addGoods(7, 5, QStringLiteral("Woda"), QStringLiteral("A7"), {});
+    fx->addSalesInvoice(QStringLiteral("FV/1"), {AccountDataFixture::saleItem(1, 0, 1, 7)}, {},
+                        {{QStringLiteral("ID_NABYWCY"), 100}});
+    fx->addSalesInvoice(QStringLiteral("FV/2"), {}, {}, {{QStringLiteral("ID_NABYWCY"), 101}});
+    const auto place = [this](int kind, int id, int parent) {
+        fx->add(kind, 0,
+                {{QStringLiteral("ID"), id},
+                 {QStringLiteral("ID_RODZICA"), parent},
+                 {QStringLiteral("NAZWA"), QStringLiteral("M%1").arg(id)},
+                 {QStringLiteral("NR_ANALITYKI"), QString::number(id)}});
+    };
+    place(25, 1, 2);
+    place(25, 2, 1);
+    place(26, 3, 3);
+    fx->addDocument(20, {{QStringLiteral("NUMER"), QStringLiteral("MU/1")}});
+    fx->add(20, 1,
+            {{QStringLiteral("WYD_TYP"), 1},
+             {QStringLiteral("ID_MIEJSCA"), 1},
+             {QStringLiteral("ID_RODZAJU_KS"), 3}});
+
+    IZxAccountData& d = open(32);
+    d.SetLevel(1);
+    EXPECT_EQ(contactToken(QStringLiteral("*o")), (Token{11, QStringLiteral("2-1")}));
+    d.SetLevel(0);
+    d.FirstItem();
+    EXPECT_EQ(token(QStringLiteral("&")), (Token{12, QStringLiteral("G6-G5")}));
+    d.SetLevel(1);
+    d.Next();
+    EXPECT_EQ(contactToken(QStringLiteral("*o")).code, 11);
+
+    report->entries.clear();
+    open(20).FirstItem();
+    EXPECT_EQ(token(QStringLiteral("[MUZ]")), (Token{24, QString()}));
+    EXPECT_EQ(token(QStringLiteral("[RKS]")), (Token{23, QString()}));
+    ASSERT_FALSE(report->entries.isEmpty());
+    EXPECT_EQ(report->entries.front().group, 12);
+}
+
 TEST_F(AccountDataTest, TagTokens)
 {
     fx->add(92, 0,

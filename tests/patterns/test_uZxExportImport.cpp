@@ -156,9 +156,34 @@ TEST_F(ExportImportTest, LoadFileWarnsOfAMissingOrOtherVersion)
     EXPECT_TRUE(dialogs.messages()[1].request.text.startsWith(
         QStringLiteral("We wskazanym pliku brak jest informacji o wersji eksportu.\r")));
 
-    // A blank name (no dialog to offer) is a cancelled choice: no warning.
+    // A blank name with the file dialog cancelled: no warning.
+    dialogs.answerFile(QString());
     EXPECT_FALSE(engine->LoadFile(QString(), used));
     EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+TEST_F(ExportImportTest, ABlankNameAsksForTheFileAndOneThatIsNotXmlIsNamed)
+{
+    engine->Open();
+    QString used;
+    const QString good =
+        write(QStringLiteral("v11.xml"), "<ZOMU_ZX><EXPORT ID=\"1\" WERSJA=\"11\"/></ZOMU_ZX>");
+    dialogs.answerFile(good);
+    EXPECT_TRUE(engine->LoadFile(QString(), used));
+    EXPECT_EQ(used, good);
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests()[0].caption, QStringLiteral("Wybór pliku do zaimportowania"));
+    EXPECT_EQ(dialogs.fileRequests()[0].filter, QStringLiteral("Pliki XML (*.xml)"));
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    const QString text = write(QStringLiteral("faktury.xml"), "NUMER;KWOTA\nFV/1;100\n");
+    dialogs.answer(mrOk);
+    EXPECT_FALSE(engine->LoadFile(text, used));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.caption, QStringLiteral("Ostrzeżenie"));
+    EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(QStringLiteral("Nie udało się wczytać pliku ") +
+                                                              text + QStringLiteral(".\r")))
+        << dialogs.messages()[0].request.text.toStdString();
 }
 
 TEST_F(ExportImportTest, FailedSaveReportsAndReportLinesAreDeduplicated)

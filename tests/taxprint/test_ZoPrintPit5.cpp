@@ -6,10 +6,12 @@
 // export, without its file or damaged prints nothing and says nothing; freeing
 // the pages twice does no harm.
 #include "app/PrintPit5Library.h"
+#include "app/TableCatalogue.h"
 
 #include "DeclarationRows.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Schema.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
@@ -319,6 +321,42 @@ TEST_F(PrintLibraryTest, EveryFormSetPrintsItsPagesFromTheStoredRow)
         const int pdfPages = pdfPageCount(pdf);
         if (pdfPages >= 0) {
             EXPECT_EQ(pdfPages, count);
+        }
+    }
+}
+
+// The forms of 2001 to 2004 print from rows of the tables the program keeps them
+// in: every position their pages read is a column of the catalogue's table.
+TEST_F(PrintLibraryTest, TheStoredFormsOf2001To2004PrintFromTheirCatalogueTables)
+{
+    ASSERT_TRUE(library.Load());
+    const std::pair<int, const char*> sets[] = {
+        {101, "D00014QZ"}, {102, "D00015QZ"}, {103, "D00017QZ"}, {104, "D00017QZ"}};
+    for (const auto& [set, table] : sets) {
+        SCOPED_TRACE(table);
+        const db::TableDef* def = GlobalCatalogue().table(QLatin1String(table));
+        ASSERT_NE(def, nullptr);
+        db::MemTable row;
+        for (const db::FieldDef& f : def->fields)
+            row.addField(f.name, f.type, f.size);
+        row.open();
+        row.append();
+        row.fieldByName(QStringLiteral("POZ_1")).setAsString(QStringLiteral("1234567890"));
+        row.post();
+        std::vector<report::Report*> pages;
+        try {
+            pages = print(set, &row);
+        } catch (const db::Error& e) {
+            FAIL() << e.message().toStdString();
+        }
+        ASSERT_EQ(pages.size(), 4u);
+        for (report::Report* page : pages) {
+            page->prepare();
+            EXPECT_EQ(page->pageCount(), 1);
+        }
+        if (set == 101) {
+            EXPECT_EQ(pages[0]->pageStore().pages.front().textOf(QStringLiteral("qrlPoz_1")),
+                      u("1234567890"));
         }
     }
 }

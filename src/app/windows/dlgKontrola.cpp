@@ -486,13 +486,16 @@ void TfrmKontrola::Naprawa(int Nr)
         case kkNiepowBilans: {
             if (AskYesNo(S("Czy chcesz utworzyć przypisania obu stron do tej samej pozycji?")) != mrYes)
                 return;
+            bool saved = true;
             try {
                 PrzypiszWnMa(rok(), mtbNiepowBilans_, bilans_);
             } catch (const db::Error& e) {
+                saved = false;
                 ShowError(QString::fromUtf8(e.what()));
             }
             Kontrola(Nr);
-            ShowInformation(S("Program utworzył identyczne przypisania kont dla stron Wn i Ma."));
+            // After a rolled-back save the error is all the user is told.
+            if (saved) ShowInformation(S("Program utworzył identyczne przypisania kont dla stron Wn i Ma."));
             break;
         }
         case kkNaprawaStawek: {

@@ -9,6 +9,7 @@
 void registerPatternsWindowServices()
 {
     RegisterExportImportProgressWindow();
+    RegisterExportImportFileChooser();
     RegisterPatternViewMakers();
     SetPatternObjectMaker(INT_ZX_ACCOUNTED_DOC_LIST_VIEW, NewAccountedDocListView);
     SetPatternObjectMaker(INT_ZX_ACCOUNT_MAKER, NewAccountMaker);

@@ -3,6 +3,7 @@
 #include "patterns/windows/uZxExportImportProgress.h"
 
 #include "patterns/uZxExportImportAdapters.h"
+#include "patterns/windows/uZxPatternWindowHelpers.h"
 #include "ui/uZxProgressForm.h"
 
 namespace {
@@ -32,4 +33,10 @@ private:
 void RegisterExportImportProgressWindow()
 {
     SetExportImportProgressMaker([] { return std::make_unique<ExportImportProgressWindow>(); });
+}
+
+void RegisterExportImportFileChooser()
+{
+    SetExportImportFileChooser(
+        [] { return AskPatternXmlFile(nullptr, QStringLiteral("Wybór pliku do zaimportowania"), false); });
 }

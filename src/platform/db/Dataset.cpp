@@ -608,7 +608,7 @@ QString Dataset::displayTextAt(int row, int fieldIndex)
 void Dataset::setState(State state)
 {
     ZO_ASSERT_X(state != State::CalcFields && state != State::Filter, "Dataset::setState",
-               "CalcFields and Filter are only ever temporary states");
+                "CalcFields and Filter are only ever temporary states");
     const bool changed = state_ != state;
     state_ = state;
     checkInvariants();
@@ -912,6 +912,9 @@ int Dataset::compareStored(const QVariant& a, const QVariant& b, bool polish)
 
 bool Dataset::matchesKey(const QVariant& stored, const QVariant& key, FieldType type, LocateOptions options)
 {
+    // A Null key stands for a Null value only, never for a blank key part ('')
+    // nor, with a partial key, for any text.
+    if (key.isNull()) return stored.isNull();
     if (isStringType(type)) {
         QString a = stored.isNull() ? QString() : stored.toString();
         QString b = key.isNull() ? QString() : key.toString();
@@ -921,7 +924,7 @@ bool Dataset::matchesKey(const QVariant& stored, const QVariant& key, FieldType 
         }
         return options.partialKey ? a.startsWith(b) : a == b;
     }
-    if (stored.isNull() || key.isNull()) return stored.isNull() && key.isNull();
+    if (stored.isNull()) return false;
     return compareStored(stored, key) == 0;
 }
 

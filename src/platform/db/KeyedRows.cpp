@@ -512,8 +512,10 @@ std::optional<int> KeyedRows::findRecord(const QList<Field*>& fields, const RowV
         const Field* f = fields[i];
         const QString col = src.columnPrefix + src.writeColumn.value(SqlDataset::slotOf(*f));
         const QVariant& key = keys[i];
-        if (isStringType(f->type())) {
-            const bool blank = key.isNull() || key.toString().isEmpty();
+        if (key.isNull()) {
+            conds << col + QStringLiteral(" IS NULL");
+        } else if (isStringType(f->type())) {
+            const bool blank = key.toString().isEmpty();
             if (blank) {
                 if (!options.partialKey) conds << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col);
                 continue;
@@ -527,8 +529,6 @@ std::optional<int> KeyedRows::findRecord(const QList<Field*>& fields, const RowV
                 conds << c + QStringLiteral(" = ?");
                 binds << v;
             }
-        } else if (key.isNull()) {
-            conds << col + QStringLiteral(" IS NULL");
         } else {
             conds << col + QStringLiteral(" = ?");
             binds << key;

@@ -6,6 +6,7 @@
 
 #include "OpenYearFixture.h"
 #include "app/DMServer.h"
+#include "platform/db/Sqlite.h"
 #include "platform/widgets/DBGrid.h"
 #include "services/Services.h"
 
@@ -143,6 +144,42 @@ TEST_F(KontrolaWindowTest, TheVatCheckNeedsTheVatAccountsAndTheTotalsAreSaid)
         click(w.Page(kkSumyDekr).Kontrola);
         EXPECT_EQ(said(), QStringLiteral("Kwota zaksięgowana po stronie WN: 15,00\r\n"
                                          "Kwota zaksięgowana po stronie MA: 15,00"));
+    });
+}
+
+TEST_F(KontrolaWindowTest, AFailedWnEqualsMaAssignmentShowsOnlyItsError)
+{
+    const int wersja = RokNumber("WERSJA_TB").value_or(0);
+    const int konto = 5;
+    exec(year(),
+         QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, NAZWA, RODZAJ) VALUES (5, '010', 'Środki', 'B')"));
+    exec(year(), QStringLiteral("INSERT INTO R00003QZ (ID, IDPARENT, WERSJA) VALUES (900, -1, ?)"), {wersja});
+    exec(year(),
+         QStringLiteral("INSERT INTO R00002QZ (ID, IDBILANS, IDKONTO, TYP) VALUES (900, 900, ?, 'W')"),
+         {konto});
+    const auto sides = [&] {
+        return value(year(), QStringLiteral("SELECT COUNT(*) FROM R00002QZ WHERE IDKONTO = ?"), {konto})
+            .toInt();
+    };
+    open([&](TfrmKontrola& w) {
+        const auto& page = w.Page(kkNiepowBilans);
+        click(page.Kontrola);
+        ASSERT_TRUE(page.Naprawa->isEnabled());
+        const size_t before = dialogs.messages().size();
+        db::testing::failNthWrite(1);
+        dialogs.answer(mrYes); // "Czy chcesz utworzyć przypisania obu stron do tej samej pozycji?"
+        dialogs.answer(mrOk);  // the error
+        click(page.Naprawa);
+        db::testing::failNthWrite(0);
+        ASSERT_EQ(dialogs.messages().size(), before + 2);
+        EXPECT_EQ(dialogs.messages().back().request.icon, services::MessageIcon::Error);
+        EXPECT_EQ(sides(), 1);
+
+        dialogs.answer(mrYes);
+        dialogs.answer(mrOk);
+        click(page.Naprawa);
+        EXPECT_EQ(said(), QStringLiteral("Program utworzył identyczne przypisania kont dla stron Wn i Ma."));
+        EXPECT_EQ(sides(), 2);
     });
 }
 

@@ -311,6 +311,43 @@ TEST_F(DatasetTest, LocateOptionsAndLookup)
     }
 }
 
+// A Null key finds the row whose value is Null (a blank outside keys is stored
+// as Null), never a blank key part, and with a partial key it is no wildcard;
+// a blank key still finds a blank. Checked on a small table, a memory table and
+// a table large enough for the database to search it.
+TEST_F(DatasetTest, ANullKeyMatchesOnlyNullAndIsNoWildcard)
+{
+    exec(QStringLiteral("INSERT INTO KLUCZE (KOD, PODKOD) VALUES ('A', ''), ('B', 'x')"));
+    auto t = konta();
+    MemTable m;
+    m.loadFrom(*t);
+    auto klucze = table(QStringLiteral("KLUCZE"));
+    klucze->open();
+    const auto id = [](Dataset& ds) { return ds.fieldByName(QStringLiteral("ID")).asInt(); };
+    for (Dataset* ds : {static_cast<Dataset*>(t.get()), static_cast<Dataset*>(&m)}) {
+        for (const bool partial : {false, true}) {
+            SCOPED_TRACE(partial);
+            ds->last();
+            EXPECT_TRUE(ds->locate(QStringLiteral("NAZWA"), QVariant(), {false, partial}));
+            EXPECT_EQ(id(*ds), 4);
+            EXPECT_FALSE(
+                ds->locate(QStringLiteral("TYP;NAZWA"), QVariantList{u("A"), QVariant()}, {true, partial}));
+            EXPECT_EQ(id(*ds), 4);
+        }
+    }
+    EXPECT_FALSE(klucze->locate(QStringLiteral("PODKOD"), QVariant(), {false, true}));
+    EXPECT_TRUE(klucze->locate(QStringLiteral("PODKOD"), u("")));
+    EXPECT_EQ(klucze->fieldByName(QStringLiteral("KOD")).asString(), QStringLiteral("A"));
+
+    for (int i = 10; i < 700; ++i)
+        addKonto(i, QStringLiteral("9%1").arg(i), QStringLiteral("konto %1").arg(i));
+    auto large = konta();
+    ASSERT_GE(large->recordCount(), 512);
+    large->last();
+    EXPECT_TRUE(large->locate(QStringLiteral("NAZWA"), QVariant(), {false, true}));
+    EXPECT_EQ(id(*large), 4);
+}
+
 TEST_F(DatasetTest, BookmarksGoBackAndBecomeInvalidWhenTheRecordGoes)
 {
     auto t = konta();
