@@ -16,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Ini.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
@@ -617,6 +618,8 @@ bool WriteUserParamValues(const TParamValues& values, const QMap<QString, QStrin
 
     const QString path = userIniFile();
     if (path.isEmpty()) return false;
+    sys::FileLock lock(path); // the user's file is rewritten whole
+    if (!lock.acquire()) return false;
     sys::Ini ini;
     if (!ini.load(path)) return false;
     for (const ParamDef& def : kCatalogue) {

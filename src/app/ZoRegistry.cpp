@@ -4,6 +4,7 @@
 
 #include "app/RegistryFile.h"
 #include "app/ZoUser.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Permissions.h"
@@ -417,6 +418,10 @@ bool WriteUserData(const QString& Key, const QString& Value)
 {
     QString path;
     if (!GetUserIniFileName(path)) return false;
+    // The user's file is rewritten whole: under its lock, so that the same user's
+    // save on another workstation (a user text, a setting) is not lost.
+    sys::FileLock lock(path);
+    if (!lock.acquire()) return false;
     sys::Ini ini;
     if (!ini.load(path)) return false;
     ini.writeString(QStringLiteral("USER_DATA"), Key, Value);
