@@ -6,10 +6,12 @@
 #include "platform/report/PageFile.h"
 #include "platform/report/TextMetrics.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QtDebug>
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -104,10 +106,12 @@ struct TextState
 {
     const FontSpec* spec = nullptr;
     QColor color;
+    std::optional<QFontMetricsF> metrics;
     void apply(QPainter& painter, const FontSpec& font, const QColor& textColor)
     {
-        if (!spec || !(*spec == font)) {
+        if (!spec || (spec != &font && !(*spec == font))) {
             painter.setFont(layoutFont(font));
+            metrics.emplace(painter.font());
             spec = &font;
         }
         const QColor c = textColor.isValid() ? textColor : QColor(Qt::black);
@@ -138,6 +142,20 @@ void paintText(QPainter& painter, const PageItem& item, TextState& state)
     // A wrapped text keeps to its box; a one-line text is never cut in half by a
     // box drawn a little too low for its font.
     flags |= item.wordWrap ? Qt::TextWordWrap : Qt::TextDontClip;
+    if (item.angle == 0 && !item.wordWrap && !item.text.contains(u'\n')) {
+        // One line: placed as the box layout places it (the first line one
+        // leading below the top, on a whole unit), without laying the text out
+        // in a box first, which is most of a long printout's time.
+        const QFontMetricsF& fm = *state.metrics;
+        qreal x = box.left();
+        if (item.align != HAlign::Left) {
+            const qreal w = fm.horizontalAdvance(item.text);
+            x = item.align == HAlign::Right ? box.right() - w : box.left() + (box.width() - w) / 2;
+        }
+        const qreal y = box.top() + std::ceil(std::max<qreal>(0, fm.leading())) + fm.ascent();
+        painter.drawText(QPointF(x, y), item.text);
+        return;
+    }
     if (item.angle == 0) {
         painter.drawText(box, flags, item.text);
         return;
