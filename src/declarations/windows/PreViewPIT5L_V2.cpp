@@ -8,6 +8,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "services/MessageBoxes.h"
+#include "services/Progress.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -163,10 +164,12 @@ void TfrmPreViewPIT5L_V2::CarryFromPrevious()
 void TfrmPreViewPIT5L_V2::FillHeaderAndSources()
 {
     db::Table& d = *tblPit_;
+    services::ProgressRun obliczanie(QStringLiteral("PIT-5L"), QStringLiteral("Trwa obliczanie..."), 0);
     fillHeader();
     double p79 = d.fieldByName(poz(79)).asDouble();
     const std::vector<TPitZrodlo> zr = readZrodla(0, 10);
     for (size_t i = 0; i < zr.size(); ++i) {
+        obliczanie.step();
         double I = 0, C = 0;
         sourceAmounts(zr[i], true, I, C);
         const bool form = i < 4;

@@ -16,6 +16,7 @@
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "services/Progress.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
 
@@ -580,11 +581,16 @@ void TfrmPreViewPIT5_V15::FillHeaderAndSources()
 {
     db::Table& d = *tblPit_;
     db::Table& a = *tblPit5A_;
+    services::ProgressRun obliczanie(QStringLiteral("PIT-5"), QStringLiteral("Trwa obliczanie..."), 0);
     fillHeader();
     double p146 = d.fieldByName(poz(146)).asDouble();
+    const std::vector<TPitZrodlo> zr = flatRate19_ ? std::vector<TPitZrodlo>{} : readZrodla(0, 8);
+    const std::vector<TPitZrodlo> najem = readZrodla(2, 8);
+    services::ProgressRun zrodla(QStringLiteral("Przeliczanie deklaracji PIT-5"),
+                                 QStringLiteral("Proszę czekać..."), int(zr.size() + najem.size()));
     if (!flatRate19_) {
-        const std::vector<TPitZrodlo> zr = readZrodla(0, 8);
         for (size_t i = 0; i < zr.size(); ++i) {
+            zrodla.step();
             double I = 0, C = 0;
             sourceAmounts(zr[i], true, I, C);
             const bool form = i < 4;
@@ -593,8 +599,8 @@ void TfrmPreViewPIT5_V15::FillHeaderAndSources()
         }
     }
     // Letting is never read from books.
-    const std::vector<TPitZrodlo> najem = readZrodla(2, 8);
     for (size_t i = 0; i < najem.size(); ++i) {
+        zrodla.step();
         const TPitZrodlo& z = najem[i];
         double I = 0, C = 0;
         sourceAmounts(z, false, I, C);

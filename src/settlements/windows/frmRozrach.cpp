@@ -5,6 +5,8 @@
 #include "app/DMServer.h"
 #include "app/Rights.h"
 #include "app/Rounding.h"
+#include "app/SessionState.h"
+#include "app/ZoFirm.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "app/windows/DMWindows.h"
@@ -24,6 +26,7 @@
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
+#include "services/Progress.h"
 #include "services/Services.h"
 #include "settlements/RozrachUsun.h"
 #include "settlements/windows/dlgFiltrRozrach.h"
@@ -35,6 +38,7 @@
 #include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoInfoWindow.h"
+#include "ui/aprstore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,6 +55,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 QPointer<TfrmRozrach> frmRozrach;
@@ -385,6 +390,15 @@ void TfrmRozrach::FormShow()
     QString dokInfo;
     ReadUserData(QStringLiteral("ROZRACHDOKINFO"), dokInfo);
     dokInfo_ = dokInfo == QLatin1String("T");
+    // The grid's columns as the user left them, kept per user and firm.
+    apsRozrach = new TAutoPropertiesStore(this);
+    apsRozrach->setObjectName(QStringLiteral("apsRozrach"));
+    apsRozrach->items().Add(dbgRozrach, {QStringLiteral("Columns")});
+    apsRozrach->setIniSection(QStringLiteral("ROZRACHMDI"));
+    if (ZoUser && ZoFirm &&
+        SetupPropertiesStore(*apsRozrach, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
+                             CurrentRok.Rok.toInt()))
+        apsRozrach->HookOwnerEvents();
     if (DMW) {
         dbgRozrach->Selecting().setBitSelect(&DMW->bstRozrach);
         dbgRozrach->Selecting().setField(QStringLiteral("ID"));
@@ -608,7 +622,13 @@ void TfrmRozrach::EditItem(int Mode)
         sync.SetFieldID(QStringLiteral("ID"));
         sync.SetSource(&target);
         sync.SetDest(&items);
-        if (!sync.WriteBack()) throw db::Error(QStringLiteral("Nie można uaktualnić widoku rozrachunków."));
+        std::optional<services::ProgressRun> box;
+        const bool written = sync.WriteBack([&box](QObject*, int, int, int max) {
+            if (!box) box.emplace(QStringLiteral("Uaktualnianie widoku rozrachunków"), QString(), max);
+            box->step();
+        });
+        box.reset();
+        if (!written) throw db::Error(QStringLiteral("Nie można uaktualnić widoku rozrachunków."));
         db::applyUpdates(db, {&target, &allocations});
         saved = Mode == 0 ? id : -1;
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
+#include "ui/DBGridSel.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -110,6 +111,53 @@ TEST_F(Launchers, EveryMainWindowCommandOpensItsList)
         EXPECT_EQ(c.reference->windowTitle(), QString::fromUtf8(c.caption));
     }
     EXPECT_EQ(area.subWindowList().size(), 8);
+}
+
+// Every list titles its columns as the user reads them, never by the names of
+// the fields behind them.
+TEST_F(Launchers, EveryListTitlesItsColumnsNotWithFieldNames)
+{
+    registerDeclarationsWindowServices();
+    auto& d = services::declarations();
+    const struct
+    {
+        std::function<void()>& command;
+        QPointer<TfrmBrDeklaracjeMain>& reference;
+        QStringList titles; // empty: only the rule
+    } cases[] = {
+        {d.openCIT2,
+         frmBrDeklaracjeCIT,
+         {QStringLiteral("ROK"), QStringLiteral("MIESIĄC"), QStringLiteral("KWOTA ZALICZKI")}},
+        {d.openPIT5, frmDeklaracjePIT5, {}},
+        {d.openPIT5L, frmDeklaracjePIT5L, {}},
+        {d.openVAT7, frmBrDeklaracjeVAT, {}},
+        {d.openVATUE, frmBrDeklaracjeVATUE, {}},
+        {d.openVATUEK, frmBrDeklaracjeVATUEK, {}},
+        {d.openVAT27, frmBrDeklaracjeVAT27, {}},
+        {d.openJpkVAT7,
+         frmBrJpkVAT7,
+         {QStringLiteral("OKRES"), QStringLiteral("ROK"), QStringLiteral("KWOTA WPŁATY"),
+          QStringLiteral("KWOTA ZWROTU"), QStringLiteral("KWOTA PRZENIESIENIA"),
+          QStringLiteral("STAN WYSYŁKI"), QStringLiteral("NR REFERENCYJNY")}},
+    };
+    for (const auto& c : cases) {
+        c.command();
+        ASSERT_TRUE(c.reference);
+        SCOPED_TRACE(c.reference->windowTitle().toStdString());
+        const TDBGridSel* grid = c.reference->dbgsDeklaracje;
+        QStringList shown;
+        for (int col = 0; col < grid->datasetModel()->columnCount(QModelIndex()); ++col) {
+            if (grid->isColumnHidden(col)) continue;
+            const QString title = grid->datasetModel()->titleAt(col);
+            shown << title;
+            EXPECT_FALSE(title.contains(u'_')) << title.toStdString();
+            EXPECT_EQ(title, title.toUpper()) << title.toStdString();
+        }
+        EXPECT_FALSE(shown.isEmpty());
+        if (!c.titles.isEmpty()) {
+            EXPECT_EQ(shown, c.titles);
+        }
+    }
 }
 
 TEST_F(Launchers, ABuiltListComesFromItsSlotBoundToTheSharedDatasets)
