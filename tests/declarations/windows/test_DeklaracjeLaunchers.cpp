@@ -4,6 +4,7 @@
 #include "OpenYearFixture.h"
 #include "declarations/windows/DeclarationsWindowServices.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
@@ -158,6 +159,23 @@ TEST_F(Launchers, EveryListTitlesItsColumnsNotWithFieldNames)
             EXPECT_EQ(shown, c.titles);
         }
     }
+}
+
+TEST_F(Launchers, TheJpkV7ListsExportSaysWhenThePartHasNoEDeclaration)
+{
+    db::Database* firm = db::Database::find(QStringLiteral("dbFirm"));
+    ASSERT_NE(firm, nullptr);
+    exec(*firm,
+         QStringLiteral("INSERT INTO DeklaracjeVat7Mv21Vat7Kv15 (ID, ROK_ID, MIESIAC_ID, OKRES) VALUES "
+                        "(1, 2024, 3, 'M')"));
+    registerDeclarationsWindowServices();
+    services::declarations().openJpkVAT7();
+    ASSERT_TRUE(frmBrJpkVAT7);
+    QAction* eksport = frmBrJpkVAT7->acnEksportujEDeklaracjeDoPliku;
+    EXPECT_TRUE(eksport->isEnabled()) << "offered although the parts are not sent from here";
+    dialogs.answer(mrOk);
+    eksport->trigger();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Wybrana deklaracja nie obsługuje tworzenia e-Deklaracji.")});
 }
 
 TEST_F(Launchers, ABuiltListComesFromItsSlotBoundToTheSharedDatasets)
