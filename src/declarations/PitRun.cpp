@@ -8,6 +8,7 @@
 #include "declarations/ZrodloZKsiag.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "services/Progress.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
@@ -320,11 +321,17 @@ void TPit5Run::FillHeaderAndSources()
 {
     db::Table& d = Pit();
     db::Table& a = Pit5A();
+    services::ProgressRun obliczanie(QStringLiteral("PIT-5"), QStringLiteral("Trwa obliczanie..."), 0);
     fillHeader();
     double p146 = d.fieldByName(Poz(146)).asDouble();
+    const std::vector<TPitZrodlo> zr = flatRate19_ ? std::vector<TPitZrodlo>{} : readZrodla(0, 8);
+    // Letting is never read from books.
+    const std::vector<TPitZrodlo> najem = readZrodla(2, 8);
+    services::ProgressRun zrodla(QStringLiteral("Przeliczanie deklaracji PIT-5"),
+                                 QStringLiteral("Proszę czekać..."), int(zr.size() + najem.size()));
     if (!flatRate19_) {
-        const std::vector<TPitZrodlo> zr = readZrodla(0, 8);
         for (size_t i = 0; i < zr.size(); ++i) {
+            zrodla.step();
             double I = 0, C = 0;
             sourceAmounts(zr[i], true, I, C);
             const bool form = i < 4;
@@ -332,9 +339,8 @@ void TPit5Run::FillHeaderAndSources()
             if (!form && p146 < 1) p146 = 1;
         }
     }
-    // Letting is never read from books.
-    const std::vector<TPitZrodlo> najem = readZrodla(2, 8);
     for (size_t i = 0; i < najem.size(); ++i) {
+        zrodla.step();
         const TPitZrodlo& z = najem[i];
         double I = 0, C = 0;
         sourceAmounts(z, false, I, C);
@@ -390,10 +396,12 @@ void TPit5LRun::CarryFromPrevious()
 void TPit5LRun::FillHeaderAndSources()
 {
     db::Table& d = Pit();
+    services::ProgressRun obliczanie(QStringLiteral("PIT-5L"), QStringLiteral("Trwa obliczanie..."), 0);
     fillHeader();
     double p79 = d.fieldByName(Poz(79)).asDouble();
     const std::vector<TPitZrodlo> zr = readZrodla(0, 10);
     for (size_t i = 0; i < zr.size(); ++i) {
+        obliczanie.step();
         double I = 0, C = 0;
         sourceAmounts(zr[i], true, I, C);
         const bool form = i < 4;

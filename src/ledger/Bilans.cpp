@@ -14,6 +14,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
 #include "services/Findings.h"
+#include "services/Progress.h"
 
 namespace {
 
@@ -59,9 +60,10 @@ TPozycjeWynikuBilansu PozycjeWynikuBilansu(int Wersja)
 }
 
 void SumPrzypisaniaBilansu(TarrSumyBil& Sumy, int Wersja, const std::vector<TPrzypisanie>& Przypisania,
-                           const TSaldaKont& Salda)
+                           const TSaldaKont& Salda, const std::function<void()>& Step)
 {
     for (const TPrzypisanie& a : Przypisania) {
+        if (Step) Step();
         if (a.IdPozycji < 0 || size_t(a.IdPozycji) >= Sumy.size()) continue;
         if (!sameVersion(Sumy[size_t(a.IdPozycji)].Wersja, Wersja)) continue;
         const auto it = Salda.find(a.IdKonta);
@@ -234,7 +236,11 @@ bool TdmBilans::ComputeSumy(const QString& WorkTable, bool ReleaseRachunek)
         qWarning("Tabela Bilansu: %s", qUtf8Printable(e.message()));
         return false;
     }
-    SumPrzypisaniaBilansu(sumy_, wersja_, przypisania, salda);
+    {
+        services::ProgressRun box(QStringLiteral("Obliczanie Tabeli Bilansu"),
+                                  QStringLiteral("Sumowanie kwot sald"), int(przypisania.size()));
+        SumPrzypisaniaBilansu(sumy_, wersja_, przypisania, salda, [&box] { box.step(); });
+    }
     uwagi_ = CheckPrzypisaniaBilansu(DM->dbFirmRok, wersja_, salda);
     if (ShowMessages && !uwagi_.isEmpty())
         Tell(services::Finding::info(

@@ -25,9 +25,9 @@ TPozycjeWynikuBilansu PozycjeWynikuBilansu(int Wersja);
 
 // The sums, on plain data: every assignment of the version up from its position
 // (rounded to 2 decimals at each step), then the three result amounts (the
-// previous one only when WithPrevious).
+// previous one only when WithPrevious). Step runs before each assignment.
 void SumPrzypisaniaBilansu(TarrSumyBil& Sumy, int Wersja, const std::vector<TPrzypisanie>& Przypisania,
-                           const TSaldaKont& Salda);
+                           const TSaldaKont& Salda, const std::function<void()>& Step = {});
 void AddWynikBilansu(TarrSumyBil& Sumy, int Wersja, const TWynikFinansowy& Wynik, bool WithPrevious);
 TSumaBilansowa ComputeSumaBilansowa(const TarrSumyBil& Sumy, int Wersja);
 

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "services/Progress.h"
 #include "settlements/FltRozrach.h"
 #include "settlements/Odsetki.h"
 #include "settlements/RozrachStan.h"
@@ -47,7 +48,7 @@ QString OdsetkiRozrachTytul(QChar Tryb, QChar Strona)
 QList<TOdsetkiRozrachWiersz> ComputeOdsetkiRozrach(db::Database& Rok, const QVector<TRozrachStan>& Items,
                                                    const TOdsetkiRozrachParams& Params,
                                                    const QList<TStopaOdsetek>& Stopy, QChar Tryb, bool Waluta,
-                                                   bool OpisPozycji, bool* BrakStop)
+                                                   bool OpisPozycji, bool* BrakStop, bool* Przerwano)
 {
     if (!Rok.isOpen()) Rok.open();
     QList<TOdsetkiRozrachWiersz> rows;
@@ -80,7 +81,14 @@ QList<TOdsetkiRozrachWiersz> ComputeOdsetkiRozrach(db::Database& Rok, const QVec
         return v;
     };
 
+    const int count = int(Items.size());
+    services::ProgressRun box(QStringLiteral("Generowanie zestawienia"), QString(), count, true);
+    int n = 0;
     for (const TRozrachStan& item : Items) {
+        if (box.step(QStringLiteral("Przeglądanie rozrachunku: %1 / %2").arg(++n).arg(count))) {
+            if (Przerwano) *Przerwano = true;
+            return {};
+        }
         if (item.Strona != QString(Params.Strona)) continue;
         struct Platnosc
         {

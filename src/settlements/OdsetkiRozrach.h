@@ -58,7 +58,10 @@ QString OdsetkiRozrachTytul(QChar Tryb, QChar Strona);
 // amounts. OpisPozycji: the item's own description (the filter names an account
 // or a contractor), else the contractor of its account or the account's name.
 // *BrakStop is set when the table lacked a rate (that interest is then 0).
+// The progress box "Generowanie zestawienia" counts the items; stopped there,
+// nothing comes back and *Przerwano is set.
 QList<TOdsetkiRozrachWiersz> ComputeOdsetkiRozrach(db::Database& Rok, const QVector<TRozrachStan>& Items,
                                                    const TOdsetkiRozrachParams& Params,
                                                    const QList<TStopaOdsetek>& Stopy, QChar Tryb, bool Waluta,
-                                                   bool OpisPozycji, bool* BrakStop = nullptr);
+                                                   bool OpisPozycji, bool* BrakStop = nullptr,
+                                                   bool* Przerwano = nullptr);

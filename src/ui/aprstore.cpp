@@ -25,8 +25,10 @@
 #include <QMdiSubWindow>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -129,6 +131,28 @@ QWidget* frameOf(QObject* o)
     auto* w = static_cast<QWidget*>(o);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
     return w;
+}
+
+// A pane of a splitter is sized by its splitter, which undoes a plain resize:
+// the pane takes its size from its neighbour. False when w is no such pane.
+bool resizeSplitterPane(QWidget* w, int size, Qt::Orientation orientation)
+{
+    auto* splitter = qobject_cast<QSplitter*>(w->parentWidget());
+    if (!splitter || splitter->orientation() != orientation) return false;
+    const int i = splitter->indexOf(w);
+    if (i < 0 || splitter->count() < 2) return false;
+    QList<int> sizes = splitter->sizes();
+    const int other = i + 1 < sizes.size() ? i + 1 : i - 1;
+    const int pair = sizes[i] + sizes[other];
+    if (pair <= 0) {
+        // Not laid out yet: the splitter shares out its room in these proportions.
+        sizes[i] = std::max(0, size);
+    } else {
+        sizes[i] = std::clamp(size, 0, pair);
+        sizes[other] = pair - sizes[i];
+    }
+    splitter->setSizes(sizes);
+    return true;
 }
 
 void addInt(const QString& name, std::function<int(QWidget*)> get, std::function<void(QWidget*, int)> set)
@@ -442,10 +466,14 @@ std::vector<Handler>& handlers()
         [](QWidget* w, int v) { frameOf(w)->move(frameOf(w)->x(), v); });
     addInt(
         QStringLiteral("Width"), [](QWidget* w) { return frameOf(w)->width(); },
-        [](QWidget* w, int v) { frameOf(w)->resize(v, frameOf(w)->height()); });
+        [](QWidget* w, int v) {
+            if (!resizeSplitterPane(w, v, Qt::Horizontal)) frameOf(w)->resize(v, frameOf(w)->height());
+        });
     addInt(
         QStringLiteral("Height"), [](QWidget* w) { return frameOf(w)->height(); },
-        [](QWidget* w, int v) { frameOf(w)->resize(frameOf(w)->width(), v); });
+        [](QWidget* w, int v) {
+            if (!resizeSplitterPane(w, v, Qt::Vertical)) frameOf(w)->resize(frameOf(w)->width(), v);
+        });
     addInt(
         QStringLiteral("ClientWidth"), [](QWidget* w) { return w->width(); },
         [](QWidget* w, int v) { w->resize(v, w->height()); });

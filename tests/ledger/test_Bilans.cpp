@@ -3,6 +3,7 @@
 // invariant that assets equal liabilities when every account is assigned.
 #include "StatementsFixture.h"
 #include "ledger/DefBilans.h"
+#include "support/ProgressRecorder.h"
 
 #include <random>
 
@@ -43,6 +44,19 @@ TEST_F(StatementsTest, SmallYearSumsBySideWithTheResultAndTheOpeningBalance)
         ASSERT_TRUE(b->Rachunek()) << "kept for the electronic statement";
         EXPECT_EQ(b->Rachunek()->Kwoty(423), (TWynikFinansowy{-200, 500, 300}));
     }
+}
+
+TEST_F(StatementsTest, TheBalanceSheetSumsUnderItsProgressBoxOneStepPerAssignment)
+{
+    smallBook();
+    const qint64 assignments = count(rok(), QStringLiteral("select count(*) from R00002QZ"));
+    ProgressRecorder progress;
+    ASSERT_TRUE(bilans(okres()));
+    const ProgressRecorder::Box box = progress.box(QStringLiteral("Obliczanie Tabeli Bilansu"));
+    EXPECT_EQ(box.info, QStringLiteral("Sumowanie kwot sald"));
+    EXPECT_EQ(box.max, assignments);
+    EXPECT_EQ(box.steps.size(), assignments);
+    EXPECT_TRUE(box.finished);
 }
 
 TEST_F(StatementsTest, NoAssignmentsForTheVersionRefusesWithTheTwoLines)

@@ -11,6 +11,7 @@
 #include "patterns/windows/uZxAccountPatternListBr.h"
 #include "patterns/windows/uZxAccountPatternPositionEd.h"
 #include "patterns/windows/uZxAccountPatternRyczaltEd.h"
+#include "patterns/windows/uZxPatternLayoutFile.h"
 #include "patterns/windows/uZxPatternVatEd.h"
 #include "patterns/windows/uZxPatternWindowHelpers.h"
 #include "platform/db/Dataset.h"
@@ -18,6 +19,7 @@
 #include "platform/sys/Format.h"
 #include "platform/widgets/GridView.h"
 #include "plugins/ZxAPI.h"
+#include "plugins/ZxPropertyStore.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
@@ -26,6 +28,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -504,6 +507,52 @@ TEST_F(PatternWindowsTest, ListAddsAPatternAndRefusesItsCopyAsADuplicate)
                        "kodu dokumentu \"\"."));
     EXPECT_EQ(dialogs.messages()[1].request.caption, QStringLiteral("Informacja"));
     EXPECT_EQ(column(onDisk(file).get(), 2, "DESCRIPTION"), QStringList{QStringLiteral("Zakupy")});
+}
+
+// What the user made of the grids of the pattern list and the pattern editor
+// comes back the next time, from the ".dat" file beside the set's file.
+TEST_F(PatternWindowsTest, BothWindowsKeepTheirGridLayoutsInTheSetsDataFile)
+{
+    addPattern(set.get(), 1, QStringLiteral("Sprzedaż"));
+    ASSERT_EQ(set->SaveToFile(file, true), 0);
+    const QString data = dir.sub(QStringLiteral("wzorce.dat"));
+    const auto showList = [this] {
+        const ZxPtr<IZxView> view = Supports<IZxView>(ZxAPI->GetInterface(INT_ZX_ACCOUNT_PATTERN_LIST_VIEW));
+        view->ShowViewModal(ZxPtr<IUnknown>(static_cast<IUnknown*>(set.get())));
+    };
+    const QString splitter = QStringLiteral("\\root\\variables\\splitters\\splPozycje_size");
+    int patternsHeight = 0;
+    work<TZxAccountPatternListFrm>([&patternsHeight](TZxAccountPatternListFrm& w) {
+        w.cxGvMain->column(1)->setWidth(211);
+        w.cxGvDekrety->column(0)->setWidth(87);
+        w.splPozycje->setSizes({140, 260});
+        patternsHeight = w.splPozycje->sizes().value(0);
+        w.acnEdit->trigger();
+        w.acnClose->trigger();
+    });
+    work<TZxAccountPatternFrm>([](TZxAccountPatternFrm& w) {
+        w.cxGvVAT->column(0)->setWidth(93);
+        w.btnCancel->click();
+    });
+    showList();
+    ASSERT_TRUE(QFileInfo::exists(data));
+
+    ASSERT_GT(patternsHeight, 0);
+    work<TZxAccountPatternListFrm>([&](TZxAccountPatternListFrm& w) {
+        EXPECT_EQ(w.cxGvMain->column(1)->width(), 211);
+        EXPECT_EQ(w.cxGvDekrety->column(0)->width(), 87);
+        EXPECT_EQ(w.RSStorage->readInteger(splitter), patternsHeight) << "the splitter's place came back";
+        w.acnEdit->trigger();
+        w.acnClose->trigger();
+    });
+    work<TZxAccountPatternFrm>([](TZxAccountPatternFrm& w) {
+        EXPECT_EQ(w.cxGvVAT->column(0)->width(), 93);
+        w.btnCancel->click();
+    });
+    showList();
+
+    // A set without a folder in its name keeps no layout file.
+    EXPECT_TRUE(TZxPatternLayoutFile::FileName(newSet().get()).isEmpty());
 }
 
 TEST_F(PatternWindowsTest, ListDeletesAndImportAsksFirstAndKeepsTheReplacedFile)

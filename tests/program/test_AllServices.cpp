@@ -1,6 +1,7 @@
 // Start-up's services: after registerAllServices() every services:: struct is
 // walked slot by slot; a required slot called empty is a clear error.
 #include "program/AllServices.h"
+#include "services/Progress.h"
 #include "services/Services.h"
 
 #include <QStringList>
@@ -29,6 +30,7 @@ template <class F> void forEveryStruct(F&& f)
     f("exchange", services::exchange());
     f("transfers", services::transfers());
     f("settlementCommands", services::settlementCommands());
+    f("progress", services::progress());
 }
 
 TEST(AllServicesTest, StartUpFillsEveryRequiredSlot)
@@ -47,7 +49,8 @@ TEST(AllServicesTest, StartUpFillsEveryRequiredSlot)
         EXPECT_FALSE(empty.contains(name)) << name.toStdString();
     // The groups whose windows are all built are filled whole; the document
     // editor fills the load's progress box only while it loads.
-    for (const char* whole : {"ui.", "app.", "appWindows.", "documents.", "documentEditor.", "transfers."})
+    for (const char* whole :
+         {"ui.", "app.", "appWindows.", "documents.", "documentEditor.", "transfers.", "progress."})
         EXPECT_TRUE(empty.filter(QString::fromUtf8(whole)).isEmpty())
             << empty.filter(QString::fromUtf8(whole)).join(u',').toStdString();
 }

@@ -17,6 +17,7 @@
 #include "settlements/windows/SettlementsWindowServices.h"
 #include "settlements/windows/WiekowanieWindow.h"
 #include "support/PdfProbe.h"
+#include "support/ProgressRecorder.h"
 #include "support/TempDir.h"
 
 #include <QLineEdit>
@@ -143,6 +144,43 @@ TEST_F(StatementsTest, InterestOnOpenAmountsAndLatePayments)
     ComputeOdsetkiRozrach(rok(), stany, params, {{QDate(2024, 7, 1), 5.0}}, QLatin1Char('N'), false, false,
                           &brak);
     EXPECT_TRUE(brak);
+}
+
+TEST_F(StatementsTest, TheInterestStatementShowsItsProgressAndStopsWhenAsked)
+{
+    addKonto(QStringLiteral("201"), QStringLiteral("R"));
+    addKonto(QStringLiteral("201-1"), QStringLiteral("R"));
+    item(1, QStringLiteral("W"), QDate(2024, 6, 1), QDate(2024, 6, 10), 1500, 1000);
+    item(2, QStringLiteral("W"), QDate(2024, 6, 2), QDate(2024, 6, 10), 200, 200);
+    item(3, QStringLiteral("W"), QDate(2024, 6, 3), QDate(2024, 6, 10), 300, 300);
+    TOdsetkiRozrachParams params;
+    params.Strona = QLatin1Char('W');
+    params.DataObliczen = QDate(2024, 7, 5);
+    const QVector<TRozrachStan> stany = WczytajStany(rok(), {1, 2, 3}, QDate());
+
+    ProgressRecorder progress;
+    bool przerwano = false;
+    EXPECT_EQ(ComputeOdsetkiRozrach(rok(), stany, params, kStopy, QLatin1Char('N'), false, false, nullptr,
+                                    &przerwano)
+                  .size(),
+              3);
+    EXPECT_FALSE(przerwano);
+    ASSERT_EQ(progress.boxes().size(), 1);
+    const ProgressRecorder::Box box = progress.boxes().front();
+    EXPECT_EQ(box.caption, QStringLiteral("Generowanie zestawienia"));
+    EXPECT_EQ(box.max, 3);
+    EXPECT_TRUE(box.canCancel);
+    EXPECT_EQ(box.steps, (QStringList{QStringLiteral("Przeglądanie rozrachunku: 1 / 3"),
+                                      QStringLiteral("Przeglądanie rozrachunku: 2 / 3"),
+                                      QStringLiteral("Przeglądanie rozrachunku: 3 / 3")}));
+    EXPECT_TRUE(box.finished);
+
+    progress.stopAtStep = 2;
+    EXPECT_TRUE(ComputeOdsetkiRozrach(rok(), stany, params, kStopy, QLatin1Char('N'), false, false, nullptr,
+                                      &przerwano)
+                    .isEmpty());
+    EXPECT_TRUE(przerwano);
+    EXPECT_TRUE(progress.boxes().back().finished);
 }
 
 TEST_F(StatementsTest, AgeingPrintoutCarriesItsSums)

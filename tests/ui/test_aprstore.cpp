@@ -17,8 +17,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 
 // Outside the anonymous namespace: the store's default section is the class name.
 static const QString kLongText =
@@ -340,6 +342,47 @@ TEST_F(AutoPropertiesStoreTest, LoadedRestoresAndClosingSaves)
     EXPECT_EQ(sys::Ini(form.store->storeFile())
                   .readString(QStringLiteral("KONTRAHENCI"), QStringLiteral("edtFiltr.Text")),
               QStringLiteral("'na koniec'"));
+}
+
+} // namespace
+
+namespace {
+
+// A detail panel beside a list, a splitter between: the panel's width comes back
+// through the splitter, which would undo a plain resize.
+TEST_F(AutoPropertiesStoreTest, ADetailPanelInASplitterGetsItsStoredWidthBack)
+{
+    widgets::Form window;
+    window.setObjectName(QStringLiteral("frmPrzeglad"));
+    auto* splitter = new QSplitter(Qt::Horizontal, &window);
+    auto* lista = new QWidget(splitter);
+    lista->setObjectName(QStringLiteral("pnlLista"));
+    auto* szczegoly = new QWidget(splitter);
+    szczegoly->setObjectName(QStringLiteral("pnlSzczegoly"));
+    splitter->addWidget(lista);
+    splitter->addWidget(szczegoly);
+    (new QHBoxLayout(&window))->addWidget(splitter);
+    auto* store = new TAutoPropertiesStore(&window);
+    store->items().Add(szczegoly, {QStringLiteral("Width")});
+    store->setIniFileName(tmp.path() + QStringLiteral("/Przeglad.ini"));
+    store->setIniSection(QStringLiteral("PRZEGLAD"));
+    window.resize(600, 300);
+    window.show();
+    splitter->setSizes({400, 180});
+    const int kept = szczegoly->width();
+    ASSERT_GT(kept, 0);
+    store->SaveProperties();
+
+    splitter->setSizes({520, 60});
+    ASSERT_NE(szczegoly->width(), kept);
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    store->RestoreProperties();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splitter->sizes().value(1), kept) << "the splitter itself holds the panel's width";
+    EXPECT_EQ(szczegoly->width(), kept);
+    EXPECT_EQ(splitter->sizes().value(0) + splitter->sizes().value(1), total)
+        << "the list gives up what the panel takes";
+    window.hide();
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 #include "declarations/RodzajeDeklaracji.h"
 #include "declarations/jpk/JpkVat7Okresy.h"
 #include "declarations/windows/JpkVatWartosciPoczatkowe.h"
+#include "declarations/windows/ZoDeclarationSender.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/DBGridSel.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -47,6 +49,15 @@ TfrmBrJpkVAT7::TfrmBrJpkVAT7(QWidget* parent) : TfrmBrDeklaracjeMain(parent)
     // A part already sent prints with its UPO reference.
     disconnect(acnDruk, &QAction::triggered, this, nullptr);
     connect(acnDruk, &QAction::triggered, this, [this] { acnDrukJpkExecute(); });
+    dbgsDeklaracje->setColumns({{QStringLiteral("MIESIAC_ID"), QStringLiteral("OKRES"), 111},
+                                {QStringLiteral("ROK_ID"), QStringLiteral("ROK"), 74},
+                                {QStringLiteral("WPLATA"), QStringLiteral("KWOTA WPŁATY"), 140},
+                                {QStringLiteral("ZWROT"), QStringLiteral("KWOTA ZWROTU"), 130},
+                                {QStringLiteral("PRZENIESIENIE"), QStringLiteral("KWOTA PRZENIESIENIA"), 150},
+                                {QStringLiteral("STAN"), QStringLiteral("STAN WYSYŁKI"), 300},
+                                {QStringLiteral("REFID"), QStringLiteral("NR REFERENCYJNY"), 200}});
+    disconnect(acnEksportujEDeklaracjeDoPliku, &QAction::triggered, this, nullptr);
+    connect(acnEksportujEDeklaracjeDoPliku, &QAction::triggered, this, [this] { acnEksportujJpkExecute(); });
     dseMain->setDataSet(&qryListaDeklaracji);
     otworz();
 }
@@ -71,6 +82,9 @@ void TfrmBrJpkVAT7::otworz()
             else
                 Text = OkresTekstJpkV7(Field.asInt(), okres);
         };
+    for (const char* kwota : {"ZWROT", "PRZENIESIENIE", "WPLATA"})
+        if (db::Field* f = qryListaDeklaracji.findField(QLatin1String(kwota)))
+            f->setDisplayFormat(QStringLiteral("### ### ##0"));
     UpdateActions();
 }
 
@@ -203,6 +217,23 @@ void TfrmBrJpkVAT7::acnDrukJpkExecute()
         PrintWithUPO();
     else
         acnDrukExecute();
+}
+
+void TfrmBrJpkVAT7::acnEksportujJpkExecute()
+{
+    if (qryListaDeklaracji.isEmpty()) return;
+    if (qryListaDeklaracji.fieldByName(QStringLiteral("STAN")).asString().isEmpty()) {
+        ShowMessage(QStringLiteral("Wybrana deklaracja nie obsługuje tworzenia e-Deklaracji."));
+        return;
+    }
+    okresZaznaczonego();
+    const ZxPtr<IZxDaneEDeklaracji> dane = GetDaneEDeklaracji();
+    if (dane) GetSender().ExportToFile(dane.get());
+}
+
+bool TfrmBrJpkVAT7::EksportDoPlikuAvailable()
+{
+    return true;
 }
 
 void TfrmBrJpkVAT7::PrintDeklaracja(bool)

@@ -27,6 +27,9 @@ public:
     void acnEdycjaExecute();
     void acnUsunExecute();
     void acnDrukJpkExecute();
+    // The e-declaration data of the selected part written to a file.
+    void acnEksportujJpkExecute();
+    bool EksportDoPlikuAvailable() override;
 
 private:
     void otworz();

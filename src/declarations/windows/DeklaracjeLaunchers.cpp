@@ -13,6 +13,7 @@
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
+#include "ui/DBGridSel.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -41,6 +42,12 @@ TfrmBrDeklaracjeBrakFormularza::TfrmBrDeklaracjeBrakFormularza(const QString& Ca
     rows_->addField(QStringLiteral("MIESIAC_ID"), db::FieldType::Integer);
     rows_->addField(QStringLiteral("refid"), db::FieldType::String, 50);
     rows_->addField(QStringLiteral("STAN"), db::FieldType::String, 50);
+    dbgsDeklaracje->setColumns({{QStringLiteral("MIESIAC_ID"), QStringLiteral("OKRES")},
+                                {QStringLiteral("ROK_ID"), QStringLiteral("ROK")},
+                                {QStringLiteral("STAN"), QStringLiteral("STAN WYSYŁKI")},
+                                {QStringLiteral("refid"), QStringLiteral("NR REFERENCYJNY")},
+                                {QStringLiteral("ID"), QStringLiteral("ID"), 0, false},
+                                {QStringLiteral("WERSJA"), QStringLiteral("WERSJA"), 0, false}});
     dseMain->setDataSet(rows_.get());
     acnNowy->setEnabled(false); // nothing to make a declaration with
 }

@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "services/MessageBoxes.h"
+#include "ui/DBGridSel.h"
 #include "ui/prnPrev.h"
 
 #include <QAction>
@@ -60,6 +61,10 @@ TfrmBrDeklaracjeCIT::TfrmBrDeklaracjeCIT(QWidget* parent)
     qryCitO_->setName(QStringLiteral("qryCitO"));
     setObjectName(QStringLiteral("frmBrDeklaracjeCIT"));
     setWindowTitle(QStringLiteral("Deklaracje CIT-2"));
+    dbgsDeklaracje->setColumns({{QStringLiteral("ROK_ID"), QStringLiteral("ROK")},
+                                {QStringLiteral("MIESIAC_ID"), QStringLiteral("MIESIĄC")},
+                                {QStringLiteral("ZALICZKA"), QStringLiteral("KWOTA ZALICZKI")},
+                                {QStringLiteral("WERSJA"), QStringLiteral("WERSJA"), 0, false}});
     onNowy = [this] { acnNowyExecute(); };
     onEdycja = [this] { acnEdycjaExecute(); };
     onUsun = [this] { acnUsunExecute(); };

@@ -420,9 +420,10 @@ void TfrmBrDeklaracjeMain::refreshActions()
         a->setEnabled(rows);
     acnPrzelew->setEnabled(rows && PrzelewAvailable());
     const bool e = SupportsEDeklaracje();
-    for (QAction* a : {acnWyslijZCertyfikatem, acnWyslijZKwota, acnZweryfikuj, acnPobierzUPO,
-                       acnDrukujZNumeremUPO, acnEksportujEDeklaracjeDoPliku})
+    for (QAction* a :
+         {acnWyslijZCertyfikatem, acnWyslijZKwota, acnZweryfikuj, acnPobierzUPO, acnDrukujZNumeremUPO})
         a->setEnabled(rows && e);
+    acnEksportujEDeklaracjeDoPliku->setEnabled(rows && EksportDoPlikuAvailable());
     // Hidden, the button leaves its place to "&Zamknij" (the row's layout closes up).
     btnEdeklaracje->setVisible(e);
     btnEdeklaracje->setEnabled(e && rows);

@@ -88,6 +88,8 @@ public:
     virtual void PrintPrzelew(bool FinishNow);
     // True makes the e-declaration actions and the "e-Deklaracje" button available.
     virtual bool SupportsEDeklaracje();
+    // The export of the e-declaration data to a file is offered. Base: SupportsEDeklaracje.
+    virtual bool EksportDoPlikuAvailable() { return SupportsEDeklaracje(); }
     // Signs and sends the selected declaration; true when it was sent (Dane holds
     // the answer). Base: false. SendThroughSender is the usual way.
     virtual bool SendEDeklaracja(TDaneWysylki& Dane, bool Certyfikat);

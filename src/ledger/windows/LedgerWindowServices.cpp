@@ -6,6 +6,7 @@
 #include "ledger/windows/DefBilansWindows.h"
 #include "ledger/windows/DefF01.h"
 #include "ledger/windows/ESFWindows.h"
+#include "ledger/windows/WynikFinansowyKomenda.h"
 #include "ledger/windows/ZestF01.h"
 #include "ledger/windows/brDziennik.h"
 #include "ledger/windows/brObrDziennikiZest.h"
@@ -70,6 +71,7 @@ void registerLedgerWindowServices()
     shell.obrotyWybranych = [] { ShowObrotyWybranych(); };
     shell.obrotyMiesieczne = [] { ShowObrotyMiesieczne(); };
     shell.obrotyAnalityczne = [] { ShowObrotyAnalityczne(); };
+    shell.wynikFinansowy = [] { WynikFinansowy(); };
     ZestSaldWindow() = [](std::unique_ptr<TZestSald> zest) { return ShowZestSald(std::move(zest)); };
     TZestSald::SetProgressFactory([] { return std::make_unique<ZestSaldProgressBox>(); });
 

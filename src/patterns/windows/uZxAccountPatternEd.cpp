@@ -125,6 +125,10 @@ TZxAccountPatternFrm::TZxAccountPatternFrm(QWidget* parent) : TZxPatternEdBase(2
         rowTab(5, QStringLiteral("tbsKsiega"), QStringLiteral("Księga Podatkowa"), cxTvKsiegaPodatkowa);
     tbsRyczalt = rowTab(6, QStringLiteral("tbsRyczalt"), QStringLiteral("Ewidencja Przychodów"), cxtvRyczalt);
     tbsVAT = rowTab(4, QStringLiteral("tbsVAT"), QStringLiteral("Rejestry VAT"), cxGvVAT);
+    layout_.Add(cxGvDekrety, QStringLiteral("\\grid\\dekrety"));
+    layout_.Add(cxTvKsiegaPodatkowa, QStringLiteral("\\grid\\ksiega"));
+    layout_.Add(cxtvRyczalt, QStringLiteral("\\grid\\ryczalt"));
+    layout_.Add(cxGvVAT, QStringLiteral("\\grid\\vat"));
     cxGvDekrety->setDataSource(dseDekrety);
     cxTvKsiegaPodatkowa->setDataSource(dseKsiegaPodatkowa);
     cxtvRyczalt->setDataSource(dseRejestrPrzychodow);
@@ -323,6 +327,18 @@ bool TZxAccountPatternFrm::CheckPattern()
         return false;
     }
     return missing.isEmpty();
+}
+
+void TZxAccountPatternFrm::FormShow()
+{
+    TZxPatternEdBase::FormShow();
+    layout_.Load(pattern_.get());
+}
+
+void TZxAccountPatternFrm::FormClose(widgets::CloseAction& Action)
+{
+    layout_.Save(pattern_.get());
+    TZxPatternEdBase::FormClose(Action);
 }
 
 void TZxAccountPatternFrm::FormCloseQuery(bool& CanClose)

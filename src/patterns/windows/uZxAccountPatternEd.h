@@ -5,6 +5,7 @@
 #pragma once
 
 #include "patterns/windows/uZxPatternEdBase.h"
+#include "patterns/windows/uZxPatternLayoutFile.h"
 
 class QMenu;
 class QTabWidget;
@@ -68,7 +69,9 @@ public:
 
 protected:
     void Opening() override;
+    void FormShow() override;
     void FormCloseQuery(bool& CanClose) override;
+    void FormClose(widgets::CloseAction& Action) override;
 
 private:
     void rowAction(uint8_t kind, bool copy, bool add);
@@ -79,4 +82,5 @@ private:
     int confirmedType_ = 0;
     bool existed_ = false;
     QAction* actions_[4][4] = {};
+    TZxPatternLayoutFile layout_;
 };

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -81,7 +82,21 @@ TZxAccountPatternListFrm::TZxAccountPatternListFrm(QWidget* parent) : TfrmBrCxGr
         *tab.grid = grid;
     }
     pgcPozycje->setMinimumHeight(160);
-    dxlcMainLayout->insertWidget(dxlcMainLayout->indexOf(pnlGrid) + 1, pgcPozycje, 1);
+    // The patterns over their rows, the border between them kept with the layouts.
+    splPozycje = new QSplitter(Qt::Vertical, dxlcMain);
+    splPozycje->setObjectName(QStringLiteral("splPozycje"));
+    splPozycje->setProperty("Tag", 1);
+    splPozycje->setChildrenCollapsible(false);
+    layout_.AddValue(QStringLiteral("\\root\\variables\\splitters\\splPozycje_size"));
+    layout_.AddValue(QStringLiteral("\\root\\variables\\splitters\\splPozycje_state"));
+    layout_.Add(cxGvMain, QStringLiteral("\\grid_br\\gora"));
+    layout_.Add(cxGvDekrety, QStringLiteral("\\grid_br\\dekrety"));
+    layout_.Add(cxGvKsiega, QStringLiteral("\\grid_br\\ksiega"));
+    layout_.Add(cxGvRyczalt, QStringLiteral("\\grid_br\\ryczalt"));
+    layout_.Add(cxGvVAT, QStringLiteral("\\grid_br\\vat"));
+    dxlcMainLayout->insertWidget(dxlcMainLayout->indexOf(pnlGrid), splPozycje, 1);
+    splPozycje->addWidget(pnlGrid);
+    splPozycje->addWidget(pgcPozycje);
 
     acnEdit->setText(QStringLiteral("Edytuj"));
     acnAdd->setText(QStringLiteral("Dodaj"));
@@ -158,10 +173,19 @@ void TZxAccountPatternListFrm::UnbindData()
 
 void TZxAccountPatternListFrm::FormShow()
 {
+    // The splitter's stored place is in the window's store before the window restores it.
+    layout_.LoadValues(pattern_.get(), RSStorage);
     TfrmBrCxGrid::FormShow();
     QString fileName;
     if (pattern_) pattern_->GetFileName(fileName);
     lblPlikWzorcow->setText(fileName);
+    layout_.Load(pattern_.get());
+}
+
+void TZxAccountPatternListFrm::FormClose(widgets::CloseAction& Action)
+{
+    TfrmBrCxGrid::FormClose(Action);
+    layout_.Save(pattern_.get(), RSStorage);
 }
 
 void TZxAccountPatternListFrm::acnEditUpdate(QAction* Action)

@@ -7,10 +7,12 @@
 #pragma once
 
 #include "patterns/uZxAccountPatternIntf.h"
+#include "patterns/windows/uZxPatternLayoutFile.h"
 #include "ui/brCxGrid.h"
 
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class TZxButtonPopupMenu;
 namespace widgets {
@@ -26,6 +28,7 @@ public:
 
     QLabel* lblPlikWzorcow;
     QTabWidget* pgcPozycje;
+    QSplitter* splPozycje;
     widgets::GridView* cxGvDekrety;
     widgets::GridView* cxGvKsiega;
     widgets::GridView* cxGvRyczalt;
@@ -56,6 +59,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormClose(widgets::CloseAction& Action) override;
     void acnEditExecute() override;
     void acnAddExecute() override;
     void acnDeleteExecute() override;
@@ -66,4 +70,5 @@ private:
     void openEditor(bool copy, bool add);
 
     ZxPtr<IZxAccountPattern> pattern_;
+    TZxPatternLayoutFile layout_;
 };

@@ -212,17 +212,19 @@ void ShowRozrachOdsetki(const TRozrachKontekst& Kontekst)
     const bool waluta = Kontekst.Waluta && Kontekst.Filtr.TrybWalutowy();
     if (waluta) druk.Waluta = Kontekst.Filtr.Waluta.trimmed().toUpper();
     QList<TOdsetkiRozrachWiersz> rows;
-    bool brakStop = false;
+    bool brakStop = false, przerwano = false;
     try {
         const QList<TStopaOdsetek> stopy = ReadStopyOdsetek(DMF->dbFirm, druk.Params.IdTabeli);
         const bool opisPozycji = !Kontekst.Filtr.Konto.isEmpty() || Kontekst.Filtr.KontrahentId != -1;
-        rows = ComputeOdsetkiRozrach(DM->dbFirmRok,
-                                     WczytajStany(DM->dbFirmRok, Kontekst.Widoczne, Kontekst.NaDzien),
-                                     druk.Params, stopy, druk.Tryb, waluta, opisPozycji, &brakStop);
+        rows = ComputeOdsetkiRozrach(
+            DM->dbFirmRok, WczytajStany(DM->dbFirmRok, Kontekst.Widoczne, Kontekst.NaDzien), druk.Params,
+            stopy, druk.Tryb, waluta, opisPozycji, &brakStop, &przerwano);
     } catch (const std::exception& error) {
         widgets::reportDataError(error);
         return;
     }
+    // A stopped statement is discarded.
+    if (przerwano) return;
     if (brakStop)
         ShowInformation(
             QStringLiteral("W tabeli odsetek brakuje danych. Odsetki nie zostaną prawidłowo wyliczone."));

@@ -19,6 +19,7 @@ class QTimer;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class TAutoPropertiesStore;
 class TDBGridSel;
 class TZoFilterButton;
 
@@ -43,6 +44,8 @@ public:
     // ---- components -------------------------------------------------------------------
     widgets::DataSourceComponent* dseRozrach;
     TDBGridSel* dbgRozrach;
+    // The grid layout store (section "ROZRACHMDI"), made when the window is first shown.
+    TAutoPropertiesStore* apsRozrach = nullptr;
     TZoFilterButton* sbnFiltr;
     QToolButton* sbnDruk;
     QMenu* pumDruk;

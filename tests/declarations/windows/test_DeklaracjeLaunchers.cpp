@@ -4,9 +4,11 @@
 #include "OpenYearFixture.h"
 #include "declarations/windows/DeclarationsWindowServices.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/Services.h"
 #include "support/gui/DialogHandler.h"
+#include "ui/DBGridSel.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
@@ -110,6 +112,70 @@ TEST_F(Launchers, EveryMainWindowCommandOpensItsList)
         EXPECT_EQ(c.reference->windowTitle(), QString::fromUtf8(c.caption));
     }
     EXPECT_EQ(area.subWindowList().size(), 8);
+}
+
+// Every list titles its columns as the user reads them, never by the names of
+// the fields behind them.
+TEST_F(Launchers, EveryListTitlesItsColumnsNotWithFieldNames)
+{
+    registerDeclarationsWindowServices();
+    auto& d = services::declarations();
+    const struct
+    {
+        std::function<void()>& command;
+        QPointer<TfrmBrDeklaracjeMain>& reference;
+        QStringList titles; // empty: only the rule
+    } cases[] = {
+        {d.openCIT2,
+         frmBrDeklaracjeCIT,
+         {QStringLiteral("ROK"), QStringLiteral("MIESIĄC"), QStringLiteral("KWOTA ZALICZKI")}},
+        {d.openPIT5, frmDeklaracjePIT5, {}},
+        {d.openPIT5L, frmDeklaracjePIT5L, {}},
+        {d.openVAT7, frmBrDeklaracjeVAT, {}},
+        {d.openVATUE, frmBrDeklaracjeVATUE, {}},
+        {d.openVATUEK, frmBrDeklaracjeVATUEK, {}},
+        {d.openVAT27, frmBrDeklaracjeVAT27, {}},
+        {d.openJpkVAT7,
+         frmBrJpkVAT7,
+         {QStringLiteral("OKRES"), QStringLiteral("ROK"), QStringLiteral("KWOTA WPŁATY"),
+          QStringLiteral("KWOTA ZWROTU"), QStringLiteral("KWOTA PRZENIESIENIA"),
+          QStringLiteral("STAN WYSYŁKI"), QStringLiteral("NR REFERENCYJNY")}},
+    };
+    for (const auto& c : cases) {
+        c.command();
+        ASSERT_TRUE(c.reference);
+        SCOPED_TRACE(c.reference->windowTitle().toStdString());
+        const TDBGridSel* grid = c.reference->dbgsDeklaracje;
+        QStringList shown;
+        for (int col = 0; col < grid->datasetModel()->columnCount(QModelIndex()); ++col) {
+            if (grid->isColumnHidden(col)) continue;
+            const QString title = grid->datasetModel()->titleAt(col);
+            shown << title;
+            EXPECT_FALSE(title.contains(u'_')) << title.toStdString();
+            EXPECT_EQ(title, title.toUpper()) << title.toStdString();
+        }
+        EXPECT_FALSE(shown.isEmpty());
+        if (!c.titles.isEmpty()) {
+            EXPECT_EQ(shown, c.titles);
+        }
+    }
+}
+
+TEST_F(Launchers, TheJpkV7ListsExportSaysWhenThePartHasNoEDeclaration)
+{
+    db::Database* firm = db::Database::find(QStringLiteral("dbFirm"));
+    ASSERT_NE(firm, nullptr);
+    exec(*firm,
+         QStringLiteral("INSERT INTO DeklaracjeVat7Mv21Vat7Kv15 (ID, ROK_ID, MIESIAC_ID, OKRES) VALUES "
+                        "(1, 2024, 3, 'M')"));
+    registerDeclarationsWindowServices();
+    services::declarations().openJpkVAT7();
+    ASSERT_TRUE(frmBrJpkVAT7);
+    QAction* eksport = frmBrJpkVAT7->acnEksportujEDeklaracjeDoPliku;
+    EXPECT_TRUE(eksport->isEnabled()) << "offered although the parts are not sent from here";
+    dialogs.answer(mrOk);
+    eksport->trigger();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Wybrana deklaracja nie obsługuje tworzenia e-Deklaracji.")});
 }
 
 TEST_F(Launchers, ABuiltListComesFromItsSlotBoundToTheSharedDatasets)

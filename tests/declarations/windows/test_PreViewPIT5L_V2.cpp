@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/Services.h"
+#include "support/ProgressRecorder.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 
@@ -113,6 +114,17 @@ TEST_F(FormularzPIT5L, TypedRecomputedSavedCarriedAndReopened)
     dialogs.answer(mrOk);
     EXPECT_FALSE(EditDeklaracjaPIT5L(2024, 3, 1, false, 3));
     EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Nie znaleziono deklaracji."));
+}
+
+TEST_F(FormularzPIT5L, ANewDeclarationReadsItsSourcesUnderTheProgressBox)
+{
+    zotest::ProgressRecorder progress;
+    dialogs.answerDialog([](QDialog& d) { zotest::click(static_cast<TfrmPreViewPIT5L_V2&>(d).btnAnuluj); });
+    EXPECT_FALSE(EditDeklaracjaPIT5L(2024, 1, 1, true, 3));
+    const auto box = progress.box(QStringLiteral("PIT-5L"));
+    EXPECT_EQ(box.info, QStringLiteral("Trwa obliczanie..."));
+    EXPECT_GE(box.steps.size(), 1) << "a step per source";
+    EXPECT_TRUE(box.finished);
 }
 
 TEST_F(FormularzPIT5L, EditionsRoundTheAdvanceAndNameTheirCaptions)

@@ -10,6 +10,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "services/Services.h"
+#include "support/ProgressRecorder.h"
 #include "support/gui/DialogHandler.h"
 #include "support/gui/GuiInput.h"
 
@@ -75,6 +76,21 @@ TEST_F(FormularzPIT5, MonthAfterMonthSavedAndReopened)
     });
     EXPECT_FALSE(EditDeklaracjaPIT5(2024, 1, 1, false, false));
     EXPECT_EQ(stored(1), QStringLiteral("01 - 2024|10000.0|6000.0|0.0|1080.0|1080.0"));
+}
+
+TEST_F(FormularzPIT5, ANewDeclarationReadsItsSourcesUnderTheTwoProgressBoxes)
+{
+    zotest::ProgressRecorder progress;
+    dialogs.answerDialog([](QDialog& d) { zotest::click(static_cast<TfrmPreViewPIT5_V15&>(d).btnAnuluj); });
+    EXPECT_FALSE(EditDeklaracjaPIT5(2024, 1, 1, true, false));
+    const auto obliczanie = progress.box(QStringLiteral("PIT-5"));
+    EXPECT_EQ(obliczanie.info, QStringLiteral("Trwa obliczanie..."));
+    EXPECT_TRUE(obliczanie.finished);
+    const auto zrodla = progress.box(QStringLiteral("Przeliczanie deklaracji PIT-5"));
+    EXPECT_EQ(zrodla.info, QStringLiteral("Proszę czekać..."));
+    EXPECT_GE(zrodla.steps.size(), 1) << "a step per source";
+    EXPECT_EQ(zrodla.steps.size(), zrodla.max);
+    EXPECT_TRUE(zrodla.finished);
 }
 
 TEST_F(FormularzPIT5, MissingStoredDeclarationIsSaid)

@@ -14,11 +14,14 @@
 #include "settlements/windows/brRozrachWybor.h"
 #include "settlements/windows/repRozrach.h"
 #include "support/PdfProbe.h"
+#include "support/ProgressRecorder.h"
 #include "support/TempDir.h"
 #include "ui/DBGridSel.h"
 #include "ui/FloatEdit.h"
+#include "ui/aprstore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,7 +116,13 @@ TEST_F(FrmRozrachTest, EditingAnItemWritesItsGroupInOneGo)
         e.btnNowy->click();
         e.btnOK->click();
     });
+    zotest::ProgressRecorder progress;
     w.Edytuj();
+    // The group is written back under its progress box, a step per item.
+    const auto box = progress.box(QStringLiteral("Uaktualnianie widoku rozrachunków"));
+    EXPECT_EQ(box.max, 2) << "the item and its new partner";
+    EXPECT_EQ(box.steps.size(), box.max);
+    EXPECT_TRUE(box.finished);
     EXPECT_EQ(value(rok(), QStringLiteral("select OPIS from R00020QZ where ID = ?"), {faktura}).toString(),
               QStringLiteral("zmieniony"));
     EXPECT_EQ(rows(QStringLiteral("R00021QZ"), QStringLiteral("IDWN = ? and IDMA = ?"), {faktura, wplata}),
@@ -125,6 +134,25 @@ TEST_F(FrmRozrachTest, EditingAnItemWritesItsGroupInOneGo)
         value(rok(), QStringLiteral("select KWOTAROZL from R00020QZ where ID = ?"), {wplata}).toDouble(), 0);
     expectOpenAmountsInTables();
     EXPECT_EQ(cell(w, faktura, "CALCROZL"), QStringLiteral("200,00"));
+}
+
+TEST_F(FrmRozrachTest, TheGridKeepsTheUsersColumnWidthsBetweenOpenings)
+{
+    item(QStringLiteral("W"), QStringLiteral("201"), 10, QDate(2024, 3, 1));
+    TfrmRozrach& w = open();
+    ASSERT_NE(w.apsRozrach, nullptr);
+    EXPECT_EQ(w.apsRozrach->iniSection(), QStringLiteral("ROZRACHMDI"));
+    const int column = w.dbgRozrach->datasetModel()->columnOfField(QStringLiteral("KONTO"));
+    ASSERT_GE(column, 0);
+    const int width = w.dbgRozrach->columnWidth(column) + 37;
+    w.dbgRozrach->setColumnWidth(column, width);
+    w.close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(frmRozrach);
+
+    TfrmRozrach& again = open();
+    EXPECT_EQ(again.dbgRozrach->columnWidth(column), width);
 }
 
 TEST_F(FrmRozrachTest, TheDocumentPanelShowsTheItemsDocument)
