@@ -23,6 +23,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,17 @@ public:
     bool Save(services::Findings& F, const services::Answers& A = {});
     // Rows in edit go back to what is stored.
     void Cancel();
+
+    // Deletes the declaration of the period from every table of the kind in one
+    // transaction. Refuses (false, nothing deleted) any period but the newest;
+    // the newest is read inside the transaction, so a period another workstation
+    // added meanwhile is not bypassed. By default the descriptor's tables, by
+    // ROK_ID and MIESIAC_ID.
+    virtual bool DeleteNewest();
+
+    // Called inside the save's transaction after the rows are posted (the form
+    // window saves its attachments there): a throw undoes the whole save.
+    std::function<void()> OnSaveInTransaction;
 
     // The user agreed to turn a sent declaration into a correction.
     void SetKorekta(bool On) { korekta_ = On; }
