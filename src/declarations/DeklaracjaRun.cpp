@@ -70,6 +70,12 @@ QString TDeklaracjaRun::Poz(int N)
     return QStringLiteral("POZ_%1").arg(N);
 }
 
+db::Field* TDeklaracjaRun::Pole(const QString& Wielkosc)
+{
+    const auto it = edycja_.Pola.constFind(Wielkosc);
+    return it == edycja_.Pola.constEnd() ? nullptr : Deklaracja().findField(*it);
+}
+
 db::Database& TDeklaracjaRun::Baza() const
 {
     db::Database* d = db::Database::find(edycja_.Baza);

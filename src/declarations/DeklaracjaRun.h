@@ -17,6 +17,7 @@
 #include "plugins/ZxUnknown.h"
 #include "services/Findings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,7 @@
 namespace db {
 class Database;
 class Dataset;
+class Field;
 class Table;
 } // namespace db
 
@@ -45,6 +47,9 @@ struct TEdycjaDeklaracji
     QStringList Zalaczniki;  // annex tables holding one row per declaration row
     QString Klucz;           // the key fields of a row, ";"-joined
     QString PolePrefix;      // the dataset prefix of the PDF form's fields ("POZ_" for older tables)
+    // The edition's boxes of named quantities ("DoWplaty" → "P51"): a kind's
+    // computation names what it fills, each edition says where it goes.
+    QHash<QString, QString> Pola;
 };
 
 // The descriptor of a kind of the kind table in the firm location; a kind
@@ -124,6 +129,10 @@ public:
 
     // The descriptor's location; throws db::Error when it is not open.
     db::Database& Baza() const;
+
+    // The field of the declaration row holding a named quantity of the edition
+    // (Pola); nullptr when the edition has no box for it.
+    db::Field* Pole(const QString& Wielkosc);
 
     // "POZ_n"
     static QString Poz(int N);
