@@ -214,3 +214,8 @@ void TCit2Run::BeforeSave()
     for (int n : {45, 47, 48, 49})
         if (d.fieldByName(Poz(n)).isNull()) d.fieldByName(Poz(n)).setAsInt(0);
 }
+
+bool TCit2Run::DeleteNewest()
+{
+    return Cit2DeleteDeklaracja(Baza(), Rok(), Miesiac());
+}

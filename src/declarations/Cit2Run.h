@@ -32,6 +32,8 @@ public:
     void RecalculateSums(services::Findings& F) override { Compute(false, false, true, F); }
     // The unusual period's question (key "okres").
     void Check(services::Findings& F) override;
+    // Every CIT-2 table of every version and its annexes (Cit2DeleteDeklaracja).
+    bool DeleteNewest() override;
 
     db::Table& Cit2() { return Deklaracja(); }
     db::Table& CitO() { return Zalacznik(0); }

@@ -70,6 +70,12 @@ QString TDeklaracjaRun::Poz(int N)
     return QStringLiteral("POZ_%1").arg(N);
 }
 
+db::Field* TDeklaracjaRun::Pole(const QString& Wielkosc)
+{
+    const auto it = edycja_.Pola.constFind(Wielkosc);
+    return it == edycja_.Pola.constEnd() ? nullptr : Deklaracja().findField(*it);
+}
+
 db::Database& TDeklaracjaRun::Baza() const
 {
     db::Database* d = db::Database::find(edycja_.Baza);
@@ -182,12 +188,34 @@ bool TDeklaracjaRun::Save(services::Findings& F, const services::Answers& A)
         }
         for (auto& t : tabele_)
             if (inEdit(*t)) t->post();
+        if (OnSaveInTransaction) OnSaveInTransaction();
         tx.commit();
     } catch (const db::Error& e) {
         F << services::Finding::error(QStringLiteral("zapis"), e.message(), services::MessageIcon::Error);
         return false;
     }
     korekta_ = false;
+    return true;
+}
+
+bool TDeklaracjaRun::DeleteNewest()
+{
+    QStringList tables{edycja_.Tabela};
+    tables << edycja_.Zalaczniki;
+    db::Database& baza = Baza();
+    db::Transaction tx(baza);
+    {
+        db::Statement st(baza.connection(),
+                         QStringLiteral("SELECT MAX(ROK_ID * 12 + MIESIAC_ID) FROM ") + edycja_.Tabela);
+        if (!st.step() || st.isNull(0) || st.int64(0) != rok_ * 12 + miesiac_) return false;
+    }
+    for (const QString& t : tables) {
+        db::Statement st(baza.connection(), QStringLiteral("DELETE FROM ") + t +
+                                                QStringLiteral(" WHERE ROK_ID = ? AND MIESIAC_ID = ?"));
+        st.bindAll({rok_, miesiac_});
+        st.exec();
+    }
+    tx.commit();
     return true;
 }
 

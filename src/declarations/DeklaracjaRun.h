@@ -17,18 +17,21 @@
 #include "plugins/ZxUnknown.h"
 #include "services/Findings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace db {
 class Database;
 class Dataset;
+class Field;
 class Table;
 } // namespace db
 
@@ -44,6 +47,9 @@ struct TEdycjaDeklaracji
     QStringList Zalaczniki;  // annex tables holding one row per declaration row
     QString Klucz;           // the key fields of a row, ";"-joined
     QString PolePrefix;      // the dataset prefix of the PDF form's fields ("POZ_" for older tables)
+    // The edition's boxes of named quantities ("DoWplaty" → "P51"): a kind's
+    // computation names what it fills, each edition says where it goes.
+    QHash<QString, QString> Pola;
 };
 
 // The descriptor of a kind of the kind table in the firm location; a kind
@@ -95,6 +101,17 @@ public:
     // Rows in edit go back to what is stored.
     void Cancel();
 
+    // Deletes the declaration of the period from every table of the kind in one
+    // transaction. Refuses (false, nothing deleted) any period but the newest;
+    // the newest is read inside the transaction, so a period another workstation
+    // added meanwhile is not bypassed. By default the descriptor's tables, by
+    // ROK_ID and MIESIAC_ID.
+    virtual bool DeleteNewest();
+
+    // Called inside the save's transaction after the rows are posted (the form
+    // window saves its attachments there): a throw undoes the whole save.
+    std::function<void()> OnSaveInTransaction;
+
     // The user agreed to turn a sent declaration into a correction.
     void SetKorekta(bool On) { korekta_ = On; }
     bool Korekta() const { return korekta_; }
@@ -112,6 +129,10 @@ public:
 
     // The descriptor's location; throws db::Error when it is not open.
     db::Database& Baza() const;
+
+    // The field of the declaration row holding a named quantity of the edition
+    // (Pola); nullptr when the edition has no box for it.
+    db::Field* Pole(const QString& Wielkosc);
 
     // "POZ_n"
     static QString Poz(int N);

@@ -155,6 +155,11 @@ bool TPitRun::ComputeFromBooks(services::Findings& F)
     return true;
 }
 
+bool TPitRun::DeleteNewest()
+{
+    return PitDeleteDeklaracja(Baza(), rodzaj_.Deklaracja == 1, owner_, Rok(), Miesiac());
+}
+
 void TPitRun::BeforeSave()
 {
     db::Field& zero = Pit().fieldByName(Poz(rodzaj_.PozZero));

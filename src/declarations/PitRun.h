@@ -50,6 +50,8 @@ public:
     bool Stored();
 
     virtual void FillHeaderAndSources() = 0;
+    // The owner's newest declaration of the kind with its annex (PitDeleteDeklaracja).
+    bool DeleteNewest() override;
     // "&Przelicz": the corrections are dropped, the header and sources read
     // again, then the positions derived.
     bool ComputeFromBooks(services::Findings& F) override;

@@ -18,6 +18,7 @@ class TWierszeRun : public TDeklaracjaRun
 {
 public:
     explicit TWierszeRun(std::uint8_t rodzaj = 36) : TDeklaracjaRun(EdycjaDeklaracji(rodzaj)) {}
+    explicit TWierszeRun(TEdycjaDeklaracji e) : TDeklaracjaRun(std::move(e)) {}
     bool ComputeFromBooks(services::Findings&) override { return true; }
     void RecalculateSums(services::Findings&) override {}
 };
@@ -146,4 +147,51 @@ TEST_F(DeklaracjaRun, OnlyTheNewestJpkPartIsDeletedWithItsFilesUnlinked)
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, Id_deklaracji, Wersja_deklaracji FROM plikiJPK ORDER BY Id")),
               (QStringList{QStringLiteral("7|-1|-1"), QStringLiteral("8|1|21")}));
     EXPECT_FALSE(JpkV7WPliku(*firm, 2));
+}
+
+TEST_F(DeklaracjaRun, DeleteNewestRefusesAnOlderPeriod)
+{
+    add(1, 2024, 1, StanEDeklaracji::Niewyslana, QVariant());
+    add(2, 2024, 2, StanEDeklaracji::Niewyslana, QVariant());
+    TWierszeRun run;
+    run.SetOkres(2024, 1);
+    EXPECT_FALSE(run.DeleteNewest());
+    run.SetOkres(2024, 2);
+    EXPECT_TRUE(run.DeleteNewest());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1").arg(tabela)), QStringList{QStringLiteral("1")});
+}
+
+// What the window saves with the rows (its attachments) shares their
+// transaction: its failure leaves the stored row as it was.
+TEST_F(DeklaracjaRun, AFailureOfWhatIsSavedWithTheRowsUndoesThem)
+{
+    add(1, 2024, 1, StanEDeklaracji::Niewyslana, QVariant());
+    TWierszeRun run;
+    run.SetOkres(2024, 1);
+    services::Findings f;
+    ASSERT_TRUE(run.Load(f));
+    run.Deklaracja().fieldByName(QStringLiteral("P51")).setAsDouble(99);
+    run.OnSaveInTransaction = [] { throw db::Error(QStringLiteral("Załączniki nie zostały zapisane.")); };
+    EXPECT_FALSE(run.Save(f));
+    EXPECT_EQ(f.texts().last(), QStringLiteral("Załączniki nie zostały zapisane."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT P51 FROM %1").arg(tabela)), QStringList{QStringLiteral("10")});
+}
+
+// A computation fills named quantities; the edition's map says which box holds each.
+TEST_F(DeklaracjaRun, ANamedQuantityGoesToTheEditionsBox)
+{
+    add(1, 2024, 1, StanEDeklaracji::Niewyslana, QVariant());
+    TEdycjaDeklaracji e = EdycjaDeklaracji(36);
+    e.Pola = {{QStringLiteral("DoWplaty"), QStringLiteral("P51")},
+              {QStringLiteral("Brak"), QStringLiteral("P9999")}};
+    TWierszeRun run(e);
+    run.SetOkres(2024, 1);
+    services::Findings f;
+    ASSERT_TRUE(run.Load(f));
+    ASSERT_NE(run.Pole(QStringLiteral("DoWplaty")), nullptr);
+    run.Pole(QStringLiteral("DoWplaty"))->setAsDouble(321);
+    EXPECT_EQ(run.Pole(QStringLiteral("Brak")), nullptr);
+    EXPECT_EQ(run.Pole(QStringLiteral("Nieznana")), nullptr);
+    ASSERT_TRUE(run.Save(f));
+    EXPECT_EQ(rows(QStringLiteral("SELECT P51 FROM %1").arg(tabela)), QStringList{QStringLiteral("321")});
 }

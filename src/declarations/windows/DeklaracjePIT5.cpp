@@ -8,6 +8,7 @@
 #include "app/windows/WindowRoutines.h"
 #include "declarations/Pit5Deklaracja.h"
 #include "declarations/Pit5LDeklaracja.h"
+#include "declarations/PitRun.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -267,7 +268,14 @@ void TfrmDeklaracjePIT5::acnUsunExecute()
                 // The newest whatever row is selected; the delete checks it again in its transaction.
                 ds->first();
                 try {
-                    PitDeleteDeklaracja(DMG->dbGlobal, pit5L_, ownerId(), GetRokId(), GetMiesiacId());
+                    std::unique_ptr<TPitRun> run;
+                    if (pit5L_)
+                        run = std::make_unique<TPit5LRun>();
+                    else
+                        run = std::make_unique<TPit5Run>();
+                    run->SetOwner(ownerId());
+                    run->SetOkres(GetRokId(), GetMiesiacId());
+                    run->DeleteNewest();
                 } catch (const db::Error& e) {
                     ShowError(e.message());
                 }

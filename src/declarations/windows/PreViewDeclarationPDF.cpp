@@ -103,6 +103,13 @@ bool SaveDeklaracjaRun(TDeklaracjaRun& Run)
 void TfrmPreViewDeclarationPDF::SetRun(std::unique_ptr<TDeklaracjaRun> Run)
 {
     run_ = std::move(Run);
+    if (!run_) return;
+    // The attachments are saved in the run's transaction, with the declaration row.
+    run_->OnSaveInTransaction = [this] {
+        db::Dataset* ds = GetDeklaracjaDataSet();
+        if (!IsJpk() && ds && ds->findField(QStringLiteral("ID")))
+            SaveZalaczniki(ds->fieldByName(QStringLiteral("ID")).asInt());
+    };
 }
 
 void TfrmPreViewDeclarationPDF::RecalculateSums()
@@ -357,8 +364,6 @@ bool TfrmPreViewDeclarationPDF::CloseQuery()
         BeforeSave();
         run_->SetKorekta(korektaWystawiona_);
         if (!SaveDeklaracjaRun(*run_)) return false;
-        if (!IsJpk() && ds && ds->findField(QStringLiteral("ID")))
-            SaveZalaczniki(ds->fieldByName(QStringLiteral("ID")).asInt());
     } else if (modalResult() == mrOk && templateOk_) {
         BeforeSave();
         if (ds && ds->isActive() && ds->state() != db::Dataset::State::Browse) ds->post();

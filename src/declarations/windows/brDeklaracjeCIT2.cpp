@@ -8,6 +8,7 @@
 #include "app/ZoUser.h"
 #include "app/windows/WindowRoutines.h"
 #include "declarations/Cit2Deklaracja.h"
+#include "declarations/Cit2Run.h"
 #include "declarations/ZrodloZKsiag.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "platform/db/Dataset.h"
@@ -190,8 +191,9 @@ void TfrmBrDeklaracjeCIT::acnUsunExecute()
         return;
     try {
         // The newest is checked again inside the delete's transaction.
-        if (!Cit2DeleteDeklaracja(DM->dbFirmRok, rok, mies))
-            ShowInformation(QStringLiteral("Można usuwać tylko ostatnią deklarację!"));
+        TCit2Run run;
+        run.SetOkres(rok, mies);
+        if (!run.DeleteNewest()) ShowInformation(QStringLiteral("Można usuwać tylko ostatnią deklarację!"));
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

@@ -134,3 +134,27 @@ TEST_F(GoldenPit5, TheFieldSetsOfTheSecondMonth)
     ASSERT_TRUE(dane);
     zotest::expectGolden(QStringLiteral("declarations/golden/pit5-2024-02.txt"), dump(*dane));
 }
+
+// The unusual period is a question of the save: unanswered it stops the save,
+// answered Yes the rows are written.
+TEST_F(GoldenCit2, AnUnusualPeriodIsAQuestionOfTheSave)
+{
+    TCit2Run run;
+    run.SetOkres(2024, 7);
+    services::Findings f;
+    ASSERT_TRUE(run.Open(true, f));
+    run.Cit2().fieldByName(QStringLiteral("POZ_5")).setAsDate(QDate(2024, 7, 15));
+    ASSERT_TRUE(run.Compute(true, false, true, f));
+    services::Findings asked;
+    EXPECT_FALSE(run.Save(asked));
+    ASSERT_NE(asked.stop(), nullptr);
+    EXPECT_EQ(asked.stop()->kind, services::FindingKind::Question);
+    EXPECT_TRUE(asked.stop()->text.startsWith(
+        QStringLiteral("Deklaracja została sporządzona za niestandardowy okres.")));
+    EXPECT_EQ(value(year(), QStringLiteral("select count(*) from R00041QZ")).toInt(), 0);
+    services::Answers yes;
+    yes.set(QStringLiteral("okres"), services::Answer::Yes);
+    services::Findings saved;
+    ASSERT_TRUE(run.Save(saved, yes));
+    EXPECT_EQ(value(year(), QStringLiteral("select count(*) from R00040QZ where MIESIAC_ID = 7")).toInt(), 1);
+}
