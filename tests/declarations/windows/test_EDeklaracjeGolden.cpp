@@ -3,8 +3,13 @@
 // kept in tests/declarations/golden (ZO_UPDATE_GOLDEN=1 rewrites it for review).
 #include "PitFormFixture.h"
 #include "app/DMGServer.h"
+#include "app/ZoFirm.h"
 #include "declarations/Cit2Run.h"
 #include "declarations/PitRun.h"
+#include "declarations/efiling/EDeklaracja.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "platform/xml/Document.h"
 #include "support/Golden.h"
 
 #include <QDate>
@@ -133,6 +138,49 @@ TEST_F(GoldenPit5, TheFieldSetsOfTheSecondMonth)
     ZxPtr<IZxDaneEDeklaracji> dane = stored.BuildDaneEDeklaracji();
     ASSERT_TRUE(dane);
     zotest::expectGolden(QStringLiteral("declarations/golden/pit5-2024-02.txt"), dump(*dane));
+}
+
+// The e-filing library takes the stored declaration as it stands: its checks
+// pass and every amount of the form reaches the file as the form holds it.
+TEST_F(GoldenCit2, TheEFilingLibraryWritesTheStoredDeclarationWithTheFormsAmounts)
+{
+    ASSERT_TRUE(ZoFirm);
+    ZoFirm->NIP = QStringLiteral("123-456-32-18");
+    for (int miesiac : {7, 8}) {
+        TCit2Run run;
+        run.SetOkres(2024, miesiac);
+        services::Findings f;
+        ASSERT_TRUE(run.Open(true, f));
+        ASSERT_TRUE(run.ComputeFromBooks(f)) << f.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(run.Save(f)) << f.texts().join(u'\n').toStdString();
+    }
+    TCit2Run stored;
+    stored.SetOkres(2024, 8);
+    services::Findings f;
+    ASSERT_TRUE(stored.Locate(f));
+    ZxPtr<IZxDaneEDeklaracji> dane = stored.BuildDaneEDeklaracji();
+    ASSERT_TRUE(dane);
+    const QVector<TZestawEDeklaracji> zestawy = CzytajZestawy(*dane);
+    EXPECT_TRUE(SprawdzEDeklaracje(zestawy).isEmpty())
+        << SprawdzEDeklaracje(zestawy).join(u' ').toStdString();
+    const xml::Document doc = xml::Document::parse(EDeklaracjaXml(zestawy));
+    const auto dziecko = [](const xml::Node& n, const QString& nazwa) {
+        for (xml::Node c = n.firstChild(); c; c = c.nextSibling())
+            if (c.isElement() && c.name() == nazwa) return c;
+        return xml::Node();
+    };
+    const xml::Node pozycje = dziecko(doc.documentElement(), QStringLiteral("PozycjeSzczegolowe"));
+    ASSERT_TRUE(pozycje);
+    db::Table& d = stored.Deklaracja();
+    int kwoty = 0;
+    for (int n = 19; n <= 52; ++n) {
+        db::Field* pole = d.findField(TDeklaracjaRun::Poz(n));
+        if (!pole || pole->isNull() || pole->type() != db::FieldType::Float) continue;
+        const QString w = dziecko(pozycje, QStringLiteral("P_%1").arg(n)).text();
+        EXPECT_DOUBLE_EQ(w.toDouble(), pole->asDouble()) << "P_" << n;
+        ++kwoty;
+    }
+    EXPECT_GT(kwoty, 10);
 }
 
 // The unusual period is a question of the save: unanswered it stops the save,
