@@ -1,9 +1,9 @@
 // The PIT-5 recalculation; see Pit5Deklaracja.h.
 #include "declarations/Pit5Deklaracja.h"
 
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
 // The VAT register data source of JPK files.
 #include "declarations/jpk/ZoJPKDaneEVAT.h"
 
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "declarations/ZoLataObrotowe.h"
 #include "declarations/jpk/JpkTeksty.h"
@@ -9,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Rounding.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,6 @@
 
 #include "accounts/DMKonta.h"
 #include "app/DMGServer.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/windows/WindowRoutines.h"
 #include "declarations/Pit5Deklaracja.h"
@@ -13,6 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
