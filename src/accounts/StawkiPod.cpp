@@ -2,10 +2,10 @@
 #include "accounts/StawkiPod.h"
 
 #include "accounts/Kartoteki.h"
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/sys/Rounding.h"
 
 namespace {
 

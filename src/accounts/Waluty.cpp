@@ -4,6 +4,8 @@
 #include "accounts/Kartoteki.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Sqlite.h"
+#include "platform/db/Types.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -110,4 +112,16 @@ QList<QDate> DniKursow(db::Database& Global, int IdRodzaj)
     }
     q.close();
     return days;
+}
+
+QDate OstatniDzienKursu(db::Database& Global, const QString& KodWaluty, const QDate& Dzien)
+{
+    if (!Global.isOpen()) Global.open();
+    db::Statement st(
+        Global.connection(),
+        QStringLiteral("select max(A.DATA) from D00006QZ A join D00007QZ B on (A.IDRODZAJ = B.ID) "
+                       "where B.AKT = 'T' and A.DATA <= ? and A.KODWALUTY = ?"));
+    st.bindAll({db::dateToStorage(Dzien), KodWaluty});
+    if (!st.step() || st.isNull(0)) return {};
+    return db::dateTimeFromStorage(st.text(0)).date();
 }

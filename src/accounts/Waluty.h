@@ -33,3 +33,7 @@ bool RodzajKursuUzywany(db::Database& Global, int Id);
 bool KursZajety(db::Database& Global, const QDate& Dzien, const QString& KodWaluty, int IdRodzaj, int Id);
 // The days that have rates of the kind, newest first.
 QList<QDate> DniKursow(db::Database& Global, int IdRodzaj);
+// The day of the latest rate of KodWaluty, of an active rate kind (AKT = 'T'),
+// on or before Dzien (its start): where the rate chooser opens. Invalid when
+// there is none.
+QDate OstatniDzienKursu(db::Database& Global, const QString& KodWaluty, const QDate& Dzien);

@@ -4,6 +4,9 @@
 #include "accounts/Kartoteki.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Sqlite.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -97,4 +100,49 @@ QString UsunZnacznik(db::Database& Rok, int IdZnacznika)
     execBound(Rok, QStringLiteral("delete from R00043QZ where ID = :P1"), IdZnacznika);
     tx.commit();
     return {};
+}
+
+namespace {
+
+QList<TZnacznik> readZnaczniki(db::Statement& st)
+{
+    QList<TZnacznik> out;
+    while (st.step())
+        out.append({int(st.int64(0)), st.text(1), st.text(2)});
+    return out;
+}
+
+} // namespace
+
+QList<TZnacznik> WszystkieZnaczniki(db::Database& Rok)
+{
+    db::Statement st(
+        Rok.connection(),
+        QStringLiteral("SELECT ID, NAZWA, OPIS FROM R00043QZ ORDER BY NAZWA COLLATE POLISH, ID"));
+    return readZnaczniki(st);
+}
+
+QList<TZnacznik> ZnacznikiKontrahentow(db::Database& Rok, const QList<int>& IdKontrahentow)
+{
+    QList<qint64> grupy;
+    for (int id : IdKontrahentow) {
+        db::Statement st(Rok.connection(), QStringLiteral("SELECT ID_GRUPY FROM R00015QZ WHERE ID = ?"));
+        st.bind(1, id);
+        if (st.step() && !st.isNull(0) && st.int64(0) > 0 && !grupy.contains(st.int64(0)))
+            grupy.append(st.int64(0));
+    }
+    QString sql = QStringLiteral("SELECT z.ID, z.NAZWA, z.OPIS FROM R00043QZ z WHERE ");
+    if (grupy.isEmpty()) {
+        sql += QStringLiteral("NOT EXISTS (SELECT 1 FROM R00015QZ k WHERE k.ID_GRUPY = z.ID_GRUPY)");
+    } else {
+        QStringList marks;
+        for (int i = 0; i < grupy.size(); ++i)
+            marks << QStringLiteral("?");
+        sql += QStringLiteral("z.ID_GRUPY IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    sql += QStringLiteral(" ORDER BY z.NAZWA COLLATE POLISH, z.ID");
+    db::Statement st(Rok.connection(), sql);
+    for (int i = 0; i < grupy.size(); ++i)
+        st.bind(i + 1, grupy.at(i));
+    return readZnaczniki(st);
 }

@@ -4,6 +4,7 @@
 // statement on the year location; no windows.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -31,3 +32,17 @@ QString BlokadaUsunieciaZnacznika(db::Database& Rok, int IdZnacznika);
 [[nodiscard]] QString UsunGrupeZnacznikow(db::Database& Rok, int IdGrupy);
 // Deletes the marker the same way.
 [[nodiscard]] QString UsunZnacznik(db::Database& Rok, int IdZnacznika);
+
+// A marker as the posting editor lists it.
+struct TZnacznik
+{
+    int Id = 0;
+    QString Nazwa;
+    QString Opis;
+};
+// Every marker of the year, by name in the Polish order, then by id.
+QList<TZnacznik> WszystkieZnaczniki(db::Database& Rok);
+// The markers a posting on accounts of those contractors (R00015QZ ids) may
+// carry: the markers of their groups, or, when none of them has a group, the
+// markers of the groups no contractor has. Same order.
+QList<TZnacznik> ZnacznikiKontrahentow(db::Database& Rok, const QList<int>& IdKontrahentow);

@@ -1,7 +1,7 @@
 // Polish amounts in words: see AmountInWords.h.
 #include "app/AmountInWords.h"
 
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <cmath>
 #include <cstdint>

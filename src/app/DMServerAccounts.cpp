@@ -1,6 +1,5 @@
 // The year data module's handlers on the chart of accounts and its filters (the
-// dictionaries' handlers are the accounts' own, accounts/DMKonta.cpp).
-#include "accounts/DMKonta.h"
+// dictionaries' handlers are the accounts' own, in the accounts subsystem).
 #include "app/DMServer.h"
 
 #include "app/DMServerParts.h"

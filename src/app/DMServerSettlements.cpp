@@ -3,8 +3,8 @@
 #include "app/DMServer.h"
 
 #include "app/DMServerParts.h"
-#include "app/Rounding.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 using namespace dmserver;
 

@@ -4,7 +4,6 @@
 #include "app/DataSetUtils.h"
 
 #include "app/ErrorInfo.h"
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Query.h"
@@ -12,6 +11,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/SqlDataset.h"
 #include "platform/db/Table.h"
+#include "platform/sys/Rounding.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
 

@@ -15,6 +15,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/report/CarriedSums.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
@@ -390,16 +391,7 @@ constexpr char16_t kReportFooterTitle[] = u"zomuqz ";
 
 void GetPageCaption(bool& First, bool& Last, QString& Caption)
 {
-    if (First && Last) {
-        First = Last = false;
-        Caption = QStringLiteral("PIERWSZA I OSTATNIA STRONA WYDRUKU");
-    } else if (Last) {
-        Last = false;
-        Caption = QStringLiteral("OSTATNIA STRONA WYDRUKU");
-    } else if (First) {
-        First = false;
-        Caption = QStringLiteral("PIERWSZA STRONA WYDRUKU");
-    }
+    report::pageCaption(First, Last, Caption);
 }
 
 void SetReportDataSet(report::Report& Report, db::Dataset* DataSet)

@@ -7,9 +7,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "services/MessageBoxes.h"
-#include "services/Services.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -25,10 +23,8 @@ QString repairAdvice()
 
 [[noreturn]] void giveUp(const QString& message, const QString& detail)
 {
-    ShowInformation(message);
-    // Ends the program whether or not its loop runs yet.
-    if (const auto& end = services::appWindows().terminateApplication) end();
-    throw IdCounterFailure(detail.isEmpty() ? message : message + QStringLiteral(" ") + detail);
+    // Whether the program ends is the shell's to decide; the engine only stops the write.
+    throw IdCounterFailure(message, detail);
 }
 
 // The table and field names are pasted, so they must be the location's own.

@@ -16,13 +16,22 @@ class Database;
 inline const QString kIdCounterTable = QStringLiteral("R00016QZ");
 inline const QString kIdCounterField = QStringLiteral("NUMER");
 
-// Thrown by NextStoredNumber after its message has been shown and the program
-// told to end: the caller's write (and its transaction) must stop, so that no
-// row is ever stored with the id -1.
+// Thrown by NextStoredNumber when no id can be had: the caller's write (and its
+// transaction) must stop, so that no row is ever stored with the id -1. Nothing
+// has been shown yet: the shell tells the user (UserText, which says the program
+// ends) and decides to end; message() adds the engine's cause.
 class IdCounterFailure : public db::Error
 {
 public:
-    using db::Error::Error;
+    IdCounterFailure(const QString& UserText, const QString& Detail)
+        : db::Error(Detail.isEmpty() ? UserText : UserText + QStringLiteral(" ") + Detail),
+          userText_(UserText)
+    {
+    }
+    const QString& UserText() const { return userText_; }
+
+private:
+    QString userText_;
 };
 
 // Brings counter row Kind up to the largest ID of year table R<TableNumber>QZ
@@ -38,8 +47,8 @@ bool SyncIdCounters(db::Database& Db);
 
 // The next id of counter Key in the counter table: its FieldName plus one,
 // stored before it is returned; a missing row is created with 1. Runs in its
-// own short write transaction, or as part of the caller's. A failure shows its
-// message, tells the program to end and throws IdCounterFailure.
+// own short write transaction, or as part of the caller's. A failure throws
+// IdCounterFailure and shows nothing.
 qint64 NextStoredNumber(db::Database& Db, const QString& Table, int Key, const QString& FieldName);
 // The same on R00016QZ, field NUMER.
 qint64 NextStoredNumber(db::Database& Db, int Key);

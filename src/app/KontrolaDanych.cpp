@@ -3,7 +3,6 @@
 
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
 #include "app/WildcardMask.h"
 #include "app/ZoUser.h"
 #include "platform/db/Database.h"
@@ -14,6 +13,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 #include <QHash>
 #include <QSet>

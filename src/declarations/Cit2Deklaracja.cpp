@@ -1,11 +1,11 @@
 // The CIT-2 computation; see Cit2Deklaracja.h.
 #include "declarations/Cit2Deklaracja.h"
 
-#include "app/Rounding.h"
 #include "declarations/ZrodloZKsiag.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 #include <initializer_list>

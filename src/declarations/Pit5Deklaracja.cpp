@@ -2,9 +2,9 @@
 #include "declarations/Pit5Deklaracja.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 #include <QList>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The PIT-5L recalculation; see Pit5LDeklaracja.h.
 #include "declarations/Pit5LDeklaracja.h"
 
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 

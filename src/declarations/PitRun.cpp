@@ -1,7 +1,7 @@
 // The PIT-5 and PIT-5L runs; see PitRun.h.
 #include "declarations/PitRun.h"
 
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "app/SessionState.h"
 #include "declarations/Pit5Deklaracja.h"
 #include "declarations/Pit5LDeklaracja.h"

@@ -1,12 +1,12 @@
 // The income of a source from the books; see ZrodloZKsiag.h.
 #include "declarations/ZrodloZKsiag.h"
 
-#include "app/Rounding.h"
 #include "ledger/ZestSald.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 
 #include <algorithm>

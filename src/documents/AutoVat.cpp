@@ -4,7 +4,6 @@
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
 #include "app/WildcardMask.h"
 #include "app/ZoRegistry.h"
 #include "documents/DMDokumenty.h"
@@ -13,6 +12,7 @@
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/Sqlite.h"
 #include "platform/sys/Dates.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 #include "services/MessageBoxes.h"
 

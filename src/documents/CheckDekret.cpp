@@ -2,9 +2,9 @@
 #include "documents/CheckDekret.h"
 
 #include "app/DMServer.h"
-#include "app/Rounding.h"
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 namespace {
 

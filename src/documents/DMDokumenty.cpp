@@ -5,10 +5,10 @@
 #include "accounts/DMKonta.h"
 #include "app/DMServer.h"
 #include "app/DMServerParts.h"
-#include "app/Rounding.h"
 #include "app/TableCatalogue.h"
 #include "app/VatDates.h"
 #include "platform/db/DatasetGuards.h"
+#include "platform/sys/Rounding.h"
 
 TDMDok* DMDok = nullptr;
 

@@ -1,9 +1,9 @@
 // The document browser's computations; see DokPrzeglad.h.
 #include "documents/DokPrzeglad.h"
 
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -3,7 +3,6 @@
 
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/WildcardMask.h"
 #include "app/ZoUser.h"
@@ -13,6 +12,7 @@
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Dates.h"
+#include "platform/sys/Rounding.h"
 #include "services/Services.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // The VAT rules and their one summing routine; see RegulyVat.h.
 #include "documents/RegulyVat.h"
 
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include "app/DMImportQZ.h"
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

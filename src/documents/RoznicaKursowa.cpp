@@ -8,9 +8,9 @@
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
 #include "documents/DMDokumenty.h"
 #include "documents/RozrachunkiDekretow.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 #include "services/MessageBoxes.h"
 

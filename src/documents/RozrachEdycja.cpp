@@ -5,12 +5,12 @@
 
 #include "app/DMServer.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "documents/RecordScan.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/Query.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 #include "services/MessageBoxes.h"
 

@@ -9,9 +9,10 @@
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
+#include "documents/CheckDekret.h"
 #include "documents/RecordScan.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
@@ -253,4 +254,92 @@ bool DeleteRozrach(int IdRozr, db::Dataset* Zapisy, db::Dataset& Rozrach, int Id
     if (!Rozrach.locate(kId, IdRozr)) return false;
     Rozrach.remove();
     return true;
+}
+
+void UzgodnijRozrachDekretu(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy,
+                            db::Dataset& Rozrach, db::Dataset& RozrPoz, const QDate& DataPlatnosci,
+                            double OldKwota, double OldKwotaWal)
+{
+    QString kontoWn, kontoMa;
+    int typ = trDoRozliczenia;
+    int idRozr = 0;
+    double kwota = 0;
+    double kwotaWal = 0;
+    {
+        TRecordScan scan(Zapisy, true);
+        if (!Zapisy.locate(kId, IdDekret)) return;
+        kontoWn = Zapisy.fieldByName(QStringLiteral("KONTOWN")).asString();
+        kontoMa = Zapisy.fieldByName(QStringLiteral("KONTOMA")).asString();
+        typ = Zapisy.fieldByName(QStringLiteral("TYPROZR")).asInt();
+        idRozr = Zapisy.fieldByName(kIdRozr).asInt();
+        kwota = amountOf(Zapisy, kKwota);
+        kwotaWal = amountOf(Zapisy, kKwotaWal);
+    }
+    TKontoRec wn;
+    TKontoRec ma;
+    ReadDekretKonto(kontoWn, wn);
+    ReadDekretKonto(kontoMa, ma);
+    QString konto;
+    QString strona;
+    if (ma.RODZAJ == QLatin1String("R")) {
+        konto = ma.NUMER;
+        strona = QStringLiteral("M");
+    }
+    if (wn.RODZAJ == QLatin1String("R")) {
+        konto = wn.NUMER;
+        strona = QStringLiteral("W");
+    }
+    const QDate dataPlatnosci =
+        DataPlatnosci.isValid() ? DataPlatnosci : Dok.fieldByName(QStringLiteral("DATADOWODU")).asDate();
+    const bool wRozrachunkach = !konto.isEmpty() && typ != trPoza;
+
+    auto attach = [&] {
+        TRecordScan scan(Zapisy, true);
+        if (!Zapisy.locate(kId, IdDekret)) return;
+        UpdateRozrachFromDekret(IdDok, Zapisy, Rozrach, &RozrPoz, Dok, konto, strona, true, dataPlatnosci);
+    };
+
+    if (idRozr == 0) {
+        if (wRozrachunkach) attach();
+        return;
+    }
+
+    bool inPlace = false;
+    {
+        TRecordScan scan(Rozrach, true);
+        if (!Rozrach.locate(kId, idRozr)) {
+            Tell(services::Finding::info(QStringLiteral("brak-rozrachunku-dekretu"),
+                                         QStringLiteral("Nie znaleziono rozrachunku dla tego dekretu!")));
+            return;
+        }
+        if (wRozrachunkach) {
+            const QString stronaRozr = Rozrach.fieldByName(QStringLiteral("STRONA")).asString();
+            inPlace = Rozrach.fieldByName(QStringLiteral("KONTO")).asString() == konto &&
+                      Rozrach.fieldByName(QStringLiteral("DATAPLATNOSCI")).asDate() == dataPlatnosci &&
+                      ((strona == stronaRozr && kwota >= 0) || (strona != stronaRozr && kwota <= 0));
+        }
+        if (inPlace) {
+            const double delta = std::fabs(kwota) - std::fabs(OldKwota);
+            const double deltaWal = std::fabs(kwotaWal) - std::fabs(OldKwotaWal);
+            Rozrach.edit();
+            for (const QString& name : {kKwota, kKwotaRozl})
+                setAmount(Rozrach, name, amountOf(Rozrach, name) + delta);
+            for (const QString& name : {kKwotaWal, kKwotaWalRozl})
+                setAmount(Rozrach, name, amountOf(Rozrach, name) + deltaWal);
+            Rozrach.post();
+        }
+    }
+    if (inPlace) return;
+
+    SubtractDekretFromRozrach(IdDekret, Zapisy, Rozrach, RozrPoz, OldKwota, OldKwotaWal);
+    if (wRozrachunkach) {
+        attach();
+        return;
+    }
+    TRecordScan scan(Zapisy, true);
+    if (Zapisy.locate(kId, IdDekret) && !Zapisy.fieldByName(kIdRozr).isNull()) {
+        Zapisy.edit();
+        Zapisy.fieldByName(kIdRozr).clear();
+        Zapisy.post();
+    }
 }

@@ -19,6 +19,21 @@ class Dataset;
 void UpdateRozrachFromDekret(int IdDok, db::Dataset& Zapisy, db::Dataset& Rozrach, db::Dataset* RozrPoz,
                              db::Dataset& Dok, const QString& Konto, const QString& Side, bool Merge,
                              const QDate& DataPlatnosci);
+// The settlement kind of a posting (TYPROZR): to be settled, settling, or kept
+// out of the settlements.
+enum TTypRozrachunku : int { trDoRozliczenia = 0, trRozliczajacy = 1, trPoza = 2 };
+
+// Keeps the settlement item of posting IdDekret in step after the posting was
+// edited and stored in Zapisy (OldKwota, OldKwotaWal: its amounts before). The
+// item is of the posting's settlement account (the Wn one when both are), due on
+// DataPlatnosci (invalid: the document's DATADOWODU). Grown or shrunk in place
+// when account, side and due date stay; else the old item gives the amounts back
+// and the posting is attached afresh, or loses IDROZR when it left the
+// settlements. A missing item is told ("Nie znaleziono rozrachunku dla tego
+// dekretu!") and nothing changes.
+void UzgodnijRozrachDekretu(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy,
+                            db::Dataset& Rozrach, db::Dataset& RozrPoz, const QDate& DataPlatnosci,
+                            double OldKwota, double OldKwotaWal);
 // Takes Kwota and KwotaWal off the item posting IdDekret feeds; an item left at
 // zero is deleted. Shows "Nie znaleziono dekretu!" / "Nie znaleziono rozrachunku!".
 void SubtractDekretFromRozrach(int IdDekret, db::Dataset& Zapisy, db::Dataset& Rozrach, db::Dataset& RozrPoz,

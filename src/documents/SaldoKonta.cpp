@@ -3,9 +3,9 @@
 
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "documents/RecordScan.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 

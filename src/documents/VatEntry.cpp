@@ -5,7 +5,6 @@
 #include "app/DataSetUtils.h"
 #include "app/GlobalRoutines.h"
 #include "app/Rights.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/VatDates.h"
 #include "app/ZoUser.h"
@@ -15,6 +14,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
@@ -256,6 +256,37 @@ QList<TStawkaVat> StawkiListy(int ListaRodzaj, const QSet<int>& Uzyte)
         if (Uzyte.contains(s.Id) || !StawkaWZestawie(s.Id, s.DataWprowadzenia, zestaw)) continue;
         out << s;
     }
+    return out;
+}
+
+QHash<int, TStawkaVat> WszystkieStawki()
+{
+    QHash<int, TStawkaVat> out;
+    if (!DM) return out;
+    db::Statement st(DM->dbFirmRok.connection(),
+                     QStringLiteral("select ID, NAZWA, WARTOSC, DATAWPROWADZENIA from R00026QZ"));
+    while (st.step()) {
+        const TStawkaVat s{int(st.int64(0)), st.text(1), st.real(2),
+                           db::dateTimeFromStorage(st.text(3)).date()};
+        out.insert(s.Id, s);
+    }
+    return out;
+}
+
+double VatStawkaWartosc(int IdStawki)
+{
+    if (IdStawki == 0 || !DM) return 0;
+    db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("select WARTOSC from R00026QZ where ID = ?"));
+    st.bind(1, IdStawki);
+    return st.step() ? st.real(0) : 0;
+}
+
+QList<TRejestrVatPoz> RejestryVat()
+{
+    QList<TRejestrVatPoz> out;
+    db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("select ID, NAZWA, TYP from R00019QZ"));
+    while (st.step())
+        out.append({int(st.int64(0)), st.text(1), st.text(2)});
     return out;
 }
 

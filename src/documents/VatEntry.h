@@ -5,6 +5,8 @@
 // show the results; nothing here touches a widget or a year table's rows.
 #pragma once
 
+#include <QHash>
+
 #include <QDate>
 #include <QList>
 #include <QSet>
@@ -79,5 +81,20 @@ struct TStawkaVat
 // 2004 and 2008, 4 those of 2004, 2008 and 2011) without the used ones; latest
 // introduction first, then by id.
 QList<TStawkaVat> StawkiListy(int ListaRodzaj, const QSet<int>& Uzyte);
+// Every rate of the year by id, whatever its list.
+QHash<int, TStawkaVat> WszystkieStawki();
+// Per cent of rate IdStawki; 0 for no rate, or none open.
+double VatStawkaWartosc(int IdStawki);
+
+// A VAT register of the year's dictionary (R00019QZ).
+struct TRejestrVatPoz
+{
+    int Id = 0;
+    QString Nazwa;
+    QString Typ;
+};
+// Every register, in the stored order.
+QList<TRejestrVatPoz> RejestryVat();
+
 // The rate-set bits the rates chooser is opened with for a list kind.
 int ZestawStawekListy(int ListaRodzaj);

@@ -3,13 +3,13 @@
 
 #include "app/DMServer.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
 #include "documents/CheckDekret.h"
 #include "documents/RozrachunkiDekretow.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 namespace {
 

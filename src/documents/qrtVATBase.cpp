@@ -3,20 +3,17 @@
 
 #include "app/DateUtils.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "documents/VatRodzaje.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 #include "services/MessageBoxes.h"
 
-namespace {
+#include <QSet>
 
-double round2(long double value)
-{
-    return double(RoundToDecimals(2, value));
-}
+namespace {
 
 report::Label* label(report::Band* band, const char* name, double x, double top, double width,
                      bool bold = false, double size = 8)
@@ -69,11 +66,12 @@ TStopkaDruku AddStopkaDruku(report::Band* Footer, double Top, const double (&X)[
     return s;
 }
 
-TqrtVATBase::TqrtVATBase(int Columns) : columns_(Columns)
+TqrtVATBase::TqrtVATBase(int Columns)
+    : Sumy(std::make_shared<report::CarriedSums>(Columns + 1)), columns_(Columns)
 {
     orientation = report::Orientation::Landscape;
     paperSize = QSizeF(210, 297);
-    resetSums();
+    Wiersz.fill(0.0, columns_ + 1);
 
     PageHeader = band(report::BandType::PageHeader);
     PageHeader->height = 30;
@@ -93,17 +91,16 @@ TqrtVATBase::TqrtVATBase(int Columns) : columns_(Columns)
     Title = band(report::BandType::Title);
     Title->height = 0;
     Title->beforePrint = [this](bool&) {
-        resetSums();
+        Sumy->startRun();
+        Wiersz.fill(0.0, columns_ + 1);
         Lp = 0;
-        FirstPage = true;
-        LastPage = false;
     };
     ColumnHeader = band(report::BandType::ColumnHeader);
     ColumnHeader->height = 0;
     Summary = band(report::BandType::Summary);
     Summary->height = 0;
     Summary->afterPrint = [this](bool printed) {
-        if (printed) LastPage = true;
+        if (printed) Sumy->markLastPage();
     };
 
     Detail = band(report::BandType::Detail);
@@ -121,7 +118,7 @@ TqrtVATBase::TqrtVATBase(int Columns) : columns_(Columns)
     Detail->afterPrint = [this](bool printed) {
         if (!printed) return;
         for (int i = 1; i <= columns_; ++i)
-            addRow(Wiersz[i], i);
+            Sumy->add(i, Wiersz[i]);
     };
 
     PageFooter = band(report::BandType::PageFooter);
@@ -133,38 +130,14 @@ TqrtVATBase::TqrtVATBase(int Columns) : columns_(Columns)
     qrlWersja = stopka.Wersja;
     qrlWersja->rect.setHeight(3.5); // this printout's captions are half their point size high
     qrePagePosition = stopka.Pozycja;
-    PageFooter->beforePrint = [this](bool&) {
-        for (int i = 1; i <= columns_; ++i) {
-            RazemOdPoczatku[i] = 0;
-            RazemOdPoczatku[i] = round2((long double)RazemOdPoczatku[i] + SumaStrony[i]);
-            RazemOdPoczatku[i] = round2((long double)RazemOdPoczatku[i] + ZPrzeniesienia[i]);
-        }
-        PageCaption.clear();
-        GetPageCaption(FirstPage, LastPage, PageCaption);
-    };
-    PageFooter->afterPrint = [this](bool) {
-        for (int i = 1; i <= columns_; ++i) {
-            ZPrzeniesienia[i] = RazemOdPoczatku[i];
-            SumaStrony[i] = 0;
-        }
-    };
+    PageFooter->beforePrint = [this](bool&) { PageCaption = Sumy->takePageCaption(); };
+    PageFooter->afterPrint = [this](bool) { Sumy->endPage(); };
 
     // Every generation: margins, footer and the firm as they are now.
     beforePrint = [this] { start(); };
 }
 
 TqrtVATBase::~TqrtVATBase() = default;
-
-void TqrtVATBase::resetSums()
-{
-    for (QVector<double>* v : {&SumaStrony, &ZPrzeniesienia, &RazemOdPoczatku, &Wiersz})
-        v->fill(0.0, columns_ + 1);
-}
-
-void TqrtVATBase::addRow(double Amount, int Column)
-{
-    SumaStrony[Column] = round2((long double)SumaStrony[Column] + Amount);
-}
 
 void TqrtVATBase::start()
 {
@@ -207,35 +180,41 @@ double TqrtVATBase::SumRowsHeight(int Lines)
 
 void TqrtVATBase::AddSumRows(const QList<SumColumn>& Columns, double Top, double CaptionRight, int Lines)
 {
-    const double rowPitch = SumRowsHeight(Lines) / 3;
-    const double linePitch = Lines <= 1 ? 4 : 3;
-    const char* captions[] = {"Suma strony :", "Z przeniesienia :", "Razem od początku okresu :"};
-    QVector<double>* sums[] = {&SumaStrony, &ZPrzeniesienia, &RazemOdPoczatku};
-    const char* names[] = {"Strony", "Przeniesienia", "Razem"};
-    for (int r = 0; r < 3; ++r) {
-        const double top = Top + r * rowPitch;
-        report::Label* caption =
-            PageFooter->addLabel(QStringLiteral("qrlSuma%1").arg(QLatin1String(names[r])),
-                                 QRectF(0, top, CaptionRight, 4), QString::fromUtf8(captions[r]));
-        caption->alignment = report::HAlign::Right;
-        caption->font.bold = true;
-        caption->font.pointSize = 7;
-        for (const SumColumn& c : Columns) {
-            QVector<double>* sum = sums[r];
-            const int index = c.Index;
-            const bool always = c.AlwaysPrinted;
-            report::ExprText* e = PageFooter->addExpression(
-                QStringLiteral("qreSuma%1_%2").arg(QLatin1String(names[r])).arg(index),
-                QRectF(c.X, top + c.Line * linePitch, c.Width, linePitch), [sum, index, always] {
-                    const double v = (*sum)[index];
-                    return always && v == 0
-                               ? sys::formatFloat(QStringLiteral("### ### ### ##0.00"), 0).trimmed()
-                               : Kwota(v);
-                });
-            e->alignment = report::HAlign::Right;
-            e->font.pointSize = 7;
-        }
+    static const char* const names[] = {"Strony", "Przeniesienia", "Razem"};
+    report::SumsLayout layout;
+    layout.lines = {
+        {report::SumLine::Page, QStringLiteral("Suma strony :"), QStringLiteral("qrlSumaStrony"), {}},
+        {report::SumLine::Carried,
+         QStringLiteral("Z przeniesienia :"),
+         QStringLiteral("qrlSumaPrzeniesienia"),
+         {}},
+        {report::SumLine::Running,
+         QStringLiteral("Razem od początku okresu :"),
+         QStringLiteral("qrlSumaRazem"),
+         {}}};
+    QSet<int> always;
+    for (const SumColumn& c : Columns) {
+        layout.cells.append({c.Index, c.X, c.Width, c.Line});
+        if (c.AlwaysPrinted) always.insert(c.Index);
     }
+    layout.top = Top;
+    layout.pitch = SumRowsHeight(Lines) / 3;
+    layout.height = Lines <= 1 ? 4 : 3;
+    layout.subPitch = layout.height;
+    layout.captionHeight = 4;
+    layout.captionX = 0;
+    layout.captionWidth = CaptionRight;
+    layout.captionBold = true;
+    layout.fontSize = 7;
+    layout.cellName = [](int line, int column) {
+        return QStringLiteral("qreSuma%1_%2").arg(QLatin1String(names[line])).arg(column);
+    };
+    layout.format = [always](int column, double v) {
+        return always.contains(column) && v == 0
+                   ? sys::formatFloat(QStringLiteral("### ### ### ##0.00"), 0).trimmed()
+                   : Kwota(v);
+    };
+    report::addSums(*PageFooter, Sumy, layout);
 }
 
 QString TqrtVATBase::EwidencjaText(const TfltRejVAT& Filtr)

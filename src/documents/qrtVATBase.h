@@ -7,9 +7,11 @@
 #pragma once
 
 #include "documents/RejestrVat.h"
+#include "platform/report/CarriedSums.h"
 #include "platform/report/Report.h"
 
 #include <QVector>
+#include <memory>
 
 namespace db {
 class Dataset;
@@ -63,16 +65,13 @@ public:
     db::Dataset* Rejestr = nullptr;
     db::Dataset* Pozycje = nullptr;
 
-    // Per column 1..N (index 0 unused).
-    QVector<double> SumaStrony;
-    QVector<double> ZPrzeniesienia;
-    QVector<double> RazemOdPoczatku;
+    // The page sums, carried sums and running totals per column 1..N (column 0
+    // unused), rounded to 2 decimals.
+    std::shared_ptr<report::CarriedSums> Sumy;
     // The amounts of the entry being printed: set by the printout when its row is
     // filled, added to the page's sums once the row is on its page.
     QVector<double> Wiersz;
-    int Lp = 0; // the entry's number within the printed list
-    bool FirstPage = false;
-    bool LastPage = false;
+    int Lp = 0;          // the entry's number within the printed list
     QString PageCaption; // of the page whose footer prints
 
     // Fills the row of the entry (cells and Wiersz); a failure is reported as a
@@ -108,7 +107,5 @@ public:
 
 private:
     void start();
-    void addRow(double Amount, int Column);
-    void resetSums();
     int columns_;
 };

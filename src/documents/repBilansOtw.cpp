@@ -2,13 +2,13 @@
 #include "documents/repBilansOtw.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "documents/qrtVATBase.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
     for (int i = 0; i < 4; ++i) {
         report::ExprText* e = header->addExpression(QStringLiteral("qreZPrzeniesienia%1").arg(i + 1),
                                                     QRectF(kX[i + 2], 28.5, kW[i + 2], 4),
-                                                    [this, i] { return kwota(ZPrzeniesienia[i]); });
+                                                    [this, i] { return kwota(SumyStron.carried(i)); });
         e->alignment = report::HAlign::Right;
         e->font.pointSize = 7;
         e->font.bold = true;
@@ -63,17 +63,13 @@ TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
 
     report::Band* titleBand = band(report::BandType::Title);
     titleBand->height = 0;
-    titleBand->beforePrint = [this](bool&) {
-        ZPrzeniesienia = SumaStrony = Razem = Sumy{};
-        FirstPage = true;
-        LastPage = false;
-    };
+    titleBand->beforePrint = [this](bool&) { SumyStron.startRun(); };
     report::Band* summary = band(report::BandType::Summary);
     summary->height = 1;
     summary->addShape(QStringLiteral("qrsKoniec"), QRectF(0, 0, kWidth, 0.4),
                       report::Shape::Kind::HorizontalLine);
     summary->afterPrint = [this](bool printed) {
-        if (printed) LastPage = true;
+        if (printed) SumyStron.markLastPage();
     };
 
     // One line per account; a top-level one bold under a line of its own.
@@ -107,8 +103,7 @@ TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
         ++rows_;
         if (!top_) return;
         for (int i = 0; i < 4; ++i)
-            SumaStrony[i] = double(RoundToDecimals(
-                2, (long double)SumaStrony[i] + accounts_.fieldByName(QLatin1String(kSalda[i])).asDouble()));
+            SumyStron.add(i, accounts_.fieldByName(QLatin1String(kSalda[i])).asDouble());
     };
 
     report::Band* footer = band(report::BandType::PageFooter);
@@ -121,27 +116,19 @@ TfrmBilansOtwRep::TfrmBilansOtwRep(db::Dataset& Accounts) : accounts_(Accounts)
     for (int i = 0; i < 4; ++i) {
         report::ExprText* e = footer->addExpression(QStringLiteral("qreRazem%1").arg(i + 1),
                                                     QRectF(kX[i + 2], 0.8, kW[i + 2], 4),
-                                                    [this, i] { return kwota(Razem[i]); });
+                                                    [this, i] { return kwota(SumyStron.running(i)); });
         e->alignment = report::HAlign::Right;
         e->font.pointSize = 7;
         e->font.bold = true;
     }
     AddStopkaDruku(footer, 6, {0, 46, 102, 160}, {45, 55, 60, 30}, [this] { return PageCaption; });
-    footer->beforePrint = [this](bool&) {
-        for (int i = 0; i < 4; ++i)
-            Razem[i] = double(RoundToDecimals(2, (long double)ZPrzeniesienia[i] + SumaStrony[i]));
-        PageCaption.clear();
-        GetPageCaption(FirstPage, LastPage, PageCaption);
-    };
-    footer->afterPrint = [this](bool) {
-        ZPrzeniesienia = Razem;
-        SumaStrony = Sumy{};
-    };
+    footer->beforePrint = [this](bool&) { PageCaption = SumyStron.takePageCaption(); };
+    footer->afterPrint = [this](bool) { SumyStron.endPage(); };
 
     setDataSet(&accounts_);
     // Zero at the start of every generation: the page header prints before the title.
     beforePrint = [this, firma, adres] {
-        ZPrzeniesienia = SumaStrony = Razem = Sumy{};
+        SumyStron.startRun();
         SetReportMargins(*this);
         SetReportFooter(*this);
         firma->caption = ZoFirm ? ZoFirm->NazwaPelna : QString();

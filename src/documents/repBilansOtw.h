@@ -5,9 +5,8 @@
 // accounts count here, unlike in the window's own totals.
 #pragma once
 
+#include "platform/report/CarriedSums.h"
 #include "platform/report/Report.h"
-
-#include <array>
 
 namespace db {
 class Dataset;
@@ -20,13 +19,8 @@ public:
     explicit TfrmBilansOtwRep(db::Dataset& Accounts);
 
     static constexpr int kWierszyNaStronie = 47;
-    // Wn, Ma in złoty, Wn, Ma in currency.
-    using Sumy = std::array<double, 4>;
-    Sumy ZPrzeniesienia{};
-    Sumy SumaStrony{};
-    Sumy Razem{};
-    bool FirstPage = false;
-    bool LastPage = false;
+    // The top-level accounts' sums: Wn, Ma in złoty, Wn, Ma in currency.
+    report::CarriedSums SumyStron{4};
     QString PageCaption;
 
 private:

@@ -3,12 +3,12 @@
 
 #include "app/GlobalRoutines.h"
 #include "app/ReportFrame.h"
-#include "app/Rounding.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 #include <QColor>
 

@@ -1,11 +1,11 @@
 // The VAT register printouts by rates and by kinds; see repVatRejestr.h.
 #include "documents/repVatRejestr.h"
 
-#include "app/Rounding.h"
 #include "documents/RejestrVatJpk.h"
 #include "documents/VatRodzaje.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/sys/Rounding.h"
 
 #include <QMap>
 

@@ -2,7 +2,6 @@
 #include "documents/repVatSuma.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "documents/RegulyVat.h"
@@ -13,6 +12,7 @@
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 #include "documents/txtBilansOtwarcia.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 namespace {
 
@@ -71,19 +71,16 @@ TfrmTxtBO::TfrmTxtBO(db::Dataset& Accounts) : accounts_(Accounts)
     for (int i = 0; i < 4; ++i)
         header
             ->addExpression(QStringLiteral("txeZPrzeniesienia%1").arg(i + 1), kKwotaX[i], 7, 16,
-                            [this, i] { return kwota(ZPrzeniesienia[i]); })
+                            [this, i] { return kwota(SumyStron.carried(i)); })
             ->alignment = TextAlign::Right;
 
     TextBand* reportHeader = Report.band(TextBandType::ReportHeader);
     reportHeader->height = 0;
-    reportHeader->beforePrint = [this](bool&) {
-        FirstPage = true;
-        LastPage = false;
-    };
+    reportHeader->beforePrint = [this](bool&) { SumyStron.startRun(); };
     TextBand* reportFooter = Report.band(TextBandType::ReportFooter);
     reportFooter->height = 0;
     reportFooter->afterPrint = [this](bool printed) {
-        if (printed) LastPage = true;
+        if (printed) SumyStron.markLastPage();
     };
 
     TextBand* detail = Report.band(TextBandType::Detail);
@@ -103,8 +100,7 @@ TfrmTxtBO::TfrmTxtBO(db::Dataset& Accounts) : accounts_(Accounts)
     detail->afterPrint = [this](bool printed) {
         if (!printed || accounts_.fieldByName(QStringLiteral("IDPARENT")).asInt() != -1) return;
         for (int i = 0; i < 4; ++i)
-            SumaStrony[i] = double(RoundToDecimals(
-                2, (long double)SumaStrony[i] + accounts_.fieldByName(QLatin1String(kSalda[i])).asDouble()));
+            SumyStron.add(i, accounts_.fieldByName(QLatin1String(kSalda[i])).asDouble());
     };
 
     TextBand* footer = Report.band(TextBandType::PageFooter);
@@ -112,7 +108,7 @@ TfrmTxtBO::TfrmTxtBO(db::Dataset& Accounts) : accounts_(Accounts)
     label(footer, "txlRazem", 46, 0, 7, QStringLiteral("Razem:"), true);
     for (int i = 0; i < 4; ++i) {
         report::TextExpr* e = footer->addExpression(QStringLiteral("txeRazem%1").arg(i + 1), kKwotaX[i], 0,
-                                                    16, [this, i] { return kwota(Razem[i]); });
+                                                    16, [this, i] { return kwota(SumyStron.running(i)); });
         e->alignment = TextAlign::Right;
         e->setBold(true);
     }
@@ -122,19 +118,11 @@ TfrmTxtBO::TfrmTxtBO(db::Dataset& Accounts) : accounts_(Accounts)
     label(footer, "txlStrona", 103, 2, 7, QStringLiteral("Strona:"));
     footer->addSysData(QStringLiteral("txsStrona"), 111, 2, 6, report::TextSysData::Kind::PageNumber);
     report::TextLabel* caption = label(footer, "txlPagePosition", 77, 3, 40, QString());
-    footer->beforePrint = [this, caption](bool&) {
-        for (int i = 0; i < 4; ++i)
-            Razem[i] = double(RoundToDecimals(2, (long double)ZPrzeniesienia[i] + SumaStrony[i]));
-        caption->caption.clear();
-        GetPageCaption(FirstPage, LastPage, caption->caption);
-    };
-    footer->afterPrint = [this](bool) {
-        ZPrzeniesienia = Razem;
-        SumaStrony = Sumy{};
-    };
+    footer->beforePrint = [this, caption](bool&) { caption->caption = SumyStron.takePageCaption(); };
+    footer->afterPrint = [this](bool) { SumyStron.endPage(); };
 
     // Zero at the start of every run: the page header prints first.
-    Report.beforePrint = [this] { ZPrzeniesienia = SumaStrony = Razem = Sumy{}; };
+    Report.beforePrint = [this] { SumyStron.startRun(); };
 }
 
 void TfrmTxtBO::SetNaglowek(const QString& Firma, const QString& AdresText, const QString& Rok)

@@ -4,9 +4,8 @@
 // through the ledger's slot, before the preview.
 #pragma once
 
+#include "platform/report/CarriedSums.h"
 #include "platform/report/TextReport.h"
-
-#include <array>
 
 namespace db {
 class Dataset;
@@ -27,12 +26,8 @@ public:
     // The address as the header prints it.
     static QString Adres(const QString& Kod, const QString& Miasto, const QString& Ulica, const QString& Dom);
 
-    using Sumy = std::array<double, 4>;
-    Sumy ZPrzeniesienia{};
-    Sumy SumaStrony{};
-    Sumy Razem{};
-    bool FirstPage = false;
-    bool LastPage = false;
+    // The top-level accounts' sums: Wn, Ma in złoty, Wn, Ma in currency.
+    report::CarriedSums SumyStron{4};
 
 private:
     db::Dataset& accounts_;

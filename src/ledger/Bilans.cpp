@@ -3,7 +3,6 @@
 
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "ledger/DefBilans.h"
@@ -13,6 +12,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 #include "services/Progress.h"
 

@@ -4,6 +4,7 @@
 #include "app/GlobalRoutines.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/report/CarriedSums.h"
 
 namespace {
 
@@ -130,50 +131,18 @@ void SumyPrzedMiesiacem(const QDate& DataSt, const QString& Symbol, double& Suma
 
 // ---- carried page sums
 
-void TSumyStron::StartRun()
+std::shared_ptr<report::CarriedSums> SumyStronDziennika(double BeforeWn, double BeforeMa)
 {
-    FirstPage = true;
-    LastPage = false;
-    PageWn = PageMa = 0;
-    CarriedWn = BeforeWn;
-    CarriedMa = BeforeMa;
-    CumWn = CumMa = 0;
+    auto sums = std::make_shared<report::CarriedSums>(2, report::CarriedSums::kExact);
+    sums->setBefore(kSumaWn, BeforeWn);
+    sums->setBefore(kSumaMa, BeforeMa);
+    return sums;
 }
 
-void TSumyStron::StartPage()
+void DodajZapisDoSum(report::CarriedSums& Sums, const QString& KontoWn, const QString& KontoMa, double Kwota)
 {
-    PageWn = PageMa = 0;
-}
-
-void TSumyStron::AddEntry(const QString& KontoWn, const QString& KontoMa, double Kwota)
-{
-    if (!KontoMa.isEmpty()) PageMa += Kwota;
-    if (!KontoWn.isEmpty()) PageWn += Kwota;
-}
-
-void TSumyStron::Add(double Wn, double Ma)
-{
-    PageWn += Wn;
-    PageMa += Ma;
-}
-
-void TSumyStron::BeforeFooter()
-{
-    CumWn = CarriedWn + PageWn;
-    CumMa = CarriedMa + PageMa;
-}
-
-void TSumyStron::EndPage()
-{
-    CarriedWn = CumWn;
-    CarriedMa = CumMa;
-}
-
-QString TSumyStron::PageCaption()
-{
-    QString caption;
-    GetPageCaption(FirstPage, LastPage, caption);
-    return caption;
+    if (!KontoMa.isEmpty()) Sums.add(kSumaMa, Kwota);
+    if (!KontoWn.isEmpty()) Sums.add(kSumaWn, Kwota);
 }
 
 // ---- journal of postings

@@ -9,8 +9,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+
 namespace db {
 class Query;
+}
+namespace report {
+class CarriedSums;
 }
 
 // ---- orders
@@ -51,33 +56,14 @@ void SumyPrzedMiesiacem(const QDate& DataSt, const QString& Symbol, double& Suma
 
 // ---- carried page sums
 
-// The page footer of the journal printouts: page sums, the carried sums
-// ("Z przeniesienia"), the cumulative sums and the month's, started from the
-// sums before the printed range at every run.
-class TSumyStron
-{
-public:
-    double BeforeWn = 0, BeforeMa = 0;
-    double PageWn = 0, PageMa = 0;
-    double CarriedWn = 0, CarriedMa = 0;
-    double CumWn = 0, CumMa = 0;
-    bool FirstPage = true;
-    bool LastPage = false;
-
-    void StartRun();
-    void StartPage();
-    // An entry adds its amount to each side that has an account.
-    void AddEntry(const QString& KontoWn, const QString& KontoMa, double Kwota);
-    void Add(double Wn, double Ma);
-    // Before the page footer prints.
-    void BeforeFooter();
-    // At the end of every page.
-    void EndPage();
-    double MonthWn() const { return CumWn - BeforeWn; }
-    double MonthMa() const { return CumMa - BeforeMa; }
-    // The caption of GetPageCaption by the two flags (clearing the ones used).
-    QString PageCaption();
-};
+// The journal printouts' page sums: column kSumaWn the postings with a Wn
+// account, kSumaMa those with a Ma account, kept exact as the journal adds its
+// stored amounts, carried from the sums before the printed range.
+constexpr int kSumaWn = 0;
+constexpr int kSumaMa = 1;
+std::shared_ptr<report::CarriedSums> SumyStronDziennika(double BeforeWn = 0, double BeforeMa = 0);
+// An entry adds its amount to each side that has an account.
+void DodajZapisDoSum(report::CarriedSums& Sums, const QString& KontoWn, const QString& KontoMa, double Kwota);
 
 // ---- journal of postings
 

@@ -2,9 +2,9 @@
 #include "ledger/ESFDane.h"
 
 #include "app/CodePages.h"
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,12 +4,12 @@
 
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/ZoFirm.h"
 #include "ledger/Bilans.h"
 #include "ledger/RachunekWyn.h"
 #include "platform/db/Sqlite.h"
 #include "platform/sys/Dates.h"
+#include "platform/sys/Rounding.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
 // The F-01 formula language, its check, the default sets and the evaluation.
 #include "ledger/F01.h"
 
-#include "app/Rounding.h"
 #include "app/TableCatalogue.h"
 #include "app/WildcardMask.h"
 #include "platform/calc/MEParser.h"
@@ -10,6 +9,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 #include <cmath>
 

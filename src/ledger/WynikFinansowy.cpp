@@ -4,7 +4,7 @@
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
 #include "app/MonthClosing.h"
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoUser.h"

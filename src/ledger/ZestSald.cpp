@@ -4,7 +4,6 @@
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/TableCatalogue.h"
 #include "app/TextUtils.h"
 #include "app/WildcardMask.h"
@@ -18,6 +17,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Rounding.h"
 #include "services/Findings.h"
 #include "services/MessageBoxes.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
 
@@ -392,21 +393,23 @@ bool TZxExportImport::LoadFile(const QString& fileName, QString& usedFileName)
 void TZxExportImport::checkVersion()
 {
     TZxVirtualDataset& h = header_->vdstHeader();
-    const QString caption = QStringLiteral("Ostrzeżenie");
     const QString problems = QStringLiteral("W przypadku importu tego pliku mogą wystąpić problemy.");
+    const auto warn = [](const QString& key, const QString& text) {
+        services::Finding f = services::Finding::info(key, text);
+        f.icon = services::MessageIcon::Warning;
+        Tell(f);
+    };
     if (h.isEmpty() || h.fieldByName(QStringLiteral("WERSJA")).isNull()) {
-        ShowMessageBox(QStringLiteral("We wskazanym pliku brak jest informacji o wersji eksportu.\r") +
-                           problems,
-                       caption, MB_OK | MB_ICONWARNING);
+        warn(QStringLiteral("brak-wersji-eksportu"),
+             QStringLiteral("We wskazanym pliku brak jest informacji o wersji eksportu.\r") + problems);
         return;
     }
     const QString value = h.fieldByName(QStringLiteral("WERSJA")).asString();
     if (value == QString::number(ExchangeVersion)) return;
-    ShowMessageBox(QStringLiteral("Wersja pliku eksportu (") + value +
-                       QStringLiteral(") nie jest zgodna z wersją importu obsługiwaną przez program (") +
-                       QString::number(ExchangeVersion) + QStringLiteral(").") + QStringLiteral("\r") +
-                       problems,
-                   caption, MB_OK | MB_ICONWARNING);
+    warn(QStringLiteral("inna-wersja-eksportu"),
+         QStringLiteral("Wersja pliku eksportu (") + value +
+             QStringLiteral(") nie jest zgodna z wersją importu obsługiwaną przez program (") +
+             QString::number(ExchangeVersion) + QStringLiteral(").") + QStringLiteral("\r") + problems);
 }
 
 bool TZxExportImport::LoadFromStream(QIODevice* stream, bool showProgress)
@@ -451,10 +454,14 @@ bool TZxExportImport::SaveToFile(const QString& fileName, bool showFile, bool as
         return false;
     }
     if (showFile) {
-        const bool show =
-            !askFirst || ShowMessageBox(QStringLiteral("Eksport zakończony pomyślnie.\r\nCzy chcesz obejrzeć "
-                                                       "wyeksportowane dane?"),
-                                        QStringLiteral("Informacja"), MB_YESNO | MB_ICONQUESTION) == mrYes;
+        bool show = true;
+        if (askFirst) {
+            services::Finding ask = services::Finding::question(
+                QStringLiteral("obejrzec-eksport"),
+                QStringLiteral("Eksport zakończony pomyślnie.\r\nCzy chcesz obejrzeć wyeksportowane dane?"));
+            ask.caption = SInformacja();
+            show = Tell(ask) == services::Answer::Yes;
+        }
         if (show) OpenWrittenFile(target);
     }
     return true;

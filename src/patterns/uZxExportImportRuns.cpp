@@ -8,6 +8,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
 
@@ -250,16 +251,18 @@ void TZxExportImport::showExportedFile(db::Dataset* params, const QString& fileN
     if (valueOf(params, QStringLiteral("EXPORT_QZ_SHOW_FILE_AFTER_EXPORT")).toBool()) {
         OpenWrittenFile(fileName);
     } else if (askFirst) {
-        if (ShowMessageBox(
+        if (Tell(services::Finding::question(
+                QStringLiteral("obejrzec-plik-eksportu"),
                 QStringLiteral("Dane zostały wyeksportowane poprawnie.\r\rCzy chcesz obejrzeć plik "
-                               "eksportu?"),
-                SPotwierdzenie(), MB_YESNO | MB_ICONQUESTION) == mrYes)
+                               "eksportu?"))) == services::Answer::Yes)
             OpenWrittenFile(fileName);
     } else {
-        ShowMessageBox(QStringLiteral("Eksport dokumentów do pliku") + QStringLiteral(" ") +
-                           quoted(fileName) + QStringLiteral(" ") +
-                           QStringLiteral("został przeprowadzony poprawnie."),
-                       SInformacja(), MB_OK | MB_ICONINFORMATION);
+        services::Finding done = services::Finding::info(
+            QStringLiteral("eksport-zakonczony"),
+            QStringLiteral("Eksport dokumentów do pliku") + QStringLiteral(" ") + quoted(fileName) +
+                QStringLiteral(" ") + QStringLiteral("został przeprowadzony poprawnie."));
+        done.caption = SInformacja();
+        Tell(done);
     }
 }
 

@@ -40,8 +40,10 @@ struct Finding
     Answer stopOn = Answer::No;          // the answer on which the operation stops
     Answer answer = Answer::None;        // the answer it took (questions and steps)
     QString detail;                      // an error's technical cause, shown beside the text
-    // The box an error or a note is shown in: Information (the program's note box) or Error.
+    // The box an error or a note is shown in: Information (the program's note box),
+    // Warning or Error.
     MessageIcon icon = MessageIcon::Information;
+    QString caption; // the box's caption where it is not the one of its kind
 
     bool operator==(const Finding&) const = default;
 

@@ -154,7 +154,12 @@ services::Answer ShowFinding(const services::Finding& f)
     using services::Answer;
     switch (f.kind) {
     case services::FindingKind::Question: {
-        const ModalResult pressed = AskConfirmation(f.text, f.defaultAnswer == Answer::No ? 2 : 1);
+        const bool noByDefault = f.defaultAnswer == Answer::No;
+        const ModalResult pressed =
+            f.caption.isEmpty()
+                ? AskConfirmation(f.text, noByDefault ? 2 : 1)
+                : ShowMessageBox(f.text, f.caption,
+                                 MB_YESNO | MB_ICONQUESTION | (noByDefault ? MB_DEFBUTTON2 : 0));
         if (pressed == mrYes) return Answer::Yes;
         return pressed == mrNo ? Answer::No : Answer::None;
     }
@@ -164,10 +169,23 @@ services::Answer ShowFinding(const services::Finding& f)
     case services::FindingKind::Info:
         break;
     }
-    if (f.icon == services::MessageIcon::Error)
-        ShowError(f.text);
-    else
-        ShowInformation(f.text);
+    switch (f.icon) {
+    case services::MessageIcon::Error:
+        if (f.caption.isEmpty())
+            ShowError(f.text);
+        else
+            ShowMessageBox(f.text, f.caption, MB_OK | MB_ICONERROR);
+        break;
+    case services::MessageIcon::Warning:
+        ShowMessageBox(f.text, f.caption.isEmpty() ? SOstrzezenie() : f.caption, MB_OK | MB_ICONWARNING);
+        break;
+    default:
+        if (f.caption.isEmpty())
+            ShowInformation(f.text);
+        else
+            ShowMessageBox(f.text, f.caption, MB_OK | MB_ICONINFORMATION);
+        break;
+    }
     return Answer::None;
 }
 

@@ -2,10 +2,10 @@
 // account list of its contractor and currency.
 #include "settlements/FltRozrach.h"
 
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 namespace {
 

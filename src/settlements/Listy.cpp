@@ -1,8 +1,8 @@
 #include "settlements/Listy.h"
 
 #include "app/AmountInWords.h"
-#include "app/Rounding.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "settlements/UserStrs.h"
 
 #include <algorithm>

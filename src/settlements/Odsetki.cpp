@@ -1,11 +1,11 @@
 // Interest on settlement items; see Odsetki.h.
 #include "settlements/Odsetki.h"
 
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
 // The statement with interest; see OdsetkiRozrach.h.
 #include "settlements/OdsetkiRozrach.h"
 
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Rounding.h"
 #include "services/Progress.h"
 #include "settlements/FltRozrach.h"
 #include "settlements/Odsetki.h"

@@ -1,7 +1,7 @@
 #include "settlements/Przelew.h"
 
-#include "app/Rounding.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 
 #include <QStringList>
 #include <array>

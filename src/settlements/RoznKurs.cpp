@@ -1,7 +1,7 @@
 // Exchange differences on a day; see RoznKurs.h.
 #include "settlements/RoznKurs.h"
 
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 TRoznKursWiersz RoznicaKursowa(const TRoznKursPozycja& Pozycja, double Kurs)
 {

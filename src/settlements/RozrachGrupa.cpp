@@ -1,7 +1,7 @@
 // Editing one settlement item with its allocations; see RozrachGrupa.h.
 #include "settlements/RozrachGrupa.h"
 
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"

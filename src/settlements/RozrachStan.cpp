@@ -1,12 +1,12 @@
 // Settled and open amounts of settlement items, as stored or as of a day.
 #include "settlements/RozrachStan.h"
 
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Rounding.h"
 
 #include <QHash>
 #include <algorithm>

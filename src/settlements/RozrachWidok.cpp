@@ -2,11 +2,11 @@
 #include "settlements/RozrachWidok.h"
 
 #include "app/DMServer.h"
-#include "app/Rounding.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/sys/Rounding.h"
 
 #include <QHash>
 #include <string_view>

@@ -1,11 +1,11 @@
 // Ageing of settlements; see Wiekowanie.h.
 #include "settlements/Wiekowanie.h"
 
-#include "app/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/PolishCollation.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 #include <string>

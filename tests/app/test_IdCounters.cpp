@@ -104,15 +104,20 @@ TEST_F(IdCountersTest, NextStoredNumberJoinsTheCallersTransaction)
     EXPECT_EQ(counter(3), 5);
 }
 
-TEST_F(IdCountersTest, AFailureIsShownAndStopsTheCaller)
+// The engine only stops the caller: telling the user and ending is the shell's.
+TEST_F(IdCountersTest, AFailureStopsTheCallerAndShowsNothing)
 {
     year.exec(QStringLiteral("DROP TABLE R00016QZ"));
-    dialogs.answer(mrOk);
-    EXPECT_THROW(NextStoredNumber(*year.db, 3), IdCounterFailure);
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(QStringLiteral(
-        "Problem z dostępem do bazy numerów. (Otworzenie bazy).\r\nNastąpi zakończenie programu.")))
-        << dialogs.messages()[0].request.text.toStdString();
+    try {
+        NextStoredNumber(*year.db, 3);
+        ADD_FAILURE() << "no failure";
+    } catch (const IdCounterFailure& e) {
+        EXPECT_TRUE(e.UserText().startsWith(QStringLiteral(
+            "Problem z dostępem do bazy numerów. (Otworzenie bazy).\r\nNastąpi zakończenie programu.")))
+            << e.UserText().toStdString();
+        EXPECT_TRUE(e.message().startsWith(e.UserText()));
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 // A counter table held by another workstation past every wait is a busy one: the
@@ -124,14 +129,16 @@ TEST_F(IdCountersTest, ABusyCounterIsRetriedAndNotCalledDamaged)
     holder.open(year.db->filePath(), false);
     holder.exec(QStringLiteral("BEGIN IMMEDIATE"));
     db::testing::setBusyTimeout(5);
-    dialogs.answer(mrOk);
-    EXPECT_THROW(NextStoredNumber(*year.db, 4), IdCounterFailure);
+    QString told;
+    try {
+        NextStoredNumber(*year.db, 4);
+    } catch (const IdCounterFailure& e) {
+        told = e.UserText();
+    }
     db::testing::setBusyTimeout(0);
     holder.close();
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(
-        QStringLiteral("Problem z dostępem do bazy numerów. (Zajęte pole).")))
-        << dialogs.messages()[0].request.text.toStdString();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Problem z dostępem do bazy numerów. (Zajęte pole).")))
+        << told.toStdString();
     EXPECT_EQ(NextStoredNumber(*year.db, 4), 11) << "the counter was never moved";
 }
 

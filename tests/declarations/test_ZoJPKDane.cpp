@@ -8,7 +8,7 @@
 #include "YearSuiteFixture.h"
 #include "app/DataPaths.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "app/ZoRegistry.h"
 #include "declarations/jpk/JpkFolder.h"
 #include "declarations/jpk/JpkTeksty.h"

@@ -286,3 +286,38 @@ TEST_F(RozrachunkiDekretowTest, DeletingAMergedItemUnlinksEveryPostingThatFedIt)
 }
 
 } // namespace
+
+// An edited posting keeps its item in step with no editor open (an import edits
+// postings the same way): a new amount grows the item in place, leaving the
+// settlements takes the item away and unlinks the posting.
+TEST_F(RozrachunkiDekretowTest, AnEditedPostingKeepsItsItemInStepWithoutAWindow)
+{
+    newDokument();
+    const int zapis = post(QStringLiteral("201"), QStringLiteral("700"), 100);
+    const int id = idRozrOf(zapis);
+    ASSERT_NE(id, 0);
+    db::Dataset& z = DMDok->awcZapis;
+    const auto edit = [&](const char* field, const QVariant& value) {
+        ASSERT_TRUE(z.locate(QStringLiteral("ID"), zapis));
+        z.edit();
+        z.fieldByName(QLatin1String(field)).setValue(value);
+        z.post();
+    };
+    const auto uzgodnij = [&](double oldKwota) {
+        UzgodnijRozrachDekretu(dokId(), zapis, DMDok->awcDok, z, DMDok->mdRozrach, DMDok->awcRozrPoz, {},
+                               oldKwota, 0);
+    };
+
+    edit("KWOTA", 150.0);
+    uzgodnij(100);
+    EXPECT_EQ(idRozrOf(zapis), id);
+    EXPECT_EQ(existingItem(id).kwota, 150);
+    EXPECT_EQ(existingItem(id).kwotaRozl, 150);
+    EXPECT_EQ(items().size(), 1u);
+
+    edit("TYPROZR", int(trPoza));
+    uzgodnij(150);
+    EXPECT_EQ(idRozrOf(zapis), 0);
+    EXPECT_TRUE(items().empty());
+    expectOpenAmountsInWorkingSet();
+}

@@ -3,11 +3,11 @@
 // page's head equal to the previous page's "Razem :", the last "Razem :" the
 // sum of the top-level rows, and the same totals when printed again.
 #include "DocumentsFixture.h"
-#include "app/Rounding.h"
 #include "documents/repBilansOtw.h"
 #include "documents/txtBilansOtwarcia.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
+#include "platform/sys/Rounding.h"
 
 using namespace zotest;
 

@@ -5,10 +5,10 @@
 // export); the page captions; an empty register; the summaries against the
 // registers; the rate and kind rules on single entries.
 #include "VatRejFixture.h"
-#include "app/Rounding.h"
 #include "documents/repVatRejestr.h"
 #include "documents/repVatSuma.h"
 #include "platform/report/Export.h"
+#include "platform/sys/Rounding.h"
 #include "support/Golden.h"
 #include "support/PdfProbe.h"
 #include "support/TempDir.h"

@@ -5,6 +5,7 @@
 #include "ledger/DMKsiegi.h"
 #include "ledger/Dziennik.h"
 #include "platform/db/Field.h"
+#include "platform/report/CarriedSums.h"
 
 using zotest::LedgerEntriesTest;
 
@@ -83,43 +84,38 @@ TEST_F(LedgerEntriesTest, PartialJournalsAreDefinedByMoreThanTheCommonSymbol)
     EXPECT_TRUE(DziennikiCzescioweZdefiniowane());
 }
 
-TEST(TSumyStron, CarriedSumsRunFromTheSumsBeforeAcrossPagesAndRestartEachRun)
+TEST(SumyStronDziennika, CarriedSumsRunFromTheSumsBeforeAcrossPagesAndRestartEachRun)
 {
-    TSumyStron s;
-    s.BeforeWn = 100;
-    s.BeforeMa = 50;
+    const std::shared_ptr<report::CarriedSums> sums = SumyStronDziennika(100, 50);
+    report::CarriedSums& s = *sums;
     for (int run = 0; run < 2; ++run) {
-        s.StartRun();
+        s.startRun();
         // Page 1: an entry on both sides, one Wn only.
-        s.StartPage();
-        s.AddEntry(u("201"), u("700"), 10);
-        s.AddEntry(u("100"), QString(), 5);
-        s.BeforeFooter();
-        EXPECT_EQ(s.CarriedWn, 100);
-        EXPECT_EQ(s.PageWn, 15);
-        EXPECT_EQ(s.PageMa, 10);
-        EXPECT_EQ(s.CumWn, 115);
-        EXPECT_EQ(s.CumMa, 60);
-        EXPECT_EQ(s.PageCaption(), u("PIERWSZA STRONA WYDRUKU"));
-        s.EndPage();
+        DodajZapisDoSum(s, u("201"), u("700"), 10);
+        DodajZapisDoSum(s, u("100"), QString(), 5);
+        EXPECT_EQ(s.carried(kSumaWn), 100);
+        EXPECT_EQ(s.page(kSumaWn), 15);
+        EXPECT_EQ(s.page(kSumaMa), 10);
+        EXPECT_EQ(s.running(kSumaWn), 115);
+        EXPECT_EQ(s.running(kSumaMa), 60);
+        EXPECT_EQ(s.takePageCaption(), u("PIERWSZA STRONA WYDRUKU"));
+        s.endPage();
         // Page 2, the last.
-        s.StartPage();
-        s.AddEntry(QString(), u("201"), 3);
-        s.LastPage = true;
-        s.BeforeFooter();
-        EXPECT_EQ(s.CarriedWn, 115);
-        EXPECT_EQ(s.CarriedMa, 60);
-        EXPECT_EQ(s.CumMa, 63);
-        EXPECT_EQ(s.MonthWn(), 15);
-        EXPECT_EQ(s.MonthMa(), 13);
-        EXPECT_EQ(s.PageCaption(), u("OSTATNIA STRONA WYDRUKU"));
-        s.EndPage();
+        DodajZapisDoSum(s, QString(), u("201"), 3);
+        s.markLastPage();
+        EXPECT_EQ(s.carried(kSumaWn), 115);
+        EXPECT_EQ(s.carried(kSumaMa), 60);
+        EXPECT_EQ(s.running(kSumaMa), 63);
+        EXPECT_EQ(s.printed(kSumaWn), 15);
+        EXPECT_EQ(s.printed(kSumaMa), 13);
+        EXPECT_EQ(s.takePageCaption(), u("OSTATNIA STRONA WYDRUKU"));
+        s.endPage();
     }
     // One page: both flags.
-    s.StartRun();
-    s.LastPage = true;
-    EXPECT_EQ(s.PageCaption(), u("PIERWSZA I OSTATNIA STRONA WYDRUKU"));
-    EXPECT_EQ(s.PageCaption(), QString());
+    s.startRun();
+    s.markLastPage();
+    EXPECT_EQ(s.takePageCaption(), u("PIERWSZA I OSTATNIA STRONA WYDRUKU"));
+    EXPECT_EQ(s.takePageCaption(), QString());
 }
 
 TEST_F(LedgerEntriesTest, DziennikCriteriaAreBoundValuesAndCombine)

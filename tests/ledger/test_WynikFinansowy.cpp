@@ -5,7 +5,7 @@
 #include "DocumentsFixture.h"
 #include "app/IdCounters.h"
 #include "app/MonthClosing.h"
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "app/ZoFirm.h"
 #include "documents/DMDokumenty.h"
 #include "ledger/WynikFinansowy.h"

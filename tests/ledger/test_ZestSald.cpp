@@ -1,9 +1,9 @@
 #include "ZestSaldFixture.h"
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
 #include "app/TableCatalogue.h"
 #include "platform/db/Schema.h"
+#include "platform/sys/Rounding.h"
 
 #include <QRandomGenerator>
 

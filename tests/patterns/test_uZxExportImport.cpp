@@ -4,6 +4,7 @@
 #include "patterns/uZxExportImport.h"
 #include "platform/db/Field.h"
 #include "plugins/ZxAPI.h"
+#include "services/Findings.h"
 #include "support/TempDir.h"
 #include "support/gui/DialogHandler.h"
 
@@ -184,6 +185,24 @@ TEST_F(ExportImportTest, ABlankNameAsksForTheFileAndOneThatIsNotXmlIsNamed)
     EXPECT_TRUE(dialogs.messages()[0].request.text.startsWith(QStringLiteral("Nie udało się wczytać pliku ") +
                                                               text + QStringLiteral(".\r")))
         << dialogs.messages()[0].request.text.toStdString();
+}
+
+// A batch run (an import started by another program) hears the warning through
+// its answers and never meets a box.
+TEST_F(ExportImportTest, ABatchTakesTheVersionWarningInsteadOfABox)
+{
+    engine->Open();
+    QString used;
+    const QString ten =
+        write(QStringLiteral("v10.xml"), "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>"
+                                         "<ZOMU_ZX><EXPORT ID=\"1\" WERSJA=\"10\"/></ZOMU_ZX>");
+    services::BatchAnswers batch;
+    EXPECT_TRUE(engine->LoadFile(ten, used));
+    EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_EQ(batch.found.size(), 1);
+    EXPECT_EQ(batch.found[0].key, QStringLiteral("inna-wersja-eksportu"));
+    EXPECT_EQ(batch.found[0].icon, services::MessageIcon::Warning);
+    EXPECT_TRUE(batch.found[0].text.startsWith(QStringLiteral("Wersja pliku eksportu (10)")));
 }
 
 TEST_F(ExportImportTest, FailedSaveReportsAndReportLinesAreDeduplicated)

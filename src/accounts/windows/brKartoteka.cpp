@@ -15,6 +15,7 @@
 #include "app/windows/ButtonGlyphs.h"
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
+#include "app/windows/ZomuQZ.h"
 #include "app/windows/frmMainQZ.h"
 #include "platform/calc/BitSelect.h"
 #include "platform/db/Database.h"
@@ -610,8 +611,9 @@ bool KartotekaEditCloseQuery(widgets::Form& editor, db::Dataset& table, int coun
             saved = SaveCachedUpdates({&table}, true, false);
             if (saved) tx.commit();
         }
-    } catch (const IdCounterFailure&) {
-        return false; // shown, and the program is ending
+    } catch (const IdCounterFailure& failure) {
+        EndOnIdCounterFailure(failure);
+        return false;
     } catch (const db::Error& error) {
         ShowErrorInfo(error, QStringLiteral("Danych nie można zapisać. Inny użytkownik zmienił dane.\n\r"
                                             "Proszę spróbować ponownie."));

@@ -5,8 +5,8 @@
 #include "accounts/windows/KartotekaNumerCheck.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "platform/db/Field.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 

@@ -3,7 +3,6 @@
 
 #include "accounts/ZrodlaPrzych.h"
 #include "app/DMGServer.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/UMConnect.h"
 #include "app/ZoFirm.h"
@@ -11,6 +10,7 @@
 #include "app/ZoUser.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/FieldDataLink.h"

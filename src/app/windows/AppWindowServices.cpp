@@ -6,6 +6,7 @@
 #include "app/windows/frmBrFirm.h"
 #include "app/windows/frmGetRok.h"
 #include "app/windows/frmLogin.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/Services.h"
 #include "ui/WindowHelpers.h"
@@ -62,4 +63,6 @@ void registerAppWindowServices()
     w.chooseRok = chooseRok;
     w.terminateApplication = [] { TerminateApplication(); };
     services::shell().showKontrola = ShowKontrola;
+    // A save that could get no id ends the program here, wherever it was started.
+    widgets::Application::setUncaughtHandler(HandleFatalFailure);
 }

@@ -6,6 +6,7 @@
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/GlobalRoutines.h"
+#include "app/IdCounters.h"
 #include "app/SessionState.h"
 #include "app/UMConnect.h"
 #include "app/ZoFirm.h"
@@ -212,6 +213,21 @@ int RunProgram(QApplication& app, const QStringList& args, const std::function<v
         ZoLogin->Logout(mQZ, *ZoUser, *ZoFirm, false, true);
     }
     return loggedIn ? 0 : 1;
+}
+
+void EndOnIdCounterFailure(const IdCounterFailure& Failure)
+{
+    ShowInformation(Failure.UserText());
+    // Ends the program whether or not its loop runs yet.
+    TerminateApplication();
+}
+
+bool HandleFatalFailure(const std::exception& Error)
+{
+    const auto* idFailure = dynamic_cast<const IdCounterFailure*>(&Error);
+    if (!idFailure) return false;
+    EndOnIdCounterFailure(*idFailure);
+    return true;
 }
 
 int ShowUncaughtError(const QString& detail)

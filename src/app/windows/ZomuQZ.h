@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 class QApplication;
@@ -36,3 +37,11 @@ bool LoginAndOpenData();
 // Ends the session's message loop (or keeps it from starting) without the close
 // question; start-up then logs out and frees everything.
 void TerminateApplication();
+
+class IdCounterFailure;
+// The shell's answer to a save that could get no id: the user is told (the text
+// says the program ends and asks for a repair of the data) and the program ends.
+void EndOnIdCounterFailure(const IdCounterFailure& Failure);
+// Takes a failure that reached the event loop when it is one the shell ends the
+// program on (EndOnIdCounterFailure); false for every other.
+bool HandleFatalFailure(const std::exception& Error);

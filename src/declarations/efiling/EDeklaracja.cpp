@@ -4,7 +4,7 @@
 // form's codes, the period and the purpose from the map and the row.
 #include "declarations/efiling/EDeklaracja.h"
 
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "declarations/efiling/Nip.h"
 #include "platform/xml/StreamWriter.h"
 

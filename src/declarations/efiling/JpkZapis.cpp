@@ -4,7 +4,7 @@
 #include "declarations/efiling/JpkZapis.h"
 
 #include "app/CodePages.h"
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "declarations/efiling/Nip.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/StreamWriter.h"

@@ -9,6 +9,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Rounding.h"
 
 #include <QRegularExpression>
 

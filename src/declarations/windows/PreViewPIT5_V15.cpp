@@ -8,6 +8,7 @@
 #include "declarations/windows/PreViewDeclarationPDF.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"

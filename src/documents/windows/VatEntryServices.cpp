@@ -1,7 +1,6 @@
 // The VAT entry editor, the automatic VAT posting, the cost circle and the VAT
 // checks, as the document editor runs them through its hooks.
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "documents/AutoVat.h"
 #include "documents/DMDokumenty.h"
 #include "documents/RecordScan.h"
@@ -12,6 +11,7 @@
 #include "documents/windows/edDekret.h"
 #include "documents/windows/edDokument.h"
 #include "documents/windows/edVatRej.h"
+#include "platform/sys/Rounding.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 

@@ -2,5 +2,4 @@
 // for is services::documentEditor().chooseStawkaVat).
 #pragma once
 
-// Per cent of rate IdStawki; 0 for no rate.
-double VatStawkaWartosc(int IdStawki);
+#include "documents/VatEntry.h" // VatStawkaWartosc: per cent of a rate

@@ -1,8 +1,8 @@
 // The turnover window; see dlgObroty.h.
 #include "documents/windows/dlgObroty.h"
 
-#include "app/Rounding.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "ui/ActionKit.h"
 
 #include <QFrame>

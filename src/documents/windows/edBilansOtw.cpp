@@ -1,10 +1,10 @@
 // The opening-balance editor; see edBilansOtw.h.
 #include "documents/windows/edBilansOtw.h"
 
-#include "app/Rounding.h"
 #include "documents/dmZestBilansOtw.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"

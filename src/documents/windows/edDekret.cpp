@@ -2,11 +2,11 @@
 #include "documents/windows/edDekret.h"
 
 #include "accounts/DMKonta.h"
+#include "accounts/Waluty.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
 #include "app/ZoRegistry.h"
 #include "documents/CheckDekret.h"
 #include "documents/RecordScan.h"
@@ -16,6 +16,7 @@
 #include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
@@ -479,11 +480,7 @@ void TfrmEdDekret::LoadDekret(const QDate& DataOperacji, const QDate& DataPlatno
     detDataPlatnosci->setDate(DataPlatnosci.isValid() ? DataPlatnosci : QDate::currentDate());
 
     if (TestZnaczniki) {
-        znaczniki_.clear();
-        db::Statement st(DM->dbFirmRok.connection(),
-                         S("SELECT ID, NAZWA, OPIS FROM R00043QZ ORDER BY NAZWA COLLATE POLISH, ID"));
-        while (st.step())
-            znaczniki_.append({int(st.int64(0)), st.text(1), st.text(2)});
+        znaczniki_ = WszystkieZnaczniki(DM->dbFirmRok);
         ShowZnaczniki();
     }
 }
@@ -598,16 +595,8 @@ void TfrmEdDekret::ChooseKurs()
 {
     const auto& choose = services::windows().chooseTabelaKursow;
     if (!choose || waluta_ == kPLN || !DMG) return;
-    QDate data = dataOperacji_;
-    {
-        db::Statement st(DMG->dbGlobal.connection(),
-                         S("SELECT MAX(t.DATA) FROM D00006QZ t JOIN D00007QZ r ON r.ID = t.IDRODZAJ "
-                           "WHERE r.AKT = ? AND t.KODWALUTY = ? AND t.DATA <= ?"));
-        st.bind(1, S("T"));
-        st.bind(2, waluta_);
-        st.bind(3, dataOperacji_);
-        if (st.step() && !st.isNull(0)) data = db::dateTimeFromStorage(st.text(0)).date();
-    }
+    QDate data = OstatniDzienKursu(DMG->dbGlobal, waluta_, dataOperacji_);
+    if (!data.isValid()) data = dataOperacji_;
     if (choose(waluta_, sys::dayNumber(data)) != mrOk) return;
     edtKurs->setText(formatKurs(F(DMG->tblGlobalDLGTabelaKursow, "KURS").asDouble()));
     Przelicz();
@@ -652,32 +641,13 @@ void TfrmEdDekret::ChooseOpis()
 void TfrmEdDekret::FillZnaczniki()
 {
     if (!TestZnaczniki || !DM) return;
-    db::Connection& conn = DM->dbFirmRok.connection();
-    QList<qint64> grupy;
+    // The contractors of the two accounts choose the markers.
+    QList<int> kontrahenci;
     for (QLineEdit* e : {edtKontoWn, edtKontoMa}) {
         TKontoRec konto;
-        if (!ReadDekretKonto(e->text(), konto) || konto.IDKART != 1) continue;
-        db::Statement st(conn, S("SELECT ID_GRUPY FROM R00015QZ WHERE ID = ?"));
-        st.bind(1, konto.IDKARTPOZ);
-        if (st.step() && !st.isNull(0) && st.int64(0) > 0 && !grupy.contains(st.int64(0)))
-            grupy.append(st.int64(0));
+        if (ReadDekretKonto(e->text(), konto) && konto.IDKART == 1) kontrahenci.append(konto.IDKARTPOZ);
     }
-    QString sql = S("SELECT z.ID, z.NAZWA, z.OPIS FROM R00043QZ z WHERE ");
-    if (grupy.isEmpty()) {
-        sql += S("NOT EXISTS (SELECT 1 FROM R00015QZ k WHERE k.ID_GRUPY = z.ID_GRUPY)");
-    } else {
-        QStringList marks;
-        for (int i = 0; i < grupy.size(); ++i)
-            marks << S("?");
-        sql += S("z.ID_GRUPY IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    sql += S(" ORDER BY z.NAZWA COLLATE POLISH, z.ID");
-    db::Statement st(conn, sql);
-    for (int i = 0; i < grupy.size(); ++i)
-        st.bind(i + 1, grupy.at(i));
-    znaczniki_.clear();
-    while (st.step())
-        znaczniki_.append({int(st.int64(0)), st.text(1), st.text(2)});
+    znaczniki_ = ZnacznikiKontrahentow(DM->dbFirmRok, kontrahenci);
     ShowZnaczniki();
 }
 
@@ -688,7 +658,7 @@ void TfrmEdDekret::ShowZnaczniki()
     cbxZnacznik->addItem(QString(), 0);
     const int current = mdZapis.isActive() ? F(mdZapis, "ID_ZNACZNIKA").asInt() : 0;
     int index = 0;
-    for (const Znacznik& z : znaczniki_) {
+    for (const TZnacznik& z : znaczniki_) {
         cbxZnacznik->addItem(z.Nazwa + QStringLiteral(" - ") + z.Opis, z.Id);
         if (z.Id == current && current != 0) index = cbxZnacznik->count() - 1;
     }
@@ -699,7 +669,7 @@ void TfrmEdDekret::SearchZnacznik(const QString& Typed)
 {
     const QString wanted = szukane_ + Typed;
     for (int i = 0; i < znaczniki_.size(); ++i) {
-        const Znacznik& z = znaczniki_.at(i);
+        const TZnacznik& z = znaczniki_.at(i);
         if (!(szukajOpis_ ? z.Opis : z.Nazwa).startsWith(wanted, Qt::CaseInsensitive)) continue;
         szukane_ = wanted;
         cbxZnacznik->setCurrentIndex(i + 1);
@@ -815,86 +785,6 @@ bool TfrmEdDekret::Zapisz(ModalResult Result)
 
 // ---- EditDekret -----------------------------------------------------------------------
 
-namespace {
-
-// The item of the posting's settlement account kept in step with the saved posting.
-void ReconcileRozrach(TfrmEdDekret& Form, int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy,
-                      db::Dataset& Rozrach, db::Dataset& RozrPoz, double OldKwota, double OldKwotaWal)
-{
-    db::Dataset& rec = Form.mdZapis;
-    TKontoRec wn;
-    TKontoRec ma;
-    ReadDekretKonto(F(rec, "KONTOWN").asString(), wn);
-    ReadDekretKonto(F(rec, "KONTOMA").asString(), ma);
-    QString konto;
-    QString strona;
-    if (ma.RODZAJ == QLatin1String("R")) {
-        konto = ma.NUMER;
-        strona = QStringLiteral("M");
-    }
-    if (wn.RODZAJ == QLatin1String("R")) {
-        konto = wn.NUMER;
-        strona = QStringLiteral("W");
-    }
-    const QDate dataPlatnosci = Form.DoRozliczenia() ? Form.DataPlatnosci() : F(Dok, "DATADOWODU").asDate();
-    const int typ = F(rec, "TYPROZR").asInt();
-    const bool wRozrachunkach = !konto.isEmpty() && typ != TfrmEdDekret::trPoza;
-    const int idRozr = F(rec, "IDROZR").asInt();
-    const double kwota = F(rec, "KWOTA").asDouble();
-    const double kwotaWal = F(rec, "KWOTAWAL").asDouble();
-
-    auto attach = [&] {
-        TRecordScan scan(Zapisy, true);
-        if (!Zapisy.locate(S("ID"), IdDekret)) return;
-        UpdateRozrachFromDekret(IdDok, Zapisy, Rozrach, &RozrPoz, Dok, konto, strona, true, dataPlatnosci);
-    };
-
-    if (idRozr == 0) {
-        if (wRozrachunkach) attach();
-        return;
-    }
-
-    bool inPlace = false;
-    {
-        TRecordScan scan(Rozrach, true);
-        if (!Rozrach.locate(S("ID"), idRozr)) {
-            ShowInformation(QStringLiteral("Nie znaleziono rozrachunku dla tego dekretu!"));
-            return;
-        }
-        if (wRozrachunkach) {
-            const QString stronaRozr = F(Rozrach, "STRONA").asString();
-            inPlace = F(Rozrach, "KONTO").asString() == konto &&
-                      F(Rozrach, "DATAPLATNOSCI").asDate() == dataPlatnosci &&
-                      ((strona == stronaRozr && kwota >= 0) || (strona != stronaRozr && kwota <= 0));
-        }
-        if (inPlace) {
-            const double delta = std::fabs(kwota) - std::fabs(OldKwota);
-            const double deltaWal = std::fabs(kwotaWal) - std::fabs(OldKwotaWal);
-            Rozrach.edit();
-            for (const char* name : {"KWOTA", "KWOTAROZL"})
-                F(Rozrach, name).setAsDouble(round2(F(Rozrach, name).asDouble() + delta));
-            for (const char* name : {"KWOTAWAL", "KWOTAWALROZL"})
-                F(Rozrach, name).setAsDouble(round2(F(Rozrach, name).asDouble() + deltaWal));
-            Rozrach.post();
-        }
-    }
-    if (inPlace) return;
-
-    SubtractDekretFromRozrach(IdDekret, Zapisy, Rozrach, RozrPoz, OldKwota, OldKwotaWal);
-    if (wRozrachunkach) {
-        attach();
-        return;
-    }
-    TRecordScan scan(Zapisy, true);
-    if (Zapisy.locate(S("ID"), IdDekret) && !F(Zapisy, "IDROZR").isNull()) {
-        Zapisy.edit();
-        F(Zapisy, "IDROZR").clear();
-        Zapisy.post();
-    }
-}
-
-} // namespace
-
 int EditDekret(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy, db::Dataset& Rozrach,
                db::Dataset& RozrPoz, int Mode, const QString& KontoWn, const QString& KontoMa,
                const QString& Opis, double Kwota, double KwotaWal, QWidget* Editor)
@@ -965,7 +855,8 @@ int EditDekret(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy, d
         copyRecord(rec, Zapisy);
         Zapisy.post();
     }
-    ReconcileRozrach(*form, IdDok, IdDekret, Dok, Zapisy, Rozrach, RozrPoz, oldKwota, oldKwotaWal);
+    UzgodnijRozrachDekretu(IdDok, IdDekret, Dok, Zapisy, Rozrach, RozrPoz,
+                           form->DoRozliczenia() ? form->DataPlatnosci() : QDate(), oldKwota, oldKwotaWal);
     Zapisy.locate(S("ID"), IdDekret);
     return result;
 }

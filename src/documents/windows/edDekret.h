@@ -4,6 +4,7 @@
 // Nothing reaches the year tables here: the document editor saves its sets.
 #pragma once
 
+#include "accounts/Znaczniki.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemTable.h"
 #include "platform/widgets/Form.h"
@@ -37,9 +38,7 @@ int EditDekret(int IdDok, int IdDekret, db::Dataset& Dok, db::Dataset& Zapisy, d
 class TfrmEdDekret : public widgets::Form
 {
 public:
-    // Kinds of TYPROZR, in the order of the list.
-    enum : int { trDoRozliczenia = 0, trRozliczajacy = 1, trPoza = 2 };
-
+    // The kinds of TYPROZR (TTypRozrachunku) are the list's items, in their order.
     explicit TfrmEdDekret(QWidget* Editor = nullptr);
     ~TfrmEdDekret() override;
 
@@ -102,13 +101,6 @@ public:
     QPushButton* btnAnuluj;
 
 private:
-    struct Znacznik
-    {
-        int Id = 0;
-        QString Nazwa;
-        QString Opis;
-    };
-
     void UpdateWaluta();
     void UpdateTypRozr();
     void ShowZnaczniki();
@@ -128,7 +120,7 @@ private:
     bool kontoChanging_ = false;
     bool rozrachunkowe_ = false;
     bool loaded_ = false;
-    QList<Znacznik> znaczniki_;
+    QList<TZnacznik> znaczniki_;
     bool szukajOpis_ = false;
     QString szukane_;
 };

@@ -8,7 +8,6 @@
 #include "app/IdCounters.h"
 #include "app/RecordLocks.h"
 #include "app/Rights.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/WildcardMask.h"
 #include "app/ZoFirm.h"
@@ -29,6 +28,7 @@
 #include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
 #include "services/MessageBoxes.h"
@@ -69,7 +69,6 @@ const QString kOstatniDok = QStringLiteral("OSTATNI_DOK");
 
 // One document editor at a time in the process, from the rights check until it has closed.
 bool gEditorBusy = false;
-
 
 QString userData(const char* name)
 {

@@ -5,12 +5,12 @@
 #include "documents/windows/edRozrach.h"
 
 #include "app/DMServer.h"
-#include "app/Rounding.h"
 #include "app/windows/DMWindows.h"
 #include "platform/calc/BitSelect.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DateEdit.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"

@@ -7,6 +7,7 @@
 #include "app/ParamCatalogue.h"
 #include "app/RecordLocks.h"
 #include "app/SessionState.h"
+#include "app/windows/ZomuQZ.h"
 #include "documents/DokumentNumeracja.h"
 #include "documents/windows/dlgMaski.h"
 #include "platform/db/Counters.h"
@@ -441,7 +442,8 @@ bool TfrmEditSymbole::FormCloseQuery()
         if (!saved) return false;
         if (DM->tblDokumenty.isActive()) DM->tblDokumenty.refresh();
         return true;
-    } catch (const IdCounterFailure&) {
+    } catch (const IdCounterFailure& failure) {
+        EndOnIdCounterFailure(failure);
         return false;
     } catch (const db::Error& e) {
         ShowError(e.message());

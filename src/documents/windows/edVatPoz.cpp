@@ -3,11 +3,11 @@
 
 #include "app/DMServer.h"
 #include "app/IdCounters.h"
-#include "app/Rounding.h"
 #include "documents/RecordScan.h"
 #include "documents/windows/VatEntryWindows.h"
 #include "platform/calc/ExtParser.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
@@ -48,14 +48,6 @@ void editRecord(db::Dataset& ds)
 }
 
 } // namespace
-
-double VatStawkaWartosc(int IdStawki)
-{
-    if (IdStawki == 0 || !DM) return 0;
-    db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("select WARTOSC from R00026QZ where ID = ?"));
-    st.bind(1, IdStawki);
-    return st.step() ? st.real(0) : 0;
-}
 
 TfrmEdVatPoz::TfrmEdVatPoz(QWidget* Parent) : widgets::Form(Parent)
 {

@@ -5,7 +5,6 @@
 #include "app/DMServer.h"
 #include "app/IdCounters.h"
 #include "app/Rights.h"
-#include "app/Rounding.h"
 #include "app/VatDates.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
@@ -18,6 +17,7 @@
 #include "platform/calc/ExtParser.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
 #include "services/MessageBoxes.h"
@@ -89,15 +89,7 @@ TfrmEdVatRej::TfrmEdVatRej(QWidget* Parent) : widgets::Form(Parent)
     mdPoz.setName(S("mdPoz"));
 
     // The rate columns of the grid, looked up by IDSTAWKI.
-    if (DM) {
-        db::Statement st(DM->dbFirmRok.connection(),
-                         S("select ID, NAZWA, WARTOSC, DATAWPROWADZENIA from R00026QZ"));
-        while (st.step()) {
-            TStawkaVat s{int(st.int64(0)), st.text(1), st.real(2),
-                         db::dateTimeFromStorage(st.text(3)).date()};
-            stawki_.insert(s.Id, s);
-        }
-    }
+    stawki_ = WszystkieStawki();
     mdPoz.addCalcField(S("STAWKANAZWA"), db::FieldType::String, 8);
     mdPoz.addCalcField(S("STAWKAWARTOSC"), db::FieldType::Float);
     mdPoz.addCalcField(S("STAWKADATA"), db::FieldType::Date);
@@ -325,13 +317,11 @@ QDate TfrmEdVatRej::DataVat() const
 
 void TfrmEdVatRej::FillRejestry()
 {
-    rejestry_.clear();
-    db::Statement st(DM->dbFirmRok.connection(), S("select ID, NAZWA, TYP from R00019QZ"));
-    while (st.step())
-        rejestry_.append({int(st.int64(0)), st.text(1), st.text(2)});
+    rejestry_ = RejestryVat();
     // The names in the order of the dictionary's name index.
-    std::sort(rejestry_.begin(), rejestry_.end(),
-              [](const Rejestr& a, const Rejestr& b) { return a.Nazwa.localeAwareCompare(b.Nazwa) < 0; });
+    std::sort(rejestry_.begin(), rejestry_.end(), [](const TRejestrVatPoz& a, const TRejestrVatPoz& b) {
+        return a.Nazwa.localeAwareCompare(b.Nazwa) < 0;
+    });
     showRejestr();
 }
 
@@ -340,7 +330,7 @@ void TfrmEdVatRej::showRejestr()
     QScopedValueRollback<bool> busy(filling_, true);
     cbxRejestr->clear();
     const QString typ(Typ());
-    for (const Rejestr& r : rejestry_) {
+    for (const TRejestrVatPoz& r : rejestry_) {
         if (r.Typ == typ) cbxRejestr->addItem(r.Nazwa, r.Id);
     }
     cbxRejestr->setCurrentIndex(cbxRejestr->findData(IdFieldValue(mdWpis, S("IDRODZ"))));

@@ -111,12 +111,6 @@ public:
     void RefreshButtons();
 
 private:
-    struct Rejestr
-    {
-        int Id = 0;
-        QString Nazwa;
-        QString Typ;
-    };
     void wpisChanged(db::Field* field);
     void showRejestr();
     void showRodzaj();
@@ -131,7 +125,7 @@ private:
     std::unique_ptr<IZoProcedury> procedury_;
     std::unique_ptr<IZoGrupyTowarowIUslug> gtu_;
     bool fillingJpk_ = false;
-    QList<Rejestr> rejestry_;
+    QList<TRejestrVatPoz> rejestry_;
     QHash<int, TStawkaVat> stawki_;
     QPointer<QWidget> leftControl_;
     QString marzaField_;

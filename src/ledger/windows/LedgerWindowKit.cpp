@@ -325,6 +325,27 @@ void TRepFrame::columnTitles(const QStringList& titles, const QList<double>& x, 
     header->height = top + 6.5;
 }
 
+void AddSumyWnMa(TRepFrame& Frame, const std::shared_ptr<report::CarriedSums>& Sums,
+                 const QList<std::pair<report::SumLine, QString>>& Lines, double Top, double CaptionX,
+                 double CaptionW, double WnX, double MaX, double Width)
+{
+    report::SumsLayout layout;
+    for (int i = 0; i < Lines.size(); ++i)
+        layout.lines.append({Lines[i].first, Lines[i].second, QStringLiteral("qrlStopka%1").arg(i), {}});
+    layout.cells = {{0, WnX, Width}, {1, MaX, Width}};
+    layout.top = Top;
+    layout.pitch = 4;
+    layout.height = 4;
+    layout.captionX = CaptionX;
+    layout.captionWidth = CaptionW;
+    layout.fontSize = 8;
+    layout.cellName = [](int line, int column) {
+        return (column == 0 ? QStringLiteral("qreStopkaWn%1") : QStringLiteral("qreStopkaMa%1")).arg(line);
+    };
+    layout.format = [](int, double value) { return kwota(value); };
+    report::addSums(*Frame.footer, Sums, layout);
+}
+
 void TRepFrame::footerLines(double top, std::function<QString()> pageCaption)
 {
     line(footer, QStringLiteral("qrsStopka"), top);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ledger/ObrotyMies.h"
+#include "platform/report/CarriedSums.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/DatasetModel.h"
 #include "ui/ActionKit.h"
@@ -137,6 +138,14 @@ private:
     QString file_;
     QList<Item> items_;
 };
+
+// Lines of carried page sums in the footer from Top, 4 mm apart: each line's
+// caption right-aligned in CaptionX..CaptionX+CaptionW and its Wn and Ma sums
+// (columns kSumaWn, kSumaMa of the journal's sums) at WnX and MaX, Width wide;
+// named "qrlStopka<i>", "qreStopkaWn<i>", "qreStopkaMa<i>".
+void AddSumyWnMa(TRepFrame& Frame, const std::shared_ptr<report::CarriedSums>& Sums,
+                 const QList<std::pair<report::SumLine, QString>>& Lines, double Top, double CaptionX,
+                 double CaptionW, double WnX, double MaX, double Width);
 
 // A day-month text of a date field ("dd-mm"), empty for none.
 std::function<QString()> dzienMiesiac(db::Dataset* dataset, const QString& field);

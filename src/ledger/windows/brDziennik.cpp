@@ -540,14 +540,9 @@ std::unique_ptr<report::Report> CreateDziennikWybraneRep(db::Dataset& List, TBit
            dzienMiesiac(&List, QStringLiteral("DATADOWODU")), report::HAlign::Center);
     f.field(f.detail, QStringLiteral("OPIS"), x[9], 0, 42);
 
-    auto sums = std::make_shared<TSumyStron>(); // nothing before: the carried sums start at 0
+    const std::shared_ptr<report::CarriedSums> sums = SumyStronDziennika(); // nothing before: from 0
     auto printed = std::make_shared<int>(0);
-    f.rep->beforePrint = [sums, printed] {
-        sums->StartRun();
-        *printed = 0;
-    };
-    f.rep->onStartPage = [sums](int) { sums->StartPage(); };
-    f.rep->onEndPage = [sums](int) { sums->EndPage(); };
+    f.rep->beforePrint = [printed] { *printed = 0; };
     TBitSelect* selection = &Selection;
     f.detail->beforePrint = [onlyMarked, selection, &List](bool& print) {
         if (onlyMarked && !selection->GetSelected(List.fieldByName(QStringLiteral("ID_DEK")).asInt()))
@@ -556,39 +551,27 @@ std::unique_ptr<report::Report> CreateDziennikWybraneRep(db::Dataset& List, TBit
     f.detail->afterPrint = [sums, printed, &List, kwotaField](bool done) {
         if (!done) return;
         ++*printed;
-        sums->AddEntry(List.fieldByName(QStringLiteral("KONTOWN")).asString(),
-                       List.fieldByName(QStringLiteral("KONTOMA")).asString(),
-                       List.fieldByName(kwotaField).asDouble());
+        DodajZapisDoSum(*sums, List.fieldByName(QStringLiteral("KONTOWN")).asString(),
+                        List.fieldByName(QStringLiteral("KONTOMA")).asString(),
+                        List.fieldByName(kwotaField).asDouble());
     };
     f.label(f.footer, QStringLiteral("qrlWn"), QStringLiteral("Wn"), 110, 0.5, 30, true)->alignment =
         report::HAlign::Right;
     f.label(f.footer, QStringLiteral("qrlMa"), QStringLiteral("Ma"), 150, 0.5, 30, true)->alignment =
         report::HAlign::Right;
-    const QStringList captions{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
-                               QStringLiteral("Razem")};
-    for (int i = 0; i < 3; ++i) {
-        const double top = 4.5 + i * 4;
-        f.label(f.footer, QStringLiteral("qrlStopka%1").arg(i), captions[i], 20, top, 88)->alignment =
-            report::HAlign::Right;
-        auto value = [sums, i](bool wn) {
-            return i == 0   ? (wn ? sums->CarriedWn : sums->CarriedMa)
-                   : i == 1 ? (wn ? sums->PageWn : sums->PageMa)
-                            : (wn ? sums->CumWn : sums->CumMa);
-        };
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaWn%1").arg(i), 110, top, 30,
-            [value] { return kwota(value(true)); }, report::HAlign::Right);
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaMa%1").arg(i), 150, top, 30,
-            [value] { return kwota(value(false)); }, report::HAlign::Right);
-    }
-    f.footerLines(17, [sums] { return sums->PageCaption(); });
-    f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
+    AddSumyWnMa(f, sums,
+                {{report::SumLine::Carried, QStringLiteral("Z przeniesienia")},
+                 {report::SumLine::Page, QStringLiteral("Suma strony")},
+                 {report::SumLine::Running, QStringLiteral("Razem")}},
+                4.5, 20, 88, 110, 150, 30);
+    f.footerLines(17, [sums] { return sums->takePageCaption(); });
     // The end line under the last printed row.
     f.line(f.summary, QStringLiteral("qrsKoniec"), 0.2);
     f.summary->height = 1;
     f.summary->beforePrint = [printed, toPrint](bool& print) { print = *printed >= toPrint; };
-    f.summary->afterPrint = [sums](bool) { sums->LastPage = true; };
+    report::hookCarriedSums(*f.rep, sums);
+    // The end line may be left out, yet the page it would end on is the last one.
+    f.summary->afterPrint = [sums](bool) { sums->markLastPage(); };
     SetReportMargins(*f.rep);
     return std::move(f.rep);
 }

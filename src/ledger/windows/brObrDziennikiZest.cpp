@@ -2,7 +2,6 @@
 #include "ledger/windows/brObrDziennikiZest.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/windows/GridExport.h"
 #include "app/windows/WindowRoutines.h"
@@ -11,6 +10,7 @@
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
@@ -223,49 +223,21 @@ std::unique_ptr<report::Report> CreateObrotyDziennikowRep(const QString& PeriodT
     f.field(f.detail, QStringLiteral("SUMAWN"), x[2], 0, 33, ledger::kMaskaSumy);
     f.field(f.detail, QStringLiteral("SUMAMA"), x[3], 0, 33, ledger::kMaskaSumy);
 
-    auto sums = std::make_shared<TSumyStron>();
-    sums->BeforeWn = SumaWN;
-    sums->BeforeMa = SumaMA;
-    f.rep->beforePrint = [sums] { sums->StartRun(); };
-    f.rep->onStartPage = [sums](int) { sums->StartPage(); };
-    f.rep->onEndPage = [sums](int) { sums->EndPage(); };
+    const std::shared_ptr<report::CarriedSums> sums = SumyStronDziennika(SumaWN, SumaMA);
     f.detail->afterPrint = [sums, &List](bool printed) {
-        if (printed)
-            sums->Add(List.fieldByName(QStringLiteral("SUMAWN")).asDouble(),
-                      List.fieldByName(QStringLiteral("SUMAMA")).asDouble());
+        if (!printed) return;
+        sums->add(kSumaWn, List.fieldByName(QStringLiteral("SUMAWN")).asDouble());
+        sums->add(kSumaMa, List.fieldByName(QStringLiteral("SUMAMA")).asDouble());
     };
-    const QStringList captions{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
-                               QStringLiteral("Suma obrotów narastająco od początku roku"),
-                               QStringLiteral("Ogółem miesiąc ") + PeriodText};
-    for (int i = 0; i < 4; ++i) {
-        const double top = 1.5 + i * 4;
-        f.label(f.footer, QStringLiteral("qrlStopka%1").arg(i), captions[i], 20, top, 88)->alignment =
-            report::HAlign::Right;
-        auto value = [sums, i](bool wn) {
-            switch (i) {
-            case 0:
-                return wn ? sums->CarriedWn : sums->CarriedMa;
-            case 1:
-                return wn ? sums->PageWn : sums->PageMa;
-            case 2:
-                return wn ? sums->CumWn : sums->CumMa;
-            default:
-                return wn ? sums->MonthWn() : sums->MonthMa();
-            }
-        };
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaWn%1").arg(i), 120, top, 33,
-            [value] { return kwota(value(true)); }, report::HAlign::Right);
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaMa%1").arg(i), 155, top, 33,
-            [value] { return kwota(value(false)); }, report::HAlign::Right);
-    }
-    f.footerLines(18, [sums] { return sums->PageCaption(); });
-    f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
+    AddSumyWnMa(f, sums,
+                {{report::SumLine::Carried, QStringLiteral("Z przeniesienia")},
+                 {report::SumLine::Page, QStringLiteral("Suma strony")},
+                 {report::SumLine::Running, QStringLiteral("Suma obrotów narastająco od początku roku")},
+                 {report::SumLine::Printed, QStringLiteral("Ogółem miesiąc ") + PeriodText}},
+                1.5, 20, 88, 120, 155, 33);
+    f.footerLines(18, [sums] { return sums->takePageCaption(); });
     f.summary->height = 0.5;
-    f.summary->afterPrint = [sums](bool printed) {
-        if (printed) sums->LastPage = true;
-    };
+    report::hookCarriedSums(*f.rep, sums);
     SetReportMargins(*f.rep);
     return std::move(f.rep);
 }

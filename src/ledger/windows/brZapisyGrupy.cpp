@@ -389,10 +389,7 @@ std::unique_ptr<report::Report> CreateZapisyGrupyRep(const TZapisyGrupyPrint& Ar
     f.field(f.detail, kwotaField, x[8], 0, 23, ledger::kMaskaSumy)->name = QStringLiteral("qrdKwota");
     f.field(f.detail, QStringLiteral("OPIS"), x[9], 0, 40);
 
-    auto sums = std::make_shared<TSumyStron>();
-    f.rep->beforePrint = [sums] { sums->StartRun(); };
-    f.rep->onStartPage = [sums](int) { sums->StartPage(); };
-    f.rep->onEndPage = [sums](int) { sums->EndPage(); };
+    const std::shared_ptr<report::CarriedSums> sums = SumyStronDziennika();
     const QString maska = Args.Maska;
     const QStringList grupa = Args.KontaGrupy;
     f.detail->afterPrint = [sums, &Postings, kwotaField, maska, grupa](bool printed) {
@@ -402,7 +399,8 @@ std::unique_ptr<report::Report> CreateZapisyGrupyRep(const TZapisyGrupyPrint& Ar
             KontoWZbiorze(Postings.fieldByName(QStringLiteral("KONTOWN")).asString(), maska, grupa);
         const bool m =
             KontoWZbiorze(Postings.fieldByName(QStringLiteral("KONTOMA")).asString(), maska, grupa);
-        sums->Add(w ? k : 0, m ? k : 0);
+        sums->add(kSumaWn, w ? k : 0);
+        sums->add(kSumaMa, m ? k : 0);
     };
     AddStopkaSumStron(f, sums, 1.5, 14);
 
@@ -414,9 +412,7 @@ std::unique_ptr<report::Report> CreateZapisyGrupyRep(const TZapisyGrupyPrint& Ar
     summary.PrzedWn = Args.PrzedWn;
     summary.PrzedMa = Args.PrzedMa;
     AddPodsumowanieZapisow(f, summary, sums);
-    f.summary->afterPrint = [sums](bool printed) {
-        if (printed) sums->LastPage = true;
-    };
+    report::hookCarriedSums(*f.rep, sums);
     SetReportMargins(*f.rep);
     return std::move(f.rep);
 }

@@ -306,54 +306,26 @@ std::unique_ptr<report::Report> CreateZestDziennikRep(const QString& Opis, const
     f.field(f.detail, QStringLiteral("IDKS"), x[7], 0, 11, QStringLiteral("#"))->blankWhenZero = true;
     f.field(f.detail, QStringLiteral("OPIS"), x[8], 0, 38);
 
-    auto sums = std::make_shared<TSumyStron>();
-    sums->BeforeWn = SumaWN;
-    sums->BeforeMa = SumaMA;
-    f.rep->beforePrint = [sums] { sums->StartRun(); };
-    f.rep->onStartPage = [sums](int) { sums->StartPage(); };
-    f.rep->onEndPage = [sums](int) { sums->EndPage(); };
+    const std::shared_ptr<report::CarriedSums> sums = SumyStronDziennika(SumaWN, SumaMA);
     f.detail->afterPrint = [sums, &Entries](bool printed) {
         if (printed)
-            sums->AddEntry(Entries.fieldByName(QStringLiteral("KONTOWN")).asString(),
-                           Entries.fieldByName(QStringLiteral("KONTOMA")).asString(),
-                           Entries.fieldByName(QStringLiteral("KWOTA")).asDouble());
+            DodajZapisDoSum(*sums, Entries.fieldByName(QStringLiteral("KONTOWN")).asString(),
+                            Entries.fieldByName(QStringLiteral("KONTOMA")).asString(),
+                            Entries.fieldByName(QStringLiteral("KWOTA")).asDouble());
     };
     f.label(f.footer, QStringLiteral("qrlWn"), QStringLiteral("Wn"), 110, 0.5, 30, true)->alignment =
         report::HAlign::Right;
     f.label(f.footer, QStringLiteral("qrlMa"), QStringLiteral("Ma"), 150, 0.5, 30, true)->alignment =
         report::HAlign::Right;
-    const QStringList captions{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
-                               QStringLiteral("Suma obrotów narastająco od początku roku"),
-                               QStringLiteral("Ogółem miesiąc ") + PeriodText};
-    for (int i = 0; i < 4; ++i) {
-        const double top = 4.5 + i * 4;
-        f.label(f.footer, QStringLiteral("qrlStopka%1").arg(i), captions[i], 20, top, 88)->alignment =
-            report::HAlign::Right;
-        auto value = [sums, i](bool wn) {
-            switch (i) {
-            case 0:
-                return wn ? sums->CarriedWn : sums->CarriedMa;
-            case 1:
-                return wn ? sums->PageWn : sums->PageMa;
-            case 2:
-                return wn ? sums->CumWn : sums->CumMa;
-            default:
-                return wn ? sums->MonthWn() : sums->MonthMa();
-            }
-        };
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaWn%1").arg(i), 110, top, 30,
-            [value] { return kwota(value(true)); }, report::HAlign::Right);
-        f.expr(
-            f.footer, QStringLiteral("qreStopkaMa%1").arg(i), 150, top, 30,
-            [value] { return kwota(value(false)); }, report::HAlign::Right);
-    }
-    f.footerLines(21, [sums] { return sums->PageCaption(); });
-    f.footer->beforePrint = [sums](bool&) { sums->BeforeFooter(); };
+    AddSumyWnMa(f, sums,
+                {{report::SumLine::Carried, QStringLiteral("Z przeniesienia")},
+                 {report::SumLine::Page, QStringLiteral("Suma strony")},
+                 {report::SumLine::Running, QStringLiteral("Suma obrotów narastająco od początku roku")},
+                 {report::SumLine::Printed, QStringLiteral("Ogółem miesiąc ") + PeriodText}},
+                4.5, 20, 88, 110, 150, 30);
+    f.footerLines(21, [sums] { return sums->takePageCaption(); });
     f.summary->height = 0.5;
-    f.summary->afterPrint = [sums](bool printed) {
-        if (printed) sums->LastPage = true;
-    };
+    report::hookCarriedSums(*f.rep, sums);
     SetReportMargins(*f.rep);
     return std::move(f.rep);
 }
@@ -387,8 +359,8 @@ TfrmTxtDziennik::TfrmTxtDziennik(const QString& Opis, const QString& PeriodText,
     report::TextReport& r = Report;
     r.title = QStringLiteral("Dziennik główny");
     r.dataset = &Entries;
-    Sumy.BeforeWn = SumaWN;
-    Sumy.BeforeMa = SumaMA;
+    Sumy.setBefore(kSumaWn, SumaWN);
+    Sumy.setBefore(kSumaMa, SumaMA);
 
     report::TextBand* header = r.band(TextBandType::PageHeader);
     header->height = 10;
@@ -438,15 +410,15 @@ TfrmTxtDziennik::TfrmTxtDziennik(const QString& Opis, const QString& PeriodText,
     detail->addField(QStringLiteral("fldOPIS"), 57, 1, 40, QStringLiteral("OPIS"));
     detail->afterPrint = [this, &Entries](bool printed) {
         if (printed)
-            Sumy.AddEntry(Entries.fieldByName(QStringLiteral("KONTOWN")).asString(),
-                          Entries.fieldByName(QStringLiteral("KONTOMA")).asString(),
-                          Entries.fieldByName(QStringLiteral("KWOTA")).asDouble());
+            DodajZapisDoSum(Sumy, Entries.fieldByName(QStringLiteral("KONTOWN")).asString(),
+                            Entries.fieldByName(QStringLiteral("KONTOMA")).asString(),
+                            Entries.fieldByName(QStringLiteral("KWOTA")).asDouble());
     };
 
     report::TextBand* summary = r.band(TextBandType::ReportFooter);
     summary->height = 0;
     summary->afterPrint = [this](bool printed) {
-        if (printed) Sumy.LastPage = true;
+        if (printed) Sumy.markLastPage();
     };
 
     report::TextBand* footer = r.band(TextBandType::PageFooter);
@@ -462,17 +434,10 @@ TfrmTxtDziennik::TfrmTxtDziennik(const QString& Opis, const QString& PeriodText,
     for (int i = 0; i < 4; ++i) {
         footer->addLabel(QStringLiteral("txtStopka%1").arg(i), 30, 1 + i, 59, captions[i])->alignment =
             TextAlign::Right;
+        static const report::SumLine kinds[] = {report::SumLine::Carried, report::SumLine::Page,
+                                                report::SumLine::Running, report::SumLine::Printed};
         auto value = [this, i](bool wn) {
-            switch (i) {
-            case 0:
-                return wn ? Sumy.CarriedWn : Sumy.CarriedMa;
-            case 1:
-                return wn ? Sumy.PageWn : Sumy.PageMa;
-            case 2:
-                return wn ? Sumy.CumWn : Sumy.CumMa;
-            default:
-                return wn ? Sumy.MonthWn() : Sumy.MonthMa();
-            }
+            return report::sumOf(Sumy, {kinds[i], {}, {}, {}}, wn ? kSumaWn : kSumaMa);
         };
         footer
             ->addExpression(QStringLiteral("txtStopkaWn%1").arg(i), 90, 1 + i, 20,
@@ -490,12 +455,10 @@ TfrmTxtDziennik::TfrmTxtDziennik(const QString& Opis, const QString& PeriodText,
                      ProgramTitle() + QStringLiteral(", wersja ") + VersionText);
     footer->addLabel(QStringLiteral("txtStronaEt"), 102, 6, 8, QStringLiteral("Strona:"));
     footer->addSysData(QStringLiteral("txtStrona"), 110, 6, 6, report::TextSysData::Kind::PageNumber);
-    footer->addExpression(QStringLiteral("txtKartka"), 72, 7, 40, [this] { return Sumy.PageCaption(); });
+    footer->addExpression(QStringLiteral("txtKartka"), 72, 7, 40, [this] { return Sumy.takePageCaption(); });
 
-    r.beforePrint = [this] { Sumy.StartRun(); };
-    r.onStartPage = [this](int) { Sumy.StartPage(); };
-    r.onEndPage = [this](int) { Sumy.EndPage(); };
-    footer->beforePrint = [this](bool&) { Sumy.BeforeFooter(); };
+    r.beforePrint = [this] { Sumy.startRun(); };
+    r.onEndPage = [this](int) { Sumy.endPage(); };
 }
 
 void PrintZestDziennikTxt(const QString& Opis, const QString& PeriodText, const QString& Zamkniety,

@@ -103,7 +103,7 @@ class TfrmTxtDziennik : public TfrmTxtRep
 public:
     TfrmTxtDziennik(const QString& Opis, const QString& PeriodText, const QString& Zamkniety, int SortIndex,
                     db::Dataset& Entries, double SumaMA, double SumaWN);
-    TSumyStron Sumy;
+    report::CarriedSums Sumy{2, report::CarriedSums::kExact};
 };
 void PrintZestDziennikTxt(const QString& Opis, const QString& PeriodText, const QString& Zamkniety,
                           int SortIndex, db::Dataset& Entries, double SumaMA, double SumaWN);

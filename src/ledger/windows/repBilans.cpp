@@ -2,7 +2,6 @@
 #include "ledger/windows/repBilans.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "ledger/LedgerFormats.h"
 #include "ledger/windows/LedgerWindowKit.h"
 #include "platform/db/DatasetGuards.h"
@@ -10,6 +9,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "ui/prnPrev.h"
 
 namespace {

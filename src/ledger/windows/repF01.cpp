@@ -1,9 +1,9 @@
 // The F-01 printout; see repF01.h.
 #include "ledger/windows/repF01.h"
 
-#include "app/Rounding.h"
 #include "app/ZoFirm.h"
 #include "platform/report/Report.h"
+#include "platform/sys/Rounding.h"
 
 #include <QMap>
 #include <cmath>

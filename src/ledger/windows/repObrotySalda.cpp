@@ -3,15 +3,16 @@
 
 #include "app/DateUtils.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/windows/WindowRoutines.h"
 #include "platform/calc/BitSelect.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetGuards.h"
+#include "platform/report/CarriedSums.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "services/MessageBoxes.h"
 #include "ui/ProgressBox.h"
 #include "ui/prnPrev.h"
@@ -42,46 +43,15 @@ std::pair<double, double> netted(double wn, double ma)
     return {wn, ma};
 }
 
-// The running amounts of a pass: the page's own, the carried ones of the pages
-// before, and their sum.
-struct Sums
-{
-    explicit Sums(int n, bool rounded) : page(size_t(n), 0.0), carried(size_t(n), 0.0), rounded(rounded) {}
-    std::vector<double> page;
-    std::vector<double> carried;
-    bool rounded;
-
-    double running(int i) const
-    {
-        const double r = carried[size_t(i)] + page[size_t(i)];
-        return rounded ? double(RoundToDecimals(2, r)) : r;
-    }
-    void add(int i, double value)
-    {
-        double& p = page[size_t(i)];
-        p = rounded ? double(RoundToDecimals(2, (long double)p + value)) : p + value;
-    }
-    void endPage()
-    {
-        for (size_t i = 0; i < page.size(); ++i) {
-            carried[i] = running(int(i));
-            page[i] = 0;
-        }
-    }
-    void reset()
-    {
-        std::fill(page.begin(), page.end(), 0.0);
-        std::fill(carried.begin(), carried.end(), 0.0);
-    }
-};
-
-// One pass over the table: its totals and the page flags.
+// One pass over the table: its page sums (rounded, or kept exact as the stored
+// balances add up) and where the page's rows stand.
 struct Pass
 {
-    Pass(int columns, bool rounded) : sums(columns, rounded) {}
-    Sums sums;
-    bool firstPage = true;
-    bool lastPage = false;
+    Pass(int columns, bool rounded)
+        : sums(std::make_shared<report::CarriedSums>(columns, rounded ? 2 : report::CarriedSums::kExact))
+    {
+    }
+    std::shared_ptr<report::CarriedSums> sums;
     QString pageCaption;
     int rowCounter = 0;
     TBitSelect topLevel; // full and short lists: the printed rows whose parent is not printed
@@ -132,16 +102,9 @@ public:
 
         // Every pass starts from zero on its first page.
         std::shared_ptr<Pass> p = pass;
-        rep->beforePrint = [p] {
-            p->sums.reset();
-            p->firstPage = true;
-            p->lastPage = false;
-            p->rowCounter = 0;
-        };
+        rep->beforePrint = [p] { p->rowCounter = 0; };
         rep->onStartPage = [p](int) { p->rowCounter = 0; };
-        summary->afterPrint = [p](bool printed) {
-            if (printed) p->lastPage = true;
-        };
+        report::hookCarriedSums(*rep, pass->sums);
     }
 
     report::Label* label(Band* band, const char* name, const QString& caption, double x, double top, double w,
@@ -204,10 +167,8 @@ public:
         SetReportFooter(*rep);
         footer->beforePrint = [p, chained = footer->beforePrint](bool& print) {
             if (chained) chained(print);
-            p->pageCaption.clear();
-            GetPageCaption(p->firstPage, p->lastPage, p->pageCaption);
+            p->pageCaption = p->sums->takePageCaption();
         };
-        footer->afterPrint = [p](bool) { p->sums.endPage(); };
     }
 
     std::unique_ptr<report::Report> rep;
@@ -226,40 +187,35 @@ public:
 // the net of the running ones.
 void balanceFooter(Builder& b)
 {
-    std::shared_ptr<Pass> p = b.pass;
     b.footer->addShape(QStringLiteral("qrsRamka"), QRectF(70, 0.5, 120, 19), report::Shape::Kind::Rectangle);
-    const char* captions[] = {"Z przeniesienia", "Suma strony", "Suma sald", "PER SALDO"};
-    for (int line = 0; line < 4; ++line) {
-        const double top = 1.5 + line * 4.3;
-        b.label(b.footer, QStringLiteral("qrlStopka%1").arg(line).toLatin1().constData(),
-                QString::fromLatin1(captions[line]), 72, top, 48)
-            ->alignment = HAlign::Right;
-        for (int side = 0; side < 2; ++side) {
-            const auto value = [p, line, side] {
-                const Sums& s = p->sums;
-                switch (line) {
-                case 0:
-                    return total(s.carried[size_t(side)]);
-                case 1:
-                    return total(s.page[size_t(side)]);
-                case 2:
-                    return total(s.running(side));
-                default: {
-                    const auto [wn, ma] = netted(s.running(0), s.running(1));
-                    return total(side ? ma : wn);
-                }
-                }
-            };
-            const double x = side ? 157 : 122;
-            b.expr(b.footer,
-                   QStringLiteral("qrxSuma%1%2")
-                       .arg(line)
-                       .arg(side ? QStringLiteral("Ma") : QStringLiteral("Wn")),
-                   x, top, 27, value);
+    report::SumsLayout layout;
+    layout.lines = {
+        {report::SumLine::Carried, QStringLiteral("Z przeniesienia"), QStringLiteral("qrlStopka0"), {}},
+        {report::SumLine::Page, QStringLiteral("Suma strony"), QStringLiteral("qrlStopka1"), {}},
+        {report::SumLine::Running, QStringLiteral("Suma sald"), QStringLiteral("qrlStopka2"), {}},
+        {report::SumLine::Running, QStringLiteral("PER SALDO"), QStringLiteral("qrlStopka3"),
+         [](const report::CarriedSums& s, int side) {
+             const auto [wn, ma] = netted(s.running(0), s.running(1));
+             return side ? ma : wn;
+         }}};
+    layout.cells = {{0, 122, 27}, {1, 157, 27}};
+    layout.top = 1.5;
+    layout.pitch = 4.3;
+    layout.height = 4.5;
+    layout.captionX = 72;
+    layout.captionWidth = 48;
+    layout.fontSize = 9;
+    layout.cellName = [](int line, int side) {
+        return QStringLiteral("qrxSuma%1%2")
+            .arg(line)
+            .arg(side ? QStringLiteral("Ma") : QStringLiteral("Wn"));
+    };
+    layout.format = [](int, double v) { return total(v); };
+    report::addSums(*b.footer, b.pass->sums, layout);
+    for (int line = 0; line < 4; ++line)
+        for (int side = 0; side < 2; ++side)
             b.label(b.footer, side ? "qrlMa" : "qrlWn", side ? QStringLiteral("Ma") : QStringLiteral("Wn"),
-                    x + 27.5, top, 5);
-        }
-    }
+                    (side ? 157 : 122) + 27.5, layout.top + line * layout.pitch, 5);
     b.footerLines(20.5);
 }
 
@@ -305,8 +261,8 @@ void balanceColumns(Builder& b, int ruleAt, const std::function<bool()>& counts)
         if (!printed) return;
         if (++p->rowCounter >= ruleAt) p->rowCounter = 0;
         if (!counts()) return;
-        p->sums.add(0, t->fieldByName(QStringLiteral("SALDONARWN")).asDouble());
-        p->sums.add(1, t->fieldByName(QStringLiteral("SALDONARMA")).asDouble());
+        p->sums->add(0, t->fieldByName(QStringLiteral("SALDONARWN")).asDouble());
+        p->sums->add(1, t->fieldByName(QStringLiteral("SALDONARMA")).asDouble());
     };
     b.summary->height = 2;
     b.line(b.summary, "qrsKoniec", 0.5);
@@ -337,9 +293,16 @@ void groupColumns(Builder& b, const std::function<bool()>& counts, bool fullSumm
     }
     b.line(head, "qrsNaglowekDol", 10.5);
     b.label(head, "qrlZPrzeniesienia", QStringLiteral("Z Przeniesienia"), 0, 11.5, 60, true);
+    report::SumsLayout carried;
+    carried.lines = {{report::SumLine::Carried, {}, {}, {}}};
     for (int i = 0; i < 8; ++i)
-        b.expr(head, QStringLiteral("qrxPrzen%1").arg(i), kGroupX[i], 16, kGroupW,
-               [p, i] { return total(p->sums.carried[size_t(i)]); });
+        carried.cells.append({i, kGroupX[i], kGroupW});
+    carried.top = 16;
+    carried.height = 4.5;
+    carried.fontSize = 9;
+    carried.cellName = [](int, int i) { return QStringLiteral("qrxPrzen%1").arg(i); };
+    carried.format = [](int, double v) { return total(v); };
+    report::addSums(*head, p->sums, carried);
     b.line(head, "qrsPrzeniesienie", 21);
     head->height = 22;
 
@@ -353,16 +316,18 @@ void groupColumns(Builder& b, const std::function<bool()>& counts, bool fullSumm
     d->afterPrint = [p, t, counts](bool printed) {
         if (!printed || !counts()) return;
         for (int i = 0; i < 8; ++i)
-            p->sums.add(i, t->fieldByName(QString::fromLatin1(kGroupFields[i])).asDouble());
+            p->sums->add(i, t->fieldByName(QString::fromLatin1(kGroupFields[i])).asDouble());
     };
 
     b.line(b.footer, "qrsRazem", 0);
     b.label(b.footer, "qrlRazem", QStringLiteral("Razem"), 0, 1, 30, true);
-    for (int i = 0; i < 8; ++i)
-        b.expr(
-             b.footer, QStringLiteral("qrxRazem%1").arg(i), kGroupX[i], 5.5, kGroupW,
-             [p, i] { return total(p->sums.running(i)); }, HAlign::Right, true)
-            ->font.pointSize = 7.5;
+    report::SumsLayout razem = carried;
+    razem.lines = {{report::SumLine::Running, {}, {}, {}}};
+    razem.top = 5.5;
+    razem.fontSize = 7.5;
+    razem.cellsBold = true;
+    razem.cellName = [](int, int i) { return QStringLiteral("qrxRazem%1").arg(i); };
+    report::addSums(*b.footer, p->sums, razem);
     b.footerLines(11);
 
     // The summary: opening balance, the period and the year to date, each netted.
@@ -378,7 +343,7 @@ void groupColumns(Builder& b, const std::function<bool()>& counts, bool fullSumm
         QString caption;
         std::function<std::array<QString, 4>()> values;
     };
-    const auto run = [p](int i) { return p->sums.running(i); };
+    const auto run = [p](int i) { return p->sums->running(i); };
     const auto pair = [](std::pair<double, double> v) {
         return std::array<QString, 2>{total(v.first), total(v.second)};
     };

@@ -13,35 +13,24 @@
 
 using namespace ledgerkit;
 
-void AddStopkaSumStron(ledgerkit::TRepFrame& Frame, const std::shared_ptr<TSumyStron>& Sums, double Top,
-                       double LinesTop)
+void AddStopkaSumStron(ledgerkit::TRepFrame& Frame, const std::shared_ptr<report::CarriedSums>& Sums,
+                       double Top, double LinesTop)
 {
-    const QStringList lines{QStringLiteral("Z przeniesienia"), QStringLiteral("Suma strony"),
-                            QStringLiteral("Suma obrotów od początku wybranego okresu")};
-    for (int i = 0; i < 3; ++i) {
-        const double top = Top + i * 4;
-        Frame.label(Frame.footer, QStringLiteral("qrlStopka%1").arg(i), lines[i], 40, top, 68)->alignment =
-            report::HAlign::Right;
-        Frame.expr(
-            Frame.footer, QStringLiteral("qreStopkaWn%1").arg(i), 110, top, 30,
-            [Sums, i] { return kwota(i == 0 ? Sums->CarriedWn : i == 1 ? Sums->PageWn : Sums->CumWn); },
-            report::HAlign::Right);
-        Frame.expr(
-            Frame.footer, QStringLiteral("qreStopkaMa%1").arg(i), 145, top, 30,
-            [Sums, i] { return kwota(i == 0 ? Sums->CarriedMa : i == 1 ? Sums->PageMa : Sums->CumMa); },
-            report::HAlign::Right);
-    }
-    Frame.footerLines(LinesTop, [Sums] { return Sums->PageCaption(); });
-    Frame.footer->beforePrint = [Sums](bool&) { Sums->BeforeFooter(); };
+    AddSumyWnMa(Frame, Sums,
+                {{report::SumLine::Carried, QStringLiteral("Z przeniesienia")},
+                 {report::SumLine::Page, QStringLiteral("Suma strony")},
+                 {report::SumLine::Running, QStringLiteral("Suma obrotów od początku wybranego okresu")}},
+                Top, 40, 68, 110, 145, 30);
+    Frame.footerLines(LinesTop, [Sums] { return Sums->takePageCaption(); });
 }
 
 void AddPodsumowanieZapisow(ledgerkit::TRepFrame& f, const TZapisyKontaPrint& Args,
-                            std::shared_ptr<TSumyStron> sums)
+                            std::shared_ptr<report::CarriedSums> sums)
 {
     // The summary: what was printed, with the balances before the period.
     const TZapisyKontaPrint a = Args;
-    auto printedWn = [sums] { return sums->CarriedWn + sums->PageWn; };
-    auto printedMa = [sums] { return sums->CarriedMa + sums->PageMa; };
+    auto printedWn = [sums] { return sums->running(kSumaWn); };
+    auto printedMa = [sums] { return sums->running(kSumaMa); };
     auto net = [](double wn, double ma, bool wnSide) {
         NetOffAmounts(wn, ma);
         return kwota(wnSide ? wn : ma);
@@ -165,13 +154,11 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
     }
 
     // Page sums carried from page to page; every run starts from zero.
-    auto sums = std::make_shared<TSumyStron>();
-    f.rep->beforePrint = [sums] { sums->StartRun(); };
-    f.rep->onStartPage = [sums](int) { sums->StartPage(); };
-    f.rep->onEndPage = [sums](int) { sums->EndPage(); };
+    const std::shared_ptr<report::CarriedSums> sums = SumyStronDziennika();
     f.detail->afterPrint = [sums, &Postings, fieldWn, fieldMa](bool printed) {
-        if (printed)
-            sums->Add(Postings.fieldByName(fieldWn).asDouble(), Postings.fieldByName(fieldMa).asDouble());
+        if (!printed) return;
+        sums->add(kSumaWn, Postings.fieldByName(fieldWn).asDouble());
+        sums->add(kSumaMa, Postings.fieldByName(fieldMa).asDouble());
     };
     f.label(f.footer, QStringLiteral("qrlWn"), QStringLiteral("Wn"), 110, 0.5, 30, true)->alignment =
         report::HAlign::Right;
@@ -180,9 +167,7 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
     AddStopkaSumStron(f, sums, 4.5, 17);
 
     AddPodsumowanieZapisow(f, Args, sums);
-    f.summary->afterPrint = [sums](bool printed) {
-        if (printed) sums->LastPage = true;
-    };
+    report::hookCarriedSums(*f.rep, sums);
     SetReportMargins(*f.rep);
     return std::move(f.rep);
 }

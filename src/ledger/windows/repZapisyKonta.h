@@ -8,7 +8,6 @@
 #include <QString>
 #include <memory>
 
-class TSumyStron;
 namespace db {
 class Dataset;
 }
@@ -16,8 +15,9 @@ namespace ledgerkit {
 struct TRepFrame;
 }
 namespace report {
+class CarriedSums;
 class Report;
-}
+} // namespace report
 
 struct TZapisyKontaPrint
 {
@@ -39,12 +39,12 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
 // before the period, the printed turnovers (the carried and page sums when it
 // prints) and the cumulative line, each with its netted balance.
 void AddPodsumowanieZapisow(ledgerkit::TRepFrame& Frame, const TZapisyKontaPrint& Args,
-                            std::shared_ptr<TSumyStron> Sums);
+                            std::shared_ptr<report::CarriedSums> Sums);
 
 // The carried-sums page footer of the entries printouts: "Z przeniesienia", the
 // page's sums and the cumulative line from Top (mm), the page lines at LinesTop.
-void AddStopkaSumStron(ledgerkit::TRepFrame& Frame, const std::shared_ptr<TSumyStron>& Sums, double Top,
-                       double LinesTop);
+void AddStopkaSumStron(ledgerkit::TRepFrame& Frame, const std::shared_ptr<report::CarriedSums>& Sums,
+                       double Top, double LinesTop);
 
 // Prints it by the preview rule (or straight to the printer); the dataset keeps its row.
 void PrintZapisyKonta(const TZapisyKontaPrint& Args, db::Dataset& Postings);

@@ -15,7 +15,18 @@ namespace {
 // the box, say) goes to the log only, so that boxes never pile up.
 bool showing = false;
 
+Application::UncaughtHandler& uncaughtHandler()
+{
+    static Application::UncaughtHandler handler;
+    return handler;
+}
+
 } // namespace
+
+void Application::setUncaughtHandler(UncaughtHandler handler)
+{
+    uncaughtHandler() = std::move(handler);
+}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -34,6 +45,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 void Application::reportUncaught(const std::exception& error)
 {
     if (dynamic_cast<const SilentAbort*>(&error)) return; // the user has been told already
+    if (const UncaughtHandler& handler = uncaughtHandler(); handler && handler(error)) return;
     // A message meant for the user is shown as it is.
     if (const auto* user = dynamic_cast<const UserError*>(&error)) return show(user->message());
     const auto* data = dynamic_cast<const db::Error*>(&error);

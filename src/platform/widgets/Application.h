@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 namespace widgets {
 
@@ -20,6 +21,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // What the guard shows for a failure that reached it; a SilentAbort shows nothing.
+    // A handler set by the program sees the failure first and takes it when it
+    // returns true (the shell ends the program on the failures it knows as fatal).
+    using UncaughtHandler = std::function<bool(const std::exception& error)>;
+    static void setUncaughtHandler(UncaughtHandler handler);
     static void reportUncaught(const std::exception& error);
     static void reportUncaught(); // an exception of no known type
 

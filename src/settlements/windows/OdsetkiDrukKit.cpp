@@ -2,84 +2,45 @@
 #include "settlements/windows/OdsetkiDrukKit.h"
 
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "settlements/FltRozrach.h"
 
 using ledgerkit::kwota;
 
-void TSumyKolumn::StartRun()
-{
-    FirstPage = true;
-    LastPage = false;
-    for (double& v : page_)
-        v = 0;
-    for (double& v : carried_)
-        v = 0;
-}
-
-void TSumyKolumn::Add(int Column, double Amount)
-{
-    if (Column < 0 || Column >= page_.size()) return;
-    page_[Column] = double(RoundToDecimals(2, (long double)page_[Column] + Amount));
-}
-
-void TSumyKolumn::EndPage()
-{
-    for (qsizetype i = 0; i < page_.size(); ++i) {
-        carried_[i] = double(RoundToDecimals(2, (long double)carried_[i] + page_[i]));
-        page_[i] = 0;
-    }
-}
-
-double TSumyKolumn::Total(int Column) const
-{
-    return double(RoundToDecimals(2, (long double)Carried(Column) + Page(Column)));
-}
-
-QString TSumyKolumn::PageCaption()
-{
-    QString caption;
-    GetPageCaption(FirstPage, LastPage, caption);
-    return caption;
-}
-
-void AddSumyKolumn(ledgerkit::TRepFrame& Frame, const std::shared_ptr<TSumyKolumn>& Sums,
+void AddSumyKolumn(ledgerkit::TRepFrame& Frame, const std::shared_ptr<report::CarriedSums>& Sums,
                    const QList<double>& X, const QList<double>& W, double CaptionX, double Top,
                    const std::function<QString(int, double)>& Format)
 {
+    report::SumsLayout layout;
     const QStringList captions{QStringLiteral("Z przeniesienia : "), QStringLiteral("Suma strony : "),
                                QStringLiteral("Razem : ")};
-    const double captionW = X.value(0) - CaptionX;
-    for (int line = 0; line < 3; ++line) {
-        const double top = Top + line * 4;
-        Frame
-            .label(Frame.footer, QStringLiteral("qrlSumy%1").arg(line), captions[line], CaptionX, top,
-                   captionW, true, 7)
-            ->alignment = report::HAlign::Right;
-        for (int c = 0; c < X.size(); ++c) {
-            report::ExprText* e = Frame.expr(
-                Frame.footer, QStringLiteral("qreSuma%1_%2").arg(line).arg(c), X[c], top, W.value(c),
-                [Sums, line, c, Format] {
-                    const double v = line == 0   ? Sums->Carried(c)
-                                     : line == 1 ? Sums->Page(c)
-                                                 : Sums->Total(c);
-                    return Format ? Format(c, v) : kwota(v);
-                },
-                report::HAlign::Right);
-            e->font.pointSize = 7;
-        }
-    }
+    const report::SumLine kinds[] = {report::SumLine::Carried, report::SumLine::Page,
+                                     report::SumLine::Running};
+    for (int line = 0; line < 3; ++line)
+        layout.lines.append({kinds[line], captions[line], QStringLiteral("qrlSumy%1").arg(line), {}});
+    for (int c = 0; c < X.size(); ++c)
+        layout.cells.append({c, X[c], W.value(c)});
+    layout.top = Top;
+    layout.pitch = 4;
+    layout.height = 4;
+    layout.captionHeight = 3.5;
+    layout.captionX = CaptionX;
+    layout.captionWidth = X.value(0) - CaptionX;
+    layout.captionBold = true;
+    layout.fontSize = 7;
+    layout.cellName = [](int line, int column) {
+        return QStringLiteral("qreSuma%1_%2").arg(line).arg(column);
+    };
+    layout.format = [Format](int column, double v) { return Format ? Format(column, v) : kwota(v); };
+    report::addSums(*Frame.footer, Sums, layout);
 }
 
-void HookSumyKolumn(ledgerkit::TRepFrame& Frame, const std::shared_ptr<TSumyKolumn>& Sums, double LinesTop)
+void HookSumyKolumn(ledgerkit::TRepFrame& Frame, const std::shared_ptr<report::CarriedSums>& Sums,
+                    double LinesTop)
 {
-    Frame.rep->beforePrint = [Sums] { Sums->StartRun(); };
-    Frame.rep->onEndPage = [Sums](int) { Sums->EndPage(); };
-    Frame.footerLines(LinesTop, [Sums] { return Sums->PageCaption(); });
+    Frame.footerLines(LinesTop, [Sums] { return Sums->takePageCaption(); });
     Frame.summary->height = 0.1;
-    Frame.summary->afterPrint = [Sums](bool printed) {
-        if (printed) Sums->LastPage = true;
-    };
+    report::hookCarriedSums(*Frame.rep, Sums);
 }
 
 QString DataUkosnik(const QDate& Date)

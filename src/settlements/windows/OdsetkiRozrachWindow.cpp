@@ -174,17 +174,17 @@ std::unique_ptr<report::Report> CreateOdsetkiRozrachRep(const QList<TOdsetkiRozr
                                      right ? report::HAlign::Right : report::HAlign::Left);
         e->font.pointSize = 7;
     }
-    auto sums = std::make_shared<TSumyKolumn>(5);
+    auto sums = std::make_shared<report::CarriedSums>(5);
     f.detail->afterPrint = [sums, cur](bool printed) {
         if (!printed) return;
         const TOdsetkiRozrachWiersz& r = cur();
         if (!r.Platnosc) {
-            sums->Add(0, r.Kwota);
-            sums->Add(2, r.Pozostalo);
+            sums->add(0, r.Kwota);
+            sums->add(2, r.Pozostalo);
         }
-        if (r.ZaplaconoDoSumy) sums->Add(1, r.Zaplacono);
-        sums->Add(3, r.Dni);
-        sums->Add(4, r.Odsetki);
+        if (r.ZaplaconoDoSumy) sums->add(1, r.Zaplacono);
+        sums->add(3, r.Dni);
+        sums->add(4, r.Odsetki);
     };
     const QList<double> sx{x[2], x[3], x[4], x[7], x[8]};
     const QList<double> sw{19.5, 19.5, 19.5, 9.5, 17.5};

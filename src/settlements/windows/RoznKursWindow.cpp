@@ -1,10 +1,10 @@
 // The exchange differences dialog and printout; see RoznKursWindow.h.
 #include "settlements/windows/RoznKursWindow.h"
 
+#include "accounts/Waluty.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/windows/ButtonGlyphs.h"
 #include "ledger/windows/LedgerWindowKit.h"
 #include "platform/db/Field.h"
@@ -13,6 +13,7 @@
 #include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
@@ -80,14 +81,9 @@ void TfrmRozrachRoznice::WybierzKurs()
     if (!choose || !DMG) return;
     QDate day = QDate::currentDate();
     try {
-        db::Database& g = DMG->dbGlobal;
-        db::Statement st(g.connection(),
-                         QStringLiteral("select A.DATA from D00006QZ A, D00007QZ B "
-                                        "where A.IDRODZAJ = B.ID and B.AKT = 'T' and A.DATA <= ? "
-                                        "and A.KODWALUTY = ? order by A.DATA desc"));
-        const QDate upTo = Data().isValid() ? Data() : QDate::currentDate();
-        st.bindAll({db::dateToStorage(upTo), waluta_});
-        if (st.step()) day = db::dateTimeFromStorage(st.text(0)).date();
+        const QDate last =
+            OstatniDzienKursu(DMG->dbGlobal, waluta_, Data().isValid() ? Data() : QDate::currentDate());
+        if (last.isValid()) day = last;
     } catch (const std::exception& error) {
         widgets::reportDataError(error);
         return;
@@ -167,13 +163,13 @@ std::unique_ptr<report::Report> CreateRozniceKursoweRep(const QList<TRoznKursWie
                                      c >= 3 ? report::HAlign::Right : report::HAlign::Left);
         e->font.pointSize = 7;
     }
-    auto sums = std::make_shared<TSumyKolumn>(7);
+    auto sums = std::make_shared<report::CarriedSums>(7);
     f.detail->afterPrint = [sums, cur](bool printed) {
         if (!printed) return;
         const TRoznKursWiersz& r = cur();
         const double v[] = {r.Nal, r.Zob, r.NalWal, r.ZobWal, r.NalObl, r.ZobObl, r.Roznica};
         for (int c = 0; c < 7; ++c)
-            sums->Add(c, v[c]);
+            sums->add(c, v[c]);
     };
     QList<double> sx, sw;
     for (int c = 3; c < 10; ++c) {

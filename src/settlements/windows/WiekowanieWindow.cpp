@@ -3,8 +3,8 @@
 
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "ledger/windows/LedgerWindowKit.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "services/MessageBoxes.h"
 #include "settlements/windows/OdsetkiDrukKit.h"
@@ -307,13 +307,13 @@ std::unique_ptr<report::Report> CreateWiekowanieRep(const TWiekParams& Params, c
             f.detail, QStringLiteral("qreKwota%1").arg(b + 1), x[2 + b], 0, w[b],
             [amount, b] { return amount(b); }, report::HAlign::Right);
 
-    auto sums = std::make_shared<TSumyKolumn>(5);
+    auto sums = std::make_shared<report::CarriedSums>(5);
     f.detail->afterPrint = [sums, current](bool printed) {
         if (!printed) return;
         const Row& r = current();
         if (r.op) return; // an account's line carries its items' amounts
         for (int b = 0; b < 5; ++b)
-            sums->Add(b, r.konto->Kwoty[size_t(b)]);
+            sums->add(b, r.konto->Kwoty[size_t(b)]);
     };
     AddSumyKolumn(f, sums, x.mid(2), w, 25, 1);
     f.label(f.footer, QStringLiteral("qrlOgolem"), QStringLiteral("OGÓŁEM : "), 94, 13, 48, true, 7)
@@ -323,7 +323,7 @@ std::unique_ptr<report::Report> CreateWiekowanieRep(const TWiekParams& Params, c
         [sums] {
             double all = 0;
             for (int b = 0; b < 5; ++b)
-                all = double(RoundToDecimals(2, (long double)all + sums->Total(b)));
+                all = double(RoundToDecimals(2, (long double)all + sums->running(b)));
             return kwota(all);
         },
         report::HAlign::Right);

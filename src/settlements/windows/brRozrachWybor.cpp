@@ -2,12 +2,12 @@
 #include "settlements/windows/brRozrachWybor.h"
 
 #include "app/DMServer.h"
-#include "app/Rounding.h"
 #include "app/windows/DMWindows.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "settlements/FltRozrach.h"
 #include "ui/DBGridSel.h"

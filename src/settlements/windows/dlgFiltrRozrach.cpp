@@ -8,6 +8,7 @@
 #include "app/ZoUser.h"
 #include "app/windows/WindowRoutines.h"
 #include "app/windows/frmMainQZ.h"
+#include "documents/CheckDekret.h"
 #include "documents/windows/DateRangeBox.h"
 #include "ledger/windows/LedgerWindowKit.h"
 #include "platform/db/Field.h"
@@ -244,12 +245,8 @@ TfltRozrach TfrmFiltrRozrach::Values() const
     f.Konto = edtKonto->text().trimmed().left(20);
     if (!f.Konto.isEmpty()) {
         f.Aktywny = true;
-        if (DM) {
-            db::Statement st(DM->dbFirmRok.connection(),
-                             QStringLiteral("select NAZWA from R00013QZ where NUMER = ?"));
-            st.bind(1, f.Konto);
-            if (st.step()) f.KontoNazwa = st.text(0);
-        }
+        TKontoRec konto;
+        if (DM && ReadDekretKonto(f.Konto, konto)) f.KontoNazwa = konto.NAZWA;
     }
     bool ok = false;
     const int id = edtKontrahentId->text().toInt(&ok);

@@ -3,7 +3,6 @@
 
 #include "app/DMServer.h"
 #include "app/Rights.h"
-#include "app/Rounding.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "app/windows/DMWindows.h"
@@ -19,6 +18,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/WaitCursor.h"

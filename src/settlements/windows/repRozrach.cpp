@@ -3,17 +3,19 @@
 
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
-#include "app/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoRegistry.h"
+#include "documents/CheckDekret.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
+#include "platform/report/CarriedSums.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
 #include "ui/ProgressBox.h"
 #include "ui/prnPrev.h"
 
@@ -41,16 +43,15 @@ QString dateText(const db::Field& f)
     return d.isValid() && d != QDate(1899, 12, 30) ? sys::formatDate(d) : QString();
 }
 
-// The totals of one pass.
+// The page sums' columns.
+constexpr int kNal = 0;
+constexpr int kZob = 1;
+
+// What one pass keeps beside its sums.
 struct Pass
 {
-    long double pageNal = 0, pageZob = 0, carriedNal = 0, carriedZob = 0;
-    bool firstPage = true, lastPage = false;
-    QString pageCaption;
     QHash<QString, QString> nazwyKont; // account names read once per pass
     double nal = 0, zob = 0;           // the current row's amounts
-    long double runningNal() const { return RoundToDecimals(2, carriedNal + pageNal); }
-    long double runningZob() const { return RoundToDecimals(2, carriedZob + pageZob); }
 };
 
 } // namespace
@@ -89,6 +90,7 @@ std::unique_ptr<report::Report> CreateRepRozrach(const TfltRozrach& Flt, bool Wa
     Band* footer = rep->band(BandType::PageFooter);
     Band* summary = rep->band(BandType::Summary);
     auto pass = std::make_shared<Pass>();
+    auto sums = std::make_shared<report::CarriedSums>(2);
 
     const auto label = [](Band* band, const QString& name, const QString& caption, double x, double y,
                           double w, bool bold = false, double size = 8) {
@@ -189,10 +191,12 @@ std::unique_ptr<report::Report> CreateRepRozrach(const TfltRozrach& Flt, bool Wa
             amount = field(Waluta ? "KWOTAWALROZL" : "KWOTAROZL").asDouble();
         pass->nal = w ? amount : 0;
         pass->zob = w ? 0 : amount;
-        if (w)
-            pass->pageNal = RoundToDecimals(2, pass->pageNal + amount);
-        else
-            pass->pageZob = RoundToDecimals(2, pass->pageZob + amount);
+    };
+    // Counted once the row stands on its page: a row that moves on counts there.
+    detail->afterPrint = [=](bool printed) {
+        if (!printed) return;
+        sums->add(kNal, pass->nal);
+        sums->add(kZob, pass->zob);
     };
     expr(detail, QStringLiteral("qrdNr"), 0, 0.5, 12, [=] { return field("ID").asString(); });
     expr(detail, QStringLiteral("qrdNumerDow"), 12, 0.5, 30, [=] { return field("NUMERDOW").asString(); });
@@ -213,15 +217,10 @@ std::unique_ptr<report::Report> CreateRepRozrach(const TfltRozrach& Flt, bool Wa
         const QString numer = field("KONTO").asString();
         auto it = pass->nazwyKont.constFind(numer);
         if (it != pass->nazwyKont.constEnd()) return *it;
-        QString nazwa;
-        if (DM) {
-            db::Statement st(DM->dbFirmRok.connection(),
-                             QStringLiteral("select NAZWA from R00013QZ where NUMER = ?"));
-            st.bind(1, numer);
-            if (st.step()) nazwa = st.text(0);
-        }
-        pass->nazwyKont.insert(numer, nazwa);
-        return nazwa;
+        TKontoRec konto;
+        if (DM) ReadDekretKonto(numer, konto);
+        pass->nazwyKont.insert(numer, konto.NAZWA);
+        return konto.NAZWA;
     });
     // Something of the item is settled, by its stored amounts.
     expr(
@@ -237,42 +236,39 @@ std::unique_ptr<report::Report> CreateRepRozrach(const TfltRozrach& Flt, bool Wa
     // ---- page footer ------------------------------------------------------------------------
     footer->addShape(QStringLiteral("qrsStopka0"), QRectF(0, 0.5, kWidth, 0.4),
                      report::Shape::Kind::HorizontalLine);
-    const struct
-    {
-        const char* name;
-        const char* caption;
-        int kind;
-    } rows[] = {{"Przen", "Z przeniesienia :", 0}, {"Strona", "Suma strony :", 1}, {"Razem", "Razem :", 2}};
-    double fy = 1.5;
-    for (const auto& r : rows) {
-        label(footer, QStringLiteral("qrl") + QLatin1String(r.name), QString::fromUtf8(r.caption), 40, fy, 37)
-            ->alignment = HAlign::Right;
-        const int kind = r.kind;
-        expr(
-            footer, QStringLiteral("qrx%1Nal").arg(QLatin1String(r.name)), 78, fy, 26,
-            [pass, kind] {
-                return total(double(kind == 0   ? pass->carriedNal
-                                    : kind == 1 ? pass->pageNal
-                                                : pass->runningNal()));
-            },
-            HAlign::Right);
-        expr(
-            footer, QStringLiteral("qrx%1Zob").arg(QLatin1String(r.name)), 104, fy, 26,
-            [pass, kind] {
-                return total(double(kind == 0   ? pass->carriedZob
-                                    : kind == 1 ? pass->pageZob
-                                                : pass->runningZob()));
-            },
-            HAlign::Right);
-        fy += 4.2;
-    }
-    label(footer, QStringLiteral("qrlSaldo"), QStringLiteral("Saldo rozrachunków"), 40, fy, 37)->alignment =
-        HAlign::Right;
-    expr(
-        footer, QStringLiteral("qrxSaldo"), 78, fy, 26,
-        [pass] { return total(double(RoundToDecimals(2, pass->runningNal() - pass->runningZob()))); },
-        HAlign::Right);
-    fy += 5;
+    const char* const names[] = {"Przen", "Strona", "Razem", "Saldo"};
+    report::SumsLayout layout;
+    layout.lines = {
+        {report::SumLine::Carried, QStringLiteral("Z przeniesienia :"), QStringLiteral("qrlPrzen"), {}},
+        {report::SumLine::Page, QStringLiteral("Suma strony :"), QStringLiteral("qrlStrona"), {}},
+        {report::SumLine::Running, QStringLiteral("Razem :"), QStringLiteral("qrlRazem"), {}},
+        {report::SumLine::Running, QStringLiteral("Saldo rozrachunków"), QStringLiteral("qrlSaldo"),
+         [](const report::CarriedSums& s, int) {
+             return double(RoundToDecimals(2, (long double)s.running(kNal) - s.running(kZob)));
+         }}};
+    layout.top = 1.5;
+    layout.pitch = 4.2;
+    layout.height = 4;
+    layout.captionX = 40;
+    layout.captionWidth = 37;
+    layout.fontSize = 8;
+    layout.cellName = [names](int line, int column) -> QString {
+        const QString side = column == kNal ? QStringLiteral("Nal") : QStringLiteral("Zob");
+        return QStringLiteral("qrx") + QLatin1String(names[line]) + side;
+    };
+    layout.format = [](int, double v) { return total(v); };
+    // The balance is one figure, under the receivables.
+    report::SumsLayout amounts = layout;
+    amounts.lines.removeLast();
+    amounts.cells = {{kNal, 78, 26}, {kZob, 104, 26}};
+    report::addSums(*footer, sums, amounts);
+    report::SumsLayout saldo = layout;
+    saldo.lines = {layout.lines.last()};
+    saldo.top = layout.top + 3 * layout.pitch;
+    saldo.cellName = [](int, int) { return QStringLiteral("qrxSaldo"); };
+    saldo.cells = {{kNal, 78, 26}};
+    report::addSums(*footer, sums, saldo);
+    double fy = layout.top + 3 * layout.pitch + 5;
     footer->addShape(QStringLiteral("qrsStopka"), QRectF(0, fy, kWidth, 0.4),
                      report::Shape::Kind::HorizontalLine);
     fy += 1;
@@ -286,26 +282,20 @@ std::unique_ptr<report::Report> CreateRepRozrach(const TfltRozrach& Flt, bool Wa
                            report::SysData::Kind::PageNumber, QStringLiteral("STRONA : "));
     strona->font.pointSize = 7;
     strona->alignment = HAlign::Right;
+    // The caption is taken once per page, as the footer prints.
+    auto caption = std::make_shared<QString>();
     expr(
-        footer, QStringLiteral("qrlStrona"), 50, fy + 4, 90, [pass] { return pass->pageCaption; },
-        HAlign::Center, 7);
+        footer, QStringLiteral("qrlStrona"), 50, fy + 4, 90, [caption] { return *caption; }, HAlign::Center,
+        7);
     footer->height = fy + 9;
     SetReportFooter(*rep);
-    footer->beforePrint = [pass, chained = footer->beforePrint](bool& print) {
+    footer->beforePrint = [sums, caption, chained = footer->beforePrint](bool& print) {
         if (chained) chained(print);
-        pass->pageCaption.clear();
-        GetPageCaption(pass->firstPage, pass->lastPage, pass->pageCaption);
-    };
-    footer->afterPrint = [pass](bool) {
-        pass->carriedNal = pass->runningNal();
-        pass->carriedZob = pass->runningZob();
-        pass->pageNal = pass->pageZob = 0;
+        *caption = sums->takePageCaption();
     };
     summary->height = 0;
-    summary->afterPrint = [pass](bool printed) {
-        if (printed) pass->lastPage = true;
-    };
     rep->beforePrint = [pass] { *pass = Pass(); };
+    report::hookCarriedSums(*rep, sums);
     return rep;
 }
 

@@ -5,6 +5,7 @@
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
+#include "app/IdCounters.h"
 #include "app/Passwords.h"
 #include "app/UMConnect.h"
 #include "app/ZoFirm.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace zotest;
@@ -316,6 +318,44 @@ TEST_F(RunProgramTest, AnUncaughtFailureIsShownAndEndsWithItsOwnCode)
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_NE(kExitUncaughtError, 0);
     EXPECT_NE(kExitUncaughtError, 1); // not a refused start
+}
+
+// A save that could get no id throws past every window: the shell tells the
+// user and ends the program; any other failure is shown and the program goes on.
+TEST_F(RunProgramTest, AnIdCounterFailureReachingTheLoopIsToldAndEndsTheProgram)
+{
+    answerStart(demo.login, demo.password);
+    const QString text = QStringLiteral("Problem z dostępem do bazy numerów. (Zajęte pole).\r\nNastąpi "
+                                        "zakończenie programu.");
+    bool runningAfterFirst = false;
+    bool outlived = false;
+    bool loopEnded = false; // the start-up's teardown may still run the window's timers
+    const QMetaObject::Connection ended =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { loopEnded = true; });
+    const int code = RunProgram(*qApp, {QStringLiteral("zomuqz")}, [&](TfrmMainQZ& main) {
+        dialogs.answer(mrOk); // the other failure's box
+        dialogs.answer(mrOk); // the id counter's
+        QTimer::singleShot(0, &main, [] { throw db::Error(QStringLiteral("dysk pełny")); });
+        QTimer::singleShot(0, &main, [&] { runningAfterFirst = main.isVisible(); });
+        QTimer::singleShot(0, &main, [text] { throw IdCounterFailure(text, QStringLiteral("busy")); });
+        // A pass of the loop later, the loop still running: nothing ended the program.
+        QTimer::singleShot(0, &main, [&] {
+            QTimer::singleShot(0, &main, [&] {
+                if (loopEnded) return;
+                outlived = true;
+                main.AskOnClose = false;
+                main.close();
+            });
+        });
+    });
+    QObject::disconnect(ended);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(runningAfterFirst);
+    EXPECT_FALSE(outlived);
+    EXPECT_TRUE(shown(QStringLiteral("Wystąpił nieoczekiwany błąd: dysk pełny")));
+    EXPECT_TRUE(shown(text));
+    EXPECT_FALSE(shown(QStringLiteral("Czy zakończyć pracę z programem?")));
+    expectEverythingFreed();
 }
 
 // A user without rights 21, 61, 102, 112 and 126: their commands are hidden,

@@ -260,6 +260,31 @@ TEST_F(FrmRozrachTest, StatementTotalsEqualTheWindowsSums)
     EXPECT_EQ(TytulZestawieniaRozrach(k), QStringLiteral("Zestawienie rozrachunków częściowo rozliczonych"));
 }
 
+// A row that does not fit moves to the next page and counts there: each page's
+// "Suma strony" is the sum of the amounts printed on that page.
+TEST_F(FrmRozrachTest, EachPageSumIsTheSumOfTheRowsOnItsPage)
+{
+    for (int i = 0; i < 70; ++i)
+        item(i % 2 ? QStringLiteral("W") : QStringLiteral("M"), QStringLiteral("201"), 10 + i,
+             QDate(2024, 2, 1).addDays(i % 28), QStringLiteral("F/%1").arg(i));
+    TfrmRozrach& w = open();
+    TfltRozrach f;
+    std::unique_ptr<report::Report> rep = CreateRepRozrach(f, false, w.Tabela());
+    rep->prepare();
+    ASSERT_GE(rep->pageCount(), 2);
+    const auto amount = [](double v) {
+        return sys::formatFloat(QStringLiteral("### ### ### ##0.00"), v).trimmed();
+    };
+    for (const report::Page& page : rep->pageStore().pages) {
+        for (const char* side : {"Nal", "Zob"}) {
+            double sum = 0;
+            for (const auto* printed : page.itemsOf(QStringLiteral("qrd") + QLatin1String(side)))
+                sum += sys::parseAmount(printed->text);
+            EXPECT_EQ(page.textOf(QStringLiteral("qrxStrona") + QLatin1String(side)), amount(sum)) << side;
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,6 +1,6 @@
 // The rounding rule of amounts: half away from zero, with the 0.00000001 allowance
 // below one half that absorbs the binary noise of stored doubles.
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Rounding of amounts: see Rounding.h for the rule.
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 
 #include <cmath>
 
