@@ -3,6 +3,8 @@
 
 #include "app/DMServer.h"
 #include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/ZoFirm.h"
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "app/windows/DMWindows.h"
@@ -35,6 +37,7 @@
 #include "ui/ProgressBox.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoInfoWindow.h"
+#include "ui/aprstore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -385,6 +388,15 @@ void TfrmRozrach::FormShow()
     QString dokInfo;
     ReadUserData(QStringLiteral("ROZRACHDOKINFO"), dokInfo);
     dokInfo_ = dokInfo == QLatin1String("T");
+    // The grid's columns as the user left them, kept per user and firm.
+    apsRozrach = new TAutoPropertiesStore(this);
+    apsRozrach->setObjectName(QStringLiteral("apsRozrach"));
+    apsRozrach->items().Add(dbgRozrach, {QStringLiteral("Columns")});
+    apsRozrach->setIniSection(QStringLiteral("ROZRACHMDI"));
+    if (ZoUser && ZoFirm &&
+        SetupPropertiesStore(*apsRozrach, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
+                             CurrentRok.Rok.toInt()))
+        apsRozrach->HookOwnerEvents();
     if (DMW) {
         dbgRozrach->Selecting().setBitSelect(&DMW->bstRozrach);
         dbgRozrach->Selecting().setField(QStringLiteral("ID"));
