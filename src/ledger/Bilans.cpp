@@ -226,7 +226,7 @@ bool TdmBilans::ComputeSumy(bool ReleaseRachunek)
                 uwagi_.join(QStringLiteral("\r\n"))));
     salda = {};
 
-    // 3. The profit and loss statement of the same period on the same table, hidden.
+    // 3. The profit and loss statement of the same period on the same balances, hidden.
     rachunek_ = CreateRachunekWyn(Okres, salda_, ShowMessages, true, false);
     wynik_ = rachunek_ ? GetWynikFinansowy(rachunek_.get()) : TWynikFinansowy{};
     if (ReleaseRachunek) rachunek_.reset();
