@@ -1,10 +1,10 @@
 // Speed of the balance sheet and the profit and loss statement on ledger_bench's
 // year (1 000 000 postings): every balance leaf account assigned on both sides to
 // a balance-sheet position of version 3, every result leaf to a position of
-// variant 9. Each statement is set against ComputeZestSald alone on the same
+// variant 9. Each statement is set against ComputeSaldaOkresu alone on the same
 // year, measured interleaved in the same run: the statements add the sums over
-// the assignments, the hidden P&L on the same work table and the assignment
-// check to one turnover computation.
+// the assignments, the hidden P&L on the same balances and the assignment
+// check to one computation of the balances.
 //
 //   build/bench/bilans_bench [google benchmark flags]
 //   LEDGER_BENCH_POSTINGS=100000 build/bench/bilans_bench   (a smaller year)
@@ -16,7 +16,7 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "ledger/Bilans.h"
-#include "ledger/ZestSald.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/db/Session.h"
 
 #include <QCoreApplication>
@@ -69,20 +69,17 @@ TOkresZestawienia okres()
 long g_peak[3] = {0, 0, 0};
 double g_checksum[3] = {0, 0, 0};
 
-void BM_ComputeZestSald(benchmark::State& state)
+void BM_ComputeSaldaOkresu(benchmark::State& state)
 {
     resetPeakRss();
-    TZestSaldArgs a;
-    a.FirmNumber = kFirm;
-    a.PrintKind = 2;
-    a.TableName = QStringLiteral("SALDABILANS");
-    a.DateFrom = okres().DataOd;
-    a.DateTo = okres().DataDo;
-    a.Level = 20;
     for (auto _ : state) {
-        TZestSald zest;
-        if (!zest.Compute(a)) state.SkipWithError("ComputeZestSald failed");
-        g_checksum[0] = zest.Totals().SaldoNarWn;
+        const TSaldaOkresuPtr salda =
+            ComputeSaldaOkresu({kFirm, okres().DataOd, okres().DataDo, QString(), false});
+        if (!salda) state.SkipWithError("ComputeSaldaOkresu failed");
+        long double s = 0;
+        for (const TZestSaldRow& r : salda->Konta())
+            if (r.IdParent == -1) s += r.SaldoNarWn;
+        g_checksum[0] = double(s);
     }
     g_peak[0] = std::max(g_peak[0], peakRssKb());
 }
@@ -92,7 +89,7 @@ void BM_Bilans(benchmark::State& state)
     resetPeakRss();
     for (auto _ : state) {
         TOkresZestawienia o = okres();
-        auto b = CreateBilans(o, false, true, false, true, QStringLiteral("SALDABILANS"));
+        auto b = CreateBilans(o, false, true, false);
         if (!b)
             state.SkipWithError("CreateBilans failed");
         else
@@ -106,7 +103,7 @@ void BM_Rachunek(benchmark::State& state)
 {
     resetPeakRss();
     for (auto _ : state) {
-        auto rw = CreateRachunekWyn(okres(), false, false, QStringLiteral("ZESTSALDRACH"), true, false);
+        auto rw = CreateRachunekWyn(okres(), nullptr, false, true, false);
         if (!rw)
             state.SkipWithError("CreateRachunekWyn failed");
         else
@@ -141,20 +138,21 @@ int main(int argc, char** argv)
     CurrentRok.KoniecRoku = kTo.startOfDay();
 
     RegisterInterleaved(
-        kRounds, {{"ComputeZestSald", BM_ComputeZestSald}, {"Bilans", BM_Bilans}, {"Rachunek", BM_Rachunek}});
+        kRounds,
+        {{"ComputeSaldaOkresu", BM_ComputeSaldaOkresu}, {"Bilans", BM_Bilans}, {"Rachunek", BM_Rachunek}});
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double zest = reporter.median("ComputeZestSald");
+    const double zest = reporter.median("ComputeSaldaOkresu");
     const double bilans = reporter.median("Bilans");
     const double rachunek = reporter.median("Rachunek");
     const auto ratio = [zest](double v) { return zest > 0 ? v / zest : -1.0; };
     std::printf("\nMedians of %d interleaved rounds over %d postings:\n", kRounds, g_postings);
-    std::printf("  ComputeZestSald alone:                   %8.0f ms\n", zest);
+    std::printf("  ComputeSaldaOkresu alone:                %8.0f ms\n", zest);
     std::printf("  balance sheet (with the hidden P&L):     %8.0f ms\n", bilans);
     std::printf("  profit and loss statement:               %8.0f ms\n", rachunek);
-    std::printf("Balance sheet / ComputeZestSald:           %8.2f  (target <= 1.3)\n", ratio(bilans));
-    std::printf("Profit and loss / ComputeZestSald:         %8.2f  (target <= 1.3)\n", ratio(rachunek));
+    std::printf("Balance sheet / ComputeSaldaOkresu:        %8.2f  (target <= 1.3)\n", ratio(bilans));
+    std::printf("Profit and loss / ComputeSaldaOkresu:      %8.2f  (target <= 1.3)\n", ratio(rachunek));
     std::printf(
         "Peak memory of the process: list %.0f MB, balance sheet %.0f MB, P&L %.0f MB (target <= 150)\n",
         g_peak[0] / 1024.0, g_peak[1] / 1024.0, g_peak[2] / 1024.0);

@@ -247,9 +247,8 @@ bool Cit2PozycjaWariantu(int Wariant, int IdRw)
     }
 }
 
-TCit2PrzychodyKoszty Cit2PrzychodyKoszty(db::Database& Rok, db::Connection& Work, const QString& WorkTable)
+TCit2PrzychodyKoszty Cit2PrzychodyKoszty(db::Database& Rok, const TSaldaZestawienia& salda)
 {
-    const TSaldaZestawienia salda = ReadSaldaZestawienia(Work, WorkTable);
     const int wariant = ReadParametrRoku(Rok, QStringLiteral("RACHWYNPODATK")).toInt();
     TCit2PrzychodyKoszty w;
     long double s = 0, k = 0;

@@ -53,7 +53,9 @@ bool Cit2NiestandardowyOkres(const QDate& Poz4, const QDate& Poz5, int Rok, int 
 // "Deklaracja została sporządzona za niestandardowy okres. ..."
 QString Cit2NiestandardowyOkresPytanie();
 
-// Revenue (POZ_19) and costs (POZ_21) from a turnover-and-balance work table
+struct TSaldaZestawienia;
+
+// Revenue (POZ_19) and costs (POZ_21) from the period's balances
 // (cumulative closing balances) over the tax variant's assignments and the
 // account groups of the year parameters read from Rok (the year location).
 struct TCit2PrzychodyKoszty
@@ -61,7 +63,7 @@ struct TCit2PrzychodyKoszty
     double Przychody = 0;
     double Koszty = 0;
 };
-TCit2PrzychodyKoszty Cit2PrzychodyKoszty(db::Database& Rok, db::Connection& Work, const QString& WorkTable);
+TCit2PrzychodyKoszty Cit2PrzychodyKoszty(db::Database& Rok, const TSaldaZestawienia& Salda);
 
 // Whether an assignment of the P&L definition position takes part in the CIT-2
 // revenue or costs under the tax variant.

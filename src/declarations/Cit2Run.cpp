@@ -5,7 +5,8 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "declarations/Cit2Deklaracja.h"
-#include "ledger/ZestSald.h"
+#include "declarations/ZrodloZKsiag.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const char* const kWorkTable = "ZestSaldCIT";
 
 bool isAmount(const db::Field& f)
 {
@@ -149,24 +149,17 @@ bool TCit2Run::Compute(bool Header, bool Carry, bool Derive, services::Findings&
         }
         d.fieldByName(QStringLiteral("POZ_7")).setAsString(QStringLiteral("1"));
 
-        TZestSaldArgs args;
-        args.FirmNumber = ZoFirm ? ZoFirm->Numer : 0;
-        args.PrintKind = 2;
-        args.TableName = QLatin1String(kWorkTable);
-        args.DateFrom = okres.Poz4;
-        args.DateTo = okres.Poz5;
-        args.Level = 20;
         const QString refused =
             QStringLiteral("Nie można obliczyć Zestawienia Obrotów i Sald.\r\nPozycje 19 i 21 w deklaracji "
                            "CIT-2 nie zostaną wyliczone.");
-        TZestSald zest;
         try {
-            if (!zest.Compute(args)) {
+            const TSaldaOkresuPtr salda =
+                ComputeSaldaOkresu({ZoFirm ? ZoFirm->Numer : 0, okres.Poz4, okres.Poz5, QString(), false});
+            if (!salda) {
                 F << services::Finding::error(QStringLiteral("zest"), refused);
                 return false;
             }
-            const TCit2PrzychodyKoszty pk = Cit2PrzychodyKoszty(
-                DM->dbFirmRok, DM->ssnFirmRok.privateDatabase().connection(), QLatin1String(kWorkTable));
+            const TCit2PrzychodyKoszty pk = Cit2PrzychodyKoszty(DM->dbFirmRok, SaldaZestawienia(*salda));
             d.fieldByName(QStringLiteral("POZ_19")).setAsDouble(pk.Przychody);
             d.fieldByName(QStringLiteral("POZ_21")).setAsDouble(pk.Koszty);
         } catch (const db::Error& e) {

@@ -251,7 +251,7 @@ void TPitRun::sourceAmounts(const TPitZrodlo& Z, bool FromBooks, double& Income,
     QDate doDnia = QDate(rok, std::clamp(e, 1, 12), 1).addMonths(1).addDays(-1);
     od = std::max(od, CurrentRok.PoczRoku.date());
     doDnia = std::min(doDnia, CurrentRok.KoniecRoku.date());
-    const TZrodloZKsiag k = ComputeSourceFromBooks(Z.Numer, od, doDnia, QLatin1String(rodzaj_.ZestSald));
+    const TZrodloZKsiag k = ComputeSourceFromBooks(Z.Numer, od, doDnia);
     Income = k.Przychody;
     Costs = k.Koszty;
 }

@@ -1,7 +1,7 @@
 // The income of a source from the books; see ZrodloZKsiag.h.
 #include "declarations/ZrodloZKsiag.h"
 
-#include "ledger/ZestSald.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
@@ -44,21 +44,12 @@ const TSaldoZestawienia* TSaldaZestawienia::byNumer(const QString& Numer) const
     return it == Numery.end() ? nullptr : byId(it->second);
 }
 
-TSaldaZestawienia ReadSaldaZestawienia(db::Connection& Work, const QString& WorkTable)
+TSaldaZestawienia SaldaZestawienia(const TSaldaOkresu& Salda)
 {
     TSaldaZestawienia out;
-    db::Statement st(Work,
-                     QStringLiteral("SELECT ID, NUMER, SALDOWN, SALDOMA, SALDONARWN, SALDONARMA FROM ") +
-                         db::quoteIdentifier(WorkTable));
-    while (st.step()) {
-        const int id = int(st.int64(0));
-        TSaldoZestawienia& s = out.Konta[id];
-        s.Numer = st.text(1);
-        s.SaldoWn = st.real(2);
-        s.SaldoMa = st.real(3);
-        s.SaldoNarWn = st.real(4);
-        s.SaldoNarMa = st.real(5);
-        out.Numery[s.Numer] = id;
+    for (const TZestSaldRow& r : Salda.Konta()) {
+        out.Konta[r.Id] = {r.Numer, r.SaldoWn, r.SaldoMa, r.SaldoNarWn, r.SaldoNarMa};
+        out.Numery[r.Numer] = r.Id;
     }
     return out;
 }
@@ -154,8 +145,7 @@ TZrodloZKsiag SumSourceFromBooks(const TSaldaZestawienia& Salda,
     return w;
 }
 
-TZrodloZKsiag ComputeSourceFromBooks(int FirmNumber, const QDate& DateFrom, const QDate& DateTo,
-                                     const QString& WorkTable)
+TZrodloZKsiag ComputeSourceFromBooks(int FirmNumber, const QDate& DateFrom, const QDate& DateTo)
 {
     const auto refused = [FirmNumber] {
         Tell(services::Finding::info(
@@ -165,28 +155,20 @@ TZrodloZKsiag ComputeSourceFromBooks(int FirmNumber, const QDate& DateFrom, cons
                 QString::number(FirmNumber) + QStringLiteral(" nie zostały policzone.")));
         return TZrodloZKsiag{};
     };
-    TZestSaldArgs args;
-    args.FirmNumber = FirmNumber;
-    args.PrintKind = 2;
-    args.TableName = WorkTable;
-    args.DateFrom = DateFrom;
-    args.DateTo = DateTo;
-    args.Level = 20;
-    args.NonZeroBalanceOnly = true;
-    args.NonZeroTurnoverOnly = true;
-    // The list object is ours: destroying it closes "ssnRokSalda" on the source
-    // firm before we return, instead of whenever the events run next.
-    TZestSald zest;
+    // The assignments and groups are the source firm's, read from its year while
+    // the computation holds it open; its connections close before we return.
+    std::vector<TPrzypisanieKonta> przypisania;
+    QStringList grupaKup, grupaPrzych;
     try {
-        if (!zest.Compute(args)) return refused();
-        db::Database* rok = zest.RokDatabase();
-        if (!rok) return refused();
-        const TSaldaZestawienia salda = ReadSaldaZestawienia(zest.WorkDatabase().connection(), WorkTable);
-        const int wariant = ReadParametrRoku(*rok, QStringLiteral("RACHWYNPODATK")).toInt();
-        std::vector<TPrzypisanieKonta> przypisania = ReadPrzypisaniaPodatkowe(*rok, wariant);
-        return SumSourceFromBooks(salda, przypisania,
-                                  ReadGrupaKont(*rok, ReadParametrRoku(*rok, QStringLiteral("GRUPAKUP"))),
-                                  ReadGrupaKont(*rok, ReadParametrRoku(*rok, QStringLiteral("GRUPAPRZYCH"))));
+        const TSaldaOkresuPtr salda =
+            ComputeSaldaOkresu({FirmNumber, DateFrom, DateTo, QString(), false}, [&](db::Database& rok) {
+                const int wariant = ReadParametrRoku(rok, QStringLiteral("RACHWYNPODATK")).toInt();
+                przypisania = ReadPrzypisaniaPodatkowe(rok, wariant);
+                grupaKup = ReadGrupaKont(rok, ReadParametrRoku(rok, QStringLiteral("GRUPAKUP")));
+                grupaPrzych = ReadGrupaKont(rok, ReadParametrRoku(rok, QStringLiteral("GRUPAPRZYCH")));
+            });
+        if (!salda) return refused();
+        return SumSourceFromBooks(SaldaZestawienia(*salda), przypisania, grupaKup, grupaPrzych);
     } catch (const db::Error& e) {
         qWarning("Źródło z ksiąg: %s", qUtf8Printable(e.message()));
         return refused();

@@ -2,7 +2,7 @@
 // source's NUMERWSYSTEMIE names the firm): the turnover-and-balance list of that
 // firm for the period, over the firm's tax profit-and-loss assignments, less the
 // account groups of its year parameters. The PIT declarations call it for every
-// such source; the pieces it reads with (the work table, the assignments, the
+// such source; the pieces it reads with (the balances, the assignments, the
 // groups, the year parameters) serve the CIT-2 computation as well.
 #pragma once
 
@@ -13,11 +13,11 @@
 #include <vector>
 
 namespace db {
-class Connection;
 class Database;
 } // namespace db
+class TSaldaOkresu;
 
-// One account's balances in a turnover-and-balance work table.
+// One account's balances of the period, as the declarations read them.
 struct TSaldoZestawienia
 {
     QString Numer;
@@ -32,7 +32,7 @@ struct TSaldaZestawienia
     const TSaldoZestawienia* byId(int Id) const;
     const TSaldoZestawienia* byNumer(const QString& Numer) const;
 };
-TSaldaZestawienia ReadSaldaZestawienia(db::Connection& Work, const QString& WorkTable);
+TSaldaZestawienia SaldaZestawienia(const TSaldaOkresu& Salda);
 
 // An account assignment of the profit-and-loss definition with its position's sign.
 struct TPrzypisanieKonta
@@ -53,7 +53,7 @@ QString ReadParametrRoku(db::Database& Rok, const QString& Name);
 QStringList ReadGrupaKont(db::Database& Rok, const QString& Kod);
 
 // The source's amounts from the books of firm FirmNumber over DateFrom to
-// DateTo, computed into the work table WorkTable. The list's connections to
+// DateTo, from the balances of that period. The list's connections to
 // that firm's year ("ssnRokSalda") are closed again before it returns; the
 // logged-in firm's own connections are not touched. Ok false: the list could not
 // be computed (its own message was told, then this routine's), the amounts are 0.
@@ -63,8 +63,7 @@ struct TZrodloZKsiag
     double Przychody = 0;
     double Koszty = 0;
 };
-TZrodloZKsiag ComputeSourceFromBooks(int FirmNumber, const QDate& DateFrom, const QDate& DateTo,
-                                     const QString& WorkTable);
+TZrodloZKsiag ComputeSourceFromBooks(int FirmNumber, const QDate& DateFrom, const QDate& DateTo);
 
 // The sums of steps 4 to 7 from balances already read (no database of the list).
 TZrodloZKsiag SumSourceFromBooks(const TSaldaZestawienia& Salda,

@@ -316,21 +316,11 @@ public:
     ~RefreshPaused() { RefreshTimer().Resume(); }
 };
 
-QHash<QString, TZestImpRow> readZestImp()
+QHash<QString, TZestImpRow> zestImp(const std::vector<services::SaldoKonta>& Salda)
 {
     QHash<QString, TZestImpRow> rows;
-    db::Statement st(DM->ssnFirmRok.privateDatabase().connection(),
-                     QStringLiteral("SELECT NUMER, TYP, WALUTA, CHILDS, SALDONARWN, SALDONARMA FROM ") +
-                         QString::fromLatin1(kZestImpTable) + QStringLiteral(" ORDER BY NUMER"));
-    while (st.step()) {
-        TZestImpRow r;
-        r.Typ = st.text(1);
-        r.Waluta = st.text(2);
-        r.Childs = int(st.int64(3));
-        r.SaldoNarWn = st.real(4);
-        r.SaldoNarMa = st.real(5);
-        rows.insert(st.text(0), r);
-    }
+    for (const services::SaldoKonta& s : Salda)
+        rows.insert(s.Numer, {s.Typ, s.Waluta, s.Childs, s.SaldoNarWn, s.SaldoNarMa});
     return rows;
 }
 
@@ -423,21 +413,22 @@ TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList
         }
     }
 
-    const auto& compute = services::ledger().computeZestSald;
+    const auto& compute = services::ledger().computeSaldaOkresu;
     db::Table& bo = DMDok->tblBilansOtw;
-    const QString workTable = QString::fromLatin1(kZestImpTable);
     const int firm = ZoFirm ? ZoFirm->Numer : 0;
     for (const QString& waluta : waluty) {
         const bool pln = waluta.toUpper() == QLatin1String("PLN");
         ControlsBack quiet(bo);
         TdmBilansOtw::ReopenDataSet(bo);
-        if (!compute || !compute(firm, workTable, prevPocz, prevKoniec, waluta)) {
+        const std::optional<std::vector<services::SaldoKonta>> salda =
+            compute ? compute(firm, prevPocz, prevKoniec, waluta) : std::nullopt;
+        if (!salda) {
             Tell(services::Finding::error(
                 QStringLiteral("zestawienie"),
                 QStringLiteral("Zamknij \"Zestawienie Obrotów i Sald\" i spróbuj ponownie.")));
             return TBilansOtwImport::Stopped;
         }
-        const QHash<QString, TZestImpRow> zest = readZestImp();
+        const QHash<QString, TZestImpRow> zest = zestImp(*salda);
         if (Hooks.progressStart) Hooks.progressStart(int(konta.size()));
         for (const TKontoBO& k : konta) {
             if (Hooks.progressStep) Hooks.progressStep(QStringLiteral("Salda konta: ") + k.Numer);

@@ -9,7 +9,7 @@
 // The rules of editing one row, clearing, approving, and the carry-over of the
 // previous year's closing balances live here too, so that the window only asks
 // and shows. The carry-over reads the previous year's turnover-and-balance list
-// through the ledger's slot (services::ledger().computeZestSald).
+// through the ledger's slot (services::ledger().computeSaldaOkresu).
 #pragma once
 
 #include <QDate>
@@ -96,6 +96,3 @@ bool FindPoprzedniRok(QString& Rok, QDate& Pocz, QDate& Koniec);
 // pass per currency of the chart ("PLN" for the złoty amounts of every account).
 // Lines receives the sorted refusal lines.
 [[nodiscard]] TBilansOtwImport ImportBilansOtw(const TBilansOtwImportHooks& Hooks, QStringList& Lines);
-
-// The work table the carry-over reads the turnover list from.
-inline const char* const kZestImpTable = "ZESTIMP";

@@ -6,7 +6,7 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "ledger/DefBilans.h"
-#include "ledger/ZestSald.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
@@ -171,35 +171,24 @@ bool TdmBilans::CheckPrzypisania()
     return false;
 }
 
-bool TdmBilans::OpenZestSald(const QString& WorkTable, bool Compute)
+bool TdmBilans::OpenSalda(TSaldaOkresuPtr Salda)
 {
-    workTable_ = WorkTable;
-    const QString refused =
-        twoLines("Nie można obliczyć Tabeli Bilansu.", "Brak Zestawienia Obrotów i Sald.");
-    if (Compute) {
-        TZestSaldArgs args;
-        args.FirmNumber = ZoFirm ? ZoFirm->Numer : 0;
-        args.PrintKind = 2;
-        args.TableName = WorkTable;
-        args.DateFrom = Okres.DataOd;
-        args.DateTo = Okres.DataDo;
-        args.Level = 20;
-        args.PostedOnly = Okres.TylkoZaksiegowane;
-        if (!ComputeZestSald(args)) {
-            if (ShowMessages) Tell(services::Finding::info(QStringLiteral("bilans-zestawienie"), refused));
-            return false;
-        }
-    }
-    if (!db::tableExists(DM->ssnFirmRok.privateDatabase(), WorkTable)) {
-        if (ShowMessages) Tell(services::Finding::info(QStringLiteral("bilans-zestawienie"), refused));
+    salda_ = Salda ? std::move(Salda)
+                   : ComputeSaldaOkresu({ZoFirm ? ZoFirm->Numer : 0, Okres.DataOd, Okres.DataDo, QString(),
+                                         Okres.TylkoZaksiegowane});
+    if (!salda_) {
+        if (ShowMessages)
+            Tell(services::Finding::info(
+                QStringLiteral("bilans-zestawienie"),
+                twoLines("Nie można obliczyć Tabeli Bilansu.", "Brak Zestawienia Obrotów i Sald.")));
         return false;
     }
     return true;
 }
 
-bool TdmBilans::ComputeSumy(const QString& WorkTable, bool ReleaseRachunek)
+bool TdmBilans::ComputeSumy(bool ReleaseRachunek)
 {
-    workTable_ = WorkTable;
+    if (!salda_) return false;
     db::Connection& c = DM->dbFirmRok.connection();
     // 1. Every position id, with its parent, side and version.
     int maxId = 0;
@@ -229,13 +218,7 @@ bool TdmBilans::ComputeSumy(const QString& WorkTable, bool ReleaseRachunek)
             przypisania.push_back(
                 {int32_t(st.int64(0)), int32_t(st.int64(1)), firstChar(st.text(2).toUpper())});
     }
-    TSaldaKont salda;
-    try {
-        salda = ReadSaldaKont(WorkTable);
-    } catch (const db::Error& e) {
-        qWarning("Tabela Bilansu: %s", qUtf8Printable(e.message()));
-        return false;
-    }
+    TSaldaKont salda = SaldaKont(*salda_);
     {
         services::ProgressRun box(QStringLiteral("Obliczanie Tabeli Bilansu"),
                                   QStringLiteral("Sumowanie kwot sald"), int(przypisania.size()));
@@ -249,8 +232,8 @@ bool TdmBilans::ComputeSumy(const QString& WorkTable, bool ReleaseRachunek)
                 uwagi_.join(QStringLiteral("\r\n"))));
     salda = {};
 
-    // 3. The profit and loss statement of the same period on the same table, hidden.
-    rachunek_ = CreateRachunekWyn(Okres, true, ShowMessages, WorkTable, true, false);
+    // 3. The profit and loss statement of the same period on the same balances, hidden.
+    rachunek_ = CreateRachunekWyn(Okres, salda_, ShowMessages, true, false);
     wynik_ = rachunek_ ? GetWynikFinansowy(rachunek_.get()) : TWynikFinansowy{};
     if (ReleaseRachunek) rachunek_.reset();
 
@@ -266,7 +249,7 @@ std::function<bool(TOkresZestawienia&)>& BilansPeriodDialog()
 }
 
 std::unique_ptr<TdmBilans> CreateBilans(TOkresZestawienia& Okres, bool AskPeriod, bool ReleaseRachunek,
-                                        bool ShowMessages, bool ComputeTurnovers, const QString& WorkTable)
+                                        bool ShowMessages, TSaldaOkresuPtr Salda)
 {
     if (!DM) return nullptr;
     auto dm = std::make_unique<TdmBilans>();
@@ -274,7 +257,7 @@ std::unique_ptr<TdmBilans> CreateBilans(TOkresZestawienia& Okres, bool AskPeriod
     if (!dm->CheckPrzypisania()) return nullptr;
     if (AskPeriod && !(BilansPeriodDialog() && BilansPeriodDialog()(Okres))) return nullptr;
     dm->Okres = Okres;
-    if (!dm->OpenZestSald(WorkTable, ComputeTurnovers)) return nullptr;
-    if (!dm->ComputeSumy(WorkTable, ReleaseRachunek)) return nullptr;
+    if (!dm->OpenSalda(std::move(Salda))) return nullptr;
+    if (!dm->ComputeSumy(ReleaseRachunek)) return nullptr;
     return dm;
 }

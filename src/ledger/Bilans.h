@@ -1,9 +1,9 @@
 // The balance sheet ("Tabela Bilansu") of a period: for every position of the
 // layout version in force (year parameter WERSJA_TB) the sums of the balances of
-// its assigned accounts, taken from the turnover-and-balance work table and
+// its assigned accounts, taken from the period's balances and
 // carried up to the roots, each side with its own signs, plus the net result of
 // the profit and loss statement on the version's result positions. The profit and
-// loss statement is computed here, hidden, on the same work table: one
+// loss statement is computed here, hidden, on the same balances: one
 // computation, which the e-statement may keep to read afterwards.
 #pragma once
 
@@ -46,18 +46,18 @@ public:
 
     // Whether the version has assignments; tells when not.
     bool CheckPrzypisania();
-    // Computes the turnover list into the table when asked, then checks the table is there.
-    bool OpenZestSald(const QString& WorkTable, bool Compute);
+    // Takes the period's balances, computing them when none are given.
+    bool OpenSalda(TSaldaOkresuPtr Salda);
     // The sums and the result positions; the hidden profit and loss statement
     // stays unless released.
-    bool ComputeSumy(const QString& WorkTable, bool ReleaseRachunek);
+    bool ComputeSumy(bool ReleaseRachunek);
 
     const TarrSumyBil& Sumy() const { return sumy_; }
     int MaxId() const { return int(sumy_.size()) - 1; }
     TWynikFinansowy Kwoty(int Id) const;
     const TWynikFinansowy& Wynik() const { return wynik_; }
     TSumaBilansowa SumaBilansowa() const { return ComputeSumaBilansowa(sumy_, wersja_); }
-    const QString& WorkTable() const { return workTable_; }
+    const TSaldaOkresuPtr& Salda() const { return salda_; }
     // What the assignments count twice or miss on these balances (told with messages).
     const QStringList& Uwagi() const { return uwagi_; }
 
@@ -67,7 +67,7 @@ public:
 
 private:
     int wersja_ = 0;
-    QString workTable_;
+    TSaldaOkresuPtr salda_;
     TarrSumyBil sumy_;
     TWynikFinansowy wynik_;
     QStringList uwagi_;
@@ -75,10 +75,10 @@ private:
 };
 
 // Checks the assignments, asks the period (through the dialog hook) when
-// AskPeriod, computes the turnovers when ComputeTurnovers, and the sums. Null
-// after a refusal (told) or a cancelled dialog.
+// AskPeriod, computes the balances unless given, and the sums. Null after a
+// refusal (told) or a cancelled dialog.
 std::unique_ptr<TdmBilans> CreateBilans(TOkresZestawienia& Okres, bool AskPeriod, bool ReleaseRachunek,
-                                        bool ShowMessages, bool ComputeTurnovers, const QString& WorkTable);
+                                        bool ShowMessages, TSaldaOkresuPtr Salda = nullptr);
 
 // The period dialog of the balance sheet, set by the windows; false when cancelled.
 std::function<bool(TOkresZestawienia&)>& BilansPeriodDialog();

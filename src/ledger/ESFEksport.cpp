@@ -317,8 +317,7 @@ TZxDaneSprawozdan::Obliczenie ESFObliczenieKsiag(int WersjaTB, int WariantRW)
 {
     return [WersjaTB, WariantRW](const TZxDaneSprawozdan::Parametry& p) {
         TOkresZestawienia okres{p.DataOd, p.DataDo, p.TylkoZaksiegowane};
-        std::unique_ptr<TdmBilans> bilans =
-            CreateBilans(okres, false, false, false, true, QStringLiteral("ZESTOIS"));
+        std::unique_ptr<TdmBilans> bilans = CreateBilans(okres, false, false, false);
         if (!bilans) throw EZxESFError(S("Nie można obliczyć Tabeli Bilansu."));
         TZxDaneSprawozdan::Wyliczone w;
         db::Connection& c = DM->dbFirmRok.connection();

@@ -89,8 +89,8 @@ QString ESFPytanieNiezgodnosci(const QString& Powod);
 TZxESFNaglowek FillNaglowek(const TZxESFParametry& P);
 TZxESFDaneFirmy FillDaneFirmy(const TZoFirm& Firma);
 
-// The statements of the open year's books: the balance sheet computed into the
-// work table "ZESTOIS" with its hidden profit and loss statement, the P&L rows
+// The statements of the open year's books: the balance sheet computed on the
+// period's balances with its hidden profit and loss statement, the P&L rows
 // from the stored amounts when asked. Throws EZxESFError when the balance sheet
 // cannot be computed.
 TZxDaneSprawozdan::Obliczenie ESFObliczenieKsiag(int WersjaTB, int WariantRW);

@@ -3,6 +3,7 @@
 
 #include "app/TableCatalogue.h"
 #include "app/WildcardMask.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/calc/MEParser.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -589,23 +590,13 @@ std::vector<TF01Pozycja> LoadF01Pozycje(db::Database& Rok)
     return out;
 }
 
-std::vector<TF01Konto> LoadF01Konta(db::Database& Work, const QString& TableName)
+std::vector<TF01Konto> F01Konta(const TSaldaOkresu& Salda)
 {
     std::vector<TF01Konto> out;
-    // The name comes from code, never from the user.
-    db::Statement st(Work.connection(),
-                     QStringLiteral("select NUMER, SALDOWN, SALDOMA, SALDONARWN, SALDONARMA, SALDOPOPWN, "
-                                    "SALDOPOPMA, OBROTYWN, OBROTYMA, OBROTYNARWN, OBROTYNARMA from ") +
-                         TableName + QStringLiteral(" order by NUMER"));
-    while (st.step()) {
-        TF01Konto k;
-        k.Numer = st.text(0);
-        double* v[] = {&k.SaldoWn,    &k.SaldoMa,  &k.SaldoNarWn, &k.SaldoNarMa,  &k.SaldoPopWn,
-                       &k.SaldoPopMa, &k.ObrotyWn, &k.ObrotyMa,   &k.ObrotyNarWn, &k.ObrotyNarMa};
-        for (int i = 0; i < 10; ++i)
-            *v[i] = st.real(1 + i);
-        out.push_back(std::move(k));
-    }
+    out.reserve(Salda.Konta().size());
+    for (const TZestSaldRow& r : Salda.Konta())
+        out.push_back({r.Numer, r.SaldoWn, r.SaldoMa, r.SaldoNarWn, r.SaldoNarMa, r.SaldoPopWn, r.SaldoPopMa,
+                       r.ObrotyWn, r.ObrotyMa, r.ObrotyNarWn, r.ObrotyNarMa});
     return out;
 }
 

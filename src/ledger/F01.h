@@ -159,8 +159,9 @@ QString F01BrakDeklaracjiText();
 // ---- loaders ------------------------------------------------------------------------
 
 std::vector<TF01Pozycja> LoadF01Pozycje(db::Database& Rok);
-// The rows of a work table of the turnover list in NUMER order.
-std::vector<TF01Konto> LoadF01Konta(db::Database& Work, const QString& TableName);
+// The accounts of the period's balances in NUMER order.
+class TSaldaOkresu;
+std::vector<TF01Konto> F01Konta(const TSaldaOkresu& Salda);
 // Reads the eight VAT-7 tables of the firm location for the months of the range;
 // returns how many declaration rows they hold together.
 int LoadF01Vat7(db::Database& Firm, const QDate& Od, const QDate& Do, TF01Dane& Dane);

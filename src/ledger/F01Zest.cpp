@@ -7,12 +7,10 @@
 #include "app/ZoFirm.h"
 #include "ledger/Bilans.h"
 #include "ledger/RachunekWyn.h"
-#include "ledger/ZestSald.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/db/Sqlite.h"
 
 namespace {
-
-const QString kSaldaF01 = QStringLiteral("SALDAF01");
 
 // The ids of the rows of a definition table that match, for the TB and RW functions.
 std::vector<int32_t> idsOf(db::Database& rok, const QString& sql, const QVariantList& params)
@@ -57,21 +55,14 @@ bool ComputeZestF01(TZestF01& Zest)
         if (rows != MonthsBetween(Zest.DataOd, Zest.DataDo)) Zest.Bledy << F01BrakDeklaracjiText();
     }
 
-    TZestSaldArgs args;
-    args.FirmNumber = ZoFirm ? ZoFirm->Numer : 0;
-    args.PrintKind = 2;
-    args.Show = false;
-    args.TableName = kSaldaF01;
-    args.DateFrom = Zest.DataOd;
-    args.DateTo = Zest.DataDo;
-    args.Level = 20;
-    args.PostedOnly = Zest.TylkoZaksiegowane;
-    if (!ComputeZestSald(args)) return false;
-    dane.Konta = LoadF01Konta(DM->ssnFirmRok.privateDatabase(), kSaldaF01);
+    const TSaldaOkresuPtr salda = ComputeSaldaOkresu(
+        {ZoFirm ? ZoFirm->Numer : 0, Zest.DataOd, Zest.DataDo, QString(), Zest.TylkoZaksiegowane});
+    if (!salda) return false;
+    dane.Konta = F01Konta(*salda);
 
     TOkresZestawienia okres{Zest.DataOd, Zest.DataDo, Zest.TylkoZaksiegowane};
-    std::unique_ptr<TdmBilans> bilans = CreateBilans(okres, false, true, false, false, kSaldaF01);
-    std::unique_ptr<TRachunekWyn> rachunek = CreateRachunekWyn(okres, true, false, kSaldaF01, true, false);
+    std::unique_ptr<TdmBilans> bilans = CreateBilans(okres, false, true, false, salda);
+    std::unique_ptr<TRachunekWyn> rachunek = CreateRachunekWyn(okres, salda, false, true, false);
     db::Database& rok = DM->dbFirmRok;
     if (bilans) {
         dane.Bilans = [&](int32_t lp, TF01Kwoty& out) {

@@ -11,7 +11,7 @@
 #include "app/ZoLogin.h"
 #include "app/ZoUser.h"
 #include "ledger/DefBilans.h"
-#include "ledger/ZestSald.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Session.h"
@@ -89,27 +89,15 @@ void addMappings(std::vector<TRachunekWynKonwerter::Mapowanie>& out, const Mapa 
 
 } // namespace
 
-// ---- the work table ------------------------------------------------------------------
+// ---- the balances ------------------------------------------------------------------
 
-TSaldaKont ReadSaldaKont(const QString& WorkTable)
+TSaldaKont SaldaKont(const TSaldaOkresu& Salda)
 {
-    if (!DM) throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
     TSaldaKont out;
-    db::Statement st(DM->ssnFirmRok.privateDatabase().connection(),
-                     QStringLiteral("SELECT ID, SALDOWN, SALDOMA, SALDOPOPWN, SALDOPOPMA, SALDONARWN, "
-                                    "SALDONARMA, BOSALDOWN, BOSALDOMA FROM ") +
-                         db::quoteIdentifier(WorkTable));
-    while (st.step()) {
-        TSaldaKonta& s = out[int32_t(st.int64(0))];
-        s.SaldoWn = st.real(1);
-        s.SaldoMa = st.real(2);
-        s.SaldoPopWn = st.real(3);
-        s.SaldoPopMa = st.real(4);
-        s.SaldoNarWn = st.real(5);
-        s.SaldoNarMa = st.real(6);
-        s.BoSaldoWn = st.real(7);
-        s.BoSaldoMa = st.real(8);
-    }
+    out.reserve(Salda.Konta().size());
+    for (const TZestSaldRow& r : Salda.Konta())
+        out[r.Id] = {r.SaldoWn,    r.SaldoMa,    r.SaldoPopWn, r.SaldoPopMa,
+                     r.SaldoNarWn, r.SaldoNarMa, r.BoSaldoWn,  r.BoSaldoMa};
     return out;
 }
 
@@ -361,11 +349,11 @@ bool TRachunekWyn::loadPozycje()
     return true;
 }
 
-bool TRachunekWyn::Compute(const QString& WorkTable, bool Reuse)
+bool TRachunekWyn::Compute(TSaldaOkresuPtr Salda)
 {
     kwotyObecne_ = false;
     uwagi_.clear();
-    workTable_ = WorkTable;
+    salda_ = nullptr;
     poprzedniKoniec_ = {};
     loadPozycje();
     if (Zapamietany()) {
@@ -374,28 +362,15 @@ bool TRachunekWyn::Compute(const QString& WorkTable, bool Reuse)
     }
     const QString refused =
         twoLines("Nie można obliczyć Rachunku Zysków i Strat.", "Brak Zestawienia Obrotów i Sald.");
-    if (!Reuse) {
-        TZestSaldArgs args;
-        args.FirmNumber = ZoFirm ? ZoFirm->Numer : 0;
-        args.PrintKind = 2;
-        args.TableName = WorkTable;
-        args.DateFrom = Okres.DataOd;
-        args.DateTo = Okres.DataDo;
-        args.Level = 20;
-        args.PostedOnly = Okres.TylkoZaksiegowane;
-        if (!ComputeZestSald(args)) {
-            tell(ShowMessages, QStringLiteral("rachunek-zestawienie"), refused);
-            return false;
-        }
-    }
-    TSaldaKont salda;
-    try {
-        salda = ReadSaldaKont(WorkTable);
-    } catch (const db::Error& e) {
-        qWarning("Rachunek Zysków i Strat: %s", qUtf8Printable(e.message()));
+    if (!Salda)
+        Salda = ComputeSaldaOkresu(
+            {ZoFirm ? ZoFirm->Numer : 0, Okres.DataOd, Okres.DataDo, QString(), Okres.TylkoZaksiegowane});
+    if (!Salda) {
         tell(ShowMessages, QStringLiteral("rachunek-zestawienie"), refused);
         return false;
     }
+    salda_ = std::move(Salda);
+    const TSaldaKont salda = SaldaKont(*salda_);
     std::vector<TPrzypisanie> przypisania;
     {
         db::Statement st(DM->dbFirmRok.connection(),
@@ -605,9 +580,8 @@ std::function<bool(TOkresZestawienia&)>& RachunekWynPeriodDialog()
     return dialog;
 }
 
-std::unique_ptr<TRachunekWyn> CreateRachunekWyn(const TOkresZestawienia& Okres, bool ReuseWorkTable,
-                                                bool ShowMessages, const QString& WorkTable,
-                                                bool IgnoreStored, bool AskPeriod)
+std::unique_ptr<TRachunekWyn> CreateRachunekWyn(const TOkresZestawienia& Okres, TSaldaOkresuPtr Salda,
+                                                bool ShowMessages, bool IgnoreStored, bool AskPeriod)
 {
     if (!DM) return nullptr;
     if (CountPrzypisaniaRachunku(DM->dbFirmRok, RokParam("RACHWYNPODATK")) == 0) {
@@ -628,7 +602,7 @@ std::unique_ptr<TRachunekWyn> CreateRachunekWyn(const TOkresZestawienia& Okres, 
         if (AskPeriod && !(RachunekWynPeriodDialog() && RachunekWynPeriodDialog()(rw->Okres))) return nullptr;
     }
     try {
-        if (!rw->Compute(WorkTable, ReuseWorkTable)) return nullptr;
+        if (!rw->Compute(std::move(Salda))) return nullptr;
     } catch (const std::exception& e) {
         qWarning("Rachunek Zysków i Strat: %s", e.what());
         Tell(services::Finding::info(

@@ -1,7 +1,7 @@
 // The profit and loss statement ("Rachunek Zysków i Strat") of a period: for every
 // position of the variant in the year parameter RACHWYNPODATK an amount for the
 // period, the previous column and the year to date. Summed positions take the
-// balances of their assigned accounts from the turnover-and-balance work table,
+// balances of their assigned accounts from the period's balances (SaldaOkresu.h),
 // times the position's Wn and Ma signs, up through their parents; formula
 // positions (POLICZ) add and subtract other positions, bounded by MAX or MIN;
 // a period that starts on the year's first day takes last year's stored
@@ -27,8 +27,10 @@
 namespace db {
 class Database;
 }
+class TSaldaOkresu;
+using TSaldaOkresuPtr = std::shared_ptr<const TSaldaOkresu>;
 
-// The balances of one account in the work table, as the statements read them.
+// The balances of one account, as the statements read them.
 struct TSaldaKonta
 {
     double SaldoWn = 0, SaldoMa = 0;       // of the period
@@ -37,8 +39,8 @@ struct TSaldaKonta
     double BoSaldoWn = 0, BoSaldoMa = 0;   // opening
 };
 using TSaldaKont = std::unordered_map<int32_t, TSaldaKonta>;
-// Every row of the work table in the open year's scratch file. Throws db::Error.
-TSaldaKont ReadSaldaKont(const QString& WorkTable);
+// Every account of the balances.
+TSaldaKont SaldaKont(const TSaldaOkresu& Salda);
 
 // An account assigned to a position, on side 'W' or 'M'.
 struct TPrzypisanie
@@ -122,12 +124,13 @@ public:
     bool Zapamietany() const { return OkresZapamietany.DataOd.isValid(); }
     void IgnorujZapamietany() { OkresZapamietany = {}; }
 
-    // The amounts: the stored ones, or computed from the work table (computing
-    // the turnover list first unless Reuse). False after a failure it told;
+    // The amounts: the stored ones, or computed from the balances (those of the
+    // period computed first when none are given). False after a failure it told;
     // throws std::invalid_argument for a formula term that is not a number.
-    bool Compute(const QString& WorkTable, bool Reuse);
+    bool Compute(TSaldaOkresuPtr Salda);
     bool KwotyObecne() const { return kwotyObecne_; }
-    const QString& WorkTable() const { return workTable_; }
+    // The balances computed from; null for the stored statement.
+    const TSaldaOkresuPtr& Salda() const { return salda_; }
     // What the assignments count twice or miss on the balances computed.
     const QStringList& Uwagi() const { return uwagi_; }
     const TarrPozycjeRachunku& Pozycje() const { return pozycje_; }
@@ -151,7 +154,7 @@ private:
 
     int wariant_ = 1;
     bool kwotyObecne_ = false;
-    QString workTable_;
+    TSaldaOkresuPtr salda_;
     TarrPozycjeRachunku pozycje_;
     QDate poprzedniKoniec_;
     QStringList uwagi_;
@@ -164,9 +167,9 @@ int CountPrzypisaniaRachunku(db::Database& Db, const QString& WariantText);
 // statement (unless IgnoreStored) or the period (through the dialog hook when
 // AskPeriod), computes. Null after a refusal or failure (told) or a cancelled
 // dialog.
-std::unique_ptr<TRachunekWyn> CreateRachunekWyn(const TOkresZestawienia& Okres, bool ReuseWorkTable,
-                                                bool ShowMessages, const QString& WorkTable,
-                                                bool IgnoreStored, bool AskPeriod);
+// Salda, when given, are the period's balances already computed.
+std::unique_ptr<TRachunekWyn> CreateRachunekWyn(const TOkresZestawienia& Okres, TSaldaOkresuPtr Salda,
+                                                bool ShowMessages, bool IgnoreStored, bool AskPeriod);
 // The net result of a computed statement (zeros for none); asks the variant
 // parameter: empty or not a number gives "Trzeba określić w parametrach rodzaj
 // użytego rachunku wyników." and zeros.

@@ -265,6 +265,16 @@ void TZestSald::step(const QString& Info)
 
 bool TZestSald::Compute(const TZestSaldArgs& Args)
 {
+    return run(Args, nullptr);
+}
+
+bool TZestSald::ComputeRows(const TZestSaldArgs& Args, std::vector<TZestSaldRow>& Rows)
+{
+    return run(Args, &Rows);
+}
+
+bool TZestSald::run(const TZestSaldArgs& Args, std::vector<TZestSaldRow>* Rows)
+{
     if (gActive && gActive != this) {
         Tell(services::Finding::info(
             QStringLiteral("zestawienie-1"),
@@ -296,7 +306,7 @@ bool TZestSald::Compute(const TZestSaldArgs& Args)
     } finish{*this};
     try {
         // The work table's place first: without an open year there is nowhere to put the list.
-        WorkDatabase();
+        if (!Rows) WorkDatabase();
         if (progressFactory()) progress_ = progressFactory()();
         if (!openLocations()) return false;
         if (progress_) progress_->Start(QStringLiteral("Przygotowanie zestawienia obrotów i sald"), 7);
@@ -319,6 +329,12 @@ bool TZestSald::Compute(const TZestSaldArgs& Args)
             footer.Add(r.Id, r.IdParent, a);
         }
         totals_ = footer.Totals();
+        if (Rows) {
+            *Rows = std::move(rows_);
+            rows_ = {};
+            finish.done = true;
+            return true;
+        }
         try {
             writeTable();
         } catch (const db::Error& e) {

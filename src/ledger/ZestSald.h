@@ -1,8 +1,9 @@
 // The turnover and balance list of a firm for a date range: for every account of
 // the chart its opening balance, the turnovers of the period and of the year to
 // its end, and the balances before, of and at the end of the period, analytic
-// accounts rolled up into their parents. The statements, the declarations and
-// the list window all start from it, so it reads the year once: the documents
+// accounts rolled up into their parents. The list window shows it from its work
+// table; the statements and the declarations take the same rows as a value
+// (ComputeSaldaOkresu, SaldaOkresu.h). It reads the year once: the documents
 // that count (a byte each), then the postings in one pass in stored order, summed
 // by account as they come; only per-account figures (a few thousand rows at
 // most) are held for the roll-up before they go into a work table of the
@@ -137,6 +138,9 @@ public:
     // Steps of the computation; false after the failure was told (or for an
     // unexpected error, which is not). Runs once per object.
     bool Compute(const TZestSaldArgs& Args);
+    // The same computation without the work table: the rows of every account, in
+    // NUMER order, into Rows (the list's record filter left to the caller).
+    bool ComputeRows(const TZestSaldArgs& Args, std::vector<TZestSaldRow>& Rows);
 
     const TZestSaldArgs& Args() const { return args_; }
     // Only postings with a marker matching MarkerMask count (the marker test switch is on).
@@ -185,6 +189,7 @@ private:
     bool acceptsBase(const TZestSaldRow& Row) const;
     void writeTable();
     void step(const QString& Info);
+    bool run(const TZestSaldArgs& Args, std::vector<TZestSaldRow>* Rows);
 
     TZestSaldArgs args_;
     bool computed_ = false;

@@ -20,9 +20,11 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class QWidget;
 class TPrzelew;
@@ -361,6 +363,17 @@ inline DocumentProgress& documentProgress()
     return filled;
 }
 
+// An account's balances at a period's end, as the opening balance's carry-over takes them.
+struct SaldoKonta
+{
+    QString Numer;
+    QString Typ;
+    QString Waluta;
+    int Childs = 0; // 1 when the account has sub-accounts
+    double SaldoNarWn = 0;
+    double SaldoNarMa = 0;
+};
+
 // Filled by ledger reports and financial statements (subsystem 6).
 struct Ledger
 {
@@ -381,13 +394,12 @@ struct Ledger
     // code (the old one when cancelled).
     std::function<QString(const QString& name, const QString& code)> editEscCode;
     std::function<QStringList()> escCodeNames;
-    // The turnover-and-balance list of the firm's accounts over [from, to] into the
-    // work table (kind 2, not shown, all levels, no selection) in the amounts of
-    // currency ("PLN": złoty amounts of all accounts). False while another list is
-    // open or after a failure.
-    std::function<bool(int firmNumber, const QString& workTable, const QDate& from, const QDate& to,
-                       const QString& currency)>
-        computeZestSald;
+    // The balances of every account of the firm's chart over [from, to], in the
+    // amounts of currency ("PLN": złoty amounts of all accounts). None while the
+    // turnover list is open or after a failure.
+    std::function<std::optional<std::vector<SaldoKonta>>(int firmNumber, const QDate& from, const QDate& to,
+                                                         const QString& currency)>
+        computeSaldaOkresu;
 
     // Every slot with its name, for the checks of what start-up has filled.
     template <class F> void forEachSlot(F&& f)
@@ -406,7 +418,7 @@ struct Ledger
         f("showRachunekWyn", showRachunekWyn);
         f("editEscCode", editEscCode);
         f("escCodeNames", escCodeNames);
-        f("computeZestSald", computeZestSald);
+        f("computeSaldaOkresu", computeSaldaOkresu);
     }
 };
 static_assert(sizeof(Ledger) == 15 * sizeof(std::function<void()>), "forEachSlot lists every slot");

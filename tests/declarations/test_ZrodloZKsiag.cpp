@@ -90,8 +90,7 @@ protected:
 TEST_F(ZrodloDrugiejFirmy, ComputesFromTheOtherFirmsYearAndClosesItsSessions)
 {
     const QString folder = DM->dbFirmRok.folder();
-    const TZrodloZKsiag w =
-        ComputeSourceFromBooks(2, QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("ZestSaldPIT5"));
+    const TZrodloZKsiag w = ComputeSourceFromBooks(2, QDate(2024, 3, 1), QDate(2024, 3, 31));
     ASSERT_TRUE(w.Ok);
     EXPECT_DOUBLE_EQ(w.Przychody, 950);
     EXPECT_DOUBLE_EQ(w.Koszty, 280);
@@ -108,8 +107,7 @@ TEST_F(ZrodloDrugiejFirmy, NoFiscalYearOrNoFirmGivesZeroAndSaysSo)
         dialogs.clear();
         dialogs.answer(mrOk); // the list's own message
         dialogs.answer(mrOk); // and ours
-        const TZrodloZKsiag w =
-            ComputeSourceFromBooks(firma, od, od.addMonths(1).addDays(-1), QStringLiteral("ZestSaldPIT5"));
+        const TZrodloZKsiag w = ComputeSourceFromBooks(firma, od, od.addMonths(1).addDays(-1));
         EXPECT_FALSE(w.Ok);
         EXPECT_EQ(w.Przychody, 0);
         EXPECT_EQ(w.Koszty, 0);

@@ -26,7 +26,7 @@ class BilansOtwTest : public DocumentsTest
 protected:
     void TearDown() override
     {
-        services::ledger().computeZestSald = nullptr;
+        services::ledger().computeSaldaOkresu = nullptr;
         DocumentsTest::TearDown();
     }
 
@@ -198,21 +198,18 @@ protected:
         BilansOtwTest::SetUp();
         makeYear(spec(1, 2023));
         setPrevParam(QStringLiteral("DATAZAMKNIECIA"), QString::number(sys::dayNumber(QDate(2023, 12, 31))));
-        // The stand-in for the ledger: the rows of the pass's currency into the work table.
-        services::ledger().computeZestSald = [this](int firm, const QString& table, const QDate& from,
-                                                    const QDate& to, const QString& currency) {
-            calls << QStringLiteral("%1 %2 %3 %4 %5")
+        // The stand-in for the ledger: the rows of the pass's currency.
+        services::ledger().computeSaldaOkresu =
+            [this](int firm, const QDate& from, const QDate& to,
+                   const QString& currency) -> std::optional<std::vector<services::SaldoKonta>> {
+            calls << QStringLiteral("%1 %2 %3 %4")
                          .arg(firm)
-                         .arg(table, from.toString(Qt::ISODate), to.toString(Qt::ISODate), currency);
-            if (failOn == currency) return false;
-            db::Database& work = DM->ssnFirmRok.privateDatabase();
-            exec(work, QStringLiteral("drop table if exists ZESTIMP"));
-            exec(work, QStringLiteral("create table ZESTIMP (NUMER TEXT, TYP TEXT, WALUTA TEXT, CHILDS INT, "
-                                      "SALDONARWN REAL, SALDONARMA REAL)"));
+                         .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate), currency);
+            if (failOn == currency) return std::nullopt;
+            std::vector<services::SaldoKonta> out;
             for (const ZestRow& r : zest[currency])
-                exec(work, QStringLiteral("insert into ZESTIMP values (?, ?, ?, ?, ?, ?)"),
-                     {r.numer, r.typ, r.waluta, r.childs, r.wn, r.ma});
-            return true;
+                out.push_back({r.numer, r.typ, r.waluta, r.childs, r.wn, r.ma});
+            return out;
         };
     }
     void setPrevParam(const QString& name, const QVariant& v)
@@ -265,8 +262,8 @@ TEST_F(CarryOverTest, PlnAndCurrencyPassesWithTheRefusalsListed)
 
     QStringList lines;
     EXPECT_EQ(run(lines), TBilansOtwImport::Done);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("1 ZESTIMP 2023-01-01 2023-12-31 EUR"),
-                                  QStringLiteral("1 ZESTIMP 2023-01-01 2023-12-31 PLN")}))
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("1 2023-01-01 2023-12-31 EUR"),
+                                  QStringLiteral("1 2023-01-01 2023-12-31 PLN")}))
         << "one pass per currency of the chart, in order, over the previous year";
     EXPECT_EQ(stored(k100), (Saldo{1500, 0, 0, 0}));
     EXPECT_EQ(stored(k130), (Saldo{4000, 0, 900, 0}));
@@ -326,9 +323,9 @@ TEST_F(CarryOverTest, RefusedWithoutAClosedPreviousYearAndStoppedWhenTheListCann
 
 TEST_F(BilansOtwTest, NoCarryOverIntoTheFirstYear)
 {
-    services::ledger().computeZestSald = [](int, const QString&, const QDate&, const QDate&, const QString&) {
+    services::ledger().computeSaldaOkresu = [](int, const QDate&, const QDate&, const QString&) {
         ADD_FAILURE() << "no list for a first year";
-        return false;
+        return std::optional<std::vector<services::SaldoKonta>>();
     };
     EXPECT_TRUE(SetBilansZatw(true));
     QStringList lines;

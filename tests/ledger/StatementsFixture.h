@@ -83,7 +83,7 @@ protected:
     }
     std::unique_ptr<TdmBilans> bilans(TOkresZestawienia o, bool release = true)
     {
-        return CreateBilans(o, false, release, false, true, QStringLiteral("SALDABILANS"));
+        return CreateBilans(o, false, release, false);
     }
 
     // A small book: cash (asset), capital (liability), a sale and a cost, version 3

@@ -65,7 +65,7 @@ TEST_F(StatementsTest, NoAssignmentsForTheVersionRefusesWithTheTwoLines)
     param(QStringLiteral("WERSJA_TB"), QStringLiteral("2"));
     dialogs.answer(mrOk);
     TOkresZestawienia o = okres();
-    EXPECT_FALSE(CreateBilans(o, false, true, true, true, QStringLiteral("SALDABILANS")));
+    EXPECT_FALSE(CreateBilans(o, false, true, true));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].request.text,
               QStringLiteral("Nie dokonano przypisań kont do Tabeli Bilansu.\n\rPrzypisania definiuje się w "
@@ -80,7 +80,7 @@ TEST_F(StatementsTest, AnAccountCountedTwiceOrMissedIsNamedBeforeTheNumbers)
     bilansKonto(239, kasa, "W"); // 100 again, on the root above its position
     dialogs.answer(mrOk);
     TOkresZestawienia o = okres();
-    auto b = CreateBilans(o, false, true, true, true, QStringLiteral("SALDABILANS"));
+    auto b = CreateBilans(o, false, true, true);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->Uwagi(),
               (QStringList{

@@ -152,7 +152,7 @@ TEST_F(DefBilansTest, WithoutTheDefinitionsRightNothingChanges)
 TEST_F(DefBilansTest, WithoutTheStatementsRightTheStoredStatementStaysAsItIs)
 {
     smallBook();
-    auto rw = CreateRachunekWyn(okres(), false, false, QStringLiteral("ZESTSALDRACH"), false, false);
+    auto rw = CreateRachunekWyn(okres(), nullptr, false, false, false);
     ASSERT_TRUE(rw);
     loginAs(QStringLiteral("OLA"), QStringLiteral("1-100,102-255"));
     dialogs.answer(mrOk);

@@ -33,11 +33,6 @@ using namespace zotest;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 bool same(double a, double b)
 {
     return std::fabs(a - b) < 0.005;
@@ -61,7 +56,7 @@ TEST_F(DemoStatementsTest, BalanceSheetBalancesWithTheNetResultOnItsPosition)
     for (bool tylkoZaksiegowane : {false, true}) {
         SCOPED_TRACE(tylkoZaksiegowane);
         TOkresZestawienia okres{QDate(demo.rok, 1, 1), QDate(demo.rok, 12, 31), tylkoZaksiegowane};
-        auto bilans = CreateBilans(okres, false, false, true, true, S("SALDABILANS"));
+        auto bilans = CreateBilans(okres, false, false, true);
         ASSERT_TRUE(bilans) << shown().join(u'\n').toStdString();
         EXPECT_EQ(bilans->Wersja(), kLayoutWersjaTB);
         EXPECT_TRUE(bilans->Uwagi().isEmpty()) << bilans->Uwagi().join(u'\n').toStdString();

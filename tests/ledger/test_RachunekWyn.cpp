@@ -109,7 +109,7 @@ class RachunekTest : public StatementsTest
 protected:
     std::unique_ptr<TRachunekWyn> rachunek(const TOkresZestawienia& o, bool ignoreStored = false)
     {
-        return CreateRachunekWyn(o, false, false, QStringLiteral("ZESTSALDRACH"), ignoreStored, false);
+        return CreateRachunekWyn(o, nullptr, false, ignoreStored, false);
     }
 };
 
@@ -217,7 +217,7 @@ TEST_F(RachunekTest, LastYearsStoredStatementFillsThePreviousColumnThroughTheMap
     EXPECT_EQ(rachunek(okres(d(2024, 2, 1)))->Kwoty(374).KwotaPop, 0);
     exec(*prev, QStringLiteral("update R00017QZ set PARVALUE = '7' where PARNAME = 'RACHWYNPODATK'"));
     dialogs.answer(mrOk);
-    auto other = CreateRachunekWyn(okres(), false, true, QStringLiteral("ZESTSALDRACH"), false, false);
+    auto other = CreateRachunekWyn(okres(), nullptr, true, false, false);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->Kwoty(374).KwotaPop, 0);
     ASSERT_FALSE(dialogs.messages().empty());
@@ -227,7 +227,7 @@ TEST_F(RachunekTest, LastYearsStoredStatementFillsThePreviousColumnThroughTheMap
     exec(*prev, QStringLiteral("update R00017QZ set PARVALUE = ? where PARNAME = 'OLDRW_FINISH'"),
          {QString::number(sys::dayNumber(QDate(2023, 11, 30)))});
     dialogs.answer(mrOk);
-    CreateRachunekWyn(okres(), false, true, QStringLiteral("ZESTSALDRACH"), false, false);
+    CreateRachunekWyn(okres(), nullptr, true, false, false);
     EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("nie poprzedza aktualnego")));
 }
 

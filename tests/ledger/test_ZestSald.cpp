@@ -2,6 +2,7 @@
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
 #include "app/TableCatalogue.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/db/Schema.h"
 #include "platform/sys/Rounding.h"
 
@@ -214,6 +215,70 @@ TEST_F(ZestSaldTree, OpeningBalanceCountsOnlyWhenApproved)
             EXPECT_EQ(balances(t[QStringLiteral("202")]), QStringLiteral("0/50"));
         }
     }
+}
+
+// The balances as a value are the list's rows, for a period within the year and
+// for posted documents only, and no work table is left behind.
+TEST_F(ZestSaldTree, BalancesOfAPeriodAreTheListsRowsWithoutAWorkTable)
+{
+    setRokParam(QStringLiteral("BILANS_ZATW"), QStringLiteral("T"));
+    addBO(k20111, 500, 0);
+    addBO(k202, 0, 300);
+    post(d(2024, 2, 1), QStringLiteral("201-1-1"), QStringLiteral("202"), 100);
+    post(d(2024, 5, 10), QStringLiteral("201-2"), QStringLiteral("401"), 50.25);
+    post(d(2024, 6, 1), QStringLiteral("202"), QStringLiteral("201-1-2"), 30, "N");
+    post(d(2024, 8, 1), QStringLiteral("401"), QStringLiteral("201-1-1"), 7);
+    const auto opis = [](const TZestSaldRow& r) {
+        return QStringLiteral("%1 %2 %3 %4 %5 | %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17")
+            .arg(r.Numer)
+            .arg(r.Id)
+            .arg(r.IdParent)
+            .arg(r.Poziom)
+            .arg(r.Childs)
+            .arg(r.BoSaldoWn)
+            .arg(r.BoSaldoMa)
+            .arg(r.ObrotyWn)
+            .arg(r.ObrotyMa)
+            .arg(r.ObrotyNarWn)
+            .arg(r.ObrotyNarMa)
+            .arg(r.SaldoWn)
+            .arg(r.SaldoMa)
+            .arg(r.SaldoNarWn)
+            .arg(r.SaldoNarMa)
+            .arg(r.SaldoPopWn)
+            .arg(r.SaldoPopMa);
+    };
+    for (const bool posted : {false, true}) {
+        SCOPED_TRACE(posted);
+        TZestSaldArgs a = args(d(2024, 5, 1), d(2024, 6, 30));
+        a.PostedOnly = posted;
+        ASSERT_TRUE(ComputeZestSald(a));
+        QStringList lista;
+        for (const TZestSaldRow& r : table())
+            lista << opis(r);
+        db::dropTable(DM->ssnFirmRok.privateDatabase(), a.TableName);
+        QCoreApplication::processEvents();
+
+        const TSaldaOkresuPtr salda =
+            ComputeSaldaOkresu({ZoFirm->Numer, a.DateFrom, a.DateTo, QString(), posted});
+        ASSERT_TRUE(salda);
+        QStringList wartosc;
+        for (const TZestSaldRow& r : salda->Konta())
+            wartosc << opis(r);
+        EXPECT_EQ(wartosc, lista);
+        ASSERT_TRUE(salda->byNumer(QStringLiteral("201-1")));
+        EXPECT_EQ(salda->byId(k2011), salda->byNumer(QStringLiteral("201-1")));
+        EXPECT_EQ(salda->byId(-5), nullptr);
+        EXPECT_FALSE(db::tableExists(DM->ssnFirmRok.privateDatabase(), a.TableName));
+        EXPECT_EQ(TZestSald::Active(), nullptr) << "the computation lets its connections go";
+    }
+    // While the list is open the balances are refused with the list's words.
+    TZestSald open;
+    ASSERT_TRUE(open.Compute(args()));
+    dialogs.answer(mrOk);
+    EXPECT_FALSE(ComputeSaldaOkresu({ZoFirm->Numer, d(2024, 1, 1), d(2024, 1, 31), QString(), false}));
+    EXPECT_EQ(dialogs.messages().back().request.text,
+              QStringLiteral("Proszę zamknąć Zestawienie Obrotów i Sald i spróbować ponownie.!"));
 }
 
 TEST_F(ZestSaldTree, PostedOnlyLeavesOutDocumentsNotPosted)

@@ -265,8 +265,7 @@ TEST_F(DemoSuiteTest, DemoOwnersShareTheFirmsBooksForTheIncomeTaxDeclarations)
         const int firma = st.value(0).toInt();
         const double udzial = st.value(1).toDouble();
         EXPECT_FALSE(st.step());
-        const TZrodloZKsiag w = ComputeSourceFromBooks(firma, QDate(rok, 1, 1), QDate(rok, 1, 31),
-                                                       QStringLiteral("ZestSaldPIT5"));
+        const TZrodloZKsiag w = ComputeSourceFromBooks(firma, QDate(rok, 1, 1), QDate(rok, 1, 31));
         ASSERT_TRUE(w.Ok);
         EXPECT_DOUBLE_EQ(w.Przychody, przychody);
         EXPECT_DOUBLE_EQ(w.Koszty, koszty);

@@ -5,7 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "declarations/jpk/JpkTeksty.h"
-#include "ledger/ZestSald.h"
+#include "ledger/SaldaOkresu.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
@@ -100,52 +100,28 @@ bool TZoJPKDaneKR::OtworzKonta()
         while (st.step())
             nazwyKont_.insert(st.text(0).left(20), st.text(1).left(50));
     }
-    konta_.clear();
     pozKonta_ = 0;
-    kluczKonta_.clear();
-    kontaKoniec_ = true;
-    if (!ComputeZestSald(ZoFirm ? ZoFirm->Numer : 0, 2, false, QStringLiteral("JPK"), od_, do_, QString(),
-                         QString(), QString(), QStringLiteral("PLN"), QString(), QString(), QString(), -1, -1,
-                         -1, -1, 20, 0, false, false, false, false, false, QString()))
-        return false;
-    kontaKoniec_ = false;
-    TZxJPKKonto r0{};
-    const bool jest = NastepneKonto(r0);
-    // Back to the first row for the library.
-    pozKonta_ = 0;
-    return jest;
+    salda_ = ComputeSaldaOkresu({ZoFirm ? ZoFirm->Numer : 0, od_, do_, QStringLiteral("PLN"), false});
+    return salda_ && !salda_->Konta().empty();
 }
 
 bool TZoJPKDaneKR::NastepneKonto(TZxJPKKonto& R)
 {
-    if (pozKonta_ >= konta_.size()) {
-        if (kontaKoniec_ || !DM) return false;
-        db::Statement st(
-            DM->ssnFirmRok.privateDatabase().connection(),
-            QStringLiteral("SELECT NUMER, NAZWA, WALUTA, RODZAJ, BOSALDOWN, BOSALDOMA, OBROTYWN, "
-                           "OBROTYMA, OBROTYNARWN, OBROTYNARMA, SALDONARWN, SALDONARMA FROM JPK "
-                           "WHERE NUMER > ? ORDER BY NUMER LIMIT ?"));
-        st.bindAll({kluczKonta_, RozmiarStrony()});
-        konta_.clear();
-        pozKonta_ = 0;
-        while (st.step()) {
-            Konto k{st.text(0),
-                    st.text(1),
-                    st.text(2),
-                    st.text(3),
-                    {st.real(4), st.real(5)},
-                    {st.real(6), st.real(7)},
-                    {st.real(8), st.real(9)},
-                    {st.real(10), st.real(11)}};
-            kluczKonta_ = k.numer;
-            konta_ << k;
-        }
-        if (konta_.isEmpty()) {
-            kontaKoniec_ = true;
-            return false;
-        }
-    }
-    const Konto& k = konta_[pozKonta_++];
+    if (!salda_ || pozKonta_ >= salda_->Konta().size()) return false;
+    const TZestSaldRow& r = salda_->Konta()[pozKonta_++];
+    // The texts as the list's fields hold them.
+    const struct
+    {
+        QString numer, nazwa, waluta, rodzaj;
+        double bo[2], ob[2], obNar[2], sNar[2];
+    } k{r.Numer.left(20),
+        r.Nazwa.left(50),
+        r.Waluta.left(3),
+        r.Rodzaj.left(1),
+        {r.BoSaldoWn, r.BoSaldoMa},
+        {r.ObrotyWn, r.ObrotyMa},
+        {r.ObrotyNarWn, r.ObrotyNarMa},
+        {r.SaldoNarWn, r.SaldoNarMa}};
     UstawTekst(R.Numer, k.numer);
     UstawTekst(R.Nazwa, k.nazwa);
     UstawTekst(R.Waluta, k.waluta);

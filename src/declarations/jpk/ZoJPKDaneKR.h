@@ -1,9 +1,10 @@
 // The accounting-books data source of JPK_KR: the accounts with their opening
-// balances, turnovers and closing balances (the turnover and balance list of the
-// period, work table "JPK"), the documents of the period with their journal
-// names, and each document's postings, all of the logged-in fiscal year. Every
-// stream is read in pages by key, so a year of any size is never held in memory
-// and no statement stays open between the library's calls.
+// balances, turnovers and closing balances (the balances of the period, held
+// in memory: a row per account of the chart), the documents of the period with
+// their journal names, and each document's postings, all of the logged-in
+// fiscal year. The documents and postings are read in pages by key, so a year
+// of any size is never held in memory and no statement stays open between the
+// library's calls.
 #pragma once
 
 #include "declarations/jpk/ZoJPKDaneEVAT.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QHash>
 #include <QVector>
+#include <memory>
 
 // The account number split: synthetic part, its name, analytic part, own name.
 struct TPodzialKontaJPK
@@ -22,6 +24,8 @@ TPodzialKontaJPK PodzielKontoJPK(const QString& Numer, const QString& Nazwa,
                                  const QHash<QString, QString>& NazwyKont);
 // "Faktura sprzedaży" for 4…; "" for a type without a label.
 QString OpisTypuDokumentuJPK(int TypDok);
+
+class TSaldaOkresu;
 
 class TZoJPKDaneKR final : public TZoJPKZrodloDanychRokRobrotowy, public IZxJPKDaneKR
 {
@@ -59,15 +63,8 @@ private:
     std::int32_t licznikDok_ = 1, licznikZap_ = 1;
     QHash<QString, QString> nazwyKont_;
 
-    struct Konto
-    {
-        QString numer, nazwa, waluta, rodzaj;
-        double bo[2], ob[2], obNar[2], sNar[2];
-    };
-    QVector<Konto> konta_;
-    int pozKonta_ = 0;
-    QString kluczKonta_;
-    bool kontaKoniec_ = true;
+    std::shared_ptr<const TSaldaOkresu> salda_; // the accounts of the period
+    size_t pozKonta_ = 0;
 
     struct Dokument
     {

@@ -277,7 +277,7 @@ void TfrmBilansOtw::EnableActions()
     acnEdycja->setEnabled(any);
     acnPrzelicz->setEnabled(any);
     // The carry-over needs the ledger's turnover list.
-    acnImport->setEnabled(bool(services::ledger().computeZestSald));
+    acnImport->setEnabled(bool(services::ledger().computeSaldaOkresu));
     acnClear->setEnabled(true);
 }
 
@@ -340,7 +340,7 @@ void TfrmBilansOtw::Wyczysc()
 
 void TfrmBilansOtw::ImportFromPreviousYear()
 {
-    if (!services::ledger().computeZestSald) return;
+    if (!services::ledger().computeSaldaOkresu) return;
     if (AskYesNo(QStringLiteral(
             "Czy przepisać do Bilansu Otwarcia salda Bilansu Zamknięcia poprzedniego roku?")) != mrYes)
         return;

@@ -4,8 +4,10 @@
 #include "app/DMServer.h"
 #include "app/SessionState.h"
 #include "ledger/LedgerFormats.h"
+#include "ledger/SaldaOkresu.h"
 #include "ledger/windows/LedgerWindowKit.h"
 #include "platform/db/Field.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -152,27 +155,37 @@ private:
 class TfrmSalda : public widgets::Form
 {
 public:
-    TfrmSalda(const QString& workTable, const QList<int>& konta, QChar sumowanie, const QString& tytul)
+    TfrmSalda(const TSaldaOkresu& salda, const QList<int>& konta, QChar sumowanie, const QString& tytul)
     {
         setObjectName(QStringLiteral("frmSalda"));
         setWindowTitle(QStringLiteral("Obroty i salda pozycji w zestawieniu"));
-        qrySalda.setName(QStringLiteral("qrySalda"));
-        db::Database& work = DM->ssnFirmRok.privateDatabase();
-        qrySalda.setDatabaseName(work.name());
-        qrySalda.setSessionName(work.sessionName());
-        QStringList ids;
-        for (int id : konta)
-            ids << QString::number(id);
-        // The ids are numbers of our own, never text from outside.
-        qrySalda.setSql(QStringLiteral("SELECT * FROM ") + db::quoteIdentifier(workTable) +
-                        QStringLiteral(" WHERE ID IN (") +
-                        (ids.isEmpty() ? QStringLiteral("-1") : ids.join(u',')) +
-                        QStringLiteral(") ORDER BY NUMER"));
-        qrySalda.open();
-        for (const char* f : {"OBROTYWN", "OBROTYMA", "SALDOWN", "SALDOMA", "OBROTYNARWN", "OBROTYNARMA",
-                              "SALDONARWN", "SALDONARMA"})
-            qrySalda.fieldByName(QString::fromLatin1(f)).setDisplayFormat(ledger::kMaskaSiatki);
-        dseSalda = new widgets::DataSourceComponent(this, QStringLiteral("dseSalda"), &qrySalda);
+        mtbSalda.setName(QStringLiteral("mtbSalda"));
+        mtbSalda.addField(QStringLiteral("NUMER"), db::FieldType::String, 20);
+        mtbSalda.addField(QStringLiteral("NAZWA"), db::FieldType::String, 50);
+        const char* const kwoty[] = {"OBROTYWN",    "OBROTYMA",    "SALDOWN",    "SALDOMA",
+                                     "OBROTYNARWN", "OBROTYNARMA", "SALDONARWN", "SALDONARMA"};
+        for (const char* f : kwoty)
+            mtbSalda.addField(QString::fromLatin1(f), db::FieldType::Float);
+        mtbSalda.open();
+        QSet<int> seen;
+        for (int id : konta) {
+            const TZestSaldRow* r = salda.byId(id);
+            if (!r || seen.contains(id)) continue;
+            seen.insert(id);
+            mtbSalda.append();
+            mtbSalda.fieldByName(QStringLiteral("NUMER")).setAsString(r->Numer);
+            mtbSalda.fieldByName(QStringLiteral("NAZWA")).setAsString(r->Nazwa);
+            const double v[] = {r->ObrotyWn,    r->ObrotyMa,    r->SaldoWn,    r->SaldoMa,
+                                r->ObrotyNarWn, r->ObrotyNarMa, r->SaldoNarWn, r->SaldoNarMa};
+            for (int i = 0; i < 8; ++i)
+                mtbSalda.fieldByName(QString::fromLatin1(kwoty[i])).setAsDouble(v[i]);
+            mtbSalda.post();
+        }
+        mtbSalda.sortOn(QStringLiteral("NUMER"));
+        mtbSalda.first();
+        for (const char* f : kwoty)
+            mtbSalda.fieldByName(QString::fromLatin1(f)).setDisplayFormat(ledger::kMaskaSiatki);
+        dseSalda = new widgets::DataSourceComponent(this, QStringLiteral("dseSalda"), &mtbSalda);
         lblNazwa = new QLabel(tytul, this);
         lblNazwa->setObjectName(QStringLiteral("lblNazwa"));
         dbgSalda = new TDBGridSel(this);
@@ -198,7 +211,7 @@ public:
         resize(900, 400);
     }
 
-    db::Query qrySalda;
+    db::MemTable mtbSalda;
     widgets::DataSourceComponent* dseSalda;
     QLabel* lblNazwa;
     TDBGridSel* dbgSalda;
@@ -251,7 +264,7 @@ void ExecuteRachWynOpc(QChar& Sumowanie, bool Show)
     if (f.Execute()) Sumowanie = f.sumowanie();
 }
 
-void ShowSkladoweBiezacejPozycji(const QString& WorkTable, TPrzypisaniaPozycji Assignments,
+void ShowSkladoweBiezacejPozycji(const TSaldaOkresu& Salda, TPrzypisaniaPozycji Assignments,
                                  db::Dataset& Pozycje, QChar Sumowanie)
 {
     QList<int> konta;
@@ -262,12 +275,12 @@ void ShowSkladoweBiezacejPozycji(const QString& WorkTable, TPrzypisaniaPozycji A
     st.bind(1, Pozycje.fieldByName(QStringLiteral("ID")).asInt());
     while (st.step())
         konta << int(st.int64(0));
-    ShowSkladowePozycji(WorkTable, konta, Sumowanie, Pozycje.fieldByName(QStringLiteral("NAZWA")).asString());
+    ShowSkladowePozycji(Salda, konta, Sumowanie, Pozycje.fieldByName(QStringLiteral("NAZWA")).asString());
 }
 
-void ShowSkladowePozycji(const QString& WorkTable, const QList<int>& Konta, QChar Sumowanie,
+void ShowSkladowePozycji(const TSaldaOkresu& Salda, const QList<int>& Konta, QChar Sumowanie,
                          const QString& Tytul)
 {
-    TfrmSalda f(WorkTable, Konta, Sumowanie, Tytul);
+    TfrmSalda f(Salda, Konta, Sumowanie, Tytul);
     f.showModal();
 }

@@ -29,8 +29,10 @@ void ExecuteRachWynOpc(QChar& Sumowanie, bool Show);
 // their turnovers and balances of the period ('O') or cumulative.
 // The accounts assigned to the current position of a statement's list (ID, NAZWA):
 // Assignments is R00002QZ by IDBILANS or R00023QZ by IDRW.
+class TSaldaOkresu;
+
 enum class TPrzypisaniaPozycji { Bilans, RachunekWyn };
-void ShowSkladoweBiezacejPozycji(const QString& WorkTable, TPrzypisaniaPozycji Assignments,
+void ShowSkladoweBiezacejPozycji(const TSaldaOkresu& Salda, TPrzypisaniaPozycji Assignments,
                                  db::Dataset& Pozycje, QChar Sumowanie);
-void ShowSkladowePozycji(const QString& WorkTable, const QList<int>& Konta, QChar Sumowanie,
+void ShowSkladowePozycji(const TSaldaOkresu& Salda, const QList<int>& Konta, QChar Sumowanie,
                          const QString& Tytul);

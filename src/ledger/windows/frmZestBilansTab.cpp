@@ -223,8 +223,8 @@ void TfrmZestBilansTab::Opcje()
 
 void TfrmZestBilansTab::Skladowe()
 {
-    if (!bilans_ || !mtbBilansTab.isActive() || mtbBilansTab.isEmpty()) return;
-    ShowSkladoweBiezacejPozycji(bilans_->WorkTable(), TPrzypisaniaPozycji::Bilans, mtbBilansTab, Sumowanie);
+    if (!bilans_ || !bilans_->Salda() || !mtbBilansTab.isActive() || mtbBilansTab.isEmpty()) return;
+    ShowSkladoweBiezacejPozycji(*bilans_->Salda(), TPrzypisaniaPozycji::Bilans, mtbBilansTab, Sumowanie);
 }
 
 void TfrmZestBilansTab::Eksport()
@@ -259,8 +259,7 @@ void ShowBilansTab()
 {
     if (BringToFront(frmZestBilansTab)) return;
     TOkresZestawienia okres;
-    std::unique_ptr<TdmBilans> bilans =
-        CreateBilans(okres, true, true, true, true, QStringLiteral("SALDABILANS"));
+    std::unique_ptr<TdmBilans> bilans = CreateBilans(okres, true, true, true);
     if (!bilans) return;
     if (!CreateMdiForm(frmZestBilansTab)) return;
     frmZestBilansTab->SetBilans(std::move(bilans));

@@ -251,7 +251,7 @@ void TfrmZestRachWyn::RefreshView()
 void TfrmZestRachWyn::UpdateButtons()
 {
     const bool stored = rachunek_ && rachunek_->Zapamietany();
-    btnSkladowe->setEnabled(rachunek_ && !rachunek_->WorkTable().isEmpty() && !stored);
+    btnSkladowe->setEnabled(rachunek_ && rachunek_->Salda() && !stored);
     btnSave->setEnabled(rachunek_ && rachunek_->KwotyObecne() && !stored);
     btnDelete->setEnabled(stored);
     btnPrzelicz->setEnabled(rachunek_ && !stored);
@@ -265,7 +265,7 @@ void TfrmZestRachWyn::Przelicz()
     if (!ExecuteFiltrRachunekWyn(okres)) return;
     rachunek_->Okres = okres;
     try {
-        rachunek_->Compute(rachunek_->WorkTable(), false);
+        rachunek_->Compute(nullptr);
     } catch (const std::exception& e) {
         qWarning("Rachunek Zysków i Strat: %s", e.what());
         ShowInformation(generalError());
@@ -309,7 +309,8 @@ void TfrmZestRachWyn::Skladowe()
 {
     if (!rachunek_ || rachunek_->Zapamietany() || !mtbRachunekWyn.isActive() || mtbRachunekWyn.isEmpty())
         return;
-    ShowSkladoweBiezacejPozycji(rachunek_->WorkTable(), TPrzypisaniaPozycji::RachunekWyn, mtbRachunekWyn,
+    if (!rachunek_->Salda()) return;
+    ShowSkladoweBiezacejPozycji(*rachunek_->Salda(), TPrzypisaniaPozycji::RachunekWyn, mtbRachunekWyn,
                                 Sumowanie);
 }
 
@@ -366,8 +367,7 @@ void TfrmZestRachWyn::keyDown(int& key, Qt::KeyboardModifiers modifiers)
 void ShowRachunekWyn()
 {
     if (BringToFront(frmZestRachWyn)) return;
-    std::unique_ptr<TRachunekWyn> rw =
-        CreateRachunekWyn(TOkresZestawienia{}, false, true, QStringLiteral("ZESTSALDRACH"), false, true);
+    std::unique_ptr<TRachunekWyn> rw = CreateRachunekWyn(TOkresZestawienia{}, nullptr, true, false, true);
     if (!rw) return;
     if (!CreateMdiForm(frmZestRachWyn)) return;
     frmZestRachWyn->SetRachunek(std::move(rw));

@@ -49,7 +49,7 @@ protected:
         QApplication::processEvents();
         area.reset();
         SetMdiArea(nullptr);
-        services::ledger().computeZestSald = nullptr;
+        services::ledger().computeSaldaOkresu = nullptr;
         DocumentsTest::TearDown();
     }
     TfrmBilansOtw& open()
@@ -104,7 +104,7 @@ TEST_F(BilansOtwWindowTest, ShowsTheTotalsAndCaption)
 {
     bo(k100, 1000, 0);
     bo(k201_1, 0, 999.99);
-    services::ledger().computeZestSald = nullptr; // no turnover list to carry over from
+    services::ledger().computeSaldaOkresu = nullptr; // no turnover list to carry over from
     TfrmBilansOtw& w = open();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bilans Otwarcia - NIEZATWIERDZONY."));
     EXPECT_EQ(w.lblSumaWn->text(), QStringLiteral("1 000,00"));
@@ -204,8 +204,8 @@ TEST_F(BilansOtwWindowTest, RefusedAccountsAndTheResultAccountQuestion)
 
 TEST_F(BilansOtwWindowTest, ImportAsksFirstAndShowsTheRefusals)
 {
-    services::ledger().computeZestSald = [](int, const QString&, const QDate&, const QDate&, const QString&) {
-        return true;
+    services::ledger().computeSaldaOkresu = [](int, const QDate&, const QDate&, const QString&) {
+        return std::optional<std::vector<services::SaldoKonta>>(std::in_place);
     };
     TfrmBilansOtw& w = open();
     w.EnableActions();

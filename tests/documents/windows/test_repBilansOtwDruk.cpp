@@ -36,7 +36,7 @@ protected:
                  QStringLiteral("insert into R00004QZ (ID, SALDOWN, SALDOMA, SALDOWALWN, SALDOWALMA) "
                                 "values (?, ?, ?, 0, 0)"),
                  {id, wn, ma});
-        services::ledger().computeZestSald = nullptr;
+        services::ledger().computeSaldaOkresu = nullptr;
     }
     void TearDown() override
     {
