@@ -177,10 +177,19 @@ constexpr size_t kSpareBlocks = 1024;
 // The node blocks of finished readings, cleared, for the next reading of this
 // thread. A long text's nodes given back to the system would be faulted in again,
 // page by page, by the next reading: that cost more than the reading itself.
-std::vector<std::unique_ptr<TTie[]>>& spareBlocks()
+// A parser destroyed after the thread's own objects (a static one at exit) frees
+// its blocks instead: the flag has no destructor and outlives the store.
+thread_local bool t_spareGone = false;
+struct SpareBlocks
 {
-    thread_local std::vector<std::unique_ptr<TTie[]>> spare;
-    return spare;
+    std::vector<std::unique_ptr<TTie[]>> blocks;
+    ~SpareBlocks() { t_spareGone = true; }
+};
+std::vector<std::unique_ptr<TTie[]>>* spareBlocks()
+{
+    if (t_spareGone) return nullptr;
+    thread_local SpareBlocks spare;
+    return &spare.blocks;
 }
 
 void clearNode(TTie& n)
@@ -201,22 +210,23 @@ void clearNode(TTie& n)
 // Hands the blocks to the spare ones (up to the cap; the rest are freed).
 void recycleBlocks(std::vector<std::unique_ptr<TTie[]>>& blocks)
 {
-    auto& spare = spareBlocks();
-    for (auto& block : blocks) {
-        if (spare.size() >= kSpareBlocks) break;
-        for (int32_t i = 0; i < kBlockNodes; ++i)
-            clearNode(block[i]);
-        spare.push_back(std::move(block));
+    if (auto* spare = spareBlocks()) {
+        for (auto& block : blocks) {
+            if (spare->size() >= kSpareBlocks) break;
+            for (int32_t i = 0; i < kBlockNodes; ++i)
+                clearNode(block[i]);
+            spare->push_back(std::move(block));
+        }
     }
     blocks.clear();
 }
 
 std::unique_ptr<TTie[]> newBlock()
 {
-    auto& spare = spareBlocks();
-    if (spare.empty()) return std::make_unique<TTie[]>(kBlockNodes);
-    std::unique_ptr<TTie[]> block = std::move(spare.back());
-    spare.pop_back();
+    auto* spare = spareBlocks();
+    if (!spare || spare->empty()) return std::make_unique<TTie[]>(kBlockNodes);
+    std::unique_ptr<TTie[]> block = std::move(spare->back());
+    spare->pop_back();
     return block;
 }
 
