@@ -1,9 +1,14 @@
 // Speed of the data layer against raw SQLite on a postings-shaped table of a
 // million rows: the forward scan, the bidirectional table scan, appends in one
 // transaction and locate by id. Every figure is set against a raw baseline
-// measured in the same run, so the ratios hold on any machine.
+// measured in the same run, so the ratios hold on any machine. The scans and
+// appends run in interleaved rounds (raw, then the layer, round after round) and
+// each ratio is the median of the rounds' own ratios of CPU time: measured one
+// after the other, by the wall clock, on a machine other work shares, the two
+// sides met different loads and the ratio moved by half its value between runs.
 //
 //   build/bench/db_bench [--rows N] [google benchmark flags]
+#include "MedianReporter.h"
 #include "PeakMemory.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -29,6 +34,8 @@ namespace {
 
 int g_rows = 1000000;
 constexpr int kAppendRows = 100000;
+constexpr int kScanRounds = 7;
+constexpr int kAppendRounds = 3;
 QString g_folder;
 
 db::TableDef postingsDef(const QString& name)
@@ -36,12 +43,12 @@ db::TableDef postingsDef(const QString& name)
     using db::FieldType;
     db::TableDef t;
     t.name = name;
-    t.fields = {{"ID", FieldType::Integer, 0, true},  {"IDKS", FieldType::Integer},
-                {"IDDOK", FieldType::Integer},          {"KONTOWN", FieldType::String, 20},
-                {"KONTOMA", FieldType::String, 20},     {"KWOTA", FieldType::Float},
-                {"KWOTAWAL", FieldType::Float},         {"KODWAL", FieldType::String, 3},
-                {"OPIS", FieldType::String, 40},        {"IDROZR", FieldType::Integer},
-                {"TYPROZR", FieldType::Integer},        {"ID_ZNACZNIKA", FieldType::Integer}};
+    t.fields = {{"ID", FieldType::Integer, 0, true}, {"IDKS", FieldType::Integer},
+                {"IDDOK", FieldType::Integer},       {"KONTOWN", FieldType::String, 20},
+                {"KONTOMA", FieldType::String, 20},  {"KWOTA", FieldType::Float},
+                {"KWOTAWAL", FieldType::Float},      {"KODWAL", FieldType::String, 3},
+                {"OPIS", FieldType::String, 40},     {"IDROZR", FieldType::Integer},
+                {"TYPROZR", FieldType::Integer},     {"ID_ZNACZNIKA", FieldType::Integer}};
     t.primaryKey = {"ID"};
     t.indexes = {{"IX_IDDOK", {"IDDOK"}, false, false}};
     return t;
@@ -49,16 +56,18 @@ db::TableDef postingsDef(const QString& name)
 
 QString account(int i)
 {
-    static const char* kAccounts[] = {"201-1", "202-2", "130", "131-01", "401", "402", "403", "221-1", "700", "761"};
+    static const char* kAccounts[] = {"201-1", "202-2", "130",   "131-01", "401",
+                                      "402",   "403",   "221-1", "700",    "761"};
     return QString::fromLatin1(kAccounts[i % 10]);
 }
 
 // Raw prepared inserts of rows [from, from + count) into `table`.
 void rawInsert(sqlite3* h, const char* table, int from, int count)
 {
-    const std::string sql = std::string("INSERT INTO ") + table +
-                            " (ID,IDKS,IDDOK,KONTOWN,KONTOMA,KWOTA,KWOTAWAL,KODWAL,OPIS,IDROZR,TYPROZR,ID_ZNACZNIKA)"
-                            " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+    const std::string sql =
+        std::string("INSERT INTO ") + table +
+        " (ID,IDKS,IDDOK,KONTOWN,KONTOMA,KWOTA,KWOTAWAL,KODWAL,OPIS,IDROZR,TYPROZR,ID_ZNACZNIKA)"
+        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr);
     for (int i = from; i < from + count; ++i) {
@@ -149,8 +158,7 @@ template <typename Ds> void scan(Ds& ds, benchmark::State& state)
     }
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(chars);
-    if (rows != g_rows)
-        state.SkipWithError("wrong row count");
+    if (rows != g_rows) state.SkipWithError("wrong row count");
 }
 
 // (a) the same scan through a forward-only db::Query.
@@ -204,8 +212,8 @@ void BM_AppendTable(benchmark::State& state)
         t.setTableName(QStringLiteral("APPEND_DB"));
         t.open();
         QList<db::Field*> f;
-        for (const char* n : {"ID", "IDKS", "IDDOK", "KONTOWN", "KONTOMA", "KWOTA", "KWOTAWAL", "KODWAL", "OPIS",
-                              "IDROZR", "TYPROZR", "ID_ZNACZNIKA"})
+        for (const char* n : {"ID", "IDKS", "IDDOK", "KONTOWN", "KONTOMA", "KWOTA", "KWOTAWAL", "KODWAL",
+                              "OPIS", "IDROZR", "TYPROZR", "ID_ZNACZNIKA"})
             f << &t.fieldByName(QString::fromLatin1(n));
         db::Transaction tx(d);
         for (int i = 1; i <= kAppendRows; ++i) {
@@ -240,34 +248,9 @@ void BM_LocateTable(benchmark::State& state)
     QRandomGenerator rng(42);
     for (auto _ : state) {
         const int id = int(rng.bounded(g_rows)) + 1;
-        if (!t.locate(QStringLiteral("ID"), id))
-            state.SkipWithError("locate missed");
+        if (!t.locate(QStringLiteral("ID"), id)) state.SkipWithError("locate missed");
     }
     t.close();
-}
-
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-double ratio(const std::map<std::string, double>& t, const char* a, const char* b)
-{
-    const auto ia = t.find(a);
-    const auto ib = t.find(b);
-    if (ia == t.end() || ib == t.end() || ib->second <= 0)
-        return -1;
-    return ia->second / ib->second;
 }
 
 } // namespace
@@ -291,27 +274,26 @@ int main(int argc, char** argv)
     std::printf("Preparing %d postings...\n", g_rows);
     makeData();
 
-    benchmark::RegisterBenchmark("ScanRaw", BM_ScanRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("ScanQuery", BM_ScanQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("ScanTable", BM_ScanTable)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("AppendRaw", BM_AppendRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("AppendTable", BM_AppendTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+    RegisterInterleaved(kScanRounds,
+                        {{"ScanRaw", BM_ScanRaw}, {"ScanQuery", BM_ScanQuery}, {"ScanTable", BM_ScanTable}});
+    RegisterInterleaved(kAppendRounds, {{"AppendRaw", BM_AppendRaw}, {"AppendTable", BM_AppendTable}});
     benchmark::RegisterBenchmark("LocateTable", BM_LocateTable)
         ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+        ->Repetitions(5);
 
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const auto& t = reporter.times;
-    std::printf("\n(a) forward scan, db::Query / raw:        %.2f  (target <= 2.0)\n", ratio(t, "ScanQuery", "ScanRaw"));
-    std::printf("(b) table scan,   db::Table / raw:        %.2f  (target <= 3.0)\n", ratio(t, "ScanTable", "ScanRaw"));
+    const auto line = [&reporter](const char* label, const char* a, const char* b, const char* target) {
+        std::printf("%s %.2f  (wall clock %.2f)  %s\n", label, reporter.roundRatio(a, b, true),
+                    reporter.roundRatio(a, b, false), target);
+    };
+    std::printf("\nMedians of the rounds' ratios, CPU time:\n");
+    line("(a) forward scan, db::Query / raw:      ", "ScanQuery", "ScanRaw", "(target <= 2.0)");
+    line("(b) table scan,   db::Table / raw:      ", "ScanTable", "ScanRaw", "(target <= 3.0)");
     std::printf("    peak memory of the process:           %.0f MB (target <= 400)\n", peakRssKb() / 1024.0);
-    std::printf("(c) append 100 000, db::Table / raw:      %.2f  (target <= 2.0)\n",
-                ratio(t, "AppendTable", "AppendRaw"));
-    const auto loc = t.find("LocateTable");
-    std::printf("(d) locate random ID, median:             %.1f us\n", loc == t.end() ? -1.0 : loc->second);
+    line("(c) append 100 000, db::Table / raw:    ", "AppendTable", "AppendRaw", "(target <= 2.0)");
+    std::printf("(d) locate random ID, median:             %.1f us\n", reporter.median("LocateTable"));
     benchmark::Shutdown();
     return 0;
 }

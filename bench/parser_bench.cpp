@@ -2,7 +2,9 @@
 // and parentheses ("1+1*2-(1)+…"), and one call with many arguments
 // ("Sum(1;1;…)"), each read and calculated at growing lengths. The baseline reads
 // the same text's numbers with the C library in the same run; a ratio that stays
-// flat as the text grows shows that the parser's time grows with the length.
+// flat as the text grows shows that the parser's time grows with the length, and
+// so does a growth near 4 for four times the terms. Times are the process's CPU
+// time: on a machine that other work shares, the wall clock measures the queue.
 //
 //   build/bench/parser_bench [google benchmark flags]
 #include "platform/calc/ExtParser.h"
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,14 +76,15 @@ void BM_Baseline(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-// Keeps each run's time per iteration for the ratios.
+// Keeps each run's CPU time per iteration (the median of the repetitions) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.run_name.str()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -97,18 +101,29 @@ int main(int argc, char** argv)
           benchmark::RegisterBenchmark("Chain", BM_Chain), benchmark::RegisterBenchmark("Sum", BM_Sum)}) {
         for (int size : kSizes)
             b->Arg(size);
-        b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+        b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nterms     chain / baseline   sum / baseline   (flat: time grows with the length)\n");
-    for (int size : kSizes) {
-        const std::string n = "/" + std::to_string(size);
-        const double base = reporter.times["Baseline" + n];
+    auto& t = reporter.times;
+    const auto at = [&t](const char* name, int size) {
+        return t[std::string(name) + "/" + std::to_string(size)];
+    };
+    std::printf("\nCPU time, medians of 5 repetitions\n");
+    std::printf(
+        "terms     chain / baseline   sum / baseline   chain growth   sum growth   baseline growth\n");
+    for (size_t i = 0; i < std::size(kSizes); ++i) {
+        const int size = kSizes[i];
+        const double base = at("Baseline", size);
         if (base <= 0) continue;
-        std::printf("%-9d %16.1f %16.1f\n", size, reporter.times["Chain" + n] / base,
-                    reporter.times["Sum" + n] / base);
+        std::printf("%-9d %16.1f %16.1f", size, at("Chain", size) / base, at("Sum", size) / base);
+        if (i > 0) {
+            const int smaller = kSizes[i - 1];
+            std::printf(" %13.1fx %11.1fx %16.1fx", at("Chain", size) / at("Chain", smaller),
+                        at("Sum", size) / at("Sum", smaller), base / at("Baseline", smaller));
+        }
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;

@@ -9,6 +9,10 @@
 // so binding an operator or dropping a parenthesis costs the same anywhere in a
 // long text, and the scan that finds a call's closing parenthesis records what
 // its nested calls need, so that no argument text is scanned or copied twice.
+// Memory, not counting, is what a long text costs beyond that: the passes over a
+// window read a small array of token kinds rather than the nodes, each operator
+// level visits only its own operators, and the nodes of one reading lie in
+// blocks handed out in order and kept, cleared, for the next reading.
 #include "platform/calc/MEParser.h"
 #include "platform/sys/Assert.h"
 
@@ -19,11 +23,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
 
-const QString kOperators = QStringLiteral("+-*/^");
 const QString kOperatorsAndParentheses = QStringLiteral("+-*/^()");
 
 // The names of the one-character tokens, shared instead of allocated per token.
@@ -37,23 +41,27 @@ QString characterName(QChar c)
 
 bool isOperatorChar(QChar c)
 {
-    return kOperators.contains(c);
+    switch (c.unicode()) {
+    case u'+':
+    case u'-':
+    case u'*':
+    case u'/':
+    case u'^':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isOperatorOrParenthesis(QChar c)
+{
+    return isOperatorChar(c) || c == u'(' || c == u')';
 }
 
 // An operator character that has not yet received its operands.
 bool isOperatorToken(const TTie& t)
 {
     return !t.Bound && !t.IsNumber && t.Name.size() == 1 && isOperatorChar(t.Name.at(0));
-}
-
-bool isOperatorToken(const TTie& t, QChar op)
-{
-    return isOperatorToken(t) && t.Name.at(0) == op;
-}
-
-bool isParenthesis(const TTie& t, QChar p)
-{
-    return !t.IsNumber && t.Name.size() == 1 && t.Name.at(0) == p;
 }
 
 bool isOperatorNode(const TTie& t)
@@ -65,12 +73,7 @@ bool isOperatorNode(const TTie& t)
 // a number nor one of those single characters is a function or variable name.
 bool isNameNode(const TTie& t)
 {
-    return !t.IsNumber && !(t.Name.size() == 1 && kOperatorsAndParentheses.contains(t.Name.at(0)));
-}
-
-bool isOperand(const TTie& t)
-{
-    return !isOperatorToken(t);
+    return !t.IsNumber && !(t.Name.size() == 1 && isOperatorOrParenthesis(t.Name.at(0)));
 }
 
 bool isDigit(QChar c)
@@ -80,7 +83,7 @@ bool isDigit(QChar c)
 
 // The standard decimal conversion: optional spaces, digits with an optional decimal
 // comma, an optional exponent (its sign never reaches here), optional spaces.
-bool textToNumber(const QString& s, long double& out)
+bool textToNumber(QStringView s, long double& out)
 {
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -167,6 +170,66 @@ int32_t twoTokenErrorPos(const TTie& l, const TTie& r)
     return l.Pos;
 }
 
+constexpr int32_t kBlockNodes = 256;
+// Blocks of about 28 kB each; up to this many wait for the next reading.
+constexpr size_t kSpareBlocks = 1024;
+
+// The node blocks of finished readings, cleared, for the next reading of this
+// thread. A long text's nodes given back to the system would be faulted in again,
+// page by page, by the next reading: that cost more than the reading itself.
+// A parser destroyed after the thread's own objects (a static one at exit) frees
+// its blocks instead: the flag has no destructor and outlives the store.
+thread_local bool t_spareGone = false;
+struct SpareBlocks
+{
+    std::vector<std::unique_ptr<TTie[]>> blocks;
+    ~SpareBlocks() { t_spareGone = true; }
+};
+std::vector<std::unique_ptr<TTie[]>>* spareBlocks()
+{
+    if (t_spareGone) return nullptr;
+    thread_local SpareBlocks spare;
+    return &spare.blocks;
+}
+
+void clearNode(TTie& n)
+{
+    n.Name = QString();
+    n.Value = 0;
+    n.Sign = 1;
+    n.Bound = false;
+    n.IsNumber = false;
+    n.IsConstant = false;
+    n.Pos = 0;
+    n.ParCount = 0;
+    n.Params = {};
+    n.Left = nullptr;
+    n.Right = nullptr;
+}
+
+// Hands the blocks to the spare ones (up to the cap; the rest are freed).
+void recycleBlocks(std::vector<std::unique_ptr<TTie[]>>& blocks)
+{
+    if (auto* spare = spareBlocks()) {
+        for (auto& block : blocks) {
+            if (spare->size() >= kSpareBlocks) break;
+            for (int32_t i = 0; i < kBlockNodes; ++i)
+                clearNode(block[i]);
+            spare->push_back(std::move(block));
+        }
+    }
+    blocks.clear();
+}
+
+std::unique_ptr<TTie[]> newBlock()
+{
+    auto* spare = spareBlocks();
+    if (!spare || spare->empty()) return std::make_unique<TTie[]>(kBlockNodes);
+    std::unique_ptr<TTie[]> block = std::move(spare->back());
+    spare->pop_back();
+    return block;
+}
+
 } // namespace
 
 void RaiseMathOverflow()
@@ -183,23 +246,6 @@ long double CheckMathResult(long double v)
     return v;
 }
 
-TTie::~TTie()
-{
-    std::vector<std::unique_ptr<TTie>> pending;
-    auto detachChildren = [&pending](TTie& node) {
-        if (node.Left) pending.push_back(std::move(node.Left));
-        if (node.Right) pending.push_back(std::move(node.Right));
-        for (rParam& p : node.Params)
-            if (p.Tree) pending.push_back(std::move(p.Tree));
-    };
-    detachChildren(*this);
-    while (!pending.empty()) {
-        std::unique_ptr<TTie> node = std::move(pending.back());
-        pending.pop_back();
-        detachChildren(*node);
-    } // each node is freed here without children
-}
-
 long double Power(long double Base, long double Exponent)
 {
     if (Exponent == 0) return 1;
@@ -211,7 +257,10 @@ long double Power(long double Base, long double Exponent)
 
 TMEParser::TMEParser(QObject* owner) : QObject(owner) {}
 
-TMEParser::~TMEParser() = default;
+TMEParser::~TMEParser()
+{
+    recycleBlocks(nodes_);
+}
 
 void TMEParser::ResetParsed()
 {
@@ -221,7 +270,8 @@ void TMEParser::ResetParsed()
     value_ = 0;
     parsed_ = false;
     calculated_ = false;
-    root_.reset();
+    root_ = nullptr;
+    recycleBlocks(nodes_);
     identifiers_.clear();
     identifiersCurrent_ = false;
 }
@@ -288,15 +338,33 @@ class TMEParser::TreeBuilder
 {
 public:
     TreeBuilder(TMEParser& parser, const QString& text) : parser_(parser), text_(text) {}
+    ~TreeBuilder() { recycleBlocks(blocks_); } // a reading that failed
+    TreeBuilder(const TreeBuilder&) = delete;
+    TreeBuilder& operator=(const TreeBuilder&) = delete;
 
     // The tokens of text_[begin, end) reduced to one tree; nesting: the parentheses
     // around the range.
-    bool build(int32_t begin, int32_t end, int32_t nesting, NodePtr& root);
+    bool build(int32_t begin, int32_t end, int32_t nesting, TTie*& root);
+    // The nodes made, handed to the parser with a tree read without error.
+    NodeBlocks takeNodes()
+    {
+        NodeBlocks taken;
+        taken.swap(blocks_);
+        return taken;
+    }
 
 private:
     bool matchCall(int32_t open, int32_t end, int32_t& close);
     bool readArguments(TTie& node, int32_t open, int32_t close, int32_t nesting);
-    bool reduce(std::vector<NodePtr>& tokens, NodePtr& root);
+    // kinds: per token kOperand (a number, a name or a bound operator), kOpen,
+    // kClose, or the character of an operator that has not yet got its operands.
+    // The passes read these instead of the nodes, so a long list is walked in
+    // a small array and each operator level visits only its own operators.
+    static constexpr char16_t kOperand = 0;
+    static constexpr char16_t kOpen = u'(';
+    static constexpr char16_t kClose = u')';
+    bool reduce(std::vector<TTie*>& tokens, std::vector<char16_t>& kinds, TTie*& root);
+    TTie* newNode();
     void error(int32_t pos, int32_t code) { parser_.ReportError(pos, code); }
 
     TMEParser& parser_;
@@ -306,21 +374,33 @@ private:
     // separator, the next one at the same level (-1: none).
     std::vector<int32_t> closeOf_;
     std::vector<int32_t> sepLink_;
+    NodeBlocks blocks_;
+    int32_t used_ = 0; // nodes handed out of the last block
 };
 
-bool TMEParser::TreeBuilder::build(int32_t begin, int32_t end, int32_t nesting, NodePtr& root)
+TTie* TMEParser::TreeBuilder::newNode()
 {
-    root.reset();
+    if (blocks_.empty() || used_ == kBlockNodes) {
+        blocks_.push_back(newBlock());
+        used_ = 0;
+    }
+    return &blocks_.back()[used_++];
+}
+
+bool TMEParser::TreeBuilder::build(int32_t begin, int32_t end, int32_t nesting, TTie*& root)
+{
+    root = nullptr;
     if (begin == end) return true;
 
-    std::vector<NodePtr> tokens;
-    int32_t parentheses = 0; // open at the current token, within the range
+    std::vector<TTie*> tokens;
+    std::vector<char16_t> kinds; // of each token, see reduce
+    int32_t parentheses = 0;     // open at the current token, within the range
     int32_t p = begin;
     while (p < end) {
-        auto node = std::make_unique<TTie>();
+        TTie* node = newNode();
         node->Pos = p;
         const QChar c = text_.at(p);
-        if (kOperatorsAndParentheses.contains(c)) {
+        if (isOperatorOrParenthesis(c)) {
             if (c == u'(') {
                 if (nesting + parentheses >= MaxNesting) {
                     error(p, PARSER_ERR_SYNTAX);
@@ -332,20 +412,24 @@ bool TMEParser::TreeBuilder::build(int32_t begin, int32_t end, int32_t nesting, 
             }
             node->Name = characterName(c);
             ++p;
-            tokens.push_back(std::move(node));
+            kinds.push_back(c == u'(' ? kOpen : c == u')' ? kClose : char16_t(c.unicode()));
+            tokens.push_back(node);
             continue;
         }
         int32_t last = p;
-        while (last < end && !kOperatorsAndParentheses.contains(text_.at(last)))
+        while (last < end && !isOperatorOrParenthesis(text_.at(last)))
             ++last;
-        node->Name = text_.mid(p, last - p);
+        const QStringView written = QStringView(text_).mid(p, last - p);
         p = last;
-        if (textToNumber(node->Name, node->Value)) {
+        // A number keeps no copy of its text: nothing reads it after this.
+        if (textToNumber(written, node->Value)) {
             node->IsNumber = true;
             node->IsConstant = true;
-            tokens.push_back(std::move(node));
+            kinds.push_back(kOperand);
+            tokens.push_back(node);
             continue;
         }
+        node->Name = written.toString();
         if (!parser_.IsKnownName(node->Name)) {
             error(node->Pos, PARSER_ERR_UNDEFINED);
             return false;
@@ -360,9 +444,10 @@ bool TMEParser::TreeBuilder::build(int32_t begin, int32_t end, int32_t nesting, 
             if (!readArguments(*node, p, close, nesting + parentheses + 1)) return false;
             p = close + 1;
         }
-        tokens.push_back(std::move(node));
+        kinds.push_back(kOperand);
+        tokens.push_back(node);
     }
-    return reduce(tokens, root);
+    return reduce(tokens, kinds, root);
 }
 
 // The ")" of the call whose "(" is at open, within [open, end). A call's arguments
@@ -456,7 +541,7 @@ bool TMEParser::TreeBuilder::readArguments(TTie& node, int32_t open, int32_t clo
 // operand after it whenever the operand is ready: at the start for the whole
 // list, and later only next to a window just reduced, the one place where a
 // minus can have found its operand.
-bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
+bool TMEParser::TreeBuilder::reduce(std::vector<TTie*>& tokens, std::vector<char16_t>& kinds, TTie*& root)
 {
     const int32_t n = int32_t(tokens.size());
     std::vector<int32_t> prev(tokens.size()), next(tokens.size());
@@ -464,10 +549,12 @@ bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
     for (int32_t i = 0; i < n; ++i) {
         prev[size_t(i)] = i - 1;
         next[size_t(i)] = i + 1 < n ? i + 1 : -1;
-        if (isParenthesis(*tokens[size_t(i)], u'(')) opens.push_back(i);
+        if (kinds[size_t(i)] == kOpen) opens.push_back(i);
     }
     int32_t head = 0, tail = n - 1, count = n;
     auto at = [&tokens](int32_t i) -> TTie& { return *tokens[size_t(i)]; };
+    auto kind = [&kinds](int32_t i) { return kinds[size_t(i)]; };
+    auto isOperatorAt = [&kind](int32_t i) { return isOperatorChar(QChar(kind(i))); };
     auto unlink = [&](int32_t i) {
         const int32_t p = prev[size_t(i)], x = next[size_t(i)];
         (p >= 0 ? next[size_t(p)] : head) = x;
@@ -476,12 +563,13 @@ bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
     };
     // A minus at i that is unary and has its operand is folded into the operand's sign.
     auto unaryMinus = [&](int32_t i) {
-        if (!isOperatorToken(at(i), u'-')) return false;
+        if (kind(i) != u'-') return false;
         const int32_t p = prev[size_t(i)], x = next[size_t(i)];
         if (x < 0) return false;
-        if (p >= 0 && !isOperatorToken(at(p)) && !isParenthesis(at(p), u'(')) return false;
+        if (p >= 0 && !isOperatorAt(p) && kind(p) != kOpen) return false;
+        // A number, a name or a bound operator: neither a parenthesis nor a bare operator.
+        if (kind(x) != kOperand) return false;
         TTie& operand = at(x);
-        if (!operand.IsNumber && !operand.Bound && !isNameNode(operand)) return false;
         operand.Sign = int16_t(-operand.Sign);
         unlink(i);
         return true;
@@ -494,6 +582,9 @@ bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
         i = before;
     }
 
+    // The operators of a window by level, in list order: ^ / * - +.
+    static constexpr char16_t kLevels[] = {u'^', u'/', u'*', u'-', u'+'};
+    std::vector<int32_t> levels[std::size(kLevels)];
     while (count > 1) {
         int32_t L = -1;
         if (!opens.empty()) L = opens.back();
@@ -501,15 +592,14 @@ bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
         if (!hasOpen) L = head;
         int32_t R = -1;
         for (int32_t i = hasOpen ? next[size_t(L)] : head; i >= 0; i = next[size_t(i)])
-            if (isParenthesis(at(i), u')')) {
+            if (kind(i) == kClose) {
                 R = i;
                 break;
             }
         if (R < 0) R = tail;
-        const int32_t passErrorPos = at(R).Pos;
 
-        const bool open = isParenthesis(at(L), u'(');
-        const bool close = isParenthesis(at(R), u')');
+        const bool open = kind(L) == kOpen;
+        const bool close = kind(R) == kClose;
         if (open != close) {
             if (!open)
                 error(at(L).Pos, PARSER_ERR_OPEN_EXPECTED);
@@ -532,24 +622,31 @@ bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
             after = next[size_t(R)];
         }
         auto first = [&] { return before >= 0 ? next[size_t(before)] : head; };
-        for (int32_t i = first(); i != after; i = next[size_t(i)])
+        for (auto& level : levels)
+            level.clear();
+        for (int32_t i = first(); i != after; i = next[size_t(i)]) {
             ++size;
+            for (size_t l = 0; l < std::size(kLevels); ++l)
+                if (kind(i) == kLevels[l]) levels[l].push_back(i);
+        }
 
         // "/" before "*" and "-" before "+"; equal operators bind from the left.
-        for (QChar op : {u'^', u'/', u'*', u'-', u'+'}) {
+        // An operator binds where both neighbours are operands and it is neither
+        // the first nor the last token of the window.
+        for (const std::vector<int32_t>& level : levels) {
             if (size == 2) {
                 const int32_t f = first();
                 error(twoTokenErrorPos(at(f), at(next[size_t(f)])), PARSER_ERR_SYNTAX);
                 return false;
             }
-            for (int32_t i = next[size_t(first())]; i >= 0 && i != after && next[size_t(i)] != after;
-                 i = next[size_t(i)]) {
+            for (const int32_t i : level) {
                 const int32_t l = prev[size_t(i)], r = next[size_t(i)];
-                if (!isOperatorToken(at(i), op) || !isOperand(at(l)) || !isOperand(at(r))) continue;
+                if (l == before || r == after || isOperatorAt(l) || isOperatorAt(r)) continue;
                 TTie& node = at(i);
-                node.Left = std::move(tokens[size_t(l)]);
-                node.Right = std::move(tokens[size_t(r)]);
+                node.Left = tokens[size_t(l)];
+                node.Right = tokens[size_t(r)];
                 node.Bound = true;
+                kinds[size_t(i)] = kOperand;
                 if (parser_.optimize_ && node.Left->IsConstant && node.Right->IsConstant) tryFold(node);
                 unlink(r);
                 unlink(l);
@@ -557,7 +654,8 @@ bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
             }
         }
         if (size != 1) {
-            error(passErrorPos, PARSER_ERR_SYNTAX);
+            // Nodes outlive their place in the list: R's position is read only here.
+            error(at(R).Pos, PARSER_ERR_SYNTAX);
             return false;
         }
 
@@ -574,7 +672,7 @@ bool TMEParser::TreeBuilder::reduce(std::vector<NodePtr>& tokens, NodePtr& root)
             i = left;
         }
     }
-    root = std::move(tokens[size_t(head)]);
+    root = tokens[size_t(head)];
     return true;
 }
 
@@ -588,9 +686,11 @@ bool TMEParser::Parse()
             return false;
         }
         TreeBuilder builder(*this, text);
-        NodePtr root;
+        TTie* root = nullptr;
         if (!builder.build(0, int32_t(text.size()), 0, root)) return false;
-        root_ = std::move(root);
+        recycleBlocks(nodes_);
+        nodes_ = builder.takeNodes();
+        root_ = root;
         parsed_ = true;
     }
     if (autoCalc_) Calculate();
@@ -616,7 +716,7 @@ bool TMEParser::Calculate()
 
     bool ok = Parse();
     if (ok) {
-        const long double v = Evaluate(root_.get());
+        const long double v = Evaluate(root_);
         if (evalError_) {
             value_ = 0;
             ok = false;
@@ -632,7 +732,7 @@ const QStringList& TMEParser::GetIdentifiers()
 {
     if (!identifiersCurrent_ && parsed_) {
         identifiers_.clear();
-        CollectIdentifiers(root_.get());
+        CollectIdentifiers(root_);
         identifiersCurrent_ = true;
     }
     return identifiers_;
@@ -651,14 +751,14 @@ void TMEParser::CollectIdentifiers(const TTie* root)
         const TTie* node = pending.back();
         pending.pop_back();
         if (!node) continue;
-        pending.push_back(node->Right.get());
-        pending.push_back(node->Left.get());
+        pending.push_back(node->Right);
+        pending.push_back(node->Left);
         if (isNameNode(*node) &&
             (IsInternalFunction(node->Name) || (InFunctions(node->Name) && node->ParCount >= 1))) {
             const QString upper = node->Name.toUpper();
             if (!identifiers_.contains(upper)) identifiers_.append(upper);
             for (auto it = node->Params.rbegin(); it != node->Params.rend(); ++it)
-                pending.push_back(it->Tree.get());
+                pending.push_back(it->Tree);
         }
     }
 }
@@ -675,7 +775,7 @@ long double TMEParser::Evaluate(TTie* node)
     const bool internal = IsInternalFunction(node->Name);
     if (!internal && !OnGetFunction) return 0;
     for (auto it = node->Params.rbegin(); it != node->Params.rend(); ++it)
-        if (!it->IsString) it->Value = Evaluate(it->Tree.get());
+        if (!it->IsString) it->Value = Evaluate(it->Tree);
     if (evalError_) return 0;
 
     const QString name = node->Name.toUpper();
@@ -702,12 +802,12 @@ long double TMEParser::EvaluateOperators(TTie* node)
     TTie* leaf = node;
     while (leaf && !leaf->IsNumber && !leaf->IsConstant && isOperatorNode(*leaf)) {
         chain.append(leaf);
-        leaf = leaf->Left.get();
+        leaf = leaf->Left;
     }
     long double value = Evaluate(leaf);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         TTie& op = **it;
-        const long double r = Evaluate(op.Right.get());
+        const long double r = Evaluate(op.Right);
         if (evalError_) return 0;
         const QChar sign = op.Name.at(0);
         if (sign == u'/' && r == 0) {

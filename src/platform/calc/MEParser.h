@@ -55,21 +55,22 @@ struct TTie;
 struct rParam
 {
     bool IsString = false;
-    QString StrValue;           // the text between the delimiters, when IsString
-    long double Value = 0;      // computed just before the function is called, when not IsString
-    std::unique_ptr<TTie> Tree; // the argument's own tree; none for a string or an empty argument
+    QString StrValue;      // the text between the delimiters, when IsString
+    long double Value = 0; // computed just before the function is called, when not IsString
+    TTie* Tree = nullptr;  // the argument's own tree; none for a string or an empty argument
 };
 
 // A node of the expression tree; also the token while the text is being read.
+// The nodes of one reading are kept together by their parser, in blocks of
+// consecutive nodes, and handed back together for the next reading: a long
+// text is neither a heap of small allocations nor a deep tree to free node by node.
 struct TTie
 {
     TTie() = default;
-    // Frees the subtree without recursion: a long chain of operators is a deep tree.
-    ~TTie();
     TTie(const TTie&) = delete;
     TTie& operator=(const TTie&) = delete;
 
-    QString Name;          // operator, parenthesis, number as written, or name as written
+    QString Name;          // operator, parenthesis, or name as written; empty for a number
     long double Value = 0; // the number, or the folded value of a constant sub-expression
     int16_t Sign = 1;      // -1 after a unary minus
     bool Bound = false;    // an operator that has received its operands
@@ -78,8 +79,8 @@ struct TTie
     int32_t Pos = 0;         // 0-based position of the token's first character in the whole text
     int32_t ParCount = 0;
     std::vector<rParam> Params;
-    std::unique_ptr<TTie> Left;
-    std::unique_ptr<TTie> Right;
+    TTie* Left = nullptr;
+    TTie* Right = nullptr;
 };
 
 // sName arrives upper-cased; arrPar holds ParCount entries. The handler sets Result,
@@ -157,7 +158,7 @@ protected:
                                   int32_t& iErrCode, long double& Result);
 
 private:
-    using NodePtr = std::unique_ptr<TTie>;
+    using NodeBlocks = std::vector<std::unique_ptr<TTie[]>>;
     class TreeBuilder;
     friend class TreeBuilder;
 
@@ -180,7 +181,8 @@ private:
     bool autoParse_ = false;
     bool optimize_ = true;
 
-    NodePtr root_;
+    NodeBlocks nodes_; // every node of the current tree
+    TTie* root_ = nullptr;
     long double value_ = 0;
     bool parsed_ = false;
     bool calculated_ = false;

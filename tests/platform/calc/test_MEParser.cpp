@@ -278,6 +278,40 @@ TEST_F(MEParserFunctionsTest, IdentifiersOfTheParsedText)
     EXPECT_FALSE(parser.UsesIdentifier(QStringLiteral("MAX")));
 }
 
+// The nodes of a finished reading serve the next one: nothing of the old tree
+// (signs, names, arguments, bindings) may show through in it.
+TEST_F(MEParserFunctionsTest, ANewReadingStartsFromClearedNodes)
+{
+    QString calls = QStringLiteral("-MAX(1;2)");
+    for (int i = 0; i < 400; ++i) // several blocks of nodes
+        calls += QStringLiteral("-MAX(1;-2)*2");
+    QString ones = QStringLiteral("1");
+    for (int i = 0; i < 1000; ++i)
+        ones += QStringLiteral("+1");
+    parser.SetText(calls);
+    ASSERT_TRUE(parser.Calculate());
+    EXPECT_EQ(parser.Value(), -2 - 400 * 2);
+
+    parser.SetText(ones); // the calls' nodes are handed back, then taken again
+    ASSERT_TRUE(parser.Calculate());
+    EXPECT_EQ(parser.Value(), 1001);
+    parser.SetText(QStringLiteral("MAX(X;1)-MAX()"));
+    x = 5;
+    ASSERT_TRUE(parser.Calculate());
+    EXPECT_EQ(parser.Value(), 5);
+    EXPECT_EQ(lastCount, 0);
+    EXPECT_EQ(parser.GetIdentifiers(), QStringList{QStringLiteral("MAX")});
+    {
+        TMEParser other;
+        other.SetText(ones);
+        ASSERT_TRUE(other.Calculate());
+        EXPECT_EQ(other.Value(), 1001);
+    }
+    parser.SetText(calls);
+    ASSERT_TRUE(parser.Calculate());
+    EXPECT_EQ(parser.Value(), -2 - 400 * 2);
+}
+
 TEST_F(MEParserFunctionsTest, CalculateRefusesReentry)
 {
     TMEParser other;
