@@ -385,7 +385,6 @@ bool TZxExportImport::LoadFile(const QString& fileName, QString& usedFileName)
             QStringLiteral("plik-nieczytelny"), QStringLiteral("Nie udało się wczytać pliku ") + name +
                                                     QStringLiteral(".\r") + failure);
         f.icon = services::MessageIcon::Warning;
-        f.caption = QStringLiteral("Ostrzeżenie");
         Tell(f);
         return false;
     }
