@@ -293,6 +293,7 @@ void Form::focusFirstField()
     QWidget* current = focusWidget();
     if (current && !qobject_cast<QAbstractButton*>(current)) return;
     if (findChild<QAbstractItemView*>()) return;
+    bool first = true;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (!isAncestorOf(w) || !w->isEnabled() || w->isHidden() || !(w->focusPolicy() & Qt::TabFocus))
             continue;
@@ -300,6 +301,10 @@ void Form::focusFirstField()
         for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
             hiddenParent = hiddenParent || p->isHidden();
         if (hiddenParent) continue;
+        // Where the first control the window would focus by itself is no button,
+        // the window starts there as it always did.
+        if (first && !current && !qobject_cast<QAbstractButton*>(w)) return;
+        first = false;
         const auto* line = qobject_cast<QLineEdit*>(w);
         const auto* plain = qobject_cast<QPlainTextEdit*>(w);
         const auto* text = qobject_cast<QTextEdit*>(w);
