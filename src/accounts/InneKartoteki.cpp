@@ -3,6 +3,7 @@
 
 #include "accounts/Kartoteki.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 
 int CurrentInneKartId = 0;
 
@@ -77,10 +78,18 @@ TUsuniecieKart UsunInnaKartoteke(db::Database& Rok, int IdInneKart)
     if (!counted(Rok, QStringLiteral("select count(*) from R00011QZ where ID = :P1"), {IdInneKart}))
         return TUsuniecieKart::Brak;
     if (InnaKartUzywana(Rok, IdInneKart)) return TUsuniecieKart::Uzywana;
-    KartotekaExec(Rok, QStringLiteral("delete from R00012QZ where IDINNEKART = :P1"), {IdInneKart});
-    KartotekaExec(Rok, QStringLiteral("delete from R00017QZ where PARNAME = :P1"),
-                  {InnaKartMaskParam(IdInneKart)});
-    KartotekaExec(Rok, QStringLiteral("delete from R00011QZ where ID = :P1"), {IdInneKart});
-    tx.commit();
+    try {
+        KartotekaExec(Rok, QStringLiteral("delete from R00012QZ where IDINNEKART = :P1"), {IdInneKart});
+    } catch (const db::Error&) {
+        return TUsuniecieKart::BladPozycji;
+    }
+    try {
+        KartotekaExec(Rok, QStringLiteral("delete from R00017QZ where PARNAME = :P1"),
+                      {InnaKartMaskParam(IdInneKart)});
+        KartotekaExec(Rok, QStringLiteral("delete from R00011QZ where ID = :P1"), {IdInneKart});
+        tx.commit();
+    } catch (const db::Error&) {
+        return TUsuniecieKart::BladKartoteki;
+    }
     return TUsuniecieKart::Usunieta;
 }

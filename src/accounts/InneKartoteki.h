@@ -31,7 +31,9 @@ int InnaKartPozNastepnyNumer(db::Database& Rok, int IdInneKart);
 
 // Some item of the dictionary is linked to an account of the chart.
 bool InnaKartUzywana(db::Database& Rok, int IdInneKart);
-enum class TUsuniecieKart { Usunieta, Uzywana, Brak };
+enum class TUsuniecieKart { Usunieta, Uzywana, Brak, BladPozycji, BladKartoteki };
 // Deletes the dictionary, its items and its mask parameter in one write
-// transaction; the links to the chart are asked again inside it.
+// transaction; the links to the chart are asked again inside it. A write that
+// fails leaves everything as it was and says which part failed: the items
+// (BladPozycji) or the dictionary with its parameter (BladKartoteki).
 TUsuniecieKart UsunInnaKartoteke(db::Database& Rok, int IdInneKart);

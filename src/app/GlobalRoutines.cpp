@@ -232,9 +232,17 @@ QString FormatDayMonth(const QDate& Date)
 
 void FormatFirmAdres(const TZoFirm& Firm, QString& Text)
 {
-    Text = Firm.KodPocztowy + QStringLiteral(" ") + Firm.Miejscowosc + QStringLiteral("\r\nul. ") +
-           Firm.Ulica + QStringLiteral(" ") + Firm.Dom;
-    if (!Firm.Lokal.isEmpty()) Text += QStringLiteral(" lok. ") + Firm.Lokal;
+    QString linia = UlicaDom(Firm.Ulica, Firm.Dom);
+    if (!Firm.Lokal.isEmpty()) linia += QStringLiteral(" lok. ") + Firm.Lokal;
+    Text =
+        Firm.KodPocztowy + QStringLiteral(" ") + Firm.Miejscowosc + QStringLiteral("\r\n") + linia.trimmed();
+}
+
+QString UlicaDom(const QString& Ulica, const QString& Dom)
+{
+    const QString ulica = Ulica.trimmed();
+    if (ulica.isEmpty()) return Dom.trimmed();
+    return QString(QStringLiteral("ul. ") + ulica + u' ' + Dom).trimmed();
 }
 
 // ---- numbers and dates -----------------------------------------------------------

@@ -76,6 +76,9 @@ QString FixZeroDates(const QString& Statement); // "00/00/0000" becomes "12/30/1
 QString FormatDayMonth(const QDate& Date);      // "dd-mm"
 // "kod miejscowość" CR LF "ul. ulica dom[ lok. lokal]".
 void FormatFirmAdres(const TZoFirm& Firm, QString& Text);
+// "ul. " + street + " " + house number; without a street the house number alone
+// (a village address), never a bare "ul.".
+QString UlicaDom(const QString& Ulica, const QString& Dom);
 
 // ---- numbers and dates -----------------------------------------------------------
 // Calendar months from Start's to End's, both counted; 0 when End's month is earlier.

@@ -216,6 +216,11 @@ QString VatTekstWpisu(TVatTekst Kind, db::Dataset& Rejestr, QChar Strona, int Lp
     case T::Nip:
         return field(r, "KODKRAJU") + field(r, "NIP");
     case T::Adres:
+        // No bare " ul." for a contractor without a street.
+        if (field(r, "ULICA").trimmed().isEmpty())
+            return QString(field(r, "KOD") + QLatin1Char(' ') + field(r, "MIEJSCOWOSC") + QLatin1Char(' ') +
+                           field(r, "DOM"))
+                .trimmed();
         return field(r, "KOD") + QLatin1Char(' ') + field(r, "MIEJSCOWOSC") + QStringLiteral(" ul.") +
                field(r, "ULICA") + QLatin1Char(' ') + field(r, "DOM");
     case T::AdresStary:
@@ -460,7 +465,8 @@ TVatUkladInne ukladInne(const QList<TVatInnaStawka>& Stawki)
                        2,
                        naglowki({{"Lp", 0, 7, 0}, {"Sprzedaż według stawek", 8, 40, 0}}),
                        {{T::Lp, 0, 7, 0, true}},
-                       10,
+                       // The sum rows' captions stand left of the first amount column.
+                       42,
                        {}}};
     TVatUklad& u = out.UkladInne;
     const int n = int(std::min<qsizetype>(Stawki.size(), TqrtVATSpInneStawki::kMaxStawek));

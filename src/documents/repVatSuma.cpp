@@ -215,7 +215,8 @@ double amountRow(report::Band* band, double top, const QString& name, const QStr
     c->wordWrap = true;
     c->font.pointSize = 7;
     c->font.bold = bold;
-    double x = captionWidth + 2;
+    // The last amount ends at the right margin (190 mm for 110 + 2 × 40).
+    double x = captionWidth + 1;
     for (int i = 0; i < amounts.size(); ++i, x += amountWidth) {
         report::Label* a = band->addLabel(QStringLiteral("qrlKwota%1_%2").arg(name).arg(i + 1),
                                           QRectF(x, top, amountWidth - 1, 4), amounts[i]);

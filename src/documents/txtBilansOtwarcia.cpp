@@ -35,8 +35,7 @@ QString kwota(double v)
 
 QString TfrmTxtBO::Adres(const QString& Kod, const QString& Miasto, const QString& Ulica, const QString& Dom)
 {
-    return Kod + QLatin1Char(' ') + Miasto + QLatin1Char('\n') + QStringLiteral("ul. ") + Ulica +
-           QLatin1Char(' ') + Dom;
+    return Kod + QLatin1Char(' ') + Miasto + QLatin1Char('\n') + UlicaDom(Ulica, Dom);
 }
 
 TfrmTxtBO::TfrmTxtBO(db::Dataset& Accounts) : accounts_(Accounts)

@@ -78,6 +78,8 @@ std::optional<int32_t> optionalInt(const db::Statement& st, int column)
     return int32_t(st.int64(column));
 }
 
+constexpr int kNazwaSize = 50;
+
 // The work table: the fields in the order the list has always had them.
 db::TableDef workTableDef(const QString& name)
 {
@@ -89,7 +91,7 @@ db::TableDef workTableDef(const QString& name)
     };
     add("ID", T::Integer);
     add("NUMER", T::String, 20);
-    add("NAZWA", T::String, 50);
+    add("NAZWA", T::String, kNazwaSize);
     add("POZIOM", T::Integer);
     add("TYP", T::String, 1);
     add("RODZAJ", T::String, 1);
@@ -878,10 +880,15 @@ void TZestSald::writeTable()
                                                 "?, ?, ?, ?, ?, ?)"));
         const auto optional = [](const std::optional<int32_t>& v) { return v ? QVariant(*v) : QVariant(); };
         const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+        // The table keeps 50 characters of a name: a longer one ends in an ellipsis,
+        // so that the list and its printouts show it was cut.
+        const auto nazwa = [&text](const QString& s) {
+            return text(s.size() > kNazwaSize ? QString(s.left(kNazwaSize - 1) + QChar(0x2026)) : s);
+        };
         for (const TZestSaldRow& r : rows_) {
             ins.bindAll({r.Id,
                          r.Numer,
-                         text(r.Nazwa),
+                         nazwa(r.Nazwa),
                          r.Poziom,
                          text(r.Typ),
                          text(r.Rodzaj),

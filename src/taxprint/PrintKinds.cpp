@@ -3,8 +3,6 @@
 #include "platform/db/Field.h"
 #include "platform/sys/Format.h"
 
-#include <QLocale>
-
 namespace taxprint {
 
 namespace {
@@ -15,7 +13,7 @@ QChar firstChar(const QString& text)
 }
 
 // Taken when the library is loaded: the forms print with the workstation's
-// separators as they were then, whatever the main program set for itself.
+// separators as they were then, whatever the main program switched to meanwhile.
 RegionalSettings& current()
 {
     static RegionalSettings settings = systemRegionalSettings();
@@ -48,18 +46,13 @@ QString twoDigits(int value)
 
 RegionalSettings systemRegionalSettings()
 {
-    const QLocale locale = QLocale::system();
+    // The workstation's regional settings are the program's own table, never the
+    // machine's locale: a C or English locale would print "2,500.00" on a Polish form.
+    const sys::FormatSettings program = sys::programFormatSettings();
     RegionalSettings r;
-    r.decimalSeparator = firstChar(locale.decimalPoint());
-    r.thousandSeparator = firstChar(locale.groupSeparator());
-    // The separator is the first character of the short date pattern that is no letter.
-    r.dateSeparator = u'-';
-    for (const QChar c : locale.dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter() && c != u'\'') {
-            r.dateSeparator = c;
-            break;
-        }
-    if (r.decimalSeparator.isNull()) r.decimalSeparator = u'.';
+    r.decimalSeparator = program.decimalSeparator;
+    r.thousandSeparator = program.thousandSeparator;
+    r.dateSeparator = program.dateSeparator;
     return r;
 }
 

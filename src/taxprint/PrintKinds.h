@@ -3,8 +3,9 @@
 // print kinds of the pages (T, A, W, D, S, S0, C, C+, N, N+, P, X, B, E and the
 // data-aware kinds of the CIT pages) and the regional settings the numbers are
 // written with. The library takes the workstation's regional settings when it is
-// loaded, never the main program's, as the forms were always printed; tests put
-// settings of their own in place.
+// loaded (the program's fixed Polish table, "2 500,00", never the machine's
+// locale), not whatever the main program switched to later; tests put settings
+// of their own in place.
 #pragma once
 
 #include <QChar>
@@ -25,7 +26,7 @@ struct RegionalSettings
     QChar dateSeparator = u'-';
 };
 
-// The workstation's settings (the system locale).
+// The workstation's settings: the separators of the program's fixed locale.
 RegionalSettings systemRegionalSettings();
 // The settings the pages write with: the workstation's as they were when the
 // library was loaded, until a test sets others.

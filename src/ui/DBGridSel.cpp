@@ -164,7 +164,10 @@ void TSorting::setCurrent(const QString& fields)
 // ---- TDBGridSel ----------------------------------------------------------------------------
 
 TDBGridSel::TDBGridSel(QWidget* parent)
-    : widgets::DBGrid(parent), sorting_(this), selecting_(this), bgInactive_(kBtnFace)
+    : widgets::DBGrid(parent), sorting_(this), selecting_(this), bgInactive_(kBtnFace),
+      // Dark text on the grey of an unfocused grid's current row: white on it
+      // cannot be read.
+      fgInactive_(Qt::black)
 {
     RegisterDataControlKeyRules();
     QFont gridFont(QStringLiteral("MS Sans Serif"));

@@ -146,7 +146,8 @@ void TNullableDateEdit::setValueOf(QDateEdit* edit, const QDate& date)
 TChooserEdit::TChooserEdit(QWidget* parent, const char* name, int maxLength) : QLineEdit(parent)
 {
     setObjectName(QLatin1String(name));
-    setMaxLength(maxLength);
+    // 0 is no limit: a line edit of length 0 would drop every text put in it.
+    if (maxLength > 0) setMaxLength(maxLength);
     button_ = addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
                         QLineEdit::TrailingPosition);
     button_->setObjectName(QLatin1String(name) + QStringLiteral("Button"));

@@ -3,6 +3,7 @@
 // refused while an item carries an account.
 #include "AccountsFixture.h"
 #include "accounts/InneKartoteki.h"
+#include "platform/db/Sqlite.h"
 
 using namespace zotest;
 
@@ -63,6 +64,27 @@ TEST_F(InneKartotekiTest, ADictionaryGoesWithItsItemsAndMaskUnlessLinked)
     EXPECT_EQ(
         count(rok(), QStringLiteral("select count(*) from R00017QZ where PARNAME like 'DLUGINNEKART%'")), 1);
     EXPECT_EQ(UsunInnaKartoteke(rok(), 1), TUsuniecieKart::Brak);
+}
+
+TEST_F(InneKartotekiTest, AFailedDeleteLeavesTheDictionaryWholeAndSaysWhichPartFailed)
+{
+    addKart(1, 1, QStringLiteral("Projekty"));
+    addPoz(10, 1, 1, QStringLiteral("Alfa"));
+    const struct
+    {
+        int write;
+        TUsuniecieKart result;
+    } cases[] = {{1, TUsuniecieKart::BladPozycji},
+                 {2, TUsuniecieKart::BladKartoteki},
+                 {3, TUsuniecieKart::BladKartoteki}};
+    for (const auto& c : cases) {
+        db::testing::failNthWrite(c.write);
+        EXPECT_EQ(UsunInnaKartoteke(rok(), 1), c.result) << c.write;
+        db::testing::failNthWrite(0);
+        EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00012QZ")), 1) << c.write;
+        EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00011QZ")), 1) << c.write;
+    }
+    EXPECT_EQ(UsunInnaKartoteke(rok(), 1), TUsuniecieKart::Usunieta);
 }
 
 } // namespace

@@ -722,3 +722,25 @@ TEST_F(ZestSaldTree, TurnoversOfEveryAccountEqualAPlainSumOfItsFamilysPostings)
         }
     }
 }
+
+TEST_F(ZestSaldTest, ANameLongerThanTheListKeepsIsCutWithAnEllipsis)
+{
+    const QString dluga =
+        QStringLiteral("Umorzenie środków trwałych oraz wartości niematerialnych i prawnych");
+    const QString pelna = QStringLiteral("Rozliczenie zakupu środków trwałych i materiałów"); // 48 characters
+    addKonto(QStringLiteral("070"));
+    addKonto(QStringLiteral("300"));
+    exec(rok(), QStringLiteral("update R00013QZ set NAZWA = ? where NUMER = '070'"), {dluga});
+    exec(rok(), QStringLiteral("update R00013QZ set NAZWA = ? where NUMER = '300'"), {pelna});
+    ASSERT_TRUE(ComputeZestSald(args()));
+    db::Statement st(
+        DM->ssnFirmRok.privateDatabase().connection(),
+        QStringLiteral("select NUMER, NAZWA from ZESTSALD where NUMER in ('070', '300') order by NUMER"));
+    QStringList names;
+    while (st.step())
+        names << st.text(1);
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[0].size(), 50);
+    EXPECT_EQ(names[0], dluga.left(49) + QChar(0x2026));
+    EXPECT_EQ(names[1], pelna);
+}

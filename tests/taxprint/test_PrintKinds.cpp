@@ -142,10 +142,17 @@ TEST(PrintKinds, ReadingsThatFailRaiseTheDatasetsError)
     EXPECT_EQ(taxprint::captionFor(PrintKind::Date, zero.field()), QString());
 }
 
-TEST(PrintKinds, TheWorkstationsSettingsAreTakenFromTheSystemLocale)
+TEST(PrintKinds, TheWorkstationsSettingsAreTheProgramsPolishFormatNotTheMachineLocale)
 {
+    // Whatever the machine's locale (C or English on a build machine), amounts print
+    // as the rest of the program writes them.
     const taxprint::RegionalSettings s = taxprint::systemRegionalSettings();
-    const QLocale system = QLocale::system();
-    EXPECT_EQ(QString(s.decimalSeparator), system.decimalPoint().left(1));
-    EXPECT_FALSE(s.dateSeparator.isLetter());
+    EXPECT_EQ(s.decimalSeparator, u',');
+    EXPECT_EQ(s.thousandSeparator, u' ');
+    EXPECT_EQ(s.dateSeparator, u'-');
+    RegionalScope scope(s);
+    OneField amount(T::Float, 2500.0);
+    EXPECT_EQ(taxprint::captionFor(PrintKind::Amount, amount.field()), QStringLiteral("2 500,00"));
+    EXPECT_EQ(taxprint::captionFor(PrintKind::CitAmount, amount.field()), QStringLiteral("2 500,00"));
+    EXPECT_EQ(taxprint::captionFor(PrintKind::Whole, amount.field()), QStringLiteral("2 500"));
 }

@@ -22,7 +22,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -45,24 +44,19 @@ namespace {
 const QString kLibraryDir = QString::fromUtf8(ZO_LIBRARY_DIR);
 const QString kMissingExportDir = QString::fromUtf8(ZO_MISSING_EXPORT_DIR);
 
-// The workstation's separators, as the library took them when it was loaded.
-QChar systemChar(const QString& s)
-{
-    return s.isEmpty() ? QChar() : s.at(0);
-}
+// The workstation's separators, as the library took them when it was loaded: the
+// program's own Polish table, whatever the machine's locale.
 QChar decimalSeparator()
 {
-    return systemChar(QLocale::system().decimalPoint());
+    return sys::programFormatSettings().decimalSeparator;
 }
 QChar thousandSeparator()
 {
-    return systemChar(QLocale::system().groupSeparator());
+    return sys::programFormatSettings().thousandSeparator;
 }
 QChar dateSeparator()
 {
-    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter() && c != u'\'') return c;
-    return u'-';
+    return sys::programFormatSettings().dateSeparator;
 }
 
 // An expected text: "#1 234,56" a number with the regional separators, "~1 234,56"

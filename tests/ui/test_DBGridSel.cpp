@@ -200,6 +200,16 @@ TEST_F(DBGridSelTest, SpaceAndTheKeypadMarkRecords)
     EXPECT_EQ(text, QString());
 }
 
+TEST(DBGridSelColours, TheCurrentRowOfAnUnfocusedGridStaysReadable)
+{
+    TDBGridSel grid;
+    const auto lightness = [](const QColor& c) { return c.toHsl().lightness(); };
+    const TDBGridSel::CellColors current = grid.cellColors(0, 0, true, false);
+    EXPECT_TRUE(current.custom);
+    EXPECT_GT(std::abs(lightness(current.background) - lightness(current.foreground)), 128)
+        << current.foreground.name().toStdString() << " on " << current.background.name().toStdString();
+}
+
 TEST_F(DBGridSelTest, EnterPressesTheWindowsButton)
 {
     int pressed = 0;

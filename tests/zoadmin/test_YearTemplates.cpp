@@ -1,10 +1,12 @@
 // The template locations and the demo suite: "zoadmin demo" makes a suite whose
 // user logs in with the printed identity and whose year opens in the program.
+#include "accounts/Kontrahenci.h"
 #include "app/DMFirm.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/FiscalYear.h"
+#include "app/GlobalRoutines.h"
 #include "app/Passwords.h"
 #include "app/SessionState.h"
 #include "app/TableCatalogue.h"
@@ -189,6 +191,16 @@ TEST_F(DemoSuiteTest, DemoUserLogsInAndTheYearOpens)
         EXPECT_EQ(CurrentRok.Rok, QString::number(QDate::currentDate().year()));
         EXPECT_EQ(DM->tblFirmRokPlanKont.recordCount(),
                   DemoChart().size() + DemoKontrahenci().size() * DemoKontrahentParents().size());
+        // The firm has what the declarations' and the JPK files' headers ask for.
+        ASSERT_TRUE(ZoFirm);
+        EXPECT_TRUE(IsKontrahNipValid(ZoFirm->NIP)) << ZoFirm->NIP.toStdString();
+        EXPECT_EQ(ZoFirm->REGON.size(), 9);
+        QString adres;
+        FormatFirmAdres(*ZoFirm, adres);
+        EXPECT_EQ(adres, QStringLiteral("00-950 Warszawa\r\nul. Handlowa 10"));
+        EXPECT_EQ(ZoFirm->USNazwa, QStringLiteral("Urząd Skarbowy Warszawa-Śródmieście"));
+        EXPECT_FALSE(ZoFirm->USMiasto.isEmpty());
+        EXPECT_FALSE(ZoFirm->Wojewodztwo.isEmpty());
     });
 }
 

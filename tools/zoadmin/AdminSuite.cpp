@@ -441,6 +441,10 @@ int AdminSuite::addFirm(const Firm& firm)
     t->fieldByName(QStringLiteral("NAZWASKROCONA"))
         .setAsString(firm.shortName.trimmed().isEmpty() ? fullName : firm.shortName.trimmed());
     t->fieldByName(QStringLiteral("NIP")).setAsString(firm.nip);
+    for (const auto& [name, value] : firm.details) {
+        if (value.typeId() == QMetaType::QString) CheckPlainText(name, value.toString());
+        t->fieldByName(name).setValue(value);
+    }
     t->post();
     t->close();
 

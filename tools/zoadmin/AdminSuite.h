@@ -11,8 +11,11 @@
 #include "app/ZoRegistry.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <stdexcept>
 
@@ -123,6 +126,9 @@ public:
         QStringList modules{QStringLiteral("QZ")};
         bool naturalPerson = false;
         QString nip;
+        // Further columns of the firm's row (REGON, the address, the tax office...),
+        // by their catalogue names.
+        QList<QPair<QString, QVariant>> details;
     };
     int addFirm(const Firm& firm); // the new ID; makes the firm's location per module
 

@@ -153,6 +153,26 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
     firm.fullName = QStringLiteral("Firma Demonstracyjna Sp. z o.o.");
     firm.shortName = QStringLiteral("Firma Demo");
     firm.number = 1;
+    // A complete header for the declarations and the JPK files: the identifiers and
+    // address of the demo books' own firm, and its tax office.
+    const DemoZrodlo& zrodlo = DemoFirmaZrodlo();
+    firm.nip = zrodlo.nip;
+    firm.details = {{QStringLiteral("REGON"), zrodlo.regon},
+                    {QStringLiteral("PANSTWO"), QStringLiteral("Polska")},
+                    {QStringLiteral("WOJEWODZTWO"), QStringLiteral("mazowieckie")},
+                    {QStringLiteral("POWIAT"), QStringLiteral("Warszawa")},
+                    {QStringLiteral("GMINA"), QStringLiteral("Warszawa")},
+                    {QStringLiteral("ULICA"), QStringLiteral("Handlowa")},
+                    {QStringLiteral("DOM"), QStringLiteral("10")},
+                    {QStringLiteral("KODPOCZTOWY"), QStringLiteral("00-950")},
+                    {QStringLiteral("MIEJSCOWOSC"), QStringLiteral("Warszawa")},
+                    {QStringLiteral("POCZTA"), QStringLiteral("Warszawa")},
+                    {QStringLiteral("USNAZWA"), QStringLiteral("Urząd Skarbowy Warszawa-Śródmieście")},
+                    {QStringLiteral("USULICA"), QStringLiteral("Skarbowa")},
+                    {QStringLiteral("USDOM"), QStringLiteral("4")},
+                    {QStringLiteral("USKODPOCZTOWY"), QStringLiteral("00-950")},
+                    {QStringLiteral("USMIASTO"), QStringLiteral("Warszawa")},
+                    {QStringLiteral("KOD_US"), QStringLiteral("1438")}};
     suite.addFirm(firm);
     demo.firmNumber = firm.number;
     suite.grantUser(demo.login, mQZ, demo.firmNumber, QStringLiteral("all"));

@@ -346,6 +346,12 @@ void TfrmBrowseInneKartoteki::DeleteEntry()
     case TUsuniecieKart::Uzywana:
         ShowInformation(uzywana);
         return;
+    case TUsuniecieKart::BladPozycji:
+        ShowError(QStringLiteral("Wystąpił błąd przy usuwaniu pozycji kartoteki."));
+        return;
+    case TUsuniecieKart::BladKartoteki:
+        ShowError(QStringLiteral("Wystąpił błąd przy usuwaniu kartoteki."));
+        return;
     case TUsuniecieKart::Usunieta:
     case TUsuniecieKart::Brak:
         break;

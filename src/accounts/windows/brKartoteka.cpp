@@ -45,6 +45,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -317,15 +318,37 @@ void TfrmBrowseKartoteka::buildDetailPanel()
     title->setFont(bold);
     v->addWidget(title);
     // The fields keep their height and scroll when the window is short.
-    auto* scroll = new QScrollArea(pnlDane);
-    scroll->setObjectName(QStringLiteral("sbxDane"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* fields = new QWidget(scroll);
-    auto* form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [caption, field] : DetailFields()) {
-        auto* edit = new widgets::DBEdit(fields);
+    const auto newPage = [this](QWidget* parent) {
+        auto* scroll = new QScrollArea(parent);
+        scroll->setObjectName(QStringLiteral("sbxDane"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto* fields = new QWidget(scroll);
+        auto* form = new QFormLayout(fields);
+        form->setContentsMargins(0, 0, 0, 0);
+        scroll->setWidget(fields);
+        return std::pair{scroll, form};
+    };
+    const QList<QPair<QString, QString>> rows = DetailFields();
+    QTabWidget* pages = nullptr;
+    if (std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.second.isEmpty(); })) {
+        pages = new QTabWidget(pnlDane);
+        pages->setObjectName(QStringLiteral("pcDane"));
+        pages->setFocusPolicy(Qt::NoFocus);
+        v->addWidget(pages, 1);
+    }
+    QFormLayout* form = nullptr;
+    for (const auto& [caption, field] : rows) {
+        if (field.isEmpty() || !form) {
+            auto [scroll, pageForm] = newPage(pnlDane);
+            form = pageForm;
+            if (pages)
+                pages->addTab(scroll, field.isEmpty() ? caption : QString());
+            else
+                v->addWidget(scroll, 1);
+            if (field.isEmpty()) continue;
+        }
+        auto* edit = new widgets::DBEdit(form->parentWidget());
         edit->setObjectName(QStringLiteral("dbe") + field);
         edit->setDataSource(dseMain);
         edit->setDataField(field);
@@ -333,8 +356,6 @@ void TfrmBrowseKartoteka::buildDetailPanel()
         edit->setFocusPolicy(Qt::NoFocus);
         form->addRow(caption, edit);
     }
-    scroll->setWidget(fields);
-    v->addWidget(scroll, 1);
 }
 
 // ---- showing -----------------------------------------------------------------------------

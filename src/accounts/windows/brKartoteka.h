@@ -133,7 +133,8 @@ public:
     virtual void DeleteEntry();
     // Print (sbnDruk); nothing by default.
     virtual void PrintEntries() {}
-    // The detail panel's rows: caption, field name.
+    // The detail panel's rows: caption, field name. A row without a field starts a
+    // page titled by its caption (the panel then shows its pages as tabs).
     virtual QList<QPair<QString, QString>> DetailFields() const { return {}; }
     // The dictionary number handed to the analytic-accounts routines ("" but for user dictionary items).
     virtual QString KartotekaNumer() const { return {}; }

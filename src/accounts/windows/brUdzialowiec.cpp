@@ -96,18 +96,22 @@ void TfrmBrowseUdzialowiec::SetupColumns()
 
 QList<QPair<QString, QString>> TfrmBrowseUdzialowiec::DetailFields() const
 {
-    return {{S("Numer :"), QStringLiteral("NUMER")},
+    return {{S("Dane Podstawowe"), QString()},
+            {S("Numer :"), QStringLiteral("NUMER")},
             {S("Nazwisko :"), QStringLiteral("NAZWISKO")},
             {S("Imiona :"), QStringLiteral("CALCIMIONA")},
             {S("NIP :"), QStringLiteral("NIP")},
+            {S("PESEL :"), QStringLiteral("PESEL")},
             {S("Data Urodzenia :"), QStringLiteral("DATAURODZENIA")},
             {S("Miejsce Urodzenia :"), QStringLiteral("MIEJSCEURODZENIA")},
             {S("Rozliczenie PIT :"), QStringLiteral("DEKLARACJA")},
+            {S("Adres"), QString()},
             {S("Ulica :"), QStringLiteral("ULICA")},
             {S("Dom :"), QStringLiteral("DOM")},
             {S("Lokal :"), QStringLiteral("LOKAL")},
             {S("Miejscowość :"), QStringLiteral("MIEJSCOWOSC")},
             {S("Kod :"), QStringLiteral("KODPOCZTOWY")},
+            {S("Bank / US"), QString()},
             {S("Bank :"), QStringLiteral("BANKNAZWA")},
             {S("Numer rachunku :"), QStringLiteral("BANKNRRACHUNKU")},
             {S("Urząd Skarbowy :"), QStringLiteral("USNAZWA")}};

@@ -51,6 +51,13 @@ TfrmLogin::TfrmLogin(QWidget* parent) : widgets::Form(parent)
         edtIdentyfikator->setFocus(Qt::OtherFocusReason);
     };
     onKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) {
+        // The password is the last thing typed: Enter there logs in at once.
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier && focusWidget() == edtHaslo) {
+            key = 0;
+            confirm();
+            return;
+        }
         HandleDialogKeys(this, key, modifiers, leftControl_);
     };
 }

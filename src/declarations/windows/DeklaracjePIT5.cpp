@@ -332,7 +332,12 @@ void TfrmDeklaracjePIT5::PrintStoredPit5(int OwnerId, int Year, int Month, bool 
             ShowInformation(QString::fromUtf8(kStarsze));
             return;
         }
-        const auto add = [](report::Report& page, int n) { AddPreviewReport(&page, n == 1, false); };
+        // The preview opens on the form's first page, not on its annex's.
+        bool first = true;
+        const auto add = [&first](report::Report& page, int) {
+            AddPreviewReport(&page, first, false);
+            first = false;
+        };
         if (!LoadPrintLibrary(library_)) return;
         library_.PrintFormSet(w.Set, qryDekl_.get(), add);
         db::Field* pole = w.PoleZalacznika.isEmpty() ? nullptr : qryDekl_->findField(w.PoleZalacznika);

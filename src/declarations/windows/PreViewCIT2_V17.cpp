@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -104,6 +105,16 @@ TfrmPreViewCIT2_V17::TfrmPreViewCIT2_V17(QWidget* parent)
     auto* box = new QVBoxLayout(this);
     box->addWidget(pcDeklaracja, 1);
     box->addLayout(buttons);
+    // Wide enough for every page's positions, however the window is opened: a page
+    // narrower than its edits would scroll sideways.
+    int szerokosc = 0;
+    for (QScrollArea* scroll : pcDeklaracja->findChildren<QScrollArea*>())
+        if (scroll->widget())
+            szerokosc = std::max(szerokosc, scroll->widget()->minimumSizeHint().width() +
+                                                scroll->verticalScrollBar()->sizeHint().width() +
+                                                2 * scroll->frameWidth());
+    const QMargins m = box->contentsMargins();
+    setMinimumWidth(szerokosc + m.left() + m.right() + 8);
 
     onShow = [this] { formShow(); };
     onCloseQuery = [this] { return formCloseQuery(); };
@@ -143,11 +154,33 @@ void TfrmPreViewCIT2_V17::formShow()
         setModalResult(mrCancel);
         return;
     }
+    amountFormats();
     if (Nowa) ComputeDeklaracja(true, true, true);
     const QString cel = tblCIT2().fieldByName(QStringLiteral("POZ_7")).asString();
     dbePoz_7_1->setChecked(cel == QLatin1String("1"));
     dbePoz_7_2->setChecked(cel == QLatin1String("2"));
     focusPosition(QStringLiteral("dbePoz_6"));
+}
+
+void TfrmPreViewCIT2_V17::amountFormats()
+{
+    // The amounts as every amount of the program shows them ("8 000,00"); the
+    // whole-złoty positions as the printed form has them.
+    const auto set = [](db::Field* f, bool whole) {
+        if (!f) return;
+        f->setDisplayFormat(whole ? QStringLiteral("### ### ##0") : QStringLiteral("### ### ##0.00"));
+        f->setEditFormat(whole ? QStringLiteral("########0") : QStringLiteral("########0.00"));
+    };
+    for (int n = 19; n <= 48; ++n) {
+        const bool whole = n == 34 || (n >= 39 && n <= 46);
+        if (n == 36 || n == 47 || (!whole && n > 38 && n != 48)) continue;
+        set(tblCIT2().findField(poz(n)), whole);
+    }
+    for (db::Field* f : tblCITO().fields())
+        if (f->type() == db::FieldType::Float) set(f, false);
+    for (widgets::DBEdit* e : findChildren<widgets::DBEdit*>())
+        if (const db::Field* f = e->field(); f && !f->displayFormat().isEmpty())
+            e->setAlignment(Qt::AlignRight);
 }
 
 void TfrmPreViewCIT2_V17::dbePoz_6ButtonClick()

@@ -52,6 +52,7 @@ public:
 
 private:
     void formShow();
+    void amountFormats();
     bool formCloseQuery();
     void positionLeft();
     bool editing() const;

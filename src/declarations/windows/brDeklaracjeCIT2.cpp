@@ -243,7 +243,12 @@ void TfrmBrDeklaracjeCIT::PrintDeklaracja(bool FinishNow)
     try {
         query(qryCit2, w.Tabela);
         query(qryCitO, w.TabelaZalacznika);
-        const auto add = [](report::Report& page, int n) { AddPreviewReport(&page, n == 1, false); };
+        // The preview opens on the form's first page, not on its annex's.
+        bool first = true;
+        const auto add = [&first](report::Report& page, int) {
+            AddPreviewReport(&page, first, false);
+            first = false;
+        };
         if (!LoadPrintLibrary(library_)) return;
         library_.PrintFormSet(w.DeklaracjaSet, &qryCit2, add);
         db::Field* pole = qryCit2.findField(w.PoleZalacznika);

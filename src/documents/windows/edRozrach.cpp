@@ -169,6 +169,8 @@ TfrmEdRozrach::TfrmEdRozrach() : widgets::Form(nullptr)
     grdRozliczenia->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRozliczenia->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRozliczenia->verticalHeader()->hide();
+    // Each column at least as wide as its title, which would otherwise be cut at both ends.
+    grdRozliczenia->resizeColumnsToContents();
     grdRozliczenia->setMinimumWidth(560);
 
     btnNowy = addButton(QStringLiteral("&Nowy"), S("btnNowy"));

@@ -723,6 +723,9 @@ bool EditVatRej(int IdVatRej, int IdDok, db::Dataset& Dok, db::Dataset& Wpisy, d
     wpis.open();
     poz.copyStructure(Pozycje);
     poz.open();
+    // The rate grid shows its amounts as every amount of the program: "1 000,00".
+    for (const char* name : {"KWOTANETTO", "KWOTAVAT"})
+        F(poz, name).setDisplayFormat(S("#,##0.00"));
     form->dbsWpis.SetFieldID(S("ID"));
     form->dbsWpis.SetSource(&Wpisy);
     form->dbsWpis.SetDest(&wpis);

@@ -61,6 +61,11 @@ public:
         ustawienia_.add(edtDataDo);
         ustawienia_.add(chkZaksiegowane);
         ustawienia_.Restore();
+        // Never used yet: the whole fiscal year is proposed.
+        if (!ledgerkit::dateOf(edtDataOd).isValid())
+            ledgerkit::setDate(edtDataOd, CurrentRok.PoczRoku.date());
+        if (!ledgerkit::dateOf(edtDataDo).isValid())
+            ledgerkit::setDate(edtDataDo, CurrentRok.KoniecRoku.date());
     }
 
     bool Execute(TOkresZestawienia& okres)

@@ -347,8 +347,9 @@ void PrintZestDziennik(const QString& Opis, const QString& PeriodText, const QSt
 QString FirmAdresTxt()
 {
     if (!ZoFirm) return QString();
-    return ZoFirm->KodPocztowy + u' ' + ZoFirm->Miejscowosc + u'\n' + QStringLiteral("ul. ") + ZoFirm->Ulica +
-           u' ' + ZoFirm->Dom;
+    QString adres;
+    FormatFirmAdres(*ZoFirm, adres);
+    return adres.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 TfrmTxtDziennik::TfrmTxtDziennik(const QString& Opis, const QString& PeriodText, const QString& Zamkniety,

@@ -95,6 +95,9 @@ std::unique_ptr<report::Report> CreateRepBilans(const TNaglowekZestawienia& N, Q
     f.columnTitles({aktywa ? QStringLiteral("Aktywa") : QStringLiteral("Pasywa"), N.TytulPop, N.TytulKwota},
                    {0, 120, 155}, f.y);
     report::DBText* nazwa = f.field(f.detail, QStringLiteral("NAZWA"), 0, 0, 118);
+    // A long position name wraps inside its column and the line grows.
+    nazwa->wordWrap = true;
+    nazwa->autoStretch = true;
     report::DBText* pop = f.field(f.detail, QStringLiteral("CALCKWOTAPOP"), 120, 0, 33, ledger::kMaskaSumy);
     report::DBText* kw = f.field(f.detail, QStringLiteral("CALCKWOTA"), 155, 0, 35, ledger::kMaskaSumy);
     auto sums = std::make_shared<std::pair<double, double>>(0, 0);
@@ -145,6 +148,9 @@ std::unique_ptr<report::Report> CreateRepRachunekWer2(const TNaglowekZestawienia
     f.y += 5;
     f.columnTitles({QStringLiteral("Nazwa pozycji"), N.TytulPop, N.TytulKwota}, {0, 120, 155}, f.y);
     report::DBText* nazwa = f.field(f.detail, QStringLiteral("NAZWA"), 0, 0, 118);
+    // A long position name wraps inside its column and the line grows.
+    nazwa->wordWrap = true;
+    nazwa->autoStretch = true;
     report::DBText* pop = f.field(f.detail, QStringLiteral("CALCKWOTAPOP"), 120, 0, 33, ledger::kMaskaSumy);
     report::DBText* kw = f.field(f.detail, QStringLiteral("CALCKWOTA"), 155, 0, 35, ledger::kMaskaSumy);
     db::Dataset* rows = &Rows;
@@ -192,9 +198,12 @@ std::unique_ptr<report::Report> CreateRepRachunekWer1(const TNaglowekZestawienia
                 return kwota(rows->fieldByName(field).asDouble());
             };
         };
-        report::ExprText* pop = f.expr(f.detail, QStringLiteral("qrxPop") + sfx, x + 48, 0, 23,
+        nazwa->wordWrap = true;
+        nazwa->autoStretch = true;
+        // Each side's amounts end inside its 94 mm, the incomes' at the right margin.
+        report::ExprText* pop = f.expr(f.detail, QStringLiteral("qrxPop") + sfx, x + 48, 0, 22,
                                        amount(QStringLiteral("CALCKWOTAPOP") + sfx), HAlign::Right);
-        report::ExprText* kw = f.expr(f.detail, QStringLiteral("qrxKwota") + sfx, x + 72, 0, 23,
+        report::ExprText* kw = f.expr(f.detail, QStringLiteral("qrxKwota") + sfx, x + 72, 0, 22,
                                       amount(QStringLiteral("CALCKWOTA") + sfx), HAlign::Right);
         std::function<void(bool&)> chained = f.detail->beforePrint;
         f.detail->beforePrint = [rows, sfx, nameField, shade, nazwa, pop, kw, chained](bool& p) {

@@ -118,10 +118,12 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
                        QStringLiteral("Konto korespondujące"),
                        QStringLiteral("D.Op."),
                        QStringLiteral("D.Dw.")};
-    QList<double> x{0, 8, 36, 47, 74, 97, 121, 145, 157};
+    // The columns share the printable width: the corresponding account's title
+    // needs its own width, and the description ends at the right margin.
+    QList<double> x{0, 8, 32, 42, 64, 87, 110, 142, 152};
     if (!full) {
         titles << QStringLiteral("Opis");
-        x << 169;
+        x << 162;
     }
     f.columnTitles(titles, x, f.y);
     if (full) {
@@ -130,16 +132,16 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
     }
 
     f.field(f.detail, QStringLiteral("SYMBOL"), x[0], 0, 8);
-    f.field(f.detail, QStringLiteral("NUMER"), x[1], 0, 27);
+    f.field(f.detail, QStringLiteral("NUMER"), x[1], 0, 23);
     f.expr(f.detail, QStringLiteral("qreDataKs"), x[2], 0, 10,
            dzienMiesiac(&Postings, QStringLiteral("DATAKS")), report::HAlign::Center);
-    f.field(f.detail, QStringLiteral("NUMERDOW"), x[3], 0, 26);
+    f.field(f.detail, QStringLiteral("NUMERDOW"), x[3], 0, 21);
     f.field(f.detail, fieldWn, x[4], 0, 22, ledger::kMaskaSumy)->name = QStringLiteral("qrdKwotaWn");
     f.field(f.detail, fieldMa, x[5], 0, 22, ledger::kMaskaSumy)->name = QStringLiteral("qrdKwotaMa");
-    f.field(f.detail, QStringLiteral("KontoKor"), x[6] + 1, 0, 23);
-    f.expr(f.detail, QStringLiteral("qreDataOp"), x[7], 0, 11,
+    f.field(f.detail, QStringLiteral("KontoKor"), x[6] + 1, 0, 30);
+    f.expr(f.detail, QStringLiteral("qreDataOp"), x[7], 0, 10,
            dzienMiesiac(&Postings, QStringLiteral("DATAOPERACJI")), report::HAlign::Center);
-    f.expr(f.detail, QStringLiteral("qreDataDow"), x[8], 0, 11,
+    f.expr(f.detail, QStringLiteral("qreDataDow"), x[8], 0, 10,
            dzienMiesiac(&Postings, QStringLiteral("DATADOWODU")), report::HAlign::Center);
     if (full) {
         f.field(f.detail, QStringLiteral("OPIS"), 8, 4, 180);
@@ -149,7 +151,10 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
             ->penColor = Qt::gray;
         f.detail->height = 8.11;
     } else {
-        f.field(f.detail, QStringLiteral("OPIS"), x[9], 0, 21);
+        // A long description wraps inside its column and the line grows.
+        report::DBText* opis = f.field(f.detail, QStringLiteral("OPIS"), x[9], 0, TRepFrame::kWidth - x[9]);
+        opis->wordWrap = true;
+        opis->autoStretch = true;
         f.detail->height = 4.37;
     }
 

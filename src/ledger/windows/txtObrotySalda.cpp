@@ -105,8 +105,7 @@ TfrmTxtZestSaldBase::TfrmTxtZestSaldBase(const QString& Title, bool PostedOnly, 
     // The address without the flat, as the character layouts always had it.
     label(header, "txlAdres1", 0, 1, 60,
           ZoFirm ? ZoFirm->KodPocztowy + QLatin1Char(' ') + ZoFirm->Miejscowosc : QString());
-    label(header, "txlAdres2", 0, 2, 60,
-          ZoFirm ? QStringLiteral("ul. ") + ZoFirm->Ulica + QLatin1Char(' ') + ZoFirm->Dom : QString());
+    label(header, "txlAdres2", 0, 2, 60, ZoFirm ? UlicaDom(ZoFirm->Ulica, ZoFirm->Dom) : QString());
     rightTo(header, "txlZaks", 130, 3,
             PostedOnly ? QStringLiteral("Wyłącznie dokumenty zaksięgowane")
                        : QStringLiteral("Wszystkie dokumenty"));

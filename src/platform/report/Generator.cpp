@@ -12,6 +12,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetGuards.h"
+#include "platform/report/PageCheck.h"
 #include "platform/report/PageFile.h"
 #include "platform/report/TextMetrics.h"
 
@@ -409,6 +410,7 @@ void Report::prepare()
     pageCount_ = store->pageCount();
     store_ = std::move(store);
     prepared_ = true;
+    runPreparedCheck(*this);
 }
 
 double Report::spaceLeft() const

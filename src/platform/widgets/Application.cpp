@@ -1,6 +1,8 @@
 // The last guard of the event loop; see Application.h.
 #include "platform/widgets/Application.h"
 
+#include <QPalette>
+
 #include "platform/db/Error.h"
 #include "platform/widgets/Dialogs.h"
 #include "services/MessageBoxes.h"
@@ -28,7 +30,16 @@ void Application::setUncaughtHandler(UncaughtHandler handler)
     uncaughtHandler() = std::move(handler);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The current row of a grid without the focus keeps the focused colours: the
+    // styles' inactive highlight (light grey under white text) cannot be read.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -5,13 +5,19 @@
 #include "platform/sys/Assert.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace widgets {
 
@@ -276,6 +282,39 @@ void Form::showEvent(QShowEvent* event)
     if (!showingModal_ && !event->spontaneous()) modalResult_ = mrNone;
     QDialog::showEvent(event);
     if (onShow) onShow();
+    if (!event->spontaneous()) focusFirstField();
+}
+
+void Form::focusFirstField()
+{
+    // A dialog starts in its first field: without this its buttons, made before the
+    // fields by the window bases, would take the focus and typing would be lost. A
+    // control the window focused itself, and windows that hold a grid, are left.
+    QWidget* current = focusWidget();
+    if (current && !qobject_cast<QAbstractButton*>(current)) return;
+    if (findChild<QAbstractItemView*>()) return;
+    bool first = true;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !w->isEnabled() || w->isHidden() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        bool hiddenParent = false;
+        for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            hiddenParent = hiddenParent || p->isHidden();
+        if (hiddenParent) continue;
+        // Where the first control the window would focus by itself is no button,
+        // the window starts there as it always did.
+        if (first && !current && !qobject_cast<QAbstractButton*>(w)) return;
+        first = false;
+        const auto* line = qobject_cast<QLineEdit*>(w);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(w);
+        const auto* text = qobject_cast<QTextEdit*>(w);
+        const bool editable = (line && !line->isReadOnly()) || (plain && !plain->isReadOnly()) ||
+                              (text && !text->isReadOnly()) || qobject_cast<QAbstractSpinBox*>(w) ||
+                              qobject_cast<QComboBox*>(w);
+        if (!editable) continue;
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void Form::changeEvent(QEvent* event)

@@ -80,6 +80,7 @@ private:
     friend class KeyPreviewFilter;
 
     bool closeQuery();
+    void focusFirstField();
     bool isDropDownReceiver(QObject* receiver) const;
     bool isPreviewTarget(QObject* receiver) const;
     bool previewKey(QObject* receiver, QKeyEvent* event);

@@ -138,7 +138,8 @@ std::unique_ptr<report::Report> CreateOdsetkiRozrachRep(const QList<TOdsetkiRozr
         f.label(f.header, QStringLiteral("qrlWaluta"), QStringLiteral("Waluta: ") + Druk.Waluta, 95, f.y, 40,
                 true);
     f.y += 5;
-    const QList<double> x{0, 16, 40, 60, 80, 100, 116, 132, 142, 160};
+    // "Liczba dni" needs 12 mm of its own; the description ends at the right margin.
+    const QList<double> x{0, 16, 40, 60, 80, 100, 116, 132, 145, 163};
     f.columnTitles({QStringLiteral("Data dowodu"), QStringLiteral("Numer dowodu"), QStringLiteral("Kwota"),
                     QStringLiteral("Zapłacono"), QStringLiteral("Pozostało"),
                     QStringLiteral("Data płatności"), QStringLiteral("Data odsetek"),
@@ -173,6 +174,10 @@ std::unique_ptr<report::Report> CreateOdsetkiRozrachRep(const QList<TOdsetkiRozr
         report::ExprText* e = f.expr(f.detail, QStringLiteral("qreKol%1").arg(c), x[c], 0, w - 0.5, cells[c],
                                      right ? report::HAlign::Right : report::HAlign::Left);
         e->font.pointSize = 7;
+        if (c + 1 == cells.size()) {
+            e->wordWrap = true;
+            e->autoStretch = true;
+        }
     }
     auto sums = std::make_shared<report::CarriedSums>(5);
     f.detail->afterPrint = [sums, cur](bool printed) {
@@ -187,7 +192,7 @@ std::unique_ptr<report::Report> CreateOdsetkiRozrachRep(const QList<TOdsetkiRozr
         sums->add(4, r.Odsetki);
     };
     const QList<double> sx{x[2], x[3], x[4], x[7], x[8]};
-    const QList<double> sw{19.5, 19.5, 19.5, 9.5, 17.5};
+    const QList<double> sw{19.5, 19.5, 19.5, 12.5, 17.5};
     AddSumyKolumn(f, sums, sx, sw, 0, 1, [](int column, double v) {
         return column == 3 ? sys::formatFloat(QStringLiteral("### ### ### ##0"), v).trimmed() : kwota(v);
     });

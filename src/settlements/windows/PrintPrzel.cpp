@@ -523,6 +523,9 @@ std::unique_ptr<report::Report> CreatePrzelewReport(const TPrzelew& Przelew,
     if (!l.plainPaper) {
         rep->leftMargin += Ustawienia.MoveRight;
         rep->topMargin += Ustawienia.MoveDown;
+        // A pre-printed form's boxes stand where the form has them, its last account
+        // box a little past the band: the paper's edge bounds the print.
+        rep->rightMargin = 0;
     }
 
     // The record is copied: the report may be prepared again after the caller's

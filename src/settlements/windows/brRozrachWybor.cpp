@@ -29,7 +29,8 @@ QPointer<TfrmDlgRozrach> frmDlgRozrach;
 
 QString kwotaText(double value)
 {
-    return sys::formatFloat(QStringLiteral("0.00"), value) + QStringLiteral(" [PLN]");
+    // Grouped by thousands, as every amount the program shows.
+    return sys::formatFloat(QStringLiteral("### ### ### ##0.00"), value).trimmed() + QStringLiteral(" [PLN]");
 }
 
 // A click on the info panel recomputes the sum at once.

@@ -140,6 +140,13 @@ TfrmFiltrRozrach::TfrmFiltrRozrach(QWidget* parent) : widgets::Form(parent)
     chkDataPlatWszystkie->setObjectName(QStringLiteral("chkDataPlatWszystkie"));
     detDataPlatOd = platOd;
     detDataPlatDo = platDo;
+    // The settlements name their quick ranges in full.
+    for (const TDateRangeBox* box : {&ks, &plat}) {
+        box->btnDzien->setText(QStringLiteral("Dzisiejszy dzień"));
+        box->btnTydzien->setText(QStringLiteral("Bieżący tydzień"));
+        box->btnMiesiac->setText(QStringLiteral("Bieżący miesiąc"));
+        box->btnRokKal->setText(QStringLiteral("Bieżący rok kalendarzowy"));
+    }
 
     gbxTypy = new QGroupBox(QStringLiteral("Typ rozliczenia:"), this);
     gbxTypy->setObjectName(QStringLiteral("gbxTypy"));

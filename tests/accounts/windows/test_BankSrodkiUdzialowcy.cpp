@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -387,6 +388,22 @@ TEST_F(BankSrodkiUdzialowcyTest, TheSharesFollowTheOwnerAndGoWithIt)
     EXPECT_EQ(count(global(), QStringLiteral("select count(*) from D00009QZ")), 1);
     EXPECT_EQ(owners.recordCount(), 1);
     EXPECT_EQ(w.dbgUdzialy->model()->rowCount(), 1) << "the remaining owner's share";
+}
+
+TEST_F(BankSrodkiUdzialowcyTest, TheOwnersDataStandOnThreePages)
+{
+    addUdzialowiec(1, 1, QStringLiteral("Kowalski"));
+    services::windows().showUdzialowcy();
+    ASSERT_TRUE(frmBrowseUdzialowiec);
+    auto* pages = frmBrowseUdzialowiec->findChild<QTabWidget*>(QStringLiteral("pcDane"));
+    ASSERT_TRUE(pages);
+    QStringList tabs;
+    for (int i = 0; i < pages->count(); ++i)
+        tabs << pages->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Dane Podstawowe"), QStringLiteral("Adres"),
+                                 QStringLiteral("Bank / US")}));
+    EXPECT_TRUE(pages->widget(0)->findChild<QLineEdit*>(QStringLiteral("dbeNAZWISKO")));
+    EXPECT_TRUE(pages->widget(2)->findChild<QLineEdit*>(QStringLiteral("dbeUSNAZWA")));
 }
 
 TEST_F(BankSrodkiUdzialowcyTest, TheShareholderChooserHandsOverItsMarkedOwners)

@@ -143,6 +143,20 @@ TEST_F(WzorceKSWindowTest, TemplateNamesAreRequiredAndUnique)
     EXPECT_EQ(DMKonta->tblWzorceKS.fieldByName(QStringLiteral("ID")).asInt(), id.toInt());
 }
 
+TEST_F(WzorceKSWindowTest, TheNameDialogStartsInItsField)
+{
+    TfrmBrowseWzorceKS& w = open();
+    for (int mode : {1, 0}) {
+        dialogs.answerDialog([this, mode](QDialog& d) {
+            auto& e = dynamic_cast<TfrmEdWzKS&>(d);
+            EXPECT_EQ(e.focusWidget(), e.edtNazwa) << mode;
+            dialogs.answer(mrYes); // leave without saving
+            click(e.btnAnuluj);
+        });
+        w.EditEntry(mode);
+    }
+}
+
 TEST_F(WzorceKSWindowTest, ANewLineNeedsAnAccountAndBelongsToTheTemplate)
 {
     TfrmBrowseWzorceKS& w = open();

@@ -296,6 +296,7 @@ TEST_F(ListaPIT5, APit5LPrintsItsThreePagesAndTheAnnexWhenItHasOneToPdf)
         w->PrintDeklaracja(false);
         ASSERT_NE(frmPrintPreview, nullptr);
         EXPECT_EQ(frmPrintPreview->reportCount(), pages) << zalaczniki;
+        EXPECT_EQ(frmPrintPreview->CurrentReport(), 0) << zalaczniki;
         report::PageStore all;
         for (int n = 0; n < frmPrintPreview->reportCount(); ++n) {
             report::Report* r = frmPrintPreview->reportAt(n);

@@ -15,8 +15,13 @@
 #include "ui/WindowHelpers.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -80,6 +85,17 @@ TEST_F(FormularzCIT2, NewDeclarationFromTheBooksIsSavedInBothTables)
         EXPECT_EQ(f(w.tblCIT2(), 37), 19);
         EXPECT_EQ(f(w.tblCIT2(), 45), 114);
         EXPECT_TRUE(w.dbePoz_7_1->isChecked());
+        // The edits write amounts as the program does; whole złoty where the form has them.
+        const struct
+        {
+            const char* edit;
+            const char* text;
+        } shown[] = {
+            {"dbePoz_19", "1 000,00"}, {"dbePoz_25", "600,00"}, {"dbePoz_37", "19,00"}, {"dbePoz_45", "114"}};
+        for (const auto& c : shown)
+            EXPECT_EQ(zotest::child<QLineEdit>(&w, QLatin1String(c.edit))->text().trimmed(),
+                      QLatin1String(c.text))
+                << c.edit;
         zotest::click(w.btnZatwierdz);
     });
     ASSERT_EQ(form.showModal(), mrOk);
@@ -89,6 +105,33 @@ TEST_F(FormularzCIT2, NewDeclarationFromTheBooksIsSavedInBothTables)
             .toString(),
         QStringLiteral("114/2024-07-31 00:00:00"));
     EXPECT_EQ(value(year(), QStringLiteral("select WERSJA from R00040QZ where MIESIAC_ID = 7")).toInt(), 3);
+}
+
+TEST_F(FormularzCIT2, AStoredDeclarationOpensForEditingWithoutScrollingSideways)
+{
+    TfrmPreViewCIT2_V17 nowa;
+    nowa.Nowa = true;
+    nowa.SetOkres(2024, 7);
+    dialogs.answerDialog(
+        [](QDialog& d) { zotest::click(static_cast<TfrmPreViewCIT2_V17&>(d).btnZatwierdz); });
+    ASSERT_EQ(nowa.showModal(), mrOk);
+
+    TfrmPreViewCIT2_V17 form;
+    form.Nowa = false;
+    form.SetOkres(2024, 7);
+    dialogs.answerDialog([](QDialog& d) {
+        auto& w = static_cast<TfrmPreViewCIT2_V17&>(d);
+        EXPECT_EQ(f(w.tblCIT2(), 45), 114);
+        for (int page = 0; page < w.pcDeklaracja->count(); ++page) {
+            w.pcDeklaracja->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            auto* scroll = static_cast<QScrollArea*>(w.pcDeklaracja->widget(page));
+            EXPECT_GE(scroll->widget()->width(), scroll->widget()->minimumSizeHint().width()) << page;
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << page;
+        }
+        zotest::click(w.btnAnuluj);
+    });
+    form.showModal();
 }
 
 TEST_F(FormularzCIT2, ANonStandardPeriodIsAskedAboutBeforeSaving)

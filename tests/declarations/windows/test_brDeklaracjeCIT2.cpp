@@ -187,6 +187,8 @@ TEST_F(ListaCIT2, PrintsTheDeclarationAndItsAnnexThroughTheLibraryToPdf)
         w->PrintDeklaracja(false);
         ASSERT_NE(frmPrintPreview, nullptr);
         EXPECT_EQ(frmPrintPreview->reportCount(), pages) << mies;
+        // The preview opens on the form's first page even when the annex follows.
+        EXPECT_EQ(frmPrintPreview->CurrentReport(), 0) << mies;
         report::PageStore all;
         for (int n = 0; n < frmPrintPreview->reportCount(); ++n) {
             report::Report* r = frmPrintPreview->reportAt(n);

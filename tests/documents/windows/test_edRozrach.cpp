@@ -16,6 +16,7 @@
 #include "services/Services.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,11 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
                            EXPECT_FALSE(f.edtKwota->isEnabled())
                                << "an item of a posting follows its posting";
                            EXPECT_TRUE(f.detDataPlatnosci->isEnabled());
+                           // Every column title of the allocations shows whole.
+                           const QHeaderView* h = f.grdRozliczenia->horizontalHeader();
+                           for (int c = 0; c < h->count(); ++c)
+                               EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
+                                   << f.grdRozliczenia->horizontalHeaderItem(c)->text().toStdString();
                            f.btnAnuluj->click();
                        }),
               0);

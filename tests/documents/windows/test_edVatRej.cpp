@@ -137,6 +137,13 @@ TEST_F(EdVatRejTest, AVatDocumentGetsItsEntryItsVatPostingAndIsPosted)
             });
             click(vat.btnEdytuj);
             EXPECT_DOUBLE_EQ(vat.Propozycja(), 0);
+            // The rate grid writes the amounts as the program does.
+            const QAbstractItemModel* m = vat.grdPozycje->model();
+            QStringList kwoty;
+            for (int r = 0; r < m->rowCount(); ++r)
+                kwoty << m->index(r, 1).data().toString().trimmed() + u'/' +
+                             m->index(r, 3).data().toString().trimmed();
+            EXPECT_TRUE(kwoty.contains(QStringLiteral("1 000,00/230,00"))) << kwoty.join(u' ').toStdString();
             // Saving: the automatic posting of the VAT follows at once.
             dialogs.answerMessage([](const widgets::MessageRequest& r) {
                 EXPECT_EQ(r.text, QStringLiteral(

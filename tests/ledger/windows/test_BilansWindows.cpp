@@ -18,10 +18,13 @@
 #include "ui/WindowHelpers.h"
 #include "ui/prnPrev.h"
 
+#include "ledger/windows/LedgerWindowKit.h"
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <QDateEdit>
 #include <QPushButton>
 
 using namespace zotest;
@@ -120,6 +123,32 @@ TEST_F(StatementsWindowTest, TheBalanceSheetShowsEachSideWithItsTotalsAndPrints)
     for (const char* expected : {"PASYWA", "Pozycja 337", "SUMA BILANSOWA", "1 300,00",
                                  "Okres od 01-01-2024 do 31-12-2024", "PIERWSZA I OSTATNIA STRONA WYDRUKU"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST_F(StatementsWindowTest, ThePeriodDialogsProposeTheFiscalYearThenTheLastPeriodUsed)
+{
+    for (bool (*execute)(TOkresZestawienia&) : {&ExecuteFiltrBilansTab, &ExecuteFiltrRachunekWyn}) {
+        QString shown;
+        const auto answer = [&](const QDate& od, const QDate& doDnia) {
+            dialogs.answerDialog([&shown, od, doDnia](QDialog& d) {
+                auto* edtOd = d.findChild<QDateEdit*>(QStringLiteral("edtDataOd"));
+                auto* edtDo = d.findChild<QDateEdit*>(QStringLiteral("edtDataDo"));
+                shown = ledgerkit::dateOf(edtOd).toString(QStringLiteral("dd-MM-yyyy")) + u' ' +
+                        ledgerkit::dateOf(edtDo).toString(QStringLiteral("dd-MM-yyyy"));
+                if (od.isValid()) ledgerkit::setDate(edtOd, od);
+                if (doDnia.isValid()) ledgerkit::setDate(edtDo, doDnia);
+                click(d.findChild<QPushButton*>(QStringLiteral("btnOK")));
+            });
+        };
+        TOkresZestawienia okres;
+        answer(QDate(2024, 3, 1), QDate(2024, 6, 30));
+        ASSERT_TRUE(execute(okres));
+        EXPECT_EQ(shown, QStringLiteral("01-01-2024 31-12-2024"));
+        EXPECT_EQ(okres.DataOd, QDate(2024, 3, 1));
+        answer(QDate(), QDate());
+        ASSERT_TRUE(execute(okres));
+        EXPECT_EQ(shown, QStringLiteral("01-03-2024 30-06-2024"));
+    }
 }
 
 TEST_F(StatementsWindowTest, TheProfitAndLossStatementIsStoredZeroedAndPrinted)

@@ -2,12 +2,14 @@
 // of the period with the footer of balances, the entries filter, the sums and
 // the monthly summary of marked postings, and the statement of the marked ones.
 #include "LedgerWindowFixture.h"
+#include "app/ZoFirm.h"
 #include "ledger/windows/brZapisyKonta.h"
 #include "ledger/windows/frmObrotyKonta.h"
 #include "platform/calc/BitSelect.h"
+#include "platform/report/PageCheck.h"
+#include "platform/report/Report.h"
 #include "services/Services.h"
 #include "support/gui/ShortcutProbe.h"
-#include "platform/calc/BitSelect.h"
 #include "ui/DBGridSel.h"
 #include "ui/FilterButtonZo.h"
 #include "ui/GridColumns.h"
@@ -186,6 +188,32 @@ TEST_F(ZapisyKontaWindowTest, MarkedPostingsAreSummedAndPrintedAlone)
         click(child<QPushButton>(&d, u("btnZamknij")));
     });
     w.Obroty();
+}
+
+TEST_F(ZapisyKontaWindowTest, TheStatementStaysInsideThePageAndAVillageAddressHasNoStreet)
+{
+    ASSERT_TRUE(ZoFirm);
+    ZoFirm->KodPocztowy = u("05-082");
+    ZoFirm->Miejscowosc = u("Wólka");
+    ZoFirm->Ulica.clear();
+    ZoFirm->Dom = u("12");
+    exec(rok(), u("update R00032QZ set OPIS = 'Zapłata za fakturę FZ/2024/03/0127 z dn.'"));
+    TfrmBrowseZapisyKonta& w = open();
+    std::vector<report::LayoutFault> faults;
+    QString adres;
+    dialogs.answerDialog([&](QDialog& d) {
+        auto& preview = static_cast<TfrmPrintPreview&>(d);
+        ASSERT_EQ(preview.reportCount(), 1);
+        const report::Report& r = *preview.reportAt(0);
+        faults = report::layoutFaults(r);
+        adres = r.pageStore().pages.front().textOf(u("qrlAdresFirmy")) + u'|' +
+                r.pageStore().pages.front().textOf(u("qrlAdresFirmy2"));
+        preview.close();
+    });
+    w.Drukuj();
+    for (const report::LayoutFault& f : faults)
+        ADD_FAILURE() << report::describe(f).toStdString();
+    EXPECT_EQ(adres, u("05-082 Wólka|12"));
 }
 
 TEST_F(ZapisyKontaWindowTest, EveryAdvertisedKeyReachesItsAction)

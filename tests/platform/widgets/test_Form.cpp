@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace widgets;
@@ -232,6 +234,68 @@ TEST_F(FormTest, ShowAndActivateHooksRun)
     ASSERT_TRUE(zotest::showActive(&form));
     EXPECT_EQ(shows, 1);
     EXPECT_GE(activations, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The buttons made first, as the window bases make theirs, then the fields: a
+// read-only one, a hidden one and the first one to type in.
+class ButtonsFirstForm : public Form
+{
+public:
+    explicit ButtonsFirstForm(bool withGrid = false)
+    {
+        auto* layout = new QVBoxLayout(this);
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        layout->addWidget(ok);
+        auto* shown = new QLineEdit(this);
+        shown->setReadOnly(true);
+        layout->addWidget(shown);
+        auto* hidden = new QLineEdit(this);
+        hidden->hide();
+        layout->addWidget(hidden);
+        name = new QLineEdit(this);
+        layout->addWidget(name);
+        if (withGrid) layout->addWidget(new QTableView(this));
+    }
+    QPushButton* ok;
+    QLineEdit* name;
+};
+
+TEST_F(FormTest, ADialogStartsInItsFirstFieldUnlessItChoseAnotherControlOrHoldsAGrid)
+{
+    {
+        ButtonsFirstForm f;
+        ASSERT_TRUE(zotest::showActive(&f));
+        EXPECT_EQ(QApplication::focusWidget(), f.name);
+        zotest::typeText(QStringLiteral("Zakup"));
+        EXPECT_EQ(f.name->text(), QStringLiteral("Zakup"));
+    }
+    {
+        ButtonsFirstForm f;
+        f.onShow = [&f] { f.ok->setFocus(); };
+        f.ok->setFocusPolicy(Qt::StrongFocus);
+        ASSERT_TRUE(zotest::showActive(&f));
+        // A button the window focused itself is a button, so the field still wins;
+        // any other control it chose stays.
+        EXPECT_EQ(QApplication::focusWidget(), f.name);
+    }
+    {
+        ButtonsFirstForm f(true);
+        ASSERT_TRUE(zotest::showActive(&f));
+        EXPECT_NE(QApplication::focusWidget(), f.name);
+    }
+}
+
+TEST(ApplicationPalette, TheCurrentRowOfAGridWithoutTheFocusKeepsItsReadableColours)
+{
+    const QPalette p = QApplication::palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        EXPECT_EQ(p.color(QPalette::Inactive, role), p.color(QPalette::Active, role)) << int(role);
+    EXPECT_NE(p.color(QPalette::Inactive, QPalette::Highlight),
+              p.color(QPalette::Inactive, QPalette::HighlightedText));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(PickerTest, AllocatedAndSettledItemsStayOutAndTheMarkedSumTakesTheOpenCol
 
     std::set<int> seen;
     double suma = -1;
-    QString sumaText, infoVisible;
+    QString sumaText, kwotaText, roznicaText, infoVisible;
     dialogs.answerDialog([&](QDialog& dlg) {
         auto& d = dynamic_cast<TfrmDlgRozrach&>(dlg);
         seen = offered(d);
@@ -61,6 +61,8 @@ TEST_F(PickerTest, AllocatedAndSettledItemsStayOutAndTheMarkedSumTakesTheOpenCol
         DMW->bstDLGRozrach.SetSelected(juz, true); // not shown: skipped
         suma = d.ObliczSume();
         sumaText = d.lblSuma->text();
+        kwotaText = d.lblKwota->text();
+        roznicaText = d.lblRoznica->text();
         infoVisible = d.pnlInfo->isVisibleTo(&d) ? QStringLiteral("T") : QStringLiteral("N");
         d.btnWybierz->click();
     });
@@ -68,6 +70,8 @@ TEST_F(PickerTest, AllocatedAndSettledItemsStayOutAndTheMarkedSumTakesTheOpenCol
     EXPECT_EQ(seen, (std::set<int>{m1, m2, ujemny}));
     EXPECT_DOUBLE_EQ(suma, 550.5); // the negative item adds 0
     EXPECT_EQ(sumaText, QStringLiteral("550,50 [PLN]"));
+    EXPECT_EQ(kwotaText, QStringLiteral("1 000,00 [PLN]"));
+    EXPECT_EQ(roznicaText, QStringLiteral("449,50 [PLN]"));
     EXPECT_EQ(infoVisible, QStringLiteral("T"));
     EXPECT_EQ(DMW->bstDLGRozrach.SelectedCount(), 4);
 
