@@ -35,3 +35,6 @@ enum class TUsuniecieKart { Usunieta, Uzywana, Brak };
 // Deletes the dictionary, its items and its mask parameter in one write
 // transaction; the links to the chart are asked again inside it.
 TUsuniecieKart UsunInnaKartoteke(db::Database& Rok, int IdInneKart);
+
+// The name of user dictionary IdInneKart; "" when there is none.
+QString InnaKartNazwa(db::Database& Rok, int IdInneKart);

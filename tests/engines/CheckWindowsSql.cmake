@@ -14,7 +14,6 @@ set(exceptions
     "src/app/windows/WindowRoutines.cpp=deleting an unused dictionary entry: the check and the delete of the window's row in one transaction"
     "src/documents/windows/edSymbole.cpp=the journal symbol save: the unique symbol claimed with the editor's cached updates, and the common symbol's numbering read"
     "src/ledger/windows/DefBilansWindows.cpp=the statement definitions' position tree and account lists shown by the editor"
-    "src/ledger/windows/frmDialogObrotow.cpp=the marker list, the dictionary name and the group id of the turnover dialog"
     "src/declarations/windows/BrJpkVAT7.cpp=the JPK_V7 list: its delete and correction marking still run in the window"
     "src/declarations/windows/JpkVatWartosciPoczatkowe.cpp=the JPK_V7 opening values: read and saved by the window"
     "src/declarations/windows/PreViewCIT2_V17.cpp=the CIT-2 form window computes and saves its declaration"
