@@ -63,3 +63,9 @@ bool DodajKontoDoGrupy(db::Database& Rok, int IdGrupy, const QString& Numer)
     tx.commit();
     return true;
 }
+
+int IdGrupyOKodzie(db::Database& Rok, const QString& Kod)
+{
+    const QVariant id = KartotekaValue(Rok, QStringLiteral("SELECT ID FROM R00009QZ WHERE KOD = :P1"), {Kod});
+    return id.isNull() ? -1 : id.toInt();
+}

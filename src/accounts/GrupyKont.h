@@ -21,3 +21,6 @@ QStringList KontaGrupy(db::Database& Rok, int IdGrupy);
 // Adds the number to the group (a new member takes its ID from counter 10), in
 // one write transaction; false when the group already holds it.
 bool DodajKontoDoGrupy(db::Database& Rok, int IdGrupy, const QString& Numer);
+
+// The id of the group coded Kod; -1 when none is.
+int IdGrupyOKodzie(db::Database& Rok, const QString& Kod);

@@ -93,3 +93,9 @@ TUsuniecieKart UsunInnaKartoteke(db::Database& Rok, int IdInneKart)
     }
     return TUsuniecieKart::Usunieta;
 }
+
+QString InnaKartNazwa(db::Database& Rok, int IdInneKart)
+{
+    return KartotekaValue(Rok, QStringLiteral("SELECT NAZWA FROM R00011QZ WHERE ID = :P1"), {IdInneKart})
+        .toString();
+}

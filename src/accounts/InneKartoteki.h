@@ -37,3 +37,6 @@ enum class TUsuniecieKart { Usunieta, Uzywana, Brak, BladPozycji, BladKartoteki 
 // fails leaves everything as it was and says which part failed: the items
 // (BladPozycji) or the dictionary with its parameter (BladKartoteki).
 TUsuniecieKart UsunInnaKartoteke(db::Database& Rok, int IdInneKart);
+
+// The name of user dictionary IdInneKart; "" when there is none.
+QString InnaKartNazwa(db::Database& Rok, int IdInneKart);

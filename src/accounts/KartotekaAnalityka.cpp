@@ -13,7 +13,10 @@
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QString fieldText(db::Dataset& ds, const QString& name)
 {
@@ -33,7 +36,8 @@ QString mask(int Kind, db::Dataset& Entry)
 {
     QString value;
     if (Kind == 7)
-        GetRokParam(S("DLUGINNEKART") + QString::number(fieldText(Entry, S("IDINNEKART")).toLongLong()), value);
+        GetRokParam(S("DLUGINNEKART") + QString::number(fieldText(Entry, S("IDINNEKART")).toLongLong()),
+                    value);
     else
         GetRokParam(S("DLUGKART") + QString::number(Kind), value);
     return value;
@@ -50,7 +54,8 @@ QList<TKontoKart> readKonta(db::Database& Db, const QString& sql, const QVariant
     QList<TKontoKart> out;
     db::Statement st(Db.connection(), sql);
     st.bindAll(params);
-    while (st.step()) out.append({int(st.int64(0)), st.text(1), st.text(2)});
+    while (st.step())
+        out.append({int(st.int64(0)), st.text(1), st.text(2)});
     return out;
 }
 
@@ -183,8 +188,9 @@ bool KartotekaOfKonto(db::Database& Db, int ParentId, int& Kind, int& InnaKartId
 
 QList<TKontoKart> ReadKontaKartoteki(db::Database& Db, int Kind, int EntryId)
 {
-    return readKonta(Db, S("SELECT ID, NUMER, NAZWA FROM R00013QZ WHERE IDKART = ? AND IDKARTPOZ = ? ORDER BY NUMER"),
-                     {Kind, EntryId});
+    return readKonta(
+        Db, S("SELECT ID, NUMER, NAZWA FROM R00013QZ WHERE IDKART = ? AND IDKARTPOZ = ? ORDER BY NUMER"),
+        {Kind, EntryId});
 }
 
 QList<TKontoKart> ReadKontaRodzicowKartoteki(db::Database& Db, int Kind)
@@ -211,4 +217,11 @@ int UpdateKontrahKontaNazwy(db::Database& Db, TKontrahUpdZakres Zakres, int Id)
     db::Statement st(Db.connection(), sql);
     st.bindAll(params);
     return st.exec();
+}
+
+int IdKontaONumerze(db::Database& Rok, const QString& Numer)
+{
+    db::Statement st(Rok.connection(), QStringLiteral("SELECT ID FROM R00013QZ WHERE NUMER = ?"));
+    st.bind(1, Numer);
+    return st.step() ? int(st.int64(0)) : 0;
 }

@@ -66,3 +66,6 @@ enum class TKontrahUpdZakres { Wskazany, Wszyscy, AnalitykiKonta };
 // account Id (AnalitykiKonta). Accounts whose contractor is gone keep their
 // names. The number of accounts renamed.
 int UpdateKontrahKontaNazwy(db::Database& Db, TKontrahUpdZakres Zakres, int Id);
+
+// The id of the account numbered exactly Numer; 0 when the chart has none.
+int IdKontaONumerze(db::Database& Rok, const QString& Numer);

@@ -122,6 +122,12 @@ QList<TZnacznik> WszystkieZnaczniki(db::Database& Rok)
     return readZnaczniki(st);
 }
 
+QList<TZnacznik> ZnacznikiWgNazwy(db::Database& Rok)
+{
+    db::Statement st(Rok.connection(), QStringLiteral("SELECT ID, NAZWA, OPIS FROM R00043QZ ORDER BY NAZWA"));
+    return readZnaczniki(st);
+}
+
 QList<TZnacznik> ZnacznikiKontrahentow(db::Database& Rok, const QList<int>& IdKontrahentow)
 {
     QList<qint64> grupy;

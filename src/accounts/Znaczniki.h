@@ -42,6 +42,8 @@ struct TZnacznik
 };
 // Every marker of the year, by name in the Polish order, then by id.
 QList<TZnacznik> WszystkieZnaczniki(db::Database& Rok);
+// Every marker of the year by name, compared byte by byte (as a typed mask matches them).
+QList<TZnacznik> ZnacznikiWgNazwy(db::Database& Rok);
 // The markers a posting on accounts of those contractors (R00015QZ ids) may
 // carry: the markers of their groups, or, when none of them has a group, the
 // markers of the groups no contractor has. Same order.

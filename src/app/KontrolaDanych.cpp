@@ -713,3 +713,11 @@ QString KwotaKontroli(long double Kwota)
     // The mask's blanks before the first digit are not wanted in a message.
     return sys::formatFloat(QStringLiteral("### ### ### ### ##0.00"), double(Kwota)).trimmed();
 }
+
+std::optional<QString> TypRejestru(db::Database& Db, int Id)
+{
+    db::Statement st(Db.connection(), QStringLiteral("SELECT TYP FROM R00019QZ WHERE ID = ?"));
+    st.bind(1, Id);
+    if (!st.step()) return std::nullopt;
+    return st.text(0);
+}

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -84,6 +85,8 @@ int PoprawRozrZer(db::Database& Db);
 // Rows: Blad, TYP (entry), TYPREJ, NAZWA, ILOSC, ODDATY, DODATY, IDRODZ (hidden).
 void KontrolaZagubioneRej(db::Database& Db, db::MemTable& Wynik);
 QString ZagubioneRejBlad(const QString& TypWpisu, const QString& TypRejestru, bool JestRejestr);
+// The kind (TYP) of register Id; none when there is no such register.
+std::optional<QString> TypRejestru(db::Database& Db, int Id);
 // Moves the entries of type Typ from register StaryId to NowyId; the entries moved.
 int PrzeniesDoRejestru(db::Database& Db, const QString& Typ, int StaryId, int NowyId);
 

@@ -2,10 +2,12 @@
 #include "settlements/RozrachWidok.h"
 
 #include "app/DMServer.h"
+#include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/db/Types.h"
 #include "platform/sys/Rounding.h"
 
 #include <QHash>
@@ -195,4 +197,19 @@ TSumyRozrach TRozrachWidok::Sumuj(db::Dataset& Tabela, const std::function<bool(
     sumy.NaleznosciPo = double(nalPo);
     sumy.ZobowiazaniaPo = double(zobPo);
     return sumy;
+}
+
+std::optional<TDokumentDowodu> DokumentDowodu(db::Database& Rok, const QString& NumerDow,
+                                              const QDate& DataDow)
+{
+    db::Statement st(Rok.connection(),
+                     QStringLiteral("select SYMBOL, NUMER, DATAKS, DATAZMIANY, IDENTZMIANY, NAZWASKROCONA "
+                                    "from R00006QZ where (NUMERDOW = ?) and (DATADOWODU = ?) order by ID"));
+    st.bind(1, NumerDow);
+    st.bind(2, DataDow.isValid() ? QVariant(DataDow) : QVariant());
+    if (!st.step()) return std::nullopt;
+    const auto date = [&st](int c) {
+        return st.isNull(c) ? QDate() : db::dateTimeFromStorage(st.text(c)).date();
+    };
+    return TDokumentDowodu{st.text(0), st.text(1), date(2), date(3), st.text(4), st.text(5)};
 }

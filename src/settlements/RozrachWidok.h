@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <functional>
+#include <optional>
 
 namespace db {
 class Database;
@@ -57,6 +58,17 @@ public:
 private:
     QSet<QString> konta_;
 };
+
+// The first document (by id) of a voucher number and date, as the window's
+// document panel shows it; dates that cannot be read are invalid.
+struct TDokumentDowodu
+{
+    QString Symbol, Numer;
+    QDate DataKs, DataZmiany;
+    QString IdentZmiany, NazwaSkrocona;
+};
+std::optional<TDokumentDowodu> DokumentDowodu(db::Database& Rok, const QString& NumerDow,
+                                              const QDate& DataDow);
 
 // The fields CalcNal, CalcZob, CalcNalWal, CalcZobWal, CalcRozl, CalcRozlWal.
 inline const char* const kPolaObliczane[] = {"CALCNAL",    "CALCZOB",  "CALCNALWAL",

@@ -4,6 +4,7 @@
 // anything is written, the file registered in the store or nothing at all, the
 // e-declaration files of the income-tax forms, and the library loaded as the
 // program loads it.
+#include "DemoSessionFixture.h"
 #include "JpkFixture.h"
 #include "app/GlobalRoutines.h"
 #include "app/ZoFirm.h"
@@ -337,6 +338,46 @@ TEST(EFilingEDeklaracja, CIT2AndPIT5FilesAndTheirChecks)
          pole("POZ_149", QVariant(), 6)}};
     EXPECT_TRUE(SprawdzEDeklaracje(pit5).isEmpty()) << SprawdzEDeklaracje(pit5).join(u' ').toStdString();
     zotest::expectGolden(QStringLiteral("declarations/golden/edeklaracja_pit5_15.xml"), QString::fromUtf8(EDeklaracjaXml(pit5)));
+}
+
+// ---- the demo suite -----------------------------------------------------------------
+
+class EFilingDemo : public zotest::DemoSessionTest
+{
+};
+
+// The demo firm's month ends with a JPK_V7M file whose control sums are the demo's
+// VAT registers: the firm has its NIP and tax office, the file is registered.
+TEST_F(EFilingDemo, TheDemoMonthsJpkV7MCarriesTheRegistersSums)
+{
+    ZxPtr<TZoJPKDane> dane(new TZoJPKDane);
+    db::Database& rok = *db::Database::find(QStringLiteral("dbFirmRok"));
+    // The month of the demo with the most VAT entries.
+    db::Statement m(rok.connection(), QStringLiteral("select substr(DATAVAT, 1, 7) from R00030QZ group by 1 "
+                                                     "order by count(*) desc limit 1"));
+    ASSERT_TRUE(m.step());
+    const QDate od = QDate::fromString(m.text(0) + QStringLiteral("-01"), Qt::ISODate);
+    ASSERT_TRUE(od.isValid());
+    TJpkParametry p;
+    p.Kategoria = KategoriaJPK::V7M;
+    p.DataOd = od;
+    p.DataDo = od.addMonths(1).addDays(-1);
+    p.Email = QStringLiteral("biuro@example.com");
+    p.DataWytworzenia = QDateTime(p.DataDo.addDays(10), QTime(9, 0));
+    dialogs.answer(mrOk); // the sales coefficient of the JPK settings is taken as 100 %
+    const TJpkUtworzony w = UtworzPlikJpk(*dane, p, QStringLiteral("JPK_V7M demo"));
+    ASSERT_TRUE(w.Podsumowanie.Bledy.isEmpty()) << w.Podsumowanie.Bledy.join(u'\n').toStdString();
+    EXPECT_GT(w.Id, 0);
+    const auto suma = [&](const char* typ) {
+        db::Statement st(rok.connection(),
+                         QStringLiteral("select coalesce(sum(P.KWOTAVAT), 0) from R00031QZ P join R00030QZ V on "
+                                        "V.ID = P.IDVATREJ where V.TYP = ? and V.DATAVAT >= ? and V.DATAVAT < ?"));
+        st.bindAll({QString::fromLatin1(typ), db::dateToStorage(p.DataOd), db::dateToStorage(p.DataDo.addDays(1))});
+        return st.step() ? st.real(0) : -1.0;
+    };
+    EXPECT_NEAR(w.Podsumowanie.PodatekNalezny, suma("S"), 0.005);
+    EXPECT_NEAR(w.Podsumowanie.PodatekNaliczony, suma("Z"), 0.005);
+    EXPECT_GT(w.Podsumowanie.WierszeSprzedazy + w.Podsumowanie.WierszeZakupu, 0);
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Sqlite.h"
+#include "platform/report/Report.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSourceComponent.h"
-#include "platform/report/Report.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 #include "ui/DialogKeys.h"
@@ -31,7 +31,10 @@
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QLabel* boldLabel(QWidget* parent, const QString& text, const char* name)
 {
@@ -109,7 +112,8 @@ QStringList TfrmKontaDoPlanu::Zaznaczone() const
 {
     QStringList out;
     for (int i = 0; i < clbKonta->topLevelItemCount(); ++i)
-        if (clbKonta->topLevelItem(i)->checkState(0) == Qt::Checked) out << clbKonta->topLevelItem(i)->text(0);
+        if (clbKonta->topLevelItem(i)->checkState(0) == Qt::Checked)
+            out << clbKonta->topLevelItem(i)->text(0);
     return out;
 }
 
@@ -182,9 +186,7 @@ bool TfrmKontrahUpd::FormCloseQuery()
 {
     if (modalResult() != mrOk || !rbKonto->isChecked()) return true;
     if (KontoId == 0 && !edtKonto->text().isEmpty() && DM) {
-        db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("SELECT ID FROM R00013QZ WHERE NUMER = ?"));
-        st.bind(1, edtKonto->text().toUpper());
-        if (st.step()) KontoId = int(st.int64(0));
+        KontoId = IdKontaONumerze(DM->dbFirmRok, edtKonto->text().toUpper());
     }
     if (KontoId != 0) return true;
     edtKonto->setFocus(Qt::OtherFocusReason);
@@ -254,7 +256,10 @@ TfrmKontaKart::TfrmKontaKart(const QList<TKontoKart>& Konta, const QString& Kart
     resize(540, 360);
 }
 
-TfrmKontaKart::~TfrmKontaKart() { dseKonta->setDataSet(nullptr); }
+TfrmKontaKart::~TfrmKontaKart()
+{
+    dseKonta->setDataSet(nullptr);
+}
 
 QString TfrmKontaKart::CurrentNumer() const
 {

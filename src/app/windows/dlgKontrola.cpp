@@ -554,9 +554,7 @@ void TfrmKontrola::naprawRejestr()
     const int staryId = stary.isNull() ? -1 : int(stary.asInt());
     int nowyId = -1;
     if (services::windows().choosePrzedmiot(typ.isEmpty() ? QChar(u'S') : typ.at(0), nowyId) != mrOk) return;
-    db::Statement st(rok().connection(), S("SELECT TYP FROM R00019QZ WHERE ID = ?"));
-    st.bind(1, nowyId);
-    if (!st.step() || st.text(0) != typ) {
+    if (TypRejestru(rok(), nowyId) != typ) {
         ShowWarning(S("Wybrano niewłaściwy typ rejestru!"));
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/DMServer.h"
 #include "app/SessionState.h"
 #include "ledger/LedgerFormats.h"
+#include "ledger/PozycjeZestawien.h"
 #include "ledger/SaldaOkresu.h"
 #include "ledger/windows/LedgerWindowKit.h"
 #include "platform/db/Field.h"
@@ -272,14 +273,8 @@ void ExecuteRachWynOpc(QChar& Sumowanie, bool Show)
 void ShowSkladoweBiezacejPozycji(const TSaldaOkresu& Salda, TPrzypisaniaPozycji Assignments,
                                  db::Dataset& Pozycje, QChar Sumowanie)
 {
-    QList<int> konta;
-    db::Statement st(DM->dbFirmRok.connection(),
-                     Assignments == TPrzypisaniaPozycji::Bilans
-                         ? QStringLiteral("SELECT IDKONTO FROM R00002QZ WHERE IDBILANS = ?")
-                         : QStringLiteral("SELECT IDKONTO FROM R00023QZ WHERE IDRW = ?"));
-    st.bind(1, Pozycje.fieldByName(QStringLiteral("ID")).asInt());
-    while (st.step())
-        konta << int(st.int64(0));
+    const QList<int> konta = KontaPozycji(DM->dbFirmRok, Assignments == TPrzypisaniaPozycji::Bilans,
+                                          Pozycje.fieldByName(QStringLiteral("ID")).asInt());
     ShowSkladowePozycji(Salda, konta, Sumowanie, Pozycje.fieldByName(QStringLiteral("NAZWA")).asString());
 }
 

@@ -2,6 +2,9 @@
 #include "ledger/windows/frmDialogObrotow.h"
 
 #include "accounts/DMKonta.h"
+#include "accounts/GrupyKont.h"
+#include "accounts/InneKartoteki.h"
+#include "accounts/Znaczniki.h"
 #include "app/DMGServer.h"
 #include "app/DMServer.h"
 #include "app/GlobalRoutines.h"
@@ -267,11 +270,9 @@ void TfrmDialogObrotow::restore()
     if (markerMode_ && DM) {
         const QString mask = cxlcbZnacznik->currentText();
         try {
-            db::Statement st(DM->dbFirmRok.connection(),
-                             QStringLiteral("SELECT NAZWA, OPIS FROM R00043QZ ORDER BY NAZWA"));
-            while (st.step()) {
-                cxlcbZnacznik->addItem(st.text(0));
-                cxlcbZnacznik->setItemData(cxlcbZnacznik->count() - 1, st.text(1), Qt::ToolTipRole);
+            for (const TZnacznik& z : ZnacznikiWgNazwy(DM->dbFirmRok)) {
+                cxlcbZnacznik->addItem(z.Nazwa);
+                cxlcbZnacznik->setItemData(cxlcbZnacznik->count() - 1, z.Opis, Qt::ToolTipRole);
             }
         } catch (const db::Error&) {
             // No markers to offer: a mask can still be typed.
@@ -345,10 +346,7 @@ void TfrmDialogObrotow::ChooseKartotekaPoz()
     default: {
         if (chooseInnaKartotekaPoz(kartoteka) != mrOk) return;
         ds = &DMKonta->tblFirmRokDLGInneKartPoz;
-        db::Statement st(DM->dbFirmRok.connection(),
-                         QStringLiteral("SELECT NAZWA FROM R00011QZ WHERE ID = ?"));
-        st.bind(1, kartoteka);
-        title = st.step() ? st.text(0) : QString();
+        title = InnaKartNazwa(DM->dbFirmRok, kartoteka);
         name = text(*ds, "NAZWAPOZYCJI");
         break;
     }
@@ -369,9 +367,7 @@ void TfrmDialogObrotow::LookupGrupa()
     GrupaId = -1;
     if (!DM || cetGrupa->text().isEmpty()) return;
     try {
-        db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("SELECT ID FROM R00009QZ WHERE KOD = ?"));
-        st.bind(1, cetGrupa->text());
-        if (st.step()) GrupaId = int(st.int64(0));
+        GrupaId = IdGrupyOKodzie(DM->dbFirmRok, cetGrupa->text());
     } catch (const db::Error&) {
         // No group read: none limits the list.
     }

@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/windows/GridExport.h"
 #include "ledger/LedgerFormats.h"
+#include "ledger/PozycjeZestawien.h"
 #include "ledger/windows/BilansDialogs.h"
 #include "ledger/windows/LedgerWindowKit.h"
 #include "ledger/windows/repBilans.h"
@@ -143,15 +144,8 @@ void TfrmZestBilansTab::SetBilans(std::unique_ptr<TdmBilans> Bilans)
 {
     bilans_ = std::move(Bilans);
     pozycje_.clear();
-    db::Statement st(
-        DM->dbFirmRok.connection(),
-        QStringLiteral("SELECT ID, NAZWA, POZ, WYDRUK, TYP FROM R00003QZ WHERE WERSJA = ? ORDER BY ID"));
-    st.bind(1, bilans_->Wersja() & 0xFF);
-    while (st.step()) {
-        const QString typ = st.text(4).toUpper();
-        pozycje_.append({int(st.int64(0)), st.text(1), int(st.int64(2)), st.text(3).toUpper(),
-                         typ.isEmpty() ? QChar() : typ.at(0)});
-    }
+    for (const TPozycjaBilansuTab& p : PozycjeBilansuTab(DM->dbFirmRok, bilans_->Wersja()))
+        pozycje_.append({p.Id, p.Nazwa, p.Poz, p.Wydruk, p.Typ});
     const TOkresZestawienia& o = bilans_->Okres;
     lblDaty->setText(QStringLiteral("od ") + ledgerkit::dataText(o.DataOd) + QStringLiteral(" do ") +
                      ledgerkit::dataText(o.DataDo));

@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/windows/GridExport.h"
 #include "ledger/LedgerFormats.h"
+#include "ledger/PozycjeZestawien.h"
 #include "ledger/windows/BilansDialogs.h"
 #include "ledger/windows/LedgerWindowKit.h"
 #include "ledger/windows/repBilans.h"
@@ -184,22 +185,18 @@ void TfrmZestRachWyn::FillRows(db::MemTable& Rows, int ZnakWn) const
     Rows.emptyTable();
     if (!rachunek_) return;
     const bool narast = Sumowanie == QLatin1Char('N');
-    db::Statement st(DM->dbFirmRok.connection(),
-                     QStringLiteral("SELECT ID, IDPARENT, POZ, POZ_DRUK, NAZWA, KONTA, ZNAKWN FROM R00022QZ "
-                                    "WHERE TRIM(TYP) = ? ORDER BY ID"));
-    st.bind(1, QString::number(rachunek_->Wariant()));
-    while (st.step()) {
-        if (ZnakWn && st.int64(6) != ZnakWn) continue;
-        const int id = int(st.int64(0));
+    for (const TPozycjaRachunkuWyn& p : PozycjeRachunkuWyn(DM->dbFirmRok, rachunek_->Wariant())) {
+        if (ZnakWn && p.ZnakWn != ZnakWn) continue;
+        const int id = p.Id;
         const TWynikFinansowy k = rachunek_->KwotyObecne() ? rachunek_->Kwoty(id) : TWynikFinansowy{};
         const double sign = id == kOdwroconaPozycja ? -1 : 1;
         Rows.append();
         Rows.fieldByName(QStringLiteral("ID")).setValue(id);
-        Rows.fieldByName(QStringLiteral("IDPARENT")).setValue(st.isNull(1) ? -1 : int(st.int64(1)));
-        Rows.fieldByName(QStringLiteral("POZ")).setValue(int(st.int64(2)));
-        Rows.fieldByName(QStringLiteral("POZ_DRUK")).setValue(int(st.int64(3)));
-        Rows.fieldByName(QStringLiteral("NAZWA")).setValue(st.text(4));
-        Rows.fieldByName(QStringLiteral("KONTA")).setValue(st.text(5));
+        Rows.fieldByName(QStringLiteral("IDPARENT")).setValue(p.IdParent);
+        Rows.fieldByName(QStringLiteral("POZ")).setValue(p.Poz);
+        Rows.fieldByName(QStringLiteral("POZ_DRUK")).setValue(p.PozDruk);
+        Rows.fieldByName(QStringLiteral("NAZWA")).setValue(p.Nazwa);
+        Rows.fieldByName(QStringLiteral("KONTA")).setValue(p.Konta);
         Rows.fieldByName(QStringLiteral("CALCKWOTAPOP")).setValue(sign * k.KwotaPop);
         Rows.fieldByName(QStringLiteral("CALCKWOTA")).setValue(sign * (narast ? k.KwotaNar : k.KwotaOkr));
         Rows.post();

@@ -474,26 +474,20 @@ void TfrmRozrach::dokInfoLookup()
     try {
         db::Table& t = Tabela();
         if (DM && t.isActive() && !t.isEmpty()) {
-            db::Statement st(
-                DM->dbFirmRok.connection(),
-                QStringLiteral("select SYMBOL, NUMER, DATAKS, DATAZMIANY, IDENTZMIANY, NAZWASKROCONA "
-                               "from R00006QZ where (NUMERDOW = ?) and (DATADOWODU = ?) order by ID"));
-            st.bind(1, t.fieldByName(QStringLiteral("NUMERDOW")).asString());
             const db::Field& dataDow = t.fieldByName(QStringLiteral("DATADOW"));
-            st.bind(2, dataDow.isNull() ? QVariant() : QVariant(dataDow.asDate()));
-            if (st.step()) {
+            const std::optional<TDokumentDowodu> dok =
+                DokumentDowodu(DM->dbFirmRok, t.fieldByName(QStringLiteral("NUMERDOW")).asString(),
+                               dataDow.isNull() ? QDate() : dataDow.asDate());
+            if (dok) {
                 // A date that cannot be read shows empty.
-                const auto date = [&st](int c) {
-                    const QDate d = st.isNull(c) ? QDate() : db::dateTimeFromStorage(st.text(c)).date();
-                    return d.isValid() ? sys::formatDate(d) : QString();
-                };
-                lblDokSymbol->setText(st.text(0));
-                lblDokNumer->setText(st.text(1));
-                lblDokDataKs->setText(date(2));
-                lblDokDataZmiany->setText(date(3));
-                lblDokZmienil->setText(st.text(4));
-                lblDokKontrahent->setText(st.text(5));
-                lblDokKontrahent->setToolTip(st.text(5));
+                const auto date = [](const QDate& d) { return d.isValid() ? sys::formatDate(d) : QString(); };
+                lblDokSymbol->setText(dok->Symbol);
+                lblDokNumer->setText(dok->Numer);
+                lblDokDataKs->setText(date(dok->DataKs));
+                lblDokDataZmiany->setText(date(dok->DataZmiany));
+                lblDokZmienil->setText(dok->IdentZmiany);
+                lblDokKontrahent->setText(dok->NazwaSkrocona);
+                lblDokKontrahent->setToolTip(dok->NazwaSkrocona);
                 found = true;
             }
         }
