@@ -298,4 +298,17 @@ TEST_F(Vat7, TheSurplusTypedStaysInTheLaterEditionsWithoutAPredecessor)
     EXPECT_EQ(run->Pozycja(62), 55.0);
 }
 
+TEST_F(Vat7, AnInvalidPeriodStopsBeforeAnyPositionIsTouched)
+{
+    TVat7Run run(28);
+    run.SetOkres(2020, 13);
+    services::Findings f;
+    ASSERT_TRUE(run.Append(f));
+    run.SetPozycja(19, 5);
+    EXPECT_FALSE(run.ComputeFromBooks(f));
+    EXPECT_EQ(f.texts(), QStringList{kBrakLatObrachunkowych});
+    EXPECT_EQ(run.Pozycja(19), 5.0);
+    EXPECT_TRUE(run.Deklaracja().fieldByName(QStringLiteral("P40")).isNull()); // no sums either
+}
+
 } // namespace
