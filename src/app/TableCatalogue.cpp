@@ -250,15 +250,19 @@ const char* const kVat7Fields = "ROK_ID integer, MIESIAC_ID integer, OKRES strin
 const char* const kVat7v16Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, POZ_5 "
     "string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, "
-    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_59 float";
+    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_59 float, POZ_73 date";
 const char* const kVat7v17Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, POZ_5 "
     "string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, "
-    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_61 float";
+    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_61 float, POZ_74 date";
 const char* const kVat7v18Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 13, P4 string 2, P5 string 4, "
     "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
-    "P8_2 logical, P9 string 255, P10..P62 float";
+    "P8_2 logical, P9 string 255, P10..P62 float, P72..P75 string 255, P76 date";
+const char* const kVat7v20Fields =
+    "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 13, P4 string 2, P5 string 4, "
+    "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
+    "P8_2 logical, P9 string 255, P10..P62 float, P71..P74 string 255, P75 date";
 
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
@@ -350,7 +354,7 @@ const TableSpec kFirmTables[] = {
     {"DeklaracjeVAT7MVAT7KStart", "", "", "DATA_START date, NADWYZKA float"},
     {"DeklaracjeVat7v17Vat7Kv11", kVat7Key, "", kVat7Fields, kVat7v17Fields},
     {"DeklaracjeVat7v18Vat7Kv12", kVat7Key, "", kVat7Fields, kVat7v18Fields},
-    {"DeklaracjeVat7v20Vat7Kv14", kVat7Key, "", kVat7Fields, kVat7v18Fields},
+    {"DeklaracjeVat7v20Vat7Kv14", kVat7Key, "", kVat7Fields, kVat7v20Fields},
     {"DeklaracjeVatUEKv04", "ID", "", kMonthlyById},
     {"DeklaracjeVatUEKv05", "ID", "", kMonthlyById},
     {"DeklaracjeVatUEv04", "ID", "", kMonthlyById},

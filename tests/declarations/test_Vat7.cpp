@@ -6,6 +6,7 @@
 #include "declarations/vat7/Vat7Obliczenie.h"
 #include "declarations/vat7/Vat7Run.h"
 #include "platform/db/Table.h"
+#include "platform/sys/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,49 @@ TEST_F(Vat7, AnInvalidPeriodStopsBeforeAnyPositionIsTouched)
     EXPECT_EQ(f.texts(), QStringList{kBrakLatObrachunkowych});
     EXPECT_EQ(run.Pozycja(19), 5.0);
     EXPECT_TRUE(run.Deklaracja().fieldByName(QStringLiteral("P40")).isNull()); // no sums either
+}
+
+TEST_F(Vat7, TheHeaderComesFromTheFirmAndTheNewestContactOfTheEdition)
+{
+    exec(firmDb(),
+         QStringLiteral(
+             "INSERT INTO DeklaracjeVat7v18Vat7Kv12 (ROK_ID, MIESIAC_ID, OKRES, P72, P73, P74, P75) "
+             "VALUES (2018, 8, 'M', 'Ewa', 'Nowak', 'ewa@example.pl', '123')"));
+    const auto pole = [](TVat7Run& r, int n) { return r.Deklaracja().fieldByName(r.Pole(n)).asString(); };
+    ZoFirm->NIP = QStringLiteral("5260001246");
+    ZoFirm->NazwaPelna = QStringLiteral("Alfa sp. z o.o.");
+    ZoFirm->REGON = QStringLiteral("012345678");
+    ZoFirm->Rodzaj = 0;
+    struct C
+    {
+        std::uint8_t rodzaj;
+        int rok, miesiac;
+        const char* okres;
+        const char* nazwa;
+    };
+    for (const C& c :
+         {C{2, 2016, 3, "03", "Alfa sp. z o.o., 012345678"},
+          C{6, 2016, 10, "4", "Alfa sp. z o.o., 012345678"}, C{22, 2018, 9, "09", "Alfa sp. z o.o."}}) {
+        auto run = nowa(c.rodzaj, c.rok, c.miesiac);
+        EXPECT_EQ(pole(*run, 1), QStringLiteral("5260001246"));
+        EXPECT_EQ(pole(*run, 4), QLatin1String(c.okres));
+        EXPECT_EQ(pole(*run, 9), QLatin1String(c.nazwa)) << int(c.rodzaj);
+        EXPECT_TRUE(run->Deklaracja().fieldByName(run->Pole(8) + QStringLiteral("_1")).asBool());
+        EXPECT_FALSE(run->Deklaracja().fieldByName(run->Pole(8) + QStringLiteral("_2")).asBool());
+    }
+    EXPECT_EQ(pole(*nowa(22, 2018, 9), 75), QStringLiteral("123"));
+
+    ZoFirm->Rodzaj = 1;
+    ZoFirm->Nazwisko = QStringLiteral("Kowalski");
+    ZoFirm->ImiePierwsze = QStringLiteral("Jan");
+    ZoFirm->DataUrodzenia = QDate(1970, 5, 4);
+    auto v18 = nowa(23, 2018, 10);
+    EXPECT_EQ(pole(*v18, 9), QStringLiteral("Kowalski Jan, ") + sys::formatDate(QDate(1970, 5, 4)));
+    EXPECT_TRUE(v18->Deklaracja().fieldByName(QStringLiteral("P8_2")).asBool());
+    auto v20 = nowa(28, 2020, 1);
+    EXPECT_EQ(pole(*v20, 9), QStringLiteral("Kowalski Jan"));
+    EXPECT_EQ(pole(*v20, 71), QString()); // a fresh table's contact stays empty
+    EXPECT_EQ(v20->Deklaracja().fieldByName(QStringLiteral("P75")).asDate(), QDate::currentDate());
 }
 
 } // namespace

@@ -83,6 +83,15 @@ struct TRozliczenieVat7
     int DoPrzeniesienia;
 };
 
+// The header of a new declaration from the firm record.
+struct TNaglowekVat7
+{
+    bool NazwaZRegon;         // a firm of kind 0: the full name, ", " and the REGON
+    bool NazwaZDataUrodzenia; // a natural person: ", " and the birth date when set
+    int PozycjaKontaktu;      // the first of four contact positions copied from the newest row; 0: none
+    int PozycjaDatyWypelnienia;
+};
+
 struct TEdycjaVat7
 {
     std::uint8_t RodzajM, RodzajK; // the kinds of the monthly and the quarterly form
@@ -98,6 +107,7 @@ struct TEdycjaVat7
     std::vector<TNadwyzkaPoprzednia> Nadwyzki;
     TRozliczenieVat7 Rozliczenie;
     bool NazwaWPostepie; // the progress caption names the form ("VAT-7K")
+    TNaglowekVat7 Naglowek;
 };
 
 // The editions, oldest first.

@@ -13,6 +13,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Format.h"
 
 #include <stdexcept>
 
@@ -76,6 +77,39 @@ void TVat7Run::InitRows()
         okres = QString::number((Miesiac() - 1) / 3 + 1);
     t.fieldByName(Pole(4)).setAsString(okres);
     t.fieldByName(Pole(5)).setAsString(QStringLiteral("%1").arg(Rok(), 4, 10, QLatin1Char('0')));
+
+    // The firm's part; the tax office and its code are the form window's (it may ask for them).
+    const TNaglowekVat7& n = vat7_->Naglowek;
+    t.fieldByName(Pole(7) + QStringLiteral("_1")).setAsBool(true);
+    if (ZoFirm) {
+        const TZoFirm& f = *ZoFirm;
+        t.fieldByName(Pole(1)).setAsString(f.NIP);
+        t.fieldByName(Pole(8) + QStringLiteral("_1")).setAsBool(f.Rodzaj != 1);
+        t.fieldByName(Pole(8) + QStringLiteral("_2")).setAsBool(f.Rodzaj == 1);
+        QString nazwa;
+        if (f.Rodzaj == 0) {
+            nazwa = f.NazwaPelna;
+            if (n.NazwaZRegon) nazwa += QStringLiteral(", ") + f.REGON;
+        } else {
+            nazwa = f.Nazwisko + QLatin1Char(' ') + f.ImiePierwsze;
+            if (n.NazwaZDataUrodzenia && f.DataUrodzenia.isValid())
+                nazwa += QStringLiteral(", ") + sys::formatDate(f.DataUrodzenia);
+        }
+        t.fieldByName(Pole(9)).setAsString(nazwa);
+    }
+    if (n.PozycjaKontaktu) {
+        // The contact person of the newest stored declaration of this edition.
+        QString sql = QStringLiteral("SELECT ");
+        for (int i = 0; i < 4; ++i)
+            sql += (i ? QStringLiteral(", ") : QString()) + Pole(n.PozycjaKontaktu + i);
+        sql += QStringLiteral(" FROM ") + Edycja().Tabela +
+               QStringLiteral(" ORDER BY ROK_ID DESC, MIESIAC_ID DESC LIMIT 1");
+        db::Statement st(Baza().connection(), sql);
+        const bool jest = st.step();
+        for (int i = 0; i < 4; ++i)
+            t.fieldByName(Pole(n.PozycjaKontaktu + i)).setAsString(jest ? st.text(i) : QString());
+    }
+    t.fieldByName(Pole(n.PozycjaDatyWypelnienia)).setAsDate(QDate::currentDate());
 }
 
 bool TVat7Run::ComputeFromBooks(services::Findings& F)
