@@ -245,6 +245,24 @@ const char* const kPit5AFields =
 // VAT-7, VAT-7K and VAT-7D: one row per period, a quarter named by its first month.
 const char* const kVat7Key = "ROK_ID;MIESIAC_ID";
 const char* const kVat7Fields = "ROK_ID integer, MIESIAC_ID integer, OKRES string 1";
+// The PDF-era VAT-7/VAT-7K editions: the header and the amount positions the
+// computation writes and the totals derive (whole złoty in floating point).
+const char* const kVat7v16Fields =
+    "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, POZ_5 "
+    "string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, "
+    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_59 float, POZ_73 date";
+const char* const kVat7v17Fields =
+    "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, POZ_5 "
+    "string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, "
+    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_61 float, POZ_74 date";
+const char* const kVat7v18Fields =
+    "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 13, P4 string 2, P5 string 4, "
+    "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
+    "P8_2 logical, P9 string 255, P10..P62 float, P72..P75 string 255, P76 date";
+const char* const kVat7v20Fields =
+    "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 13, P4 string 2, P5 string 4, "
+    "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
+    "P8_2 logical, P9 string 255, P10..P62 float, P71..P74 string 255, P75 date";
 
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
@@ -322,7 +340,7 @@ const TableSpec kGlobalTables[] = {
 
 const TableSpec kFirmTables[] = {
     {"DeklaracjaVat27v02Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
-    {"DeklaracjaVat7Dv8", kVat7Key, "", kVat7Fields},
+    {"DeklaracjaVat7Dv8", kVat7Key, "", kVat7Fields, "Poz_67 float"},
     {"DeklaracjaVatUEKv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVatUEKv05Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVatUEv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
@@ -334,10 +352,9 @@ const TableSpec kFirmTables[] = {
      "STATUS integer, STATUS_OPIS string 200"},
     // A single row whose start date may still be empty: no key.
     {"DeklaracjeVAT7MVAT7KStart", "", "", "DATA_START date, NADWYZKA float"},
-    {"DeklaracjeVat7v17Vat7Kv11", kVat7Key, "", kVat7Fields},
-    {"DeklaracjeVat7v18Vat7Kv12", kVat7Key, "", kVat7Fields},
-    {"DeklaracjeVat7v20Vat7Kv14", kVat7Key, "",
-     "ROK_ID integer, MIESIAC_ID integer, OKRES string 1, P62 float"},
+    {"DeklaracjeVat7v17Vat7Kv11", kVat7Key, "", kVat7Fields, kVat7v17Fields},
+    {"DeklaracjeVat7v18Vat7Kv12", kVat7Key, "", kVat7Fields, kVat7v18Fields},
+    {"DeklaracjeVat7v20Vat7Kv14", kVat7Key, "", kVat7Fields, kVat7v20Fields},
     {"DeklaracjeVatUEKv04", "ID", "", kMonthlyById},
     {"DeklaracjeVatUEKv05", "ID", "", kMonthlyById},
     {"DeklaracjeVatUEv04", "ID", "", kMonthlyById},
@@ -360,34 +377,34 @@ const TableSpec kFirmTables[] = {
      "Poz_68 string 40, Poz_69 date"},
     {"F00006QZ", "ID", "ROK",
      "ROK smallint, POCZROKU date-time, KONIECROKU date-time, UZYTID integer, ID integer"},
-    {"F00007QZ", kVat7Key, "", kVat7Fields},
+    {"F00007QZ", kVat7Key, "", kVat7Fields, "Poz_55 float"},
     {"F00008QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
     {"F00009QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
     {"F00010QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
     {"F00011QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
-    {"F00012QZ", kVat7Key, "", kVat7Fields},
-    {"F00013QZ", kVat7Key, "", kVat7Fields},
+    {"F00012QZ", kVat7Key, "", kVat7Fields, "Poz_59 float"},
+    {"F00013QZ", kVat7Key, "", kVat7Fields, "Poz_62 float"},
     {"F00014QZ", kVat7Key, "", kVat7Fields},
-    {"F00015QZ", kVat7Key, "", kVat7Fields},
-    {"F00016QZ", kVat7Key, "", kVat7Fields},
+    {"F00015QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
+    {"F00016QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
     {"F00017QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00018QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
     {"F00019QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00020QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
-    {"F00021QZ", kVat7Key, "", kVat7Fields},
-    {"F00022QZ", kVat7Key, "", kVat7Fields},
-    {"F00023QZ", kVat7Key, "", kVat7Fields},
-    {"F00024QZ", kVat7Key, "", kVat7Fields},
-    {"F00025QZ", kVat7Key, "", kVat7Fields},
-    {"F00026QZ", kVat7Key, "", kVat7Fields},
+    {"F00021QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
+    {"F00022QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
+    {"F00023QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
+    {"F00024QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
+    {"F00025QZ", kVat7Key, "", kVat7Fields, "Poz_55 float"},
+    {"F00026QZ", kVat7Key, "", kVat7Fields, "Poz_61 float"},
     {"F00027QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00028QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
     {"F00029QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00030QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
-    {"F00031QZ", kVat7Key, "", kVat7Fields},
-    {"F00032QZ", kVat7Key, "", kVat7Fields},
-    {"F00033QZ", kVat7Key, "", kVat7Fields},
-    {"F00034QZ", kVat7Key, "", kVat7Fields},
+    {"F00031QZ", kVat7Key, "", kVat7Fields, "Poz_58 float"},
+    {"F00032QZ", kVat7Key, "", kVat7Fields, "Poz_64 float"},
+    {"F00033QZ", kVat7Key, "", kVat7Fields, kVat7v16Fields},
+    {"F00034QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
     // Named counters of the declarations and JPK files: the last value given out.
     {"GENERATOR_ID", "NazwaKlucza", "", "NazwaKlucza string 40, WartoscKlucza integer"},
     {"plikiJPK", "Id", "",

@@ -1,0 +1,184 @@
+// The VAT-7/VAT-7K run; see Vat7Run.h.
+#include "declarations/vat7/Vat7Run.h"
+
+#include "app/GlobalRoutines.h"
+#include "app/SessionState.h"
+#include "app/ZoFirm.h"
+#include "app/ZxConnect.h"
+#include "declarations/RodzajeDeklaracji.h"
+#include "declarations/ZoLataObrotowe.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Sqlite.h"
+#include "platform/db/Table.h"
+#include "platform/db/Types.h"
+#include "platform/sys/Format.h"
+
+#include <stdexcept>
+
+namespace vat7 {
+
+namespace {
+
+// Another fiscal year's location through a private connection of its own, so the
+// year the user works in stays untouched; gone when this goes.
+std::unique_ptr<TZoConnect> polaczRok(int Rok)
+{
+    auto c = std::make_unique<TZoConnect>();
+    c->SetDatabaseName(QStringLiteral("dbImportVATUE"));
+    c->SetSessionName(QStringLiteral("ssnImportVATUE"));
+    c->SetModule(mQZ);
+    c->SetRegistry(ZoRegistry);
+    c->SetFirm(ZoFirm ? std::uint32_t(ZoFirm->Numer) : 0);
+    c->SetSpecificData(std::uint32_t(Rok));
+    c->SetTempDir(QStringLiteral("\\IMPQZ_DEKLVATUE"));
+    if (!c->Connect(false, false) || !c->Database())
+        throw db::Error(QStringLiteral("Brak dostępu do danych roku obrotowego %1.").arg(Rok));
+    return c;
+}
+
+} // namespace
+
+TVat7Run::TVat7Run(std::uint8_t Rodzaj)
+    : TDeklaracjaRun(EdycjaDeklaracji(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
+{
+    if (!vat7_) throw std::logic_error("TVat7Run: not a VAT-7 kind");
+}
+
+QString TVat7Run::Pole(int N) const
+{
+    return QLatin1String(vat7_->Prefiks) + QString::number(N);
+}
+
+double TVat7Run::Pozycja(int N) const
+{
+    db::Field* f = const_cast<TVat7Run*>(this)->Deklaracja().findField(Pole(N));
+    return f ? f->asDouble() : 0;
+}
+
+void TVat7Run::SetPozycja(int N, double V)
+{
+    Deklaracja().fieldByName(Pole(N)).setAsDouble(V);
+}
+
+void TVat7Run::InitRows()
+{
+    TDeklaracjaRun::InitRows();
+    db::Table& t = Deklaracja();
+    const bool k = IsDeklaracjaKwartalna(Rodzaj());
+    t.fieldByName(QStringLiteral("STAN")).setAsString(StanEDeklaracji::Niewyslana);
+    t.fieldByName(QStringLiteral("OKRES")).setAsString(k ? QStringLiteral("K") : QStringLiteral("M"));
+    t.fieldByName(QStringLiteral("TYP")).setAsString(Edycja().Nazwa);
+    QString okres;
+    if (!k)
+        okres = QStringLiteral("%1").arg(Miesiac(), 2, 10, QLatin1Char('0'));
+    else if (Miesiac() == 1 || Miesiac() == 4 || Miesiac() == 7 || Miesiac() == 10)
+        okres = QString::number((Miesiac() - 1) / 3 + 1);
+    t.fieldByName(Pole(4)).setAsString(okres);
+    t.fieldByName(Pole(5)).setAsString(QStringLiteral("%1").arg(Rok(), 4, 10, QLatin1Char('0')));
+
+    // The firm's part; the tax office and its code are the form window's (it may ask for them).
+    const TNaglowekVat7& n = vat7_->Naglowek;
+    t.fieldByName(Pole(7) + QStringLiteral("_1")).setAsBool(true);
+    if (ZoFirm) {
+        const TZoFirm& f = *ZoFirm;
+        t.fieldByName(Pole(1)).setAsString(f.NIP);
+        t.fieldByName(Pole(8) + QStringLiteral("_1")).setAsBool(f.Rodzaj != 1);
+        t.fieldByName(Pole(8) + QStringLiteral("_2")).setAsBool(f.Rodzaj == 1);
+        QString nazwa;
+        if (f.Rodzaj == 0) {
+            nazwa = f.NazwaPelna;
+            if (n.NazwaZRegon) nazwa += QStringLiteral(", ") + f.REGON;
+        } else {
+            nazwa = f.Nazwisko + QLatin1Char(' ') + f.ImiePierwsze;
+            if (n.NazwaZDataUrodzenia && f.DataUrodzenia.isValid())
+                nazwa += QStringLiteral(", ") + sys::formatDate(f.DataUrodzenia);
+        }
+        t.fieldByName(Pole(9)).setAsString(nazwa);
+    }
+    if (n.PozycjaKontaktu) {
+        // The contact person of the newest stored declaration of this edition.
+        QString sql = QStringLiteral("SELECT ");
+        for (int i = 0; i < 4; ++i)
+            sql += (i ? QStringLiteral(", ") : QString()) + Pole(n.PozycjaKontaktu + i);
+        sql += QStringLiteral(" FROM ") + Edycja().Tabela +
+               QStringLiteral(" ORDER BY ROK_ID DESC, MIESIAC_ID DESC LIMIT 1");
+        db::Statement st(Baza().connection(), sql);
+        const bool jest = st.step();
+        for (int i = 0; i < 4; ++i)
+            t.fieldByName(Pole(n.PozycjaKontaktu + i)).setAsString(jest ? st.text(i) : QString());
+    }
+    t.fieldByName(Pole(n.PozycjaDatyWypelnienia)).setAsDate(QDate::currentDate());
+}
+
+bool TVat7Run::ComputeFromBooks(services::Findings& F)
+{
+    const TEdycjaVat7& e = *vat7_;
+    const int rok = Rok(), miesiac = Miesiac();
+    const std::optional<TOkresVat7> okres = OkresVat7(rok, miesiac, IsDeklaracjaKwartalna(Rodzaj()));
+    QList<int> lata;
+    try {
+        if (!okres) throw db::Error(QStringLiteral("okres"));
+        TZoLataObrotowe l;
+        l.Open(QDateTime(okres->Do, QTime()));
+        for (; !l.Eof() && lata.size() < kMaxLat; l.Next())
+            lata << l.Rok();
+    } catch (const db::Error&) {
+        F << services::Finding::error(QStringLiteral("lata"), kBrakLatObrachunkowych);
+        return false;
+    }
+
+    for (const auto& z : e.Czyszczone)
+        for (int n = z[0]; n <= z[1]; ++n)
+            if (n != e.PozycjaNadwyzki || e.NadwyzkaCzyszczona) Deklaracja().fieldByName(Pole(n)).clear();
+
+    TObliczenieVat7 obl(e, rok);
+    try {
+        for (int r : lata) {
+            // The current year is read through its own location too: the same rows either way.
+            std::unique_ptr<TZoConnect> c = polaczRok(r);
+            obl.DodajRejestr(*c->Database(), *okres);
+        }
+    } catch (const db::Error& err) {
+        F << services::Finding::error(QStringLiteral("rejestr"), err.message(), services::MessageIcon::Error);
+        return false;
+    }
+
+    const TPozycje p = obl.Pozycje(GetWspSprzedazy());
+    for (auto it = p.begin(); it != p.end(); ++it)
+        SetPozycja(it.key(), it.value());
+    SetPozycja(e.Rozliczenie.DoNadwyzki, 0);
+
+    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac)) {
+        SetPozycja(e.PozycjaNadwyzki, *n);
+    } else {
+        db::Statement st(Baza().connection(), QStringLiteral("SELECT StartMonth, P39 FROM F00004QZ LIMIT 1"));
+        if (st.step() && !st.isNull(0)) {
+            const QDate start = db::dateTimeFromStorage(st.text(0)).date();
+            if (start.year() == rok && start.month() == miesiac) SetPozycja(e.PozycjaNadwyzki, st.real(1));
+        }
+    }
+    RecalculateSums(F);
+    return true;
+}
+
+void TVat7Run::RecalculateSums(services::Findings&)
+{
+    TPozycje p;
+    for (int n : PozycjeRozliczenia(vat7_->Rozliczenie))
+        p[n] = Pozycja(n);
+    PrzeliczSumy(vat7_->Rozliczenie, p);
+    const TRozliczenieVat7& r = vat7_->Rozliczenie;
+    for (int n :
+         {r.RazemNetto, r.RazemNalezny, r.RazemNaliczony, r.Odliczenie1, r.Odliczenie2, r.DoZaplaty,
+          r.Nadwyzka, r.Zwrot, r.CzesciZwrotu[0], r.CzesciZwrotu[1], r.CzesciZwrotu[2], r.DoPrzeniesienia})
+        SetPozycja(n, p.value(n));
+}
+
+TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj)
+{
+    return vat7::EdycjaVat7(Rodzaj) ? new TVat7Run(Rodzaj) : nullptr;
+}
+
+} // namespace vat7

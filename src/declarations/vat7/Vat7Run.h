@@ -1,0 +1,48 @@
+// The run of a PDF-era VAT-7 or VAT-7K declaration (kinds 2, 3, 5, 6, 22, 23,
+// 28, 29): its edition's table, the row of a period, the computation from the
+// VAT registers of at most the two newest fiscal years begun by the period's
+// last day, the carried surplus, and the totals with the settlement.
+#pragma once
+
+#include "declarations/DeklaracjaRun.h"
+#include "declarations/vat7/Vat7Obliczenie.h"
+
+namespace vat7 {
+
+inline const QString kBrakLatObrachunkowych =
+    QStringLiteral("Nie można odczytać wymaganych informacji z baz firmy.\r\nPrawdopodobnie uszkodzona jest "
+                   "tabela lat obrachunkowych.");
+
+class TVat7Run : public TDeklaracjaRun
+{
+public:
+    // Kind of the kind table; the quarterly flag follows from it.
+    explicit TVat7Run(std::uint8_t Rodzaj);
+
+    const TEdycjaVat7& EdycjaVat7() const { return *vat7_; }
+
+    // The positions from the books, the carried surplus, the purchases by the
+    // sales coefficient, then the sums. False (the positions as they were or
+    // cleared) when the fiscal years or a year's location cannot be read.
+    bool ComputeFromBooks(services::Findings& F) override;
+    void RecalculateSums(services::Findings& F) override;
+
+    // "Poz_n" or "Pn" by the edition.
+    QString Pole(int N) const;
+    double Pozycja(int N) const;
+    void SetPozycja(int N, double V);
+
+    // The fiscal years read: at most this many, newest first.
+    static constexpr int kMaxLat = 2;
+
+protected:
+    void InitRows() override;
+
+private:
+    const TEdycjaVat7* vat7_;
+};
+
+// A run of a VAT-7/VAT-7K kind; nullptr for any other kind.
+TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj);
+
+} // namespace vat7
