@@ -1,7 +1,7 @@
 // The VAT-7/VAT-7K computation; see Vat7Obliczenie.h.
 #include "declarations/vat7/Vat7Obliczenie.h"
 
-#include "app/Rounding.h"
+#include "platform/sys/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
