@@ -17,7 +17,6 @@
 
 namespace {
 
-
 bool isAmount(const db::Field& f)
 {
     return f.type() != db::FieldType::String && f.type() != db::FieldType::Date &&

@@ -1,17 +1,17 @@
 // The PIT-5 and PIT-5L runs; see PitRun.h.
 #include "declarations/PitRun.h"
 
-#include "platform/sys/Rounding.h"
 #include "app/SessionState.h"
 #include "declarations/Pit5Deklaracja.h"
 #include "declarations/Pit5LDeklaracja.h"
 #include "declarations/ZrodloZKsiag.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
-#include "services/Progress.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Table.h"
+#include "platform/sys/Rounding.h"
+#include "services/Progress.h"
 
 #include <QDate>
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "app/GlobalRoutines.h"
 #include "app/IdCounters.h"
 #include "app/MonthClosing.h"
-#include "platform/sys/Rounding.h"
 #include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "app/ZoUser.h"
@@ -18,6 +17,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Session.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 
 #include <QDateTime>
 #include <vector>

@@ -381,9 +381,9 @@ bool TZxExportImport::LoadFile(const QString& fileName, QString& usedFileName)
     // A file that could not be read at all (not XML, unreadable) is named with
     // the reason: a warning about its version would point the user elsewhere.
     if (!failure.isEmpty()) {
-        services::Finding f = services::Finding::info(
-            QStringLiteral("plik-nieczytelny"), QStringLiteral("Nie udało się wczytać pliku ") + name +
-                                                    QStringLiteral(".\r") + failure);
+        services::Finding f = services::Finding::info(QStringLiteral("plik-nieczytelny"),
+                                                      QStringLiteral("Nie udało się wczytać pliku ") + name +
+                                                          QStringLiteral(".\r") + failure);
         f.icon = services::MessageIcon::Warning;
         Tell(f);
         return false;

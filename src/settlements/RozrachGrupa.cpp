@@ -1,12 +1,12 @@
 // Editing one settlement item with its allocations; see RozrachGrupa.h.
 #include "settlements/RozrachGrupa.h"
 
-#include "platform/sys/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sys/Rounding.h"
 #include "services/Progress.h"
 
 #include <QSet>
@@ -243,7 +243,8 @@ bool SaveRozrachGroup(TRozrachGrupa& G, QString& ErrorText)
     }
 
     // The items are written back under their progress box, a step per item.
-    services::ProgressRun box(QStringLiteral("Uaktualnianie widoku rozrachunków"), QString(), int(nowe.size()));
+    services::ProgressRun box(QStringLiteral("Uaktualnianie widoku rozrachunków"), QString(),
+                              int(nowe.size()));
     if (hasEdited) {
         box.step();
         QStringList cols;

@@ -312,7 +312,8 @@ TEST(EFilingEDeklaracja, CIT2AndPIT5FilesAndTheirChecks)
 {
     const auto z = cit2Zestawy(QStringLiteral("1234563218"), 900.0);
     EXPECT_TRUE(SprawdzEDeklaracje(z).isEmpty());
-    zotest::expectGolden(QStringLiteral("declarations/golden/edeklaracja_cit2_17.xml"), QString::fromUtf8(EDeklaracjaXml(z)));
+    zotest::expectGolden(QStringLiteral("declarations/golden/edeklaracja_cit2_17.xml"),
+                         QString::fromUtf8(EDeklaracjaXml(z)));
 
     const std::tuple<QString, double, const char*> zle[] = {
         {QStringLiteral("1234563217"), 900.0, "NIP \"1234563217\" (pozycja P_1) jest niepoprawny"},
@@ -337,7 +338,8 @@ TEST(EFilingEDeklaracja, CIT2AndPIT5FilesAndTheirChecks)
          pole("POZ_19", 2500.0, 6), pole("POZ_44", 900.0, 6), pole("POZ_108_1", QStringLiteral("X"), 1),
          pole("POZ_149", QVariant(), 6)}};
     EXPECT_TRUE(SprawdzEDeklaracje(pit5).isEmpty()) << SprawdzEDeklaracje(pit5).join(u' ').toStdString();
-    zotest::expectGolden(QStringLiteral("declarations/golden/edeklaracja_pit5_15.xml"), QString::fromUtf8(EDeklaracjaXml(pit5)));
+    zotest::expectGolden(QStringLiteral("declarations/golden/edeklaracja_pit5_15.xml"),
+                         QString::fromUtf8(EDeklaracjaXml(pit5)));
 }
 
 // ---- the demo suite -----------------------------------------------------------------
@@ -369,10 +371,12 @@ TEST_F(EFilingDemo, TheDemoMonthsJpkV7MCarriesTheRegistersSums)
     ASSERT_TRUE(w.Podsumowanie.Bledy.isEmpty()) << w.Podsumowanie.Bledy.join(u'\n').toStdString();
     EXPECT_GT(w.Id, 0);
     const auto suma = [&](const char* typ) {
-        db::Statement st(rok.connection(),
-                         QStringLiteral("select coalesce(sum(P.KWOTAVAT), 0) from R00031QZ P join R00030QZ V on "
-                                        "V.ID = P.IDVATREJ where V.TYP = ? and V.DATAVAT >= ? and V.DATAVAT < ?"));
-        st.bindAll({QString::fromLatin1(typ), db::dateToStorage(p.DataOd), db::dateToStorage(p.DataDo.addDays(1))});
+        db::Statement st(
+            rok.connection(),
+            QStringLiteral("select coalesce(sum(P.KWOTAVAT), 0) from R00031QZ P join R00030QZ V on "
+                           "V.ID = P.IDVATREJ where V.TYP = ? and V.DATAVAT >= ? and V.DATAVAT < ?"));
+        st.bindAll(
+            {QString::fromLatin1(typ), db::dateToStorage(p.DataOd), db::dateToStorage(p.DataDo.addDays(1))});
         return st.step() ? st.real(0) : -1.0;
     };
     EXPECT_NEAR(w.Podsumowanie.PodatekNalezny, suma("S"), 0.005);

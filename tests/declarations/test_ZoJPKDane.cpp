@@ -8,7 +8,6 @@
 #include "YearSuiteFixture.h"
 #include "app/DataPaths.h"
 #include "app/GlobalRoutines.h"
-#include "platform/sys/Rounding.h"
 #include "app/ZoRegistry.h"
 #include "declarations/jpk/JpkFolder.h"
 #include "declarations/jpk/JpkTeksty.h"
@@ -25,6 +24,7 @@
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
+#include "platform/sys/Rounding.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/xml/Document.h"
 #include "support/ChildProcess.h"
@@ -469,7 +469,8 @@ TEST_F(JpkVat, RegisterRowsAndControlSumsOfAMonth)
     wiersz(u'S', QStringLiteral("razem"), sumyS.data(), 31, "K");
     out << QStringLiteral("zakup: %1 wierszy").arg(wierszeZ);
     wiersz(u'Z', QStringLiteral("razem"), sumyZ.data(), 8, "K");
-    zotest::expectGolden(QStringLiteral("declarations/golden/jpk_v7_rejestr_2024_04.txt"), out.join(u'\n') + u'\n');
+    zotest::expectGolden(QStringLiteral("declarations/golden/jpk_v7_rejestr_2024_04.txt"),
+                         out.join(u'\n') + u'\n');
 }
 
 TEST_F(JpkVat, PreviousYearRowsComeAfterTheYearsOwnAcrossPages)

@@ -5,13 +5,13 @@
 #include "DocumentsFixture.h"
 #include "app/IdCounters.h"
 #include "app/MonthClosing.h"
-#include "platform/sys/Rounding.h"
 #include "app/ZoFirm.h"
 #include "documents/DMDokumenty.h"
 #include "ledger/WynikFinansowy.h"
 #include "ledger/ZestSald.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Rounding.h"
 #include "support/books/Books.h"
 
 #include <QMap>

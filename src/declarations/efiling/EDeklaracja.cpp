@@ -4,8 +4,8 @@
 // form's codes, the period and the purpose from the map and the row.
 #include "declarations/efiling/EDeklaracja.h"
 
-#include "platform/sys/Rounding.h"
 #include "declarations/efiling/Nip.h"
+#include "platform/sys/Rounding.h"
 #include "platform/xml/StreamWriter.h"
 
 #include <QBuffer>

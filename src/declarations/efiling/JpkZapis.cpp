@@ -4,8 +4,8 @@
 #include "declarations/efiling/JpkZapis.h"
 
 #include "app/CodePages.h"
-#include "platform/sys/Rounding.h"
 #include "declarations/efiling/Nip.h"
+#include "platform/sys/Rounding.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/StreamWriter.h"
 

@@ -1,10 +1,10 @@
 // The VAT-7/VAT-7K computation; see Vat7Obliczenie.h.
 #include "declarations/vat7/Vat7Obliczenie.h"
 
-#include "platform/sys/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/sys/Rounding.h"
 
 #include <algorithm>
 

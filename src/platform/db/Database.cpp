@@ -354,7 +354,7 @@ void Database::endExclusive()
 void Database::lockRecord(const QString& table, const QString& key)
 {
     connection();
-    if (private_) return; // a scratch file has no other user
+    if (private_) return;                              // a scratch file has no other user
     deferredUnlocks_.removeAll(std::pair(table, key)); // taken again before the transaction ends
     locks_->lock(table, key);
 }

@@ -608,7 +608,7 @@ QString Dataset::displayTextAt(int row, int fieldIndex)
 void Dataset::setState(State state)
 {
     ZO_ASSERT_X(state != State::CalcFields && state != State::Filter, "Dataset::setState",
-               "CalcFields and Filter are only ever temporary states");
+                "CalcFields and Filter are only ever temporary states");
     const bool changed = state_ != state;
     state_ = state;
     checkInvariants();

@@ -175,7 +175,8 @@ TEST_F(Launchers, TheJpkV7ListsExportSaysWhenThePartHasNoEDeclaration)
     EXPECT_TRUE(eksport->isEnabled()) << "offered although the parts are not sent from here";
     dialogs.answer(mrOk);
     eksport->trigger();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Wybrana deklaracja nie obsługuje tworzenia e-Deklaracji.")});
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("Wybrana deklaracja nie obsługuje tworzenia e-Deklaracji.")});
 }
 
 TEST_F(Launchers, ABuiltListComesFromItsSlotBoundToTheSharedDatasets)
