@@ -33,7 +33,8 @@ set(kits
     documents/windows/dlgObroty.h       # the turnover dialog the entries windows open
     documents/windows/DateRangeBox.h    # the date range of the filter dialogs
     documents/windows/edRozrach.h       # the settlement item editor
-    ledger/windows/LedgerWindowKit.h)   # the printouts' frame, choosers and summary panel
+    ledger/windows/LedgerWindowKit.h    # the printouts' frame, choosers and summary panel
+    plugins/windows/ZxStorage.h)        # the layout store every window keeps its layouts in
 
 # Reviewed exceptions: "<file relative to the root>=<included header>", with the reason.
 set(exceptions)

@@ -14,11 +14,7 @@ set(exceptions
     "src/app/windows/WindowRoutines.cpp=deleting an unused dictionary entry: the check and the delete of the window's row in one transaction"
     "src/documents/windows/edSymbole.cpp=the journal symbol save: the unique symbol claimed with the editor's cached updates, and the common symbol's numbering read"
     "src/ledger/windows/DefBilansWindows.cpp=the statement definitions' position tree and account lists shown by the editor"
-    "src/declarations/windows/BrJpkVAT7.cpp=the JPK_V7 list: its delete and correction marking still run in the window"
-    "src/declarations/windows/JpkVatWartosciPoczatkowe.cpp=the JPK_V7 opening values: read and saved by the window"
-    "src/declarations/windows/PreViewCIT2_V17.cpp=the CIT-2 form window computes and saves its declaration"
-    "src/declarations/windows/PreViewPIT5_V15.cpp=the PIT-5 form window computes and saves its declaration"
-    "src/declarations/windows/DeclarationsWindowServices.cpp=the owner's flat-rate mark chooses the PIT-5 form")
+    "src/declarations/windows/JpkVatWartosciPoczatkowe.cpp=the JPK_V7 opening values: read and saved by the window")
 
 foreach(e IN LISTS exceptions)
   string(REGEX REPLACE "=.*$" "" file "${e}")
