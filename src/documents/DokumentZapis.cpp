@@ -434,16 +434,7 @@ TDokumentZapisWynik ZapiszDokument(const TDokumentZapis& Z, const Answers& A)
         // before the lock as the editor numbers it while it is typed, so that the
         // save under the lock reports only a number another workstation took.
         s.Renumber = [&Z, &numbering, &dok] {
-            TNumberingContext c;
-            c.Db = &DM->dbFirmRok;
-            c.Symbols = &DM->tblFirmRokSymbole;
-            c.Uniform = RokFlag("NUM_NIEZAL");
-            c.YearStart = CurrentRok.PoczRoku.date();
-            c.YearEnd = CurrentRok.KoniecRoku.date();
-            if (DM->tblFirmRokSymbole.isActive())
-                DM->tblFirmRokSymbole.refresh();
-            else
-                DM->tblFirmRokSymbole.open();
+            TNumberingContext c = KontekstNumeracjiRoku(true);
             const bool nextIfAuto = Z.Mode == 1 && !Z.Continues;
             NumberDokument(c, dok, int(dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt()), nextIfAuto,
                            nextIfAuto && !numbering.Manual);
@@ -456,4 +447,21 @@ TDokumentZapisWynik ZapiszDokument(const TDokumentZapis& Z, const Answers& A)
     // Nothing was written: the document stays in the working set as it was.
     if (!w.saved() && !editing(dok)) dok.edit();
     return w;
+}
+
+TNumberingContext KontekstNumeracjiRoku(bool FreshSymbols)
+{
+    TNumberingContext c;
+    c.Db = &DM->dbFirmRok;
+    c.Symbols = &DM->tblFirmRokSymbole;
+    c.Uniform = RokFlag("NUM_NIEZAL");
+    c.YearStart = CurrentRok.PoczRoku.date();
+    c.YearEnd = CurrentRok.KoniecRoku.date();
+    if (FreshSymbols) {
+        if (DM->tblFirmRokSymbole.isActive())
+            DM->tblFirmRokSymbole.refresh();
+        else
+            DM->tblFirmRokSymbole.open();
+    }
+    return c;
 }

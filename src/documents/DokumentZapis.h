@@ -115,3 +115,7 @@ struct TDokumentZapisWynik
 // the number and writes the working set. The header is left in edit state when
 // nothing was written.
 [[nodiscard]] TDokumentZapisWynik ZapiszDokument(const TDokumentZapis& Z, const services::Answers& A);
+
+// The numbering context of the logged-in year (its symbols and numbering
+// switch); FreshSymbols re-reads the symbols table first, as a save does.
+TNumberingContext KontekstNumeracjiRoku(bool FreshSymbols);

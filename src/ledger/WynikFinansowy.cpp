@@ -90,16 +90,7 @@ void setText(db::Dataset& ds, const char* field, const QString& value)
 void numberHeader(db::Dataset& Dok, const QString& Symbol, const QDate& DataKs)
 {
     const TSymbolNumbering numbering = ReadSymbolNumbering(DM->dbFirmRok, Symbol, RokFlag("NUM_NIEZAL"));
-    TNumberingContext c;
-    c.Db = &DM->dbFirmRok;
-    c.Symbols = &DM->tblFirmRokSymbole;
-    c.Uniform = RokFlag("NUM_NIEZAL");
-    c.YearStart = CurrentRok.PoczRoku.date();
-    c.YearEnd = CurrentRok.KoniecRoku.date();
-    if (DM->tblFirmRokSymbole.isActive())
-        DM->tblFirmRokSymbole.refresh();
-    else
-        DM->tblFirmRokSymbole.open();
+    TNumberingContext c = KontekstNumeracjiRoku(true);
     if (Dok.state() == db::Dataset::State::Browse) Dok.edit();
     NumberDokument(c, Dok, ProposedDocumentNumber(DM->dbFirmRok, numbering, DataKs), true, false);
     // The kind the journal gives its documents, else a posting order.

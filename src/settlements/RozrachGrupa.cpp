@@ -7,7 +7,6 @@
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
 #include "platform/sys/Rounding.h"
-#include "services/Progress.h"
 
 #include <QSet>
 
@@ -242,11 +241,7 @@ bool SaveRozrachGroup(TRozrachGrupa& G, QString& ErrorText)
         nowe.insert(it.key(), o);
     }
 
-    // The items are written back under their progress box, a step per item.
-    services::ProgressRun box(QStringLiteral("Uaktualnianie widoku rozrachunków"), QString(),
-                              int(nowe.size()));
     if (hasEdited) {
-        box.step();
         QStringList cols;
         QVariantList binds;
         for (const char* name : kPolaPozycji) {
@@ -279,7 +274,6 @@ bool SaveRozrachGroup(TRozrachGrupa& G, QString& ErrorText)
                          QStringLiteral("update R00020QZ set KWOTAROZL = ?, KWOTAWALROZL = ? where ID = ?"));
         for (auto it = nowe.cbegin(); it != nowe.cend(); ++it) {
             if (hasEdited && it.key() == edited) continue;
-            box.step();
             st.reset();
             st.bindAll({it.value().Kwota, it.value().KwotaWal, it.key()});
             st.exec();

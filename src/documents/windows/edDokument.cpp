@@ -735,12 +735,7 @@ void TfrmEditDokument::NumerChange()
     bool ok = false;
     int number = edtNumer->text().trimmed().toInt(&ok);
     if (!ok) number = 0;
-    TNumberingContext c;
-    c.Db = &DM->dbFirmRok;
-    c.Symbols = &DM->tblFirmRokSymbole;
-    c.Uniform = RokFlag("NUM_NIEZAL");
-    c.YearStart = CurrentRok.PoczRoku.date();
-    c.YearEnd = CurrentRok.KoniecRoku.date();
+    TNumberingContext c = KontekstNumeracjiRoku(false);
     const bool nextIfAuto = Mode == 1 && !Continues;
     NumberDokument(c, DMDok->awcDok, number, nextIfAuto, nextIfAuto && !edtNumer->isEnabled());
     lblNumerTekst->setText(text(DMDok->awcDok, "NUMER"));

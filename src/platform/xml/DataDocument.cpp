@@ -789,26 +789,9 @@ void DataDocument::setHasDeclaration(bool on)
 
 namespace {
 
-struct Sink
-{
-    QIODevice* out;
-    bool failed = false;
-};
-
-int writeToDevice(void* context, const char* buffer, int len)
-{
-    auto* sink = static_cast<Sink*>(context);
-    if (sink->out->write(buffer, len) != len) {
-        sink->failed = true;
-        return -1;
-    }
-    return len;
-}
-
-int closeDevice(void*)
-{
-    return 0;
-}
+using detail::closeDevice;
+using detail::Sink;
+using detail::writeToDevice;
 
 void put(xmlOutputBufferPtr out, std::string_view text)
 {

@@ -14,26 +14,9 @@ namespace xml {
 
 namespace {
 
-struct Sink
-{
-    QIODevice* out = nullptr;
-    bool failed = false;
-};
-
-int writeToDevice(void* context, const char* buffer, int len)
-{
-    auto* sink = static_cast<Sink*>(context);
-    if (sink->out->write(buffer, len) != len) {
-        sink->failed = true;
-        return -1;
-    }
-    return len;
-}
-
-int closeDevice(void*)
-{
-    return 0;
-}
+using detail::closeDevice;
+using detail::Sink;
+using detail::writeToDevice;
 
 bool allowed(char32_t c)
 {

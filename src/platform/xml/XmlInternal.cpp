@@ -5,6 +5,8 @@
 // message of the operation that asked.
 #include "platform/xml/XmlInternal.h"
 
+#include <QIODevice>
+
 #include <libxml/SAX2.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
@@ -314,6 +316,21 @@ Error NameFit::refusal(const QString& name, const QByteArray& encoding)
     return Error(QStringLiteral("Nazwy elementu lub atrybutu XML \"%1\" nie można zapisać w kodowaniu %2: "
                                 "brak w nim niektórych jej znaków.")
                      .arg(name, QString::fromLatin1(encoding)));
+}
+
+int writeToDevice(void* context, const char* buffer, int len)
+{
+    auto* sink = static_cast<Sink*>(context);
+    if (sink->out->write(buffer, len) != len) {
+        sink->failed = true;
+        return -1;
+    }
+    return len;
+}
+
+int closeDevice(void*)
+{
+    return 0;
 }
 
 } // namespace detail

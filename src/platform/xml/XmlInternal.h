@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 struct _xmlParserCtxt;
 struct _xmlCharEncodingHandler;
 
@@ -137,5 +138,14 @@ public:
 private:
     _xmlCharEncodingHandler* handler_ = nullptr;
 };
+
+// A device as libxml2's output: the writers' callbacks note a failed write.
+struct Sink
+{
+    QIODevice* out = nullptr;
+    bool failed = false;
+};
+int writeToDevice(void* context, const char* buffer, int len);
+int closeDevice(void* context);
 
 } // namespace xml::detail

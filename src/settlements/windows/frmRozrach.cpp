@@ -25,6 +25,7 @@
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/WaitCursor.h"
 #include "services/MessageBoxes.h"
+#include "services/Progress.h"
 #include "services/Services.h"
 #include "settlements/RozrachGrupa.h"
 #include "settlements/RozrachUsun.h"
@@ -583,10 +584,17 @@ void TfrmRozrach::EditItem(int Mode)
                          false, false))
             return;
         QString refusal;
-        if (SaveRozrachGroup(group, refusal))
+        if (SaveRozrachGroup(group, refusal)) {
             saved = Mode == 0 ? id : -1;
-        else
+            // The view takes the group's items back under its progress box (after
+            // the write: no box runs while the write lock is held).
+            const int items = group.Rozrachunki.recordCount();
+            services::ProgressRun box(QStringLiteral("Uaktualnianie widoku rozrachunków"), QString(), items);
+            for (int i = 0; i < items; ++i)
+                box.step();
+        } else {
             ShowInformation(refusal);
+        }
     } catch (const std::exception& e) {
         widgets::reportDataError(e);
     }

@@ -72,6 +72,18 @@ protected:
              QStringLiteral("insert into R00023QZ (ID, IDRW, IDKONTO, TYP) values (990, 990, 9001, 'M'), "
                             "(991, 991, 9002, 'W')"));
     }
+    // July and August computed from the books and saved.
+    void zapiszLipiecISierpien()
+    {
+        for (int miesiac : {7, 8}) {
+            TCit2Run run;
+            run.SetOkres(2024, miesiac);
+            services::Findings f;
+            ASSERT_TRUE(run.Open(true, f));
+            ASSERT_TRUE(run.ComputeFromBooks(f)) << f.texts().join(u'\n').toStdString();
+            ASSERT_TRUE(run.Save(f)) << f.texts().join(u'\n').toStdString();
+        }
+    }
     void post(int id, const QDate& day, const char* wn, const char* ma, double kwota)
     {
         exec(year(),
@@ -103,14 +115,7 @@ protected:
 
 TEST_F(GoldenCit2, TheFieldSetsOfTwoMonthsFromTheBooks)
 {
-    for (int miesiac : {7, 8}) {
-        TCit2Run run;
-        run.SetOkres(2024, miesiac);
-        services::Findings f;
-        ASSERT_TRUE(run.Open(true, f));
-        ASSERT_TRUE(run.ComputeFromBooks(f)) << f.texts().join(u'\n').toStdString();
-        ASSERT_TRUE(run.Save(f)) << f.texts().join(u'\n').toStdString();
-    }
+    zapiszLipiecISierpien();
     TCit2Run stored;
     stored.SetOkres(2024, 8);
     services::Findings f;
@@ -146,14 +151,7 @@ TEST_F(GoldenCit2, TheEFilingLibraryWritesTheStoredDeclarationWithTheFormsAmount
 {
     ASSERT_TRUE(ZoFirm);
     ZoFirm->NIP = QStringLiteral("123-456-32-18");
-    for (int miesiac : {7, 8}) {
-        TCit2Run run;
-        run.SetOkres(2024, miesiac);
-        services::Findings f;
-        ASSERT_TRUE(run.Open(true, f));
-        ASSERT_TRUE(run.ComputeFromBooks(f)) << f.texts().join(u'\n').toStdString();
-        ASSERT_TRUE(run.Save(f)) << f.texts().join(u'\n').toStdString();
-    }
+    zapiszLipiecISierpien();
     TCit2Run stored;
     stored.SetOkres(2024, 8);
     services::Findings f;
