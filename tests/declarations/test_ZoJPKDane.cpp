@@ -469,7 +469,8 @@ TEST_F(JpkVat, RegisterRowsAndControlSumsOfAMonth)
     wiersz(u'S', QStringLiteral("razem"), sumyS.data(), 31, "K");
     out << QStringLiteral("zakup: %1 wierszy").arg(wierszeZ);
     wiersz(u'Z', QStringLiteral("razem"), sumyZ.data(), 8, "K");
-    zotest::expectGolden(QStringLiteral("declarations/golden/jpk_v7_rejestr_2024_04.txt"), out.join(u'\n') + u'\n');
+    zotest::expectGolden(QStringLiteral("declarations/golden/jpk_v7_rejestr_2024_04.txt"),
+                         out.join(u'\n') + u'\n');
 }
 
 TEST_F(JpkVat, PreviousYearRowsComeAfterTheYearsOwnAcrossPages)
@@ -592,6 +593,63 @@ TEST_F(JpkVat, BooksDocumentsAndPostingsRunOnAcrossPagesOnTheLoggedInYear)
     kr->UstawOkres(DataJPK(QDate(2024, 4, 1)), DataJPK(QDate(2024, 4, 30)));
     EXPECT_FALSE(kr->OtworzDokumenty(liczba));
     EXPECT_EQ(liczba, 0);
+}
+
+// Postings are read ahead for the page's next documents: a document with more
+// postings than one read holds, documents with none, postings in another order
+// than their documents, a document asked for again after the walk or one that
+// is not on the page give each document its own postings, whole and in order.
+TEST_F(JpkVat, BooksPostingsReadAheadKeepEachDocumentWhole)
+{
+    const int liczby[] = {3, 0, 5, 0, 1, 2};
+    int idZapisu = 100;
+    for (int i = 1; i <= 6; ++i) {
+        wpis(rokDb(), i, "S", 1, QDate(2024, 3, 10 - i), {});
+        for (int k = 0; k < liczby[i - 1]; ++k)
+            exec(rokDb(),
+                 QStringLiteral("INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KONTOMA, KWOTA) VALUES (?, ?, ?, "
+                                "'700', 1)"),
+                 {idZapisu--, i, QStringLiteral("%1-%2").arg(i).arg(k)});
+    }
+    ZxPtr<IZxJPKDaneKR> kr;
+    dane->GetZrodloKR(kr);
+    const auto zapisy = [&](std::int32_t id) {
+        QStringList out;
+        if (!kr->OtworzZapisy(id)) return out;
+        TZxJPKZapis z{};
+        while (kr->NastepnyZapis(z))
+            out << Tekst(z.NumerDokumentu) + u':' + Tekst(z.KontoWn);
+        return out;
+    };
+    const auto oczekiwane = [&](int id) {
+        QStringList out;
+        // Postings come in the order they were stored in.
+        for (int k = 0; k < liczby[id - 1]; ++k)
+            out << QStringLiteral("%1:%1-%2").arg(id).arg(k);
+        return out;
+    };
+    for (const int strona : {2, 4, 2000}) {
+        SCOPED_TRACE(strona);
+        TZoJPKDaneKR::RozmiarStrony() = strona;
+        kr->UstawOkres(DataJPK(QDate(2024, 3, 1)), DataJPK(QDate(2024, 3, 31)));
+        std::int32_t liczba = 0;
+        ASSERT_TRUE(kr->OtworzDokumenty(liczba));
+        QList<int> kolejnosc;
+        TZxJPKDokument d{};
+        while (kr->NastepnyDokument(d)) {
+            kolejnosc << d.ID;
+            EXPECT_EQ(zapisy(d.ID), oczekiwane(d.ID)) << d.ID;
+            // Asked for again at once, and one further on the page asked for out of turn.
+            EXPECT_EQ(zapisy(d.ID), oczekiwane(d.ID)) << d.ID;
+            if (d.ID == 5) {
+                EXPECT_EQ(zapisy(1), oczekiwane(1));
+            }
+        }
+        EXPECT_EQ(kolejnosc, (QList<int>{6, 5, 4, 3, 2, 1}));
+        EXPECT_EQ(zapisy(3), oczekiwane(3));
+        EXPECT_TRUE(zapisy(99).isEmpty());
+    }
+    TZoJPKDaneKR::RozmiarStrony() = 2000;
 }
 
 // ---- the declaration part ----------------------------------------------------------
