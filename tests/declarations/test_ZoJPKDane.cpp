@@ -473,6 +473,41 @@ TEST_F(JpkVat, RegisterRowsAndControlSumsOfAMonth)
                          out.join(u'\n') + u'\n');
 }
 
+// Pages run on to the end of their day, up to four pages' worth: a day of more
+// rows than that is cut within the day, and every row comes once, in the order
+// of VAT date, document and entry, whatever the page size.
+TEST_F(JpkVat, RegisterRowsComeOnceInOrderWhereverPagesEnd)
+{
+    // Rows per day: 1 on the 2nd, 9 on the 5th, 3 on the 6th, 2 on the 20th.
+    const QList<QPair<int, int>> dni{{2, 1}, {5, 9}, {6, 3}, {20, 2}};
+    QList<QPair<QDate, int>> wiersze;
+    int id = 200;
+    for (const auto& [dzien, ile] : dni)
+        for (int i = 0; i < ile; ++i)
+            wiersze << qMakePair(QDate(2024, 1, dzien), id--);
+    std::reverse(wiersze.begin(), wiersze.end()); // stored against their order
+    for (const auto& [data, n] : std::as_const(wiersze))
+        wpis(rokDb(), n, "S", 1, data, {{101, 1, 0.23, false}});
+    std::sort(wiersze.begin(), wiersze.end());
+    QStringList oczekiwane;
+    for (const auto& [data, n] : std::as_const(wiersze))
+        oczekiwane << QStringLiteral("F/%1").arg(n);
+    for (const int strona : {1, 2, 3, 2000}) {
+        SCOPED_TRACE(strona);
+        TZoJPKDaneEVAT::RozmiarStrony() = strona;
+        auto z = zrodlo();
+        ASSERT_TRUE(z->OtworzSprzedaz(DataJPK(QDate(2024, 1, 1)), DataJPK(QDate(2024, 1, 31))));
+        QStringList numery;
+        TZxJPKWierszSprzedazy s;
+        while (z->NastepnaSprzedaz(s)) {
+            numery << Tekst(s.NumerDowodu);
+            EXPECT_EQ(s.LiczbaWierszy, oczekiwane.size());
+        }
+        EXPECT_EQ(numery, oczekiwane);
+    }
+    TZoJPKDaneEVAT::RozmiarStrony() = 2000;
+}
+
 TEST_F(JpkVat, PreviousYearRowsComeAfterTheYearsOwnAcrossPages)
 {
     auto poprzedni = rokLocation(1, QStringLiteral("2023"));
