@@ -377,8 +377,8 @@ int main(int argc, char** argv)
                 g_odczyt[0].wiersze, krZ, krR, g_odczyt[1].wiersze);
     std::printf("  VAT register source, %ld rows:          %8.0f ms  (raw %8.0f ms, %ld rows)\n",
                 g_odczyt[2].wiersze, vatZ, vatR, g_odczyt[3].wiersze);
-    std::printf("Books source / raw SQL:                   %8.2f  (target <= 2)\n", ratio(krZ, krR));
-    std::printf("VAT register source / raw SQL:            %8.2f  (target <= 2)\n", ratio(vatZ, vatR));
+    std::printf("Books source / raw SQL:                   %8.2f  (target <= 1.5)\n", ratio(krZ, krR));
+    std::printf("VAT register source / raw SQL:            %8.2f  (target <= 1.5)\n", ratio(vatZ, vatR));
     const double plik = reporter.median("PlikV7"), plikR = reporter.median("PlikV7Raw");
     std::printf(
         "  JPK_V7M file, %ld rows:                  %8.0f ms  (raw read + libxml2 tree %8.0f ms, %ld rows)\n",

@@ -473,6 +473,41 @@ TEST_F(JpkVat, RegisterRowsAndControlSumsOfAMonth)
                          out.join(u'\n') + u'\n');
 }
 
+// Pages run on to the end of their day, up to four pages' worth: a day of more
+// rows than that is cut within the day, and every row comes once, in the order
+// of VAT date, document and entry, whatever the page size.
+TEST_F(JpkVat, RegisterRowsComeOnceInOrderWhereverPagesEnd)
+{
+    // Rows per day: 1 on the 2nd, 9 on the 5th, 3 on the 6th, 2 on the 20th.
+    const QList<QPair<int, int>> dni{{2, 1}, {5, 9}, {6, 3}, {20, 2}};
+    QList<QPair<QDate, int>> wiersze;
+    int id = 200;
+    for (const auto& [dzien, ile] : dni)
+        for (int i = 0; i < ile; ++i)
+            wiersze << qMakePair(QDate(2024, 1, dzien), id--);
+    std::reverse(wiersze.begin(), wiersze.end()); // stored against their order
+    for (const auto& [data, n] : std::as_const(wiersze))
+        wpis(rokDb(), n, "S", 1, data, {{101, 1, 0.23, false}});
+    std::sort(wiersze.begin(), wiersze.end());
+    QStringList oczekiwane;
+    for (const auto& [data, n] : std::as_const(wiersze))
+        oczekiwane << QStringLiteral("F/%1").arg(n);
+    for (const int strona : {1, 2, 3, 2000}) {
+        SCOPED_TRACE(strona);
+        TZoJPKDaneEVAT::RozmiarStrony() = strona;
+        auto z = zrodlo();
+        ASSERT_TRUE(z->OtworzSprzedaz(DataJPK(QDate(2024, 1, 1)), DataJPK(QDate(2024, 1, 31))));
+        QStringList numery;
+        TZxJPKWierszSprzedazy s;
+        while (z->NastepnaSprzedaz(s)) {
+            numery << Tekst(s.NumerDowodu);
+            EXPECT_EQ(s.LiczbaWierszy, oczekiwane.size());
+        }
+        EXPECT_EQ(numery, oczekiwane);
+    }
+    TZoJPKDaneEVAT::RozmiarStrony() = 2000;
+}
+
 TEST_F(JpkVat, PreviousYearRowsComeAfterTheYearsOwnAcrossPages)
 {
     auto poprzedni = rokLocation(1, QStringLiteral("2023"));
@@ -593,6 +628,63 @@ TEST_F(JpkVat, BooksDocumentsAndPostingsRunOnAcrossPagesOnTheLoggedInYear)
     kr->UstawOkres(DataJPK(QDate(2024, 4, 1)), DataJPK(QDate(2024, 4, 30)));
     EXPECT_FALSE(kr->OtworzDokumenty(liczba));
     EXPECT_EQ(liczba, 0);
+}
+
+// Postings are read ahead for the page's next documents: a document with more
+// postings than one read holds, documents with none, postings in another order
+// than their documents, a document asked for again after the walk or one that
+// is not on the page give each document its own postings, whole and in order.
+TEST_F(JpkVat, BooksPostingsReadAheadKeepEachDocumentWhole)
+{
+    const int liczby[] = {3, 0, 5, 0, 1, 2};
+    int idZapisu = 100;
+    for (int i = 1; i <= 6; ++i) {
+        wpis(rokDb(), i, "S", 1, QDate(2024, 3, 10 - i), {});
+        for (int k = 0; k < liczby[i - 1]; ++k)
+            exec(rokDb(),
+                 QStringLiteral("INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KONTOMA, KWOTA) VALUES (?, ?, ?, "
+                                "'700', 1)"),
+                 {idZapisu--, i, QStringLiteral("%1-%2").arg(i).arg(k)});
+    }
+    ZxPtr<IZxJPKDaneKR> kr;
+    dane->GetZrodloKR(kr);
+    const auto zapisy = [&](std::int32_t id) {
+        QStringList out;
+        if (!kr->OtworzZapisy(id)) return out;
+        TZxJPKZapis z{};
+        while (kr->NastepnyZapis(z))
+            out << Tekst(z.NumerDokumentu) + u':' + Tekst(z.KontoWn);
+        return out;
+    };
+    const auto oczekiwane = [&](int id) {
+        QStringList out;
+        // Postings come in the order they were stored in.
+        for (int k = 0; k < liczby[id - 1]; ++k)
+            out << QStringLiteral("%1:%1-%2").arg(id).arg(k);
+        return out;
+    };
+    for (const int strona : {2, 4, 2000}) {
+        SCOPED_TRACE(strona);
+        TZoJPKDaneKR::RozmiarStrony() = strona;
+        kr->UstawOkres(DataJPK(QDate(2024, 3, 1)), DataJPK(QDate(2024, 3, 31)));
+        std::int32_t liczba = 0;
+        ASSERT_TRUE(kr->OtworzDokumenty(liczba));
+        QList<int> kolejnosc;
+        TZxJPKDokument d{};
+        while (kr->NastepnyDokument(d)) {
+            kolejnosc << d.ID;
+            EXPECT_EQ(zapisy(d.ID), oczekiwane(d.ID)) << d.ID;
+            // Asked for again at once, and one further on the page asked for out of turn.
+            EXPECT_EQ(zapisy(d.ID), oczekiwane(d.ID)) << d.ID;
+            if (d.ID == 5) {
+                EXPECT_EQ(zapisy(1), oczekiwane(1));
+            }
+        }
+        EXPECT_EQ(kolejnosc, (QList<int>{6, 5, 4, 3, 2, 1}));
+        EXPECT_EQ(zapisy(3), oczekiwane(3));
+        EXPECT_TRUE(zapisy(99).isEmpty());
+    }
+    TZoJPKDaneKR::RozmiarStrony() = 2000;
 }
 
 // ---- the declaration part ----------------------------------------------------------

@@ -176,6 +176,7 @@ struct TZoJPKDaneEVAT::Kursor
     // The key of the last row read.
     QString kluczData;
     std::int64_t kluczDok = 0, kluczWpis = 0;
+    bool dzienCaly = false; // the last page ended with the whole day of kluczData
     bool poczatek = true;
     bool koniec = false;
     QVector<Wiersz> strona_;
@@ -346,8 +347,13 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
                     "wpisyVat.SPRZEDAZ_BRUTTO_MARZA, wpisyVat.ZAKUP_BRUTTO_MARZA, wpisyVat.LISTA_PROCEDUR, "
                     "wpisyVat.LISTA_GTU, wpisyVat.RODZAJ ") +
                 kWybor;
+            // After a page that ended with its day the next one starts with the
+            // next day, so the rows of that day are not looked at again.
             if (!k->poczatek)
-                sql += QStringLiteral(" AND (wpisyVat.DATAVAT, dokumenty.ID, wpisyVat.ID) > (:K1, :K2, :K3)");
+                sql += k->dzienCaly
+                           ? QStringLiteral(" AND wpisyVat.DATAVAT > :K1")
+                           : QStringLiteral(
+                                 " AND (wpisyVat.DATAVAT, dokumenty.ID, wpisyVat.ID) > (:K1, :K2, :K3)");
             sql += QStringLiteral(" ORDER BY wpisyVat.DATAVAT, dokumenty.ID, wpisyVat.ID LIMIT :N");
             db::Statement st(polaczenia_->PodepnijRok().connection(), sql);
             st.bind(QStringLiteral(":TYP"), Strona);
@@ -356,14 +362,26 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
             st.bind(QStringLiteral(":POMIN"), Strona == QLatin1String("S") ? 9 : 5);
             if (!k->poczatek) {
                 st.bind(QStringLiteral(":K1"), k->kluczData);
-                st.bind(QStringLiteral(":K2"), qint64(k->kluczDok));
-                st.bind(QStringLiteral(":K3"), qint64(k->kluczWpis));
+                if (!k->dzienCaly) {
+                    st.bind(QStringLiteral(":K2"), qint64(k->kluczDok));
+                    st.bind(QStringLiteral(":K3"), qint64(k->kluczWpis));
+                }
             }
-            st.bind(QStringLiteral(":N"), RozmiarStrony());
+            // The engine sorts a day's rows as a whole (only the VAT date is
+            // indexed): a page cut within a day would have that day sorted again
+            // by the next one. So a full page goes on to the end of its day, up to
+            // four pages' worth.
+            const int rozmiar = RozmiarStrony();
+            st.bind(QStringLiteral(":N"), 4 * rozmiar);
             k->strona_.clear();
             k->pozycja = 0;
+            k->dzienCaly = false;
             auto data = [&](int i) { return st.isNull(i) ? 0.0 : DataJPKZBazy(st.text(i)); };
             while (st.step()) {
+                if (k->strona_.size() >= rozmiar && st.text(12) != k->kluczData) {
+                    k->dzienCaly = true;
+                    break;
+                }
                 Wiersz w;
                 w.typDok = st.value(1);
                 w.numerDowodu = st.text(2);
@@ -391,7 +409,7 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
                 k->kluczData = st.text(12);
                 k->kluczDok = st.int64(0);
                 k->kluczWpis = w.idWpisu;
-                k->strona_ << w;
+                k->strona_ << std::move(w);
             }
             k->poczatek = false;
             if (k->strona_.isEmpty()) {

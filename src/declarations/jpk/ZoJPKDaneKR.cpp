@@ -159,6 +159,8 @@ bool TZoJPKDaneKR::OtworzDokumenty(std::int32_t& Liczba)
     st.bind(QStringLiteral(":DO"), db::dateToStorage(do_.addDays(1)));
     Liczba = st.step() ? std::int32_t(st.int64(0)) : 0;
     dokumenty_.clear();
+    numeryDok_.clear();
+    zapas_.clear();
     pozDok_ = 0;
     dokPoczatek_ = true;
     dokKoniec_ = Liczba == 0;
@@ -186,6 +188,7 @@ bool TZoJPKDaneKR::NastepnyDokument(TZxJPKDokument& R)
         dokPoczatek_ = false;
         dokumenty_.clear();
         numeryDok_.clear();
+        zapas_.clear();
         pozDok_ = 0;
         auto data = [&](int i) { return st.isNull(i) ? 0.0 : DataJPKZBazy(st.text(i)); };
         while (st.step()) {
@@ -251,9 +254,60 @@ bool TZoJPKDaneKR::OtworzZapisy(std::int32_t IdDok)
         st.bind(1, IdDok);
         if (st.step()) zapisyNumer_ = st.text(0);
     }
+    if (!zapas_.contains(IdDok)) czytajZapas(IdDok);
+    if (auto z = zapas_.find(IdDok); z != zapas_.end()) {
+        zapisy_ = std::move(*z);
+        zapas_.erase(z);
+        zapKoniec_ = true;
+        return !zapisy_.isEmpty();
+    }
     // The first page tells whether the document has postings.
     zapKoniec_ = false;
     return stronaZapisow();
+}
+
+void TZoJPKDaneKR::czytajZapas(std::int32_t IdDok)
+{
+    // The document and the ones after it on the page of documents.
+    int i = pozDok_ - 1;
+    if (i < 0 || i >= dokumenty_.size() || dokumenty_[i].id != IdDok) {
+        i = 0;
+        while (i < dokumenty_.size() && dokumenty_[i].id != IdDok)
+            ++i;
+        if (i >= dokumenty_.size()) return;
+    }
+    static const QString sql = []() -> QString {
+        QString t =
+            QStringLiteral("SELECT rowid, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS FROM "
+                           "R00032QZ WHERE IDDOK IN (?");
+        for (int k = 1; k < kZapas; ++k)
+            t += QStringLiteral(",?");
+        t += QStringLiteral(") ORDER BY IDDOK, rowid LIMIT ?");
+        return t;
+    }();
+    db::Statement& st = zapytanie(sql);
+    db::ResetGuard guard(st);
+    const int koniec = std::min<int>(i + kZapas, int(dokumenty_.size()));
+    for (int k = 0; k < kZapas; ++k)
+        st.bind(k + 1, dokumenty_[i + k < koniec ? i + k : i].id);
+    const int limit = RozmiarStrony();
+    st.bind(kZapas + 1, limit);
+    for (int k = i; k < koniec; ++k)
+        zapas_.insert(dokumenty_[k].id, {});
+    int wiersze = 0;
+    std::int32_t ostatni = 0;
+    while (st.step()) {
+        ++wiersze;
+        ostatni = std::int32_t(st.int64(1));
+        zapas_[ostatni] << Zapis{ostatni,    st.text(2), st.text(3), st.text(6),
+                                 st.text(7), st.real(4), st.real(5)};
+    }
+    // A full read may have cut the last document short: it and those after it
+    // are read the usual way, page by page.
+    if (wiersze >= limit) {
+        for (int k = i; k < koniec; ++k)
+            if (dokumenty_[k].id >= ostatni) zapas_.remove(dokumenty_[k].id);
+    }
 }
 
 // The next page of the document's postings; false when there are no more. A

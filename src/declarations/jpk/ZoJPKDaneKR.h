@@ -93,6 +93,13 @@ private:
     std::int64_t kluczZap_ = 0;
     bool zapKoniec_ = true;
 
+    // The postings of the page's next documents, read ahead in one statement
+    // by document: a statement per document would lock and check the file per
+    // document. Only documents whose postings were read whole are held.
+    static constexpr int kZapas = 128;
+    void czytajZapas(std::int32_t IdDok);
+    QHash<std::int32_t, QVector<Zapis>> zapas_;
+
     db::StatementCache zapytania_;
     std::int32_t pokolenieZapytan_ = -1;
 };

@@ -26,6 +26,8 @@ public:
     {
         ds_.readOverride_ = prevRow_;
         ds_.readPos_ = prevPos_;
+        ds_.readHeld_ = prevHeld_;
+        ds_.readMissing_ = prevMissing_;
         ds_.calcBuf_ = prevCalc_;
         ds_.calcValid_ = prevValid_;
     }
@@ -34,17 +36,21 @@ public:
 
 private:
     explicit ReadScope(Dataset& ds)
-        : ds_(ds), prevRow_(ds.readOverride_), prevPos_(ds.readPos_), prevCalc_(ds.calcBuf_),
-          prevValid_(ds.calcValid_)
+        : ds_(ds), prevRow_(ds.readOverride_), prevPos_(ds.readPos_), prevHeld_(ds.readHeld_),
+          prevMissing_(ds.readMissing_), prevCalc_(ds.calcBuf_), prevValid_(ds.calcValid_)
     {
         ds.readOverride_ = nullptr;
         ds.readPos_ = -1;
+        ds.readHeld_ = nullptr;
+        ds.readMissing_ = nullptr;
         ds.calcValid_ = false;
     }
 
     Dataset& ds_;
     const RowValues* prevRow_;
     int prevPos_;
+    const QVector<bool>* prevHeld_;
+    QVector<int>* prevMissing_;
     QVector<QVariant> prevCalc_;
     bool prevValid_;
 };
@@ -343,7 +349,13 @@ const QVariant& Dataset::readStored(const Field& field)
         if (!calcValid_ && !inCalc_) computeCalcFields();
         return cellOf(calcBuf_, field.slot_);
     }
-    if (readOverride_) return cellOf(*readOverride_, field.slot_);
+    if (readOverride_) {
+        if (readHeld_ && !readHeld_->value(field.slot_, true)) {
+            if (!readMissing_->contains(field.slot_)) readMissing_->append(field.slot_);
+            return kNull;
+        }
+        return cellOf(*readOverride_, field.slot_);
+    }
     const int pos = readPos_ >= 0 ? readPos_ : pos_;
     if ((state_ == State::Edit || state_ == State::Insert) && pos == pos_)
         return cellOf(editBuf_, field.slot_);
@@ -1177,6 +1189,27 @@ bool Dataset::acceptRow(const RowValues& values, bool expressionDone)
     if (!filtered_) return true;
     if (filterExpr_.isEmpty() && !onFilterRecord) return true;
     ReadScope scope(*this, &values);
+    TempState temp(*this, State::Filter);
+    if (!expressionDone && !filterExpr_.isEmpty()) {
+        const bool ok = filterExpr_.matchesIndexed([this](int i) { return filterFields_.at(i)->value(); });
+        if (!ok) return false;
+    }
+    if (onFilterRecord) {
+        bool accept = true;
+        onFilterRecord(*this, accept);
+        return accept;
+    }
+    return true;
+}
+
+bool Dataset::acceptHeldRow(const RowValues& values, const QVector<bool>& held, QVector<int>& missing,
+                            bool expressionDone)
+{
+    if (!filtered_) return true;
+    if (filterExpr_.isEmpty() && !onFilterRecord) return true;
+    ReadScope scope(*this, &values);
+    readHeld_ = &held;
+    readMissing_ = &missing;
     TempState temp(*this, State::Filter);
     if (!expressionDone && !filterExpr_.isEmpty()) {
         const bool ok = filterExpr_.matchesIndexed([this](int i) { return filterFields_.at(i)->value(); });

@@ -270,6 +270,13 @@ protected:
     // Filter and onFilterRecord on a record; expressionDone when the expression
     // was already applied by the store (pushed into SQL).
     bool acceptRow(const RowValues& values, bool expressionDone = false);
+    // acceptRow on a row of which only the slots marked in `held` were read, so
+    // that a list is filtered without converting columns the filter never
+    // looks at. A data field read that is not held reads as null and its slot
+    // goes to `missing`; the answer stands only when `missing` stays empty
+    // (else the caller completes the row and asks again).
+    bool acceptHeldRow(const RowValues& values, const QVector<bool>& held, QVector<int>& missing,
+                       bool expressionDone);
     bool filterActive() const { return filtered_ && (!filterExpr_.isEmpty() || bool(onFilterRecord)); }
     bool needsRowFilter(bool expressionDone) const;
     const FilterExpression& filterExpression() const { return filterExpr_; }
@@ -353,6 +360,8 @@ private:
     bool currentValid_ = false;
     const RowValues* readOverride_ = nullptr;
     int readPos_ = -1;
+    const QVector<bool>* readHeld_ = nullptr; // with readOverride_: the slots it holds
+    QVector<int>* readMissing_ = nullptr;     // slots read that it does not hold
     QVector<QVariant> calcBuf_;
     bool calcValid_ = false;
     bool inCalc_ = false;

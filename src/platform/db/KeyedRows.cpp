@@ -148,6 +148,12 @@ void KeyedRows::buildList(QVector<RowId>& out)
             buffer[n++] = id;
         };
         sqlite3_stmt* h = st.handle();
+        QVector<bool> held(nslots, false);
+        QVector<int> heldSlots, missing;
+        auto cell = [&](int slot) {
+            const int c = src.columnOfSlot.value(slot, -1);
+            return c >= 0 && c < ncols ? st.value(c + 1) : QVariant();
+        };
         while (st.step()) {
             const RowId id = sqlite3_column_int64(h, 0);
             if (!changes.isEmpty()) {
@@ -159,11 +165,22 @@ void KeyedRows::buildList(QVector<RowId>& out)
                 }
             }
             if (needRows) {
-                const QVector<QVariant> raw = db::readRow(st, 1, ncols);
+                // Only the columns the filter has read so far are converted; a
+                // row that asks for another gets it and is tested again.
                 RowValues v(nslots);
-                for (int s = 0; s < nslots; ++s)
-                    v[s] = raw.value(src.columnOfSlot.value(s));
-                if (!ds_.acceptRow(v, expressionDone)) continue;
+                for (int s : std::as_const(heldSlots))
+                    v[s] = cell(s);
+                bool accept = ds_.acceptHeldRow(v, held, missing, expressionDone);
+                while (!missing.isEmpty()) {
+                    for (int s : std::as_const(missing)) {
+                        held[s] = true;
+                        heldSlots.append(s);
+                        v[s] = cell(s);
+                    }
+                    missing.clear();
+                    accept = ds_.acceptHeldRow(v, held, missing, expressionDone);
+                }
+                if (!accept) continue;
             }
             push(id);
         }

@@ -346,3 +346,55 @@ TEST_F(QueryTest, LargeJoinsReadKeyedOrCopiedGiveTheRowsOfAWholeRead)
     ASSERT_TRUE(temp.step());
     EXPECT_EQ(temp.int64(0), 0);
 }
+
+// A keyed list is filtered converting only the columns the filter has read so
+// far: a filter that reaches for a field on late rows only (directly, through a
+// calculated field or through its expression) still sees that field's values,
+// and picks the rows a whole read picks.
+TEST_F(QueryTest, KeyedListsFilterOnFieldsTheFilterReadsLate)
+{
+    exec(QStringLiteral("DELETE FROM POZYCJE"));
+    exec(QStringLiteral(
+        "WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 1300) "
+        "INSERT INTO POZYCJE (IDKONTA, LP, OPIS, KWOTA) SELECT 1 + X % 3, X, 'o' || X, X / 4.0 "
+        "FROM N"));
+    const QString sql = QStringLiteral("SELECT K.NUMER, P.LP, P.OPIS, P.KWOTA FROM KONTA K, POZYCJE P "
+                                       "WHERE (K.ID = P.IDKONTA) ORDER BY K.NUMER, P.LP");
+    enum class Mode { Whole, RowsOf, Copied };
+    enum class Reach { Field, Calculated, Expression };
+    const auto rows = [&](Mode mode, Reach reach) {
+        auto q = query(sql);
+        if (mode == Mode::RowsOf) q->setRowsOf(QStringLiteral("P"));
+        if (mode == Mode::Copied) q->setCopied(true);
+        q->addCalcField(QStringLiteral("PODWOJNA"), FieldType::Float);
+        q->onCalcFields = [](Dataset& ds) {
+            ds.fieldByName(QStringLiteral("PODWOJNA"))
+                .setAsDouble(ds.fieldByName(QStringLiteral("KWOTA")).asDouble() * 2);
+        };
+        // Rows before LP 900 pass on LP alone; later ones by another field.
+        q->onFilterRecord = [reach](Dataset& ds, bool& accept) {
+            if (ds.fieldByName(QStringLiteral("LP")).asInt() < 900) return;
+            if (reach == Reach::Field)
+                accept = ds.fieldByName(QStringLiteral("OPIS")).asString().endsWith(u'7');
+            else if (reach == Reach::Calculated)
+                accept = ds.fieldByName(QStringLiteral("PODWOJNA")).asDouble() > 600;
+        };
+        if (reach == Reach::Expression) q->setFilter(QStringLiteral("NUMER = '201'"));
+        q->setFiltered(true);
+        q->open();
+        QStringList out;
+        for (q->first(); !q->eof(); q->next())
+            out << q->fieldByName(QStringLiteral("NUMER")).asString() + u'|' +
+                       q->fieldByName(QStringLiteral("LP")).asString() + u'|' +
+                       q->fieldByName(QStringLiteral("OPIS")).asString();
+        return out;
+    };
+    for (const Reach reach : {Reach::Field, Reach::Calculated, Reach::Expression}) {
+        SCOPED_TRACE(int(reach));
+        const QStringList whole = rows(Mode::Whole, reach);
+        ASSERT_GT(whole.size(), 100);
+        ASSERT_LT(whole.size(), 1300);
+        EXPECT_EQ(rows(Mode::RowsOf, reach), whole);
+        EXPECT_EQ(rows(Mode::Copied, reach), whole);
+    }
+}
