@@ -12,6 +12,7 @@
 #include "documents/DokumentNumeracja.h"
 #include "documents/DokumentWorkingSet.h"
 #include "documents/DokumentZapis.h"
+#include "ledger/SaldaOkresu.h"
 #include "ledger/ZestSald.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -20,6 +21,7 @@
 #include "platform/sys/Rounding.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,28 +30,19 @@ constexpr int kCounterDok = 3;
 constexpr int kCounterZapis = 4;
 constexpr int kTypPolecenieKsiegowania = 41;
 
-const QString kWorkTable = QStringLiteral("PRZEK_WY");
-
 double round2(double v)
 {
     return double(RoundToDecimals(2, v));
 }
 
-std::vector<TKontoWyniku> readWorkTable()
+// The accounts with their closing balances, in account-number order.
+std::vector<TKontoWyniku> kontaWyniku(const TSaldaOkresu& Salda)
 {
     std::vector<TKontoWyniku> rows;
-    db::Statement st(DM->ssnFirmRok.privateDatabase().connection(),
-                     QStringLiteral("SELECT NUMER, CHILDS, RODZAJ, SALDONARWN, SALDONARMA FROM ") +
-                         kWorkTable + QStringLiteral(" ORDER BY NUMER"));
-    while (st.step()) {
-        TKontoWyniku r;
-        r.Numer = st.text(0);
-        r.Childs = int(st.int64(1));
-        r.Rodzaj = st.text(2).toUpper();
-        r.SaldoNarWn = st.real(3);
-        r.SaldoNarMa = st.real(4);
-        rows.push_back(r);
-    }
+    for (const TZestSaldRow& k : Salda.Konta())
+        rows.push_back({k.Numer, k.Childs, k.Rodzaj.toUpper(), k.SaldoNarWn, k.SaldoNarMa});
+    std::sort(rows.begin(), rows.end(),
+              [](const TKontoWyniku& x, const TKontoWyniku& y) { return x.Numer < y.Numer; });
     return rows;
 }
 
@@ -113,20 +106,14 @@ TWynikFinRun PrzeksiegujWynikFinansowy(const TWynikFinResult& Dialog, const TWyn
     if (!DM || !DMDok || !DM->dbFirmRok.isOpen())
         throw db::Error(QStringLiteral("Nie otwarto roku obrachunkowego"));
 
-    TZestSaldArgs args;
-    args.FirmNumber = ZoFirm ? ZoFirm->Numer : 0;
-    args.PrintKind = 2;
-    args.Show = false;
-    args.TableName = kWorkTable;
-    args.DateFrom = CurrentRok.PoczRoku.date();
-    args.DateTo = CurrentRok.KoniecRoku.date();
-    args.Currency = QStringLiteral("PLN");
-    args.Level = 20;
-    if (!ComputeZestSald(args)) {
+    const TSaldaOkresuPtr salda =
+        ComputeSaldaOkresu({ZoFirm ? ZoFirm->Numer : 0, CurrentRok.PoczRoku.date(),
+                            CurrentRok.KoniecRoku.date(), QStringLiteral("PLN"), false});
+    if (!salda) {
         run.Status = TWynikFinStatus::NoList;
         return run;
     }
-    return ZapiszWynikFinansowy(Dialog, readWorkTable(), Hooks);
+    return ZapiszWynikFinansowy(Dialog, kontaWyniku(*salda), Hooks);
 }
 
 TWynikFinRun ZapiszWynikFinansowy(const TWynikFinResult& Dialog, const std::vector<TKontoWyniku>& konta,
