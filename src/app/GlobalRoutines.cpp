@@ -19,6 +19,7 @@
 #include "platform/report/Report.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Format.h"
+#include "services/Findings.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
@@ -338,10 +339,12 @@ bool HasRachWynAssignments(int Rok, int Firma)
     } catch (const db::Error&) {
         // Told below, as a year that cannot be opened.
     }
-    ShowInformation(QStringLiteral("Nie udało się stwierdzić czy są przypisania do Rachunku Zysków i Strat "
-                                   "dla firmy %1 w roku %2.")
-                        .arg(Firma)
-                        .arg(Rok));
+    Tell(services::Finding::info(
+        QStringLiteral("rachwyn-przypisania"),
+        QStringLiteral("Nie udało się stwierdzić czy są przypisania do Rachunku Zysków "
+                       "i Strat dla firmy %1 w roku %2.")
+            .arg(Firma)
+            .arg(Rok)));
     return false;
 }
 

@@ -19,7 +19,7 @@ set(layers
     documents +documents/windows
     ledger +ledger/windows
     settlements +settlements/windows
-    declarations declarations/jpk declarations/efiling +declarations/windows
+    declarations declarations/jpk declarations/efiling +declarations/efiling/windows +declarations/windows
     patterns +patterns/windows
     taxprint zoadmin
     +program +.)

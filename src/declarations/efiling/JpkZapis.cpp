@@ -256,19 +256,25 @@ private:
             while (zrodlo->NastepnaSprzedaz(r))
                 sprzedaz(x, r, ev.get(), wariant1);
         }
-        x.startElement("SprzedazCtrl");
-        x.element("LiczbaWierszySprzedazy", QString::number(w_.WierszeSprzedazy));
-        x.element("PodatekNalezny", KwotaJpk(w_.PodatekNalezny));
-        x.endElement();
+        kontrola(x, "SprzedazCtrl", "LiczbaWierszySprzedazy", w_.WierszeSprzedazy, "PodatekNalezny",
+                 w_.PodatekNalezny);
         if (zrodlo->OtworzZakup(od, doDnia)) {
             TZxJPKWierszZakupu r{};
             while (zrodlo->NastepnyZakup(r))
                 zakup(x, r, ev.get(), wariant1);
         }
-        x.startElement("ZakupCtrl");
-        x.element("LiczbaWierszyZakupow", QString::number(w_.WierszeZakupu));
-        x.element("PodatekNaliczony", KwotaJpk(w_.PodatekNaliczony));
+        kontrola(x, "ZakupCtrl", "LiczbaWierszyZakupow", w_.WierszeZakupu, "PodatekNaliczony",
+                 w_.PodatekNaliczony);
         x.endElement();
+    }
+
+    // A side's control section: its row count and its tax.
+    static void kontrola(xml::StreamWriter& x, const char* sekcja, const char* liczba, int wiersze,
+                         const char* podatek, double kwota)
+    {
+        x.startElement(sekcja);
+        x.element(liczba, QString::number(wiersze));
+        x.element(podatek, KwotaJpk(kwota));
         x.endElement();
     }
 

@@ -1186,30 +1186,23 @@ bool Dataset::needsRowFilter(bool expressionDone) const
 
 bool Dataset::acceptRow(const RowValues& values, bool expressionDone)
 {
-    if (!filtered_) return true;
-    if (filterExpr_.isEmpty() && !onFilterRecord) return true;
-    ReadScope scope(*this, &values);
-    TempState temp(*this, State::Filter);
-    if (!expressionDone && !filterExpr_.isEmpty()) {
-        const bool ok = filterExpr_.matchesIndexed([this](int i) { return filterFields_.at(i)->value(); });
-        if (!ok) return false;
-    }
-    if (onFilterRecord) {
-        bool accept = true;
-        onFilterRecord(*this, accept);
-        return accept;
-    }
-    return true;
+    return acceptRowReading(values, nullptr, nullptr, expressionDone);
 }
 
 bool Dataset::acceptHeldRow(const RowValues& values, const QVector<bool>& held, QVector<int>& missing,
                             bool expressionDone)
 {
+    return acceptRowReading(values, &held, &missing, expressionDone);
+}
+
+bool Dataset::acceptRowReading(const RowValues& values, const QVector<bool>* held, QVector<int>* missing,
+                               bool expressionDone)
+{
     if (!filtered_) return true;
     if (filterExpr_.isEmpty() && !onFilterRecord) return true;
     ReadScope scope(*this, &values);
-    readHeld_ = &held;
-    readMissing_ = &missing;
+    readHeld_ = held;
+    readMissing_ = missing;
     TempState temp(*this, State::Filter);
     if (!expressionDone && !filterExpr_.isEmpty()) {
         const bool ok = filterExpr_.matchesIndexed([this](int i) { return filterFields_.at(i)->value(); });

@@ -277,6 +277,9 @@ protected:
     // (else the caller completes the row and asks again).
     bool acceptHeldRow(const RowValues& values, const QVector<bool>& held, QVector<int>& missing,
                        bool expressionDone);
+    // Both: the held slots and the missing list, or neither (a row read whole).
+    bool acceptRowReading(const RowValues& values, const QVector<bool>* held, QVector<int>* missing,
+                          bool expressionDone);
     bool filterActive() const { return filtered_ && (!filterExpr_.isEmpty() || bool(onFilterRecord)); }
     bool needsRowFilter(bool expressionDone) const;
     const FilterExpression& filterExpression() const { return filterExpr_; }

@@ -7,7 +7,7 @@
 // no reference number, so nothing is ever marked sent.
 #include "declarations/EDeklaracjeLib.h"
 #include "declarations/efiling/EDeklaracja.h"
-#include "declarations/efiling/JpkOkno.h"
+#include "declarations/efiling/windows/JpkOkno.h"
 
 #include <QSaveFile>
 

@@ -1,4 +1,4 @@
-#include "declarations/efiling/JpkOkno.h"
+#include "declarations/efiling/windows/JpkOkno.h"
 
 #include "app/CodePages.h"
 #include "declarations/efiling/JpkRejestr.h"
