@@ -1,10 +1,14 @@
 #include "declarations/DeclarationsServices.h"
 
 #include "declarations/DeklaracjaPola.h"
+#include "declarations/DeklaracjaRun.h"
 #include "declarations/RodzajeDeklaracji.h"
+#include "services/Services.h"
 
 void registerDeclarationsServices()
 {
     // The forms' templates lie in the kinds' folders under the program's root.
     DeklaracjaWzorFolder() = [](std::uint8_t Rodzaj) { return GetWzorFolder(Rodzaj); };
+    // The kinds' runs come from the makers their subsystems registered.
+    services::declarationForms().create = [](std::uint8_t Rodzaj) { return MakeRegisteredDeklaracjaRun(Rodzaj); };
 }

@@ -10,6 +10,8 @@
 #include "platform/db/Table.h"
 #include "services/Services.h"
 
+#include <array>
+
 namespace {
 
 bool inEdit(const db::Table& t)
@@ -244,6 +246,27 @@ QVariantMap TDeklaracjaRun::PreviousRow(const QString& Table, bool Nowa) const
         for (int i = 0; i < st.columnCount(); ++i)
             out.insert(st.columnName(i).toUpper(), st.value(i));
     return out;
+}
+
+namespace {
+std::array<DeklaracjaRunMaker, kRodzajeDeklaracjiCount>& RunMakers()
+{
+    static std::array<DeklaracjaRunMaker, kRodzajeDeklaracjiCount> makers;
+    return makers;
+}
+} // namespace
+
+void RegisterDeklaracjaRun(std::initializer_list<std::uint8_t> Rodzaje, DeklaracjaRunMaker Make)
+{
+    for (std::uint8_t r : Rodzaje)
+        if (r < kRodzajeDeklaracjiCount) RunMakers()[r] = Make;
+}
+
+TDeklaracjaRun* MakeRegisteredDeklaracjaRun(std::uint8_t Rodzaj)
+{
+    if (Rodzaj >= kRodzajeDeklaracjiCount) return nullptr;
+    const auto& make = RunMakers()[Rodzaj];
+    return make ? make(Rodzaj) : nullptr;
 }
 
 std::unique_ptr<TDeklaracjaRun> CreateDeklaracjaRun(std::uint8_t Rodzaj)

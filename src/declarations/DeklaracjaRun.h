@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,13 @@ private:
 // The run of a kind of the kind table, through the services' declaration-form
 // maker; nullptr when the kind's run is not built.
 std::unique_ptr<TDeklaracjaRun> CreateDeklaracjaRun(std::uint8_t Rodzaj);
+
+// Each subsystem that builds kinds registers its runs' maker at start-up; the
+// services' declaration-form maker dispatches over this table by kind.
+using DeklaracjaRunMaker = std::function<TDeklaracjaRun*(std::uint8_t Rodzaj)>;
+void RegisterDeklaracjaRun(std::initializer_list<std::uint8_t> Rodzaje, DeklaracjaRunMaker Make);
+// The registered run of the kind (a new run owned by the caller), nullptr when none.
+TDeklaracjaRun* MakeRegisteredDeklaracjaRun(std::uint8_t Rodzaj);
 
 // The e-declaration data of a stored declaration of the kind, with no window:
 // the kind's run located on the period. Nil when the kind has no run or the row

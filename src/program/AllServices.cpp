@@ -7,6 +7,8 @@
 #include "declarations/windows/DeclarationsWindowServices.h"
 #include "documents/DocumentsServices.h"
 #include "documents/windows/DocumentsWindowServices.h"
+#include "exchange/ExchangeServices.h"
+#include "exchange/windows/ExchangeWindowServices.h"
 #include "ledger/LedgerServices.h"
 #include "ledger/windows/LedgerWindowServices.h"
 #include "patterns/PatternsServices.h"
@@ -31,4 +33,6 @@ void registerAllServices()
     registerDeclarationsWindowServices();
     registerPatternsServices();
     registerPatternsWindowServices();
+    registerExchangeServices();
+    registerExchangeWindowServices();
 }

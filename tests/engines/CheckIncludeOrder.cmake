@@ -21,6 +21,7 @@ set(layers
     settlements +settlements/windows
     declarations declarations/jpk declarations/efiling +declarations/efiling/windows +declarations/windows
     patterns +patterns/windows
+    exchange +exchange/windows
     taxprint zoadmin
     +program +.)
 

@@ -1,0 +1,5 @@
+#include "exchange/ExchangeServices.h"
+
+void registerExchangeServices()
+{
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the slots of the data exchange engine.
+void registerExchangeServices();

@@ -1,0 +1,5 @@
+#include "exchange/windows/ExchangeWindowServices.h"
+
+void registerExchangeWindowServices()
+{
+}
