@@ -245,24 +245,32 @@ const char* const kPit5AFields =
 // VAT-7, VAT-7K and VAT-7D: one row per period, a quarter named by its first month.
 const char* const kVat7Key = "ROK_ID;MIESIAC_ID";
 const char* const kVat7Fields = "ROK_ID integer, MIESIAC_ID integer, OKRES string 1";
+// The e-sending columns of the PDF-era tables.
+// The e-sending columns of the PDF-era tables, beside what the list reads of the VAT-7D ones.
+const char* const kVat7Dv7Fields = "Poz_65 float, STAN string 50, DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
+const char* const kVat7Dv8Fields = "Poz_67 float, STAN string 50, DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 // The PDF-era VAT-7/VAT-7K editions: the header and the amount positions the
 // computation writes and the totals derive (whole złoty in floating point).
 const char* const kVat7v16Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, POZ_5 "
     "string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, "
-    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_59 float, POZ_73 date";
+    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_59 float, POZ_73 date, "
+    "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 const char* const kVat7v17Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, POZ_5 "
     "string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, "
-    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_61 float, POZ_74 date";
+    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_61 float, POZ_74 date, "
+    "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 const char* const kVat7v18Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 13, P4 string 2, P5 string 4, "
     "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
-    "P8_2 logical, P9 string 255, P10..P62 float, P72..P75 string 255, P76 date";
+    "P8_2 logical, P9 string 255, P10..P62 float, P72..P75 string 255, P76 date, "
+    "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 const char* const kVat7v20Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 13, P4 string 2, P5 string 4, "
     "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
-    "P8_2 logical, P9 string 255, P10..P62 float, P71..P74 string 255, P75 date";
+    "P8_2 logical, P9 string 255, P10..P62 float, P71..P74 string 255, P75 date, "
+    "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
@@ -340,7 +348,7 @@ const TableSpec kGlobalTables[] = {
 
 const TableSpec kFirmTables[] = {
     {"DeklaracjaVat27v02Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
-    {"DeklaracjaVat7Dv8", kVat7Key, "", kVat7Fields, "Poz_67 float"},
+    {"DeklaracjaVat7Dv8", kVat7Key, "", kVat7Fields, kVat7Dv8Fields},
     {"DeklaracjaVatUEKv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVatUEKv05Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVatUEv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
@@ -404,7 +412,7 @@ const TableSpec kFirmTables[] = {
     {"F00031QZ", kVat7Key, "", kVat7Fields, "Poz_58 float"},
     {"F00032QZ", kVat7Key, "", kVat7Fields, "Poz_64 float"},
     {"F00033QZ", kVat7Key, "", kVat7Fields, kVat7v16Fields},
-    {"F00034QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
+    {"F00034QZ", kVat7Key, "", kVat7Fields, kVat7Dv7Fields},
     // Named counters of the declarations and JPK files: the last value given out.
     {"GENERATOR_ID", "NazwaKlucza", "", "NazwaKlucza string 40, WartoscKlucza integer"},
     {"plikiJPK", "Id", "",

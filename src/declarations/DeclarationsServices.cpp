@@ -3,6 +3,7 @@
 #include "declarations/DeklaracjaPola.h"
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/RodzajeDeklaracji.h"
+#include "declarations/vat7/Vat7Run.h"
 #include "services/Services.h"
 
 void registerDeclarationsServices()
@@ -11,4 +12,5 @@ void registerDeclarationsServices()
     DeklaracjaWzorFolder() = [](std::uint8_t Rodzaj) { return GetWzorFolder(Rodzaj); };
     // The kinds' runs come from the makers their subsystems registered.
     services::declarationForms().create = [](std::uint8_t Rodzaj) { return MakeRegisteredDeklaracjaRun(Rodzaj); };
+    vat7::RegisterVat7Runs();
 }

@@ -125,8 +125,15 @@ bool TDeklaracjaRun::Append(services::Findings& F)
     openTables();
     for (auto& t : tabele_)
         t->append();
-    InitRows();
-    (void)F;
+    try {
+        InitRows();
+    } catch (const db::RecordLocked&) {
+        // A run that locks its period finds it taken by another workstation.
+        Cancel();
+        F << services::Finding::error(QStringLiteral("zablokowana"),
+                                      QStringLiteral("Deklaracja jest edytowana przez innego użytkownika."));
+        return false;
+    }
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sys/Format.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace vat7 {
 
@@ -40,10 +41,62 @@ std::unique_ptr<TZoConnect> polaczRok(int Rok)
 
 } // namespace
 
+namespace {
+
+// The kind's descriptor with what the form window needs of a VAT-7 edition: the
+// form fields "Pn" over the columns "POZ_n" of the older tables, the purpose
+// boxes and the tax office box.
+TEdycjaDeklaracji edycjaFormularza(std::uint8_t Rodzaj)
+{
+    TEdycjaDeklaracji e = EdycjaDeklaracji(Rodzaj);
+    const TEdycjaVat7* v = EdycjaVat7(Rodzaj);
+    if (!v) return e;
+    const QString p = QLatin1String(v->Prefiks);
+    if (p.compare(QLatin1String("Poz_"), Qt::CaseInsensitive) == 0) e.PolePrefix = QStringLiteral("POZ_");
+    e.Pola.insert(QStringLiteral("CelZlozenie"), p + QStringLiteral("7_1"));
+    e.Pola.insert(QStringLiteral("CelKorekta"), p + QStringLiteral("7_2"));
+    e.Pola.insert(QStringLiteral("UrzadSkarbowy"), p + QStringLiteral("6"));
+    return e;
+}
+
+} // namespace
+
 TVat7Run::TVat7Run(std::uint8_t Rodzaj)
-    : TDeklaracjaRun(EdycjaDeklaracji(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
+    : TDeklaracjaRun(edycjaFormularza(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
 {
     if (!vat7_) throw std::logic_error("TVat7Run: not a VAT-7 kind");
+}
+
+TVat7Run::~TVat7Run()
+{
+    unlockOkres();
+}
+
+QString KluczBlokady(int Rok, int Miesiac)
+{
+    // The key fields' values joined as the data layer joins them for an edited row.
+    return QString::number(Rok) + QChar(0x1F) + QString::number(Miesiac);
+}
+
+void TVat7Run::lockOkres()
+{
+    const QString key = KluczBlokady(Rok(), Miesiac());
+    if (key == lockedKey_) return;
+    unlockOkres();
+    Baza().lockRecord(Edycja().Tabela, key); // db::RecordLocked when another workstation has it
+    lockedKey_ = key;
+}
+
+void TVat7Run::unlockOkres()
+{
+    if (lockedKey_.isEmpty()) return;
+    const QString key = std::exchange(lockedKey_, QString());
+    try {
+        if (db::Database* d = db::Database::find(Edycja().Baza); d && d->isOpen())
+            d->unlockRecord(Edycja().Tabela, key);
+    } catch (const db::Error&) {
+        // A lock left behind goes with this session's register entry.
+    }
 }
 
 QString TVat7Run::Pole(int N) const
@@ -64,6 +117,7 @@ void TVat7Run::SetPozycja(int N, double V)
 
 void TVat7Run::InitRows()
 {
+    lockOkres();
     TDeklaracjaRun::InitRows();
     db::Table& t = Deklaracja();
     const bool k = IsDeklaracjaKwartalna(Rodzaj());
@@ -179,6 +233,11 @@ void TVat7Run::RecalculateSums(services::Findings&)
 TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj)
 {
     return vat7::EdycjaVat7(Rodzaj) ? new TVat7Run(Rodzaj) : nullptr;
+}
+
+void RegisterVat7Runs()
+{
+    RegisterDeklaracjaRun({2, 3, 5, 6, 22, 23, 28, 29}, CreateVat7Run);
 }
 
 } // namespace vat7

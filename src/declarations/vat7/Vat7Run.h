@@ -18,6 +18,7 @@ class TVat7Run : public TDeklaracjaRun
 public:
     // Kind of the kind table; the quarterly flag follows from it.
     explicit TVat7Run(std::uint8_t Rodzaj);
+    ~TVat7Run() override; // releases the period's lock
 
     const TEdycjaVat7& EdycjaVat7() const { return *vat7_; }
 
@@ -39,10 +40,21 @@ protected:
     void InitRows() override;
 
 private:
+    // The record lock of the period a new declaration is appended for, taken as
+    // an edit of a stored row takes it, so two workstations never fill one period.
+    void lockOkres();
+    void unlockOkres();
+
     const TEdycjaVat7* vat7_;
+    QString lockedKey_;
 };
+
+// The edition's lock key of a period (as a stored row of the table is locked).
+QString KluczBlokady(int Rok, int Miesiac);
 
 // A run of a VAT-7/VAT-7K kind; nullptr for any other kind.
 TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj);
+// Registers the VAT-7 and VAT-7K kinds' runs with the declaration framework.
+void RegisterVat7Runs();
 
 } // namespace vat7

@@ -11,7 +11,9 @@
 #include "declarations/windows/PreViewCIT2_V17.h"
 #include "declarations/windows/PreViewPIT5L_V2.h"
 #include "declarations/windows/PreViewPIT5_V15.h"
+#include "declarations/windows/WartPoczVAT.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
+#include "declarations/windows/brDeklaracjeVAT7.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
@@ -49,4 +51,7 @@ void registerDeclarationsWindowServices()
     d.showJpkExport = [] { ShowJpkExport(); };
     services::declarationLists().BrJpkVAT7 = [] { return new TfrmBrJpkVAT7; };
     d.showJpkVatWartosciPoczatkowe = [] { return ShowJpkVatWartosciPoczatkowe(); };
+    // The VAT-7 family.
+    services::declarationLists().BrDeklaracjeVAT = [] { return new TfrmBrDeklaracjeVAT; };
+    d.showWartPoczVAT = [] { return ShowWartPoczVAT(); };
 }

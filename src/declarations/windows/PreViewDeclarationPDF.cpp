@@ -8,6 +8,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/db/Table.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
@@ -149,7 +150,18 @@ bool TfrmPreViewDeclarationPDF::LocateDeklaracja()
     return ok;
 }
 
-void TfrmPreViewDeclarationPDF::FieldButtonClick(const QString&, QWidget*) {}
+void TfrmPreViewDeclarationPDF::FieldButtonClick(const QString& FieldName, QWidget*)
+{
+    // The tax office box of a run's edition opens the office chooser.
+    if (!run_) return;
+    const QString pole = run_->Edycja().Pola.value(QStringLiteral("UrzadSkarbowy"));
+    if (pole.isEmpty() || FieldName.compare(pole, Qt::CaseInsensitive) != 0) return;
+    const QString adres = ChooseUrzadSkarbowy();
+    db::Dataset* ds = GetDeklaracjaDataSet();
+    db::Field* f = ds ? ds->findField(pole) : nullptr;
+    if (!adres.isEmpty() && f && (ds->state() == db::Dataset::State::Edit || ds->state() == db::Dataset::State::Insert))
+        f->setAsString(adres);
+}
 void TfrmPreViewDeclarationPDF::SetOkres(bool) {}
 void TfrmPreViewDeclarationPDF::BeforeSave() {}
 void TfrmPreViewDeclarationPDF::GetPolePrefix(QString& Prefix)
@@ -160,8 +172,15 @@ void TfrmPreViewDeclarationPDF::AppendDeklaracja()
 {
     if (!run_) return;
     services::Findings found;
-    run_->Append(found);
+    const bool appended = run_->Append(found);
     ShowFindings(found);
+    if (!appended) return;
+    // The tax office and its code where the run's edition names their boxes.
+    const QString urzad = run_->Edycja().Pola.value(QStringLiteral("UrzadSkarbowy"));
+    if (db::Field* f = urzad.isEmpty() ? nullptr : run_->Deklaracja().findField(urzad)) {
+        f->setAsString(GetUrzadSkarbowy());
+        if (db::Field* kod = run_->Deklaracja().findField(QStringLiteral("KOD_US"))) kod->setAsString(GetKodUS());
+    }
 }
 void TfrmPreViewDeclarationPDF::LoadZalaczniki(int) {}
 void TfrmPreViewDeclarationPDF::SaveZalaczniki(int) {}
@@ -188,6 +207,12 @@ void TfrmPreViewDeclarationPDF::Prepare(int MiesiacId, int RokId, bool Kwartalna
     miesiacId_ = MiesiacId;
     rokId_ = RokId;
     if (run_) run_->SetOkres(RokId, MiesiacId, Kwartalna);
+    // The purpose boxes of the correction guard, where the run's edition names them.
+    if (run_ && poleKorekta_.isEmpty()) {
+        const QHash<QString, QString>& pola = run_->Edycja().Pola;
+        if (pola.contains(QStringLiteral("CelKorekta")))
+            SetPolaCelu(pola.value(QStringLiteral("CelZlozenie")), pola.value(QStringLiteral("CelKorekta")));
+    }
     SetOkres(Kwartalna);
     documents_ = std::make_unique<TZoMenedzerPdfowDeklaracji>(GetRodzajDeklaracji());
     documents_->Renderer().SetOnFieldButtonClick(

@@ -54,6 +54,7 @@ bool TZoQZDeklaracjaPdf::NewDeklaracja(std::uint8_t Rodzaj, int Miesiac, int Rok
 {
     OpenPreview(Rodzaj, Miesiac, Rok);
     window_->AppendDeklaracja();
+    if (window_->Run() && !window_->Run()->Editing()) return false; // refused (said)
     window_->Recalculate();
     return window_->showModal() == mrOk;
 }

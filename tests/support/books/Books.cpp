@@ -60,6 +60,12 @@ QString integrityProblems(db::Database& db)
 QStringList bookProblems(db::Database& rok)
 {
     QStringList problems;
+    // A location without books (the firm's) has no invariants of the books to keep.
+    {
+        db::Statement st(rok.connection(),
+                         QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'R00032QZ'"));
+        if (!st.step()) return problems;
+    }
     // Amounts are stored to the grosz; a difference below half a grosz is the double's noise.
     collect(problems, rok, QStringLiteral("dokument nie bilansuje się (ID|Wn|Ma)"),
             QStringLiteral(

@@ -26,7 +26,7 @@ QString integrityProblems(db::Database& db);
 // every document balances Wn = Ma, no posting without its document, no allocation
 // over its items, a VAT entry's rows belong to an entry of an existing document,
 // journal numbers are unique among posted postings and every posting of a posted
-// document has one.
+// document has one. A location without books (the firm's) has none to check.
 QStringList bookProblems(db::Database& rok);
 
 struct SweepOptions
