@@ -4,6 +4,7 @@
 #include "FirmLocationFixture.h"
 #include "declarations/vat7/Vat7Lista.h"
 #include "declarations/vat7/Vat7StartValues.h"
+#include "app/TableCatalogue.h"
 #include "platform/db/Types.h"
 #include "support/books/Books.h"
 
@@ -302,6 +303,28 @@ TEST_F(Vat7Lista, StartValuesRoundTripAndTheirCaptions)
     EXPECT_TRUE(SprawdzWspolczynnikVat7(0).isEmpty());
     EXPECT_EQ(WspolczynnikZParametru(QString()), -1);
     EXPECT_EQ(WspolczynnikZParametru(QStringLiteral("x")), 0);
+}
+
+TEST(Vat7ListaKatalog, AnOlderLocationGainsTheTablesAndColumnsWithItsRowsUntouched)
+{
+    zotest::TempDir temp;
+    db::Database firm(QStringLiteral("dbFirmStara"), QStringLiteral("ssnFirmStara"));
+    firm.setFolder(temp.sub(QStringLiteral("firma")));
+    firm.open(true);
+    firm.connection().exec(QStringLiteral("CREATE TABLE DeklaracjeVat7v20Vat7Kv14 (ROK_ID INT NOT NULL, "
+                                          "MIESIAC_ID INT NOT NULL, OKRES TEXT, P62 REAL, STAN TEXT, "
+                                          "PRIMARY KEY (ROK_ID, MIESIAC_ID))"));
+    firm.connection().exec(
+        QStringLiteral("INSERT INTO DeklaracjeVat7v20Vat7Kv14 VALUES (2020, 1, 'M', 125, 'przyjęta')"));
+    BringToCatalogue(firm, LocationKind::Firm);
+    for (const TTabelaListy& t : TabeleListy())
+        EXPECT_NO_THROW(firm.tableDef(QLatin1String(t.Tabela))) << t.Tabela;
+    const auto lista = CzytajListe(firm);
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0].Przeniesienie, 125.0);
+    EXPECT_EQ(lista[0].Stan, QStringLiteral("przyjęta"));
+    EXPECT_TRUE(StoreDaneWysylki(firm, QStringLiteral("ADMIN"), QStringLiteral("R"), {}, 2020, 1, false, false));
+    EXPECT_EQ(CzytajListe(firm)[0].RefId, QStringLiteral("R"));
 }
 
 } // namespace

@@ -36,6 +36,8 @@ std::unique_ptr<TZoConnect> polaczRok(int Rok)
     c->SetTempDir(QStringLiteral("\\IMPQZ_DEKLVATUE"));
     if (!c->Connect(false, false) || !c->Database())
         throw db::Error(QStringLiteral("Brak dostępu do danych roku obrotowego %1.").arg(Rok));
+    // The computation only reads that year: the connection refuses any write.
+    c->Database()->connection().exec(QStringLiteral("PRAGMA query_only = ON"));
     return c;
 }
 
