@@ -27,13 +27,22 @@ QString selectList(const db::TableDef& def)
     return cols.join(QStringLiteral(", "));
 }
 
+QList<QByteArray> upperNames(const db::TableDef& def)
+{
+    QList<QByteArray> out;
+    for (const db::FieldDef& f : def.fields)
+        out << f.name.toUpper().toLatin1();
+    return out;
+}
+
 // One table's rows by a key, read with one prepared statement.
 struct RowReader
 {
     const db::TableDef def;
+    QList<QByteArray> names; // the elements' names, upper case
     db::Statement st;
     RowReader(db::Database& d, const QString& table, const QString& where)
-        : def(d.tableDef(table)),
+        : def(d.tableDef(table)), names(upperNames(def)),
           st(d.connection(), QStringLiteral("select ") + selectList(def) + QStringLiteral(" from ") +
                                  db::quoteIdentifier(table) + QStringLiteral(" where ") + where)
     {
@@ -160,11 +169,8 @@ private:
     {
         const bool vatHeader = r.def.name.compare(QLatin1String("R00030QZ"), Qt::CaseInsensitive) == 0;
         for (int i = 0; i < r.def.fields.size(); ++i) {
-            const db::FieldDef& f = r.def.fields.at(i);
-            const bool emptyZero =
-                vatHeader && (f.name.compare(QLatin1String("DATA_OTRZYMANIA"), Qt::CaseInsensitive) == 0 ||
-                              f.name.compare(QLatin1String("DATA_SPRZEDAZY"), Qt::CaseInsensitive) == 0);
-            out_.field(f.name.toUpper(), XmlValueText(f, r.st.value(i), emptyZero));
+            const bool emptyZero = vatHeader && (r.names.at(i) == "DATA_OTRZYMANIA" || r.names.at(i) == "DATA_SPRZEDAZY");
+            out_.storedField(r.names.at(i), r.def.fields.at(i), r.st, i, emptyZero);
         }
     }
 
@@ -220,33 +226,17 @@ private:
     void dekrety(int idDok)
     {
         out_.start("DEKRETY");
-        // The postings are read whole first: the settlement reads run on the same connection.
-        struct Row
-        {
-            QVariantList values;
-        };
-        QList<Row> rows;
-        {
-            db::ResetGuard reset(dekrety_.st);
-            dekrety_.st.bind(1, idDok);
-            while (dekrety_.st.step()) {
-                Row r;
-                for (int i = 0; i < dekrety_.def.fields.size(); ++i)
-                    r.values << dekrety_.st.value(i);
-                rows << r;
-            }
-        }
         const int cWn = dekrety_.column("KONTOWN"), cMa = dekrety_.column("KONTOMA"),
                   cRozr = dekrety_.column("IDROZR");
+        db::ResetGuard reset(dekrety_.st);
+        dekrety_.st.bind(1, idDok);
         int numer = 0;
-        for (const Row& r : rows) {
+        while (dekrety_.st.step()) {
             out_.start("DEKRET", ++numer);
-            for (int i = 0; i < dekrety_.def.fields.size(); ++i)
-                out_.field(dekrety_.def.fields.at(i).name.toUpper(),
-                           XmlValueText(dekrety_.def.fields.at(i), r.values.at(i)));
-            markKonto(r.values.at(cWn).toString());
-            markKonto(r.values.at(cMa).toString());
-            rozrachunek(r.values.at(cRozr).toLongLong());
+            fields(dekrety_);
+            markKonto(dekrety_.st.text(cWn));
+            markKonto(dekrety_.st.text(cMa));
+            rozrachunek(dekrety_.st.isNull(cRozr) ? 0 : dekrety_.st.int64(cRozr));
             out_.end("DEKRET");
         }
         out_.end("DEKRETY");

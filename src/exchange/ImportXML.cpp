@@ -20,6 +20,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -123,6 +124,11 @@ struct TImportXML::Impl
     QHash<int, QList<int>> dekretyByDok, rejByDok, pozByRej;
 
     explicit Impl(TImportXML& module) : m(module) {}
+    QHash<const db::TableDef*, QHash<QString, int>> fieldIndex_;
+    db::StatementCache statements_;
+
+    // A prepared statement of the pass, reset when the guard ends.
+    db::Statement& statement(const QString& sql) { return statements_.get(rok().connection(), sql); }
 
     // ---- reading ----
     [[noreturn]] static void refuse(const QString& why) { throw std::runtime_error(why.toStdString()); }
@@ -140,7 +146,11 @@ struct TImportXML::Impl
                 refuse(QStringLiteral("Plik XML jest niekompletny."));
             if (r.hasAttribute(QStringLiteral("NOIMPORT"))) return true;
             const QString name = r.name();
-            const int c = def.fieldIndex(name);
+            QHash<QString, int>& names = fieldIndex_[&def];
+            if (names.isEmpty())
+                for (int i = 0; i < def.fields.size(); ++i)
+                    names.insert(def.fields.at(i).name.toUpper(), i);
+            const int c = names.value(name, -1);
             if (c < 0)
                 refuse(QStringLiteral("Plik XML zawiera nieznane pole %1 w rekordzie %2.").arg(name, record));
             const QString text = r.readText();
@@ -395,7 +405,35 @@ struct TImportXML::Impl
         }
     }
 
-    int counter(int key) { return int(NextStoredNumber(rok(), key)); }
+    // Ids drawn inside a document's transaction come in blocks: the block is the
+    // counter's, committed with the document, so its rest serves the next
+    // documents; a rollback gives the block back, and it is forgotten.
+    struct IdBlock
+    {
+        qint64 next = 0, last = -1;
+    };
+    QHash<int, IdBlock> blocks_;
+    static constexpr int kIdBlock = 64;
+
+    int counter(int key)
+    {
+        IdBlock& b = blocks_[key];
+        if (b.next > b.last) {
+            const qint64 first = NextStoredNumber(rok(), key);
+            qint64 last = first;
+            if (rok().inTransaction()) {
+                db::Statement& up = statement(QStringLiteral("update R00016QZ set NUMER = NUMER + ? where ID = ?"));
+                db::ResetGuard reset(up);
+                up.bind(1, kIdBlock - 1);
+                up.bind(2, key);
+                up.exec();
+                last = first + kIdBlock - 1;
+            }
+            b.next = first;
+            b.last = last;
+        }
+        return int(b.next++);
+    }
 
     // ---- the merges ----
     struct Merge
@@ -783,22 +821,26 @@ struct TImportXML::Impl
         return p;
     }
 
+    QHash<QString, db::TableDef> defs_;
+
     void insert(const Pending& p)
     {
-        const db::TableDef& def = rok().tableDef(p.table);
+        auto d = defs_.find(p.table);
+        if (d == defs_.end()) d = defs_.insert(p.table, rok().tableDef(p.table));
+        const db::TableDef& def = *d;
         QStringList cols, marks;
         QVariantList values;
-        for (auto it = p.values.cbegin(); it != p.values.cend(); ++it) {
-            const db::FieldDef* f = def.field(it.key());
-            if (!f) continue;
-            cols << db::quoteIdentifier(f->name);
+        for (const db::FieldDef& f : def.fields) {
+            const auto it = p.values.constFind(f.name);
+            if (it == p.values.cend()) continue;
+            cols << db::quoteIdentifier(f.name);
             marks << QStringLiteral("?");
-            values << (blank(it.value()) ? QVariant() : db::toStorage(f->type, it.value(), f->size));
+            values << (blank(it.value()) ? QVariant() : db::toStorage(f.type, it.value(), f.size));
         }
-        db::Statement st(rok().connection(), QStringLiteral("insert into ") + db::quoteIdentifier(p.table) +
-                                                 QStringLiteral(" (") + cols.join(u',') +
-                                                 QStringLiteral(") values (") + marks.join(u',') +
-                                                 QStringLiteral(")"));
+        db::Statement& st = statement(QStringLiteral("insert into ") + db::quoteIdentifier(p.table) +
+                                      QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") values (") +
+                                      marks.join(u',') + QStringLiteral(")"));
+        db::ResetGuard reset(st);
         st.bindAll(values);
         st.exec();
     }
@@ -806,8 +848,8 @@ struct TImportXML::Impl
     // The documents of the books that refuse this one by its number; an empty text when none.
     QString numberConflict(const QString& symbol, const QString& numer, const QDate& dataKs, bool zbiorczy)
     {
-        db::Statement st(rok().connection(),
-                         QStringLiteral("select DATAKS from R00006QZ where SYMBOL = ? and NUMER = ?"));
+        db::Statement& st = statement(QStringLiteral("select DATAKS from R00006QZ where SYMBOL = ? and NUMER = ?"));
+        db::ResetGuard reset(st);
         st.bind(1, symbol);
         st.bind(2, numer);
         while (st.step()) {
@@ -824,9 +866,17 @@ struct TImportXML::Impl
         raport.AddLine(QStringLiteral("Import dokumentów."), 1, 1);
         loadRozr();
         bool wrote = false;
+        // A document's lines go to the report once its transaction has ended: the
+        // report window lets the message loop run, never inside a write.
+        QStringList pending;
         const auto add = [&](const QString& d, const QString& suffix) {
-            raport.AddLine(QStringLiteral("- dokument ") + Q + d + Q + suffix, 2);
+            pending << QStringLiteral("- dokument ") + Q + d + Q + suffix;
             wrote = true;
+        };
+        const auto flush = [&] {
+            for (const QString& l : pending)
+                raport.AddLine(l, 2);
+            pending.clear();
         };
         const int marked = int(m.Marked.size());
         int handled = 0;
@@ -853,6 +903,7 @@ struct TImportXML::Impl
             vatPozCols << f.name;
 
         for (int dokRow : m.DocumentOrder()) {
+            flush();
             if (progress.stopped()) {
                 cancelled = true;
                 return;
@@ -909,7 +960,11 @@ struct TImportXML::Impl
             QList<Item> items;
             QHash<int, int> itemNew; // old id -> new id
             QList<Pending> allocations;
+            // Ids are drawn inside the document's own transaction: a refused
+            // document gives its ids back, and nothing commits but the document.
+            std::optional<db::Transaction> tx;
             try {
+                tx.emplace(rok());
                 const int newDok = counter(3);
                 Pending dok = pendingRow(QStringLiteral("R00006QZ"), m.memDok, dokRow, dokCols);
                 dok.values.insert(QStringLiteral("ID"), qint64(newDok));
@@ -995,8 +1050,9 @@ struct TImportXML::Impl
                             failed = true;
                             continue;
                         }
-                        db::Statement st(rok().connection(),
-                                         QStringLiteral("select count(*) from R00013QZ where IDPARENT = ?"));
+                        db::Statement& st =
+                            statement(QStringLiteral("select count(*) from R00013QZ where IDPARENT = ?"));
+                        db::ResetGuard reset(st);
                         st.bind(1, m.memKonta.Target.at(kr));
                         if (st.step() && st.int64(0) > 0) {
                             add(d, QStringLiteral(" - dekretacja na koncie posiadającym analityki (") +
@@ -1066,7 +1122,6 @@ struct TImportXML::Impl
             if (!failed) {
                 rows << allocations;
                 try {
-                    db::Transaction tx(rok());
                     // Asked again where no other workstation can come in between.
                     conflict = numberConflict(symbol, numer, dataKs, zbiorczy);
                     if (!conflict.isEmpty()) {
@@ -1103,14 +1158,16 @@ struct TImportXML::Impl
                             up.bind(3, c.id);
                             up.exec();
                         }
-                        tx.commit();
+                        tx->commit();
                     }
                 } catch (const db::Error&) {
                     add(d, QStringLiteral(" - próba zapisania dokumentu księgowego nie powiodła się."));
                     failed = true;
                 }
             }
+            tx.reset();
             if (failed) {
+                blocks_.clear();
                 rozr = rozrBefore;
                 for (const Item& it : items)
                     m.memRozrach.Target[it.row] = TMemTable::kBrak;
@@ -1123,6 +1180,7 @@ struct TImportXML::Impl
             }
             m.memDok.Target[dokRow] = rows.first().values.value(QStringLiteral("ID")).toInt();
         }
+        flush();
         if (!wrote) raport.AddLine(QStringLiteral("Wykonano pomyślnie."), 2);
         if (DM->tblDokumenty.isActive()) DM->tblDokumenty.refresh();
     }

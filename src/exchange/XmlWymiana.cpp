@@ -3,6 +3,7 @@
 
 #include "app/TableCatalogue.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -158,15 +160,27 @@ bool XmlValueFromText(const db::FieldDef& field, const QString& text, QVariant& 
     }
     case db::FieldType::Date:
     case db::FieldType::DateTime: {
+        // "dd-mm-yyyy" or "dd-mm-yyyy hh:mm:ss", taken apart by position.
         const QString t = text.trimmed();
-        QDateTime dt;
-        if (t.size() == 10) {
-            dt = QDateTime(QDate::fromString(t, QStringLiteral("dd-MM-yyyy")), QTime(0, 0));
-        } else {
-            dt = QDateTime::fromString(t, QStringLiteral("dd-MM-yyyy HH:mm:ss"));
-        }
-        if (!dt.isValid()) return false;
-        stored = db::dateTimeToStorage(dt);
+        if (t.size() != 10 && t.size() != 19) return false;
+        const auto num = [&t](int from, int len, int& out) {
+            out = 0;
+            for (int i = from; i < from + len; ++i) {
+                const char16_t c = t.at(i).unicode();
+                if (c < u'0' || c > u'9') return false;
+                out = out * 10 + (c - u'0');
+            }
+            return true;
+        };
+        int d = 0, mo = 0, y = 0, h = 0, mi = 0, se = 0;
+        if (t.at(2) != u'-' || t.at(5) != u'-' || !num(0, 2, d) || !num(3, 2, mo) || !num(6, 4, y)) return false;
+        if (t.size() == 19 && (t.at(10) != u' ' || t.at(13) != u':' || t.at(16) != u':' || !num(11, 2, h) ||
+                               !num(14, 2, mi) || !num(17, 2, se)))
+            return false;
+        if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, se)) return false;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, se);
+        stored = QString::fromLatin1(buf);
         return true;
     }
     default:
@@ -312,6 +326,127 @@ void TXmlWymianaWriter::field(const QString& name, const QString& text)
     if (!text.isEmpty()) buffer_.append(escaped(text).toUtf8());
     buffer_.append("</");
     buffer_.append(n);
+    buffer_.append('>');
+    if (buffer_.size() >= (1 << 16)) flush();
+}
+
+namespace {
+
+// The five characters as references, controls but tab, LF and CR left out, a line
+// break as CR LF; UTF-8 passes byte by byte (the bytes of a multi-byte character
+// are never below 0x80), except the two non-characters U+FFFE and U+FFFF.
+void appendEscaped(QByteArray& out, std::string_view in)
+{
+    for (size_t i = 0; i < in.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        switch (c) {
+        case '"':
+            out.append("&#34;");
+            break;
+        case '&':
+            out.append("&#38;");
+            break;
+        case '\'':
+            out.append("&#39;");
+            break;
+        case '<':
+            out.append("&#60;");
+            break;
+        case '>':
+            out.append("&#62;");
+            break;
+        case '\r':
+            out.append("\r\n");
+            if (i + 1 < in.size() && in[i + 1] == '\n') ++i;
+            break;
+        case '\n':
+            out.append("\r\n");
+            break;
+        case '\t':
+            out.append('\t');
+            break;
+        default:
+            if (c < 0x20) break;
+            if (c == 0xEF && i + 2 < in.size() && static_cast<unsigned char>(in[i + 1]) == 0xBF &&
+                (static_cast<unsigned char>(in[i + 2]) == 0xBE || static_cast<unsigned char>(in[i + 2]) == 0xBF)) {
+                i += 2;
+                break;
+            }
+            out.append(char(c));
+        }
+    }
+}
+
+void appendNumber(QByteArray& out, double value)
+{
+    if (value == 0) {
+        out.append('0');
+        return;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    for (char* p = buf; *p; ++p) {
+        if (*p == '.') {
+            out.append(',');
+        } else if (*p == 'e') {
+            // 1E20, 1E-5: no "+" and no leading zeros in the exponent.
+            out.append('E');
+            ++p;
+            if (*p == '-') out.append('-');
+            if (*p == '-' || *p == '+') ++p;
+            while (*p == '0' && p[1]) ++p;
+            out.append(p);
+            break;
+        } else {
+            out.append(*p);
+        }
+    }
+}
+
+} // namespace
+
+void TXmlWymianaWriter::storedField(const QByteArray& name, const db::FieldDef& field, const db::Statement& st,
+                                    int column, bool emptyZeroDay)
+{
+    buffer_.append('<');
+    buffer_.append(name);
+    buffer_.append('>');
+    if (!st.isNull(column)) {
+        switch (field.type) {
+        case db::FieldType::Integer:
+        case db::FieldType::SmallInt:
+        case db::FieldType::LargeInt:
+            buffer_.append(QByteArray::number(st.int64(column)));
+            break;
+        case db::FieldType::Logical:
+            buffer_.append(st.int64(column) != 0 ? "True" : "False");
+            break;
+        case db::FieldType::Float:
+        case db::FieldType::Money:
+            appendNumber(buffer_, st.real(column));
+            break;
+        case db::FieldType::Date:
+        case db::FieldType::DateTime: {
+            const std::string_view v = st.utf8(column);
+            if (v.size() < 10) break;
+            if (emptyZeroDay && v.substr(0, 10) == "1899-12-30") break;
+            buffer_.append(v.data() + 8, 2);
+            buffer_.append('-');
+            buffer_.append(v.data() + 5, 2);
+            buffer_.append('-');
+            buffer_.append(v.data(), 4);
+            if (field.type == db::FieldType::DateTime && v.size() >= 19 && v.substr(11, 8) != "00:00:00") {
+                buffer_.append(' ');
+                buffer_.append(v.data() + 11, 8);
+            }
+            break;
+        }
+        default:
+            appendEscaped(buffer_, st.utf8(column));
+        }
+    }
+    buffer_.append("</");
+    buffer_.append(name);
     buffer_.append('>');
     if (buffer_.size() >= (1 << 16)) flush();
 }

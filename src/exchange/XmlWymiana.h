@@ -19,6 +19,7 @@ class QIODevice;
 namespace db {
 struct FieldDef;
 struct TableDef;
+class Statement;
 } // namespace db
 
 // The settlement-item allocation record carries these seven fields, not a table's row.
@@ -60,6 +61,10 @@ public:
     void startWithAttribute(const char* name, const char* attribute, const QString& value);
     void end(const char* name);
     void field(const QString& name, const QString& text);
+    // The same from a stored value read straight from a statement's column (no
+    // conversions on the way): name is the element's ASCII name.
+    void storedField(const QByteArray& name, const db::FieldDef& field, const db::Statement& st, int column,
+                     bool emptyZeroDay = false);
     // The line break after the root element.
     void finish();
     // Throws std::runtime_error when the device failed.

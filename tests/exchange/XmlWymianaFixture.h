@@ -16,6 +16,21 @@
 
 namespace zotest {
 
+// The rows of a statement, each as its values joined by "|".
+inline QStringList rows(db::Database& d, const QString& sql, const QVariantList& params = {})
+{
+    QStringList out;
+    db::Statement st(d.connection(), sql);
+    st.bindAll(params);
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < st.columnCount(); ++i)
+            cells << st.value(i).toString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 class XmlWymianaTest : public DocumentsTest
 {
 protected:

@@ -10,20 +10,6 @@ using namespace zotest;
 
 namespace {
 
-QStringList rows(db::Database& d, const QString& sql, const QVariantList& params = {})
-{
-    QStringList out;
-    db::Statement st(d.connection(), sql);
-    st.bindAll(params);
-    while (st.step()) {
-        QStringList cells;
-        for (int i = 0; i < st.columnCount(); ++i)
-            cells << st.value(i).toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
 // What a document must keep across the trip, ids aside: header, postings with
 // their settlement items, VAT entries with rates by name, allocations by their
 // items, and the turnover of every account.
