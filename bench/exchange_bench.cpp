@@ -63,8 +63,9 @@ void fill(sqlite3* h)
                "NUMERNARAST, ZBIORCZE) VALUES (1, 'FZ', 'Zakupy', 0, '#####/$$$$', 'A', 'R', 'N')");
     rawExec(h, "INSERT OR IGNORE INTO R00019QZ (ID, NAZWA, TYP) VALUES (1, 'Zakup krajowy', 'Z')");
     {
-        RawStatement konto(h, "INSERT OR IGNORE INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, "
-                              "ZABLOKOWANE, WALUTA, VAT, POZIOM) VALUES (?, ?, -1, ?, 'B', 'J', 'N', 'PLN', 'N', 0)");
+        RawStatement konto(
+            h, "INSERT OR IGNORE INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, "
+               "ZABLOKOWANE, WALUTA, VAT, POZIOM) VALUES (?, ?, -1, ?, 'B', 'J', 'N', 'PLN', 'N', 0)");
         for (int i = 0; i <= 10; ++i) {
             const QByteArray numer = i == 0 ? QByteArray("202") : QByteArray::number(400 + i);
             sqlite3_bind_int(konto.get(), 1, i + 1);
@@ -73,22 +74,27 @@ void fill(sqlite3* h)
             konto.run();
         }
     }
-    RawStatement dok(h, "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, DATAKS, DATAOPERACJI, "
-                        "DATAWPR, DATADOWODU, KODDEKR, KODOPER, ZAKS, NIP, NAZWASKROCONA, MIEJSCOWOSC, SAMVAT, MODYF, "
-                        "TYP_DOK) VALUES (?, 'FZ', ?, ?, ?, ?, ?, ?, ?, 'BEN', 'BENCH', 'N', '5260001246', "
-                        "'Dostawca sp. z o.o.', 'Łódź', 'N', 'N', 1)");
-    RawStatement zapis(h, "INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS, IDROZR, "
-                          "TYPROZR) VALUES (?, ?, ?, '202', ?, 0, 'PLN', 'Zakup materiałów', ?, 0)");
-    RawStatement rozr(h, "INSERT INTO R00020QZ (ID, CZYBO, STRONA, DATAPLATNOSCI, NUMERDOW, KWOTA, KWOTAROZL, "
-                         "KWOTAWAL, KWOTAWALROZL, DATAKS, DATADOW, KONTO, OPIS) VALUES (?, 'N', 'M', ?, ?, ?, ?, 0, 0, "
-                         "?, ?, '202', 'Faktura zakupu')");
+    RawStatement dok(
+        h, "INSERT INTO R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, NUMERDOW, DATAKS, DATAOPERACJI, "
+           "DATAWPR, DATADOWODU, KODDEKR, KODOPER, ZAKS, NIP, NAZWASKROCONA, MIEJSCOWOSC, SAMVAT, MODYF, "
+           "TYP_DOK) VALUES (?, 'FZ', ?, ?, ?, ?, ?, ?, ?, 'BEN', 'BENCH', 'N', '5260001246', "
+           "'Dostawca sp. z o.o.', 'Łódź', 'N', 'N', 1)");
+    RawStatement zapis(
+        h, "INSERT INTO R00032QZ (ID, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS, IDROZR, "
+           "TYPROZR) VALUES (?, ?, ?, '202', ?, 0, 'PLN', 'Zakup materiałów', ?, 0)");
+    RawStatement rozr(
+        h, "INSERT INTO R00020QZ (ID, CZYBO, STRONA, DATAPLATNOSCI, NUMERDOW, KWOTA, KWOTAROZL, "
+           "KWOTAWAL, KWOTAWALROZL, DATAKS, DATADOW, KONTO, OPIS) VALUES (?, 'N', 'M', ?, ?, ?, ?, 0, 0, "
+           "?, ?, '202', 'Faktura zakupu')");
     RawStatement vat(h, "INSERT INTO R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, CZYKOR, TYP_DOWODU, IDRODZ) "
                         "VALUES (?, 'Z', ?, ?, 1, 'N', 0, 1)");
     RawStatement poz(h, "INSERT INTO R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT, TAX_FREE) "
                         "VALUES (?, ?, ?, ?, ?, 0)");
     for (int i = 1; i <= g_docs; ++i) {
-        const QByteArray day =
-            QDate(bench::kRok, 1, 1).addDays((i - 1) % 360).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
+        const QByteArray day = QDate(bench::kRok, 1, 1)
+                                   .addDays((i - 1) % 360)
+                                   .toString(QStringLiteral("yyyy-MM-dd 00:00:00"))
+                                   .toLatin1();
         const QByteArray numer = QByteArray::number(i).rightJustified(5, '0') + "/2024";
         sqlite3_bind_int(dok.get(), 1, i);
         sqlite3_bind_int(dok.get(), 2, i);
@@ -251,7 +257,8 @@ void BM_Export(benchmark::State& state)
             start = std::chrono::steady_clock::now();
             const TEksportXmlWynik w = EksportDokumentowXML(DM->dbFirmRok, DMG->dbGlobal, ids, p);
             const double zo = seconds(start);
-            if (!w.Written || w.Dokumenty != g_docs) throw std::runtime_error("not every document was written");
+            if (!w.Written || w.Dokumenty != g_docs)
+                throw std::runtime_error("not every document was written");
             state.SetIterationTime(zo);
             setCounters(state, zo, raw, peakRssKb());
         } catch (const std::exception& e) {
@@ -320,6 +327,7 @@ void BM_Import(benchmark::State& state)
             TImportXML imp;
             if (imp.LoadFile(g_session->file()) != TImportXmlLoad::Loaded)
                 throw std::runtime_error(imp.Message.toStdString());
+            const double load = seconds(start);
             for (int i = 0; i < imp.memDok.Count(); ++i)
                 imp.Marked.insert(imp.memDok.Int(i, "ID"));
             TRaportWymiany raport;
@@ -327,10 +335,12 @@ void BM_Import(benchmark::State& state)
             const double zo = seconds(start);
             if (countOf(h, "SELECT count(*) FROM R00032QZ") != g_docs * kPostingsPerDoc ||
                 countOf(h, "SELECT count(*) FROM R00031QZ") != g_docs * 2)
-                throw std::runtime_error("not every document came in: " +
-                                         raport.PlainLines().mid(0, 40).join(QLatin1Char('\n')).toStdString());
+                throw std::runtime_error(
+                    "not every document came in: " +
+                    raport.PlainLines().mid(0, 40).join(QLatin1Char('\n')).toStdString());
             state.SetIterationTime(zo);
             setCounters(state, zo, raw, peakRssKb());
+            state.counters["load_s"] = load;
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
@@ -356,7 +366,10 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kSecond)
             ->UseManualTime()
             ->Iterations(1);
-        benchmark::RegisterBenchmark("ImportXML", BM_Import)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+        benchmark::RegisterBenchmark("ImportXML", BM_Import)
+            ->Unit(benchmark::kSecond)
+            ->UseManualTime()
+            ->Iterations(1);
         benchmark::RunSpecifiedBenchmarks();
         g_session = nullptr;
     } catch (const std::exception& e) {

@@ -169,7 +169,8 @@ private:
     {
         const bool vatHeader = r.def.name.compare(QLatin1String("R00030QZ"), Qt::CaseInsensitive) == 0;
         for (int i = 0; i < r.def.fields.size(); ++i) {
-            const bool emptyZero = vatHeader && (r.names.at(i) == "DATA_OTRZYMANIA" || r.names.at(i) == "DATA_SPRZEDAZY");
+            const bool emptyZero =
+                vatHeader && (r.names.at(i) == "DATA_OTRZYMANIA" || r.names.at(i) == "DATA_SPRZEDAZY");
             out_.storedField(r.names.at(i), r.def.fields.at(i), r.st, i, emptyZero);
         }
     }

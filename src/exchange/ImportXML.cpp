@@ -422,7 +422,8 @@ struct TImportXML::Impl
             const qint64 first = NextStoredNumber(rok(), key);
             qint64 last = first;
             if (rok().inTransaction()) {
-                db::Statement& up = statement(QStringLiteral("update R00016QZ set NUMER = NUMER + ? where ID = ?"));
+                db::Statement& up =
+                    statement(QStringLiteral("update R00016QZ set NUMER = NUMER + ? where ID = ?"));
                 db::ResetGuard reset(up);
                 up.bind(1, kIdBlock - 1);
                 up.bind(2, key);
@@ -770,20 +771,33 @@ struct TImportXML::Impl
         int id = 0;
         QString konto, numerDow, strona;
         double rozl = 0, walRozl = 0;
-        bool istniejacy = false; // an item of the books before the pass
-        bool zmieniony = false;  // its remaining amounts changed in the current document
-        double rozl0 = 0, walRozl0 = 0;
     };
+    // The items the file's allocations can meet (by account, number and side):
+    // those of the books, then those of the documents written in this pass.
     QList<Rozr> rozr;
+    QSet<QString> allocKeys;
+    QHash<QString, QList<int>> rozrByKey;
+    static QString rozrKey(const QString& konto, const QString& numerDow, const QString& strona)
+    {
+        return konto + QChar(0) + numerDow + QChar(0) + strona;
+    }
+    void addRozr(const Rozr& r)
+    {
+        const QString key = rozrKey(r.konto, r.numerDow, r.strona);
+        if (!allocKeys.contains(key)) return; // nothing in the file can meet it
+        rozrByKey[key].append(int(rozr.size()));
+        rozr << r;
+    }
 
     void loadRozr()
     {
         rozr.clear();
+        rozrByKey.clear();
+        allocKeys.clear();
         if (m.memRozrPoz.Count() == 0) return;
-        QSet<QString> keys;
         for (int i = 0; i < m.memRozrPoz.Count(); ++i)
-            keys.insert(m.memRozrPoz.Text(i, "KONTO") + QChar(0) + m.memRozrPoz.Text(i, "NUMERDOW") +
-                        QChar(0) + m.memRozrPoz.Text(i, "STRONA"));
+            allocKeys.insert(rozrKey(m.memRozrPoz.Text(i, "KONTO"), m.memRozrPoz.Text(i, "NUMERDOW"),
+                                     m.memRozrPoz.Text(i, "STRONA")));
         db::Statement st(
             rok().connection(),
             QStringLiteral("select ID, KONTO, NUMERDOW, STRONA, KWOTAROZL, KWOTAWALROZL from R00020QZ "
@@ -794,13 +808,9 @@ struct TImportXML::Impl
             r.konto = st.text(1);
             r.numerDow = st.text(2);
             r.strona = st.text(3);
-            if (!keys.contains(r.konto + QChar(0) + r.numerDow + QChar(0) + r.strona)) continue;
             r.rozl = st.real(4);
             r.walRozl = st.real(5);
-            r.rozl0 = r.rozl;
-            r.walRozl0 = r.walRozl;
-            r.istniejacy = true;
-            rozr << r;
+            addRozr(r);
         }
     }
 
@@ -822,24 +832,35 @@ struct TImportXML::Impl
     }
 
     QHash<QString, db::TableDef> defs_;
+    QHash<QString, QHash<quint64, QString>> insertSql_;
 
     void insert(const Pending& p)
     {
         auto d = defs_.find(p.table);
         if (d == defs_.end()) d = defs_.insert(p.table, rok().tableDef(p.table));
         const db::TableDef& def = *d;
-        QStringList cols, marks;
         QVariantList values;
-        for (const db::FieldDef& f : def.fields) {
+        quint64 mask = 0;
+        for (int i = 0; i < def.fields.size() && i < 64; ++i) {
+            const db::FieldDef& f = def.fields.at(i);
             const auto it = p.values.constFind(f.name);
             if (it == p.values.cend()) continue;
-            cols << db::quoteIdentifier(f.name);
-            marks << QStringLiteral("?");
+            mask |= quint64(1) << i;
             values << (blank(it.value()) ? QVariant() : db::toStorage(f.type, it.value(), f.size));
         }
-        db::Statement& st = statement(QStringLiteral("insert into ") + db::quoteIdentifier(p.table) +
-                                      QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") values (") +
-                                      marks.join(u',') + QStringLiteral(")"));
+        // One statement text per table and set of columns.
+        QString& sql = insertSql_[p.table][mask];
+        if (sql.isEmpty()) {
+            QStringList cols, marks;
+            for (int i = 0; i < def.fields.size() && i < 64; ++i) {
+                if (!(mask & (quint64(1) << i))) continue;
+                cols << db::quoteIdentifier(def.fields.at(i).name);
+                marks << QStringLiteral("?");
+            }
+            sql = QStringLiteral("insert into ") + db::quoteIdentifier(p.table) + QStringLiteral(" (") +
+                  cols.join(u',') + QStringLiteral(") values (") + marks.join(u',') + QStringLiteral(")");
+        }
+        db::Statement& st = statement(sql);
         db::ResetGuard reset(st);
         st.bindAll(values);
         st.exec();
@@ -848,13 +869,15 @@ struct TImportXML::Impl
     // The documents of the books that refuse this one by its number; an empty text when none.
     QString numberConflict(const QString& symbol, const QString& numer, const QDate& dataKs, bool zbiorczy)
     {
-        db::Statement& st = statement(QStringLiteral("select DATAKS from R00006QZ where SYMBOL = ? and NUMER = ?"));
+        db::Statement& st =
+            statement(QStringLiteral("select DATAKS from R00006QZ where SYMBOL = ? and NUMER = ?"));
         db::ResetGuard reset(st);
         st.bind(1, symbol);
         st.bind(2, numer);
         while (st.step()) {
             if (!zbiorczy) return QStringLiteral(" - istnieje dokument o tym numerze.");
-            if (db::dateTimeFromStorage(st.text(0)).date() != dataKs)
+            // The day part of the stored text: no time zone is asked for each row.
+            if (QDate::fromString(st.text(0).left(10), QStringLiteral("yyyy-MM-dd")) != dataKs)
                 return QStringLiteral(
                     " - istnieją dokumenty o tym numerze i symbolu, ale innej dacie księgowania.");
         }
@@ -865,6 +888,22 @@ struct TImportXML::Impl
     {
         raport.AddLine(QStringLiteral("Import dokumentów."), 1, 1);
         loadRozr();
+        // The file's dictionary rows by their keys, first occurrence first, as Find gives them.
+        QHash<QString, int> kontoRow, symbolRow;
+        QHash<qint64, int> rejestrRow, stawkaRow;
+        for (int i = m.memKonta.Count() - 1; i >= 0; --i)
+            kontoRow.insert(m.memKonta.Text(i, "NUMER"), i);
+        for (int i = m.memSymbole.Count() - 1; i >= 0; --i)
+            symbolRow.insert(m.memSymbole.Text(i, "SYMBOL"), i);
+        for (int i = m.memRejestry.Count() - 1; i >= 0; --i)
+            if (!blank(m.memRejestry.Value(i, "ID")))
+                rejestrRow.insert(m.memRejestry.Value(i, "ID").toLongLong(), i);
+        for (int i = m.memStawki.Count() - 1; i >= 0; --i)
+            if (!blank(m.memStawki.Value(i, "ID")))
+                stawkaRow.insert(m.memStawki.Value(i, "ID").toLongLong(), i);
+        const auto byId = [](const QHash<qint64, int>& rows, const QVariant& id) {
+            return blank(id) ? -1 : rows.value(id.toLongLong(), -1);
+        };
         bool wrote = false;
         // A document's lines go to the report once its transaction has ended: the
         // report window lets the message loop run, never inside a write.
@@ -917,14 +956,14 @@ struct TImportXML::Impl
             }
             const QString symbol = m.memDok.Text(dokRow, "SYMBOL");
             const QString numer = m.memDok.Text(dokRow, "NUMER");
-            const QDateTime dataKsDt = db::dateTimeFromStorage(m.memDok.Text(dokRow, "DATAKS"));
-            const QDate dataKs = dataKsDt.date();
+            const QDate dataKs =
+                QDate::fromString(m.memDok.Text(dokRow, "DATAKS").left(10), QStringLiteral("yyyy-MM-dd"));
             const QString d = symbol + QLatin1Char(' ') + numer + QStringLiteral(" z dnia ") +
                               XmlValueText(m.memDok.Def->fields.at(m.memDok.Col("DATAKS")),
                                            m.memDok.Value(dokRow, "DATAKS"));
 
             // The symbol, the number, the day.
-            const int symRow = m.memSymbole.Find("SYMBOL", symbol);
+            const int symRow = symbolRow.value(symbol, -1);
             if (symRow < 0) {
                 add(d, QStringLiteral(" - brak symbolu dokumentu."));
                 continue;
@@ -951,7 +990,10 @@ struct TImportXML::Impl
             // The rows of the document, ready to be written.
             bool failed = false;
             QList<Pending> rows;
-            const QList<Rozr> rozrBefore = rozr;
+            // Items before this document are in the books; what the document changes
+            // of them is remembered, to be written as a difference or undone.
+            const qsizetype rozrSize0 = rozr.size();
+            QHash<int, std::pair<double, double>> undo;
             struct Item
             {
                 int oldId, newId, row;
@@ -989,7 +1031,7 @@ struct TImportXML::Impl
                     r.strona = m.memRozrach.Text(rr, "STRONA");
                     r.rozl = it.r;
                     r.walRozl = it.rw;
-                    rozr << r;
+                    addRozr(r);
                 }
 
                 // Allocations: the file's, met by the open items of the same account, number and side.
@@ -1001,17 +1043,17 @@ struct TImportXML::Impl
                         const QString konto = m.memRozrPoz.Text(a, "KONTO");
                         const QString numerDow = m.memRozrPoz.Text(a, "NUMERDOW");
                         const QString strona = m.memRozrPoz.Text(a, "STRONA");
-                        for (Rozr& c : rozr) {
+                        for (int ci : rozrByKey.value(rozrKey(konto, numerDow, strona))) {
                             if ((p == 0 && q == 0) || (it.r == 0 && it.rw == 0)) break;
-                            if (c.konto != konto || c.numerDow != numerDow || c.strona != strona) continue;
+                            Rozr& c = rozr[ci];
                             const double s = std::min({c.rozl, p, it.r});
                             const double v = std::min({c.walRozl, q, it.rw});
                             if (s == 0 && v == 0) continue;
+                            if (ci < rozrSize0 && !undo.contains(ci)) undo.insert(ci, {c.rozl, c.walRozl});
                             it.r = round2(it.r - s);
                             it.rw = round2(it.rw - v);
                             c.rozl = round2(c.rozl - s);
                             c.walRozl = round2(c.walRozl - v);
-                            c.zmieniony = true;
                             p = round2(p - s);
                             q = round2(q - v);
                             Pending al;
@@ -1028,8 +1070,12 @@ struct TImportXML::Impl
                             allocations << al;
                         }
                         // The item's own remaining amounts follow every allocation.
-                        for (Rozr& own : rozr)
-                            if (own.id == it.newId) own.rozl = it.r, own.walRozl = it.rw;
+                        const QList<int> own = rozrByKey.value(rozrKey(m.memRozrach.Text(it.row, "KONTO"),
+                                                                       m.memRozrach.Text(it.row, "NUMERDOW"),
+                                                                       m.memRozrach.Text(it.row, "STRONA")));
+                        for (int oi : own)
+                            if (oi >= rozrSize0 && rozr[oi].id == it.newId)
+                                rozr[oi].rozl = it.r, rozr[oi].walRozl = it.rw;
                     }
                     Pending item = pendingRow(QStringLiteral("R00020QZ"), m.memRozrach, it.row, rozrCols);
                     item.values.insert(QStringLiteral("ID"), qint64(it.newId));
@@ -1043,7 +1089,7 @@ struct TImportXML::Impl
                     for (const char* side : {"KONTOWN", "KONTOMA"}) {
                         const QString konto = m.memDekrety.Text(zr, side);
                         if (konto.isEmpty()) continue;
-                        const int kr = m.memKonta.Find("NUMER", konto);
+                        const int kr = kontoRow.value(konto, -1);
                         if (kr < 0 || m.memKonta.Target.at(kr) == TMemTable::kBrak) {
                             add(d, QStringLiteral(" - dekretacja na wykluczonym koncie (") + konto +
                                        QStringLiteral(")."));
@@ -1081,7 +1127,7 @@ struct TImportXML::Impl
 
                 // VAT entries and their rate rows.
                 for (int vr : m.RejestryVat(dokRow)) {
-                    const int rejRow = m.memRejestry.Find("ID", m.memRejVAT.Value(vr, "IDRODZ"));
+                    const int rejRow = byId(rejestrRow, m.memRejVAT.Value(vr, "IDRODZ"));
                     if (rejRow < 0 || m.memRejestry.Target.at(rejRow) == TMemTable::kBrak) {
                         add(d, QStringLiteral(" - wpis do wykluczonego rejestru VAT (") +
                                    (rejRow < 0 ? m.memRejVAT.Text(vr, "IDRODZ")
@@ -1097,7 +1143,7 @@ struct TImportXML::Impl
                     v.values.insert(QStringLiteral("IDRODZ"), qint64(m.memRejestry.Target.at(rejRow)));
                     rows << v;
                     for (int pr : m.PozycjeVat(vr)) {
-                        const int stRow = m.memStawki.Find("ID", m.memVATPoz.Value(pr, "IDSTAWKI"));
+                        const int stRow = byId(stawkaRow, m.memVATPoz.Value(pr, "IDSTAWKI"));
                         if (stRow < 0 || m.memStawki.Target.at(stRow) == TMemTable::kBrak) {
                             add(d, QStringLiteral(" - użycie wykluczonej stawki VAT (") +
                                        (stRow < 0 ? m.memVATPoz.Text(pr, "IDSTAWKI")
@@ -1137,20 +1183,18 @@ struct TImportXML::Impl
                             rok().connection(),
                             QStringLiteral(
                                 "update R00020QZ set KWOTAROZL = ?, KWOTAWALROZL = ? where ID = ?"));
-                        for (const Rozr& c : rozr) {
-                            if (!c.istniejacy || !c.zmieniony) continue;
+                        for (auto u = undo.cbegin(); u != undo.cend(); ++u) {
+                            const Rozr& c = rozr[u.key()];
+                            const std::pair<double, double>& before = u.value();
                             // Taken off what the item holds now: another workstation may have settled it
                             // meanwhile.
-                            const QList<Rozr>::const_iterator before =
-                                std::find_if(rozrBefore.cbegin(), rozrBefore.cend(),
-                                             [&](const Rozr& b) { return b.id == c.id; });
                             now.reset();
                             now.bind(1, c.id);
                             if (!now.step())
                                 throw db::Error(
                                     QStringLiteral("Nie znaleziono rozrachunku przy rozliczaniu."));
-                            const double rozl = round2(now.real(0) - (before->rozl - c.rozl));
-                            const double walRozl = round2(now.real(1) - (before->walRozl - c.walRozl));
+                            const double rozl = round2(now.real(0) - (before.first - c.rozl));
+                            const double walRozl = round2(now.real(1) - (before.second - c.walRozl));
                             now.reset();
                             up.reset();
                             up.bind(1, rozl);
@@ -1168,15 +1212,18 @@ struct TImportXML::Impl
             tx.reset();
             if (failed) {
                 blocks_.clear();
-                rozr = rozrBefore;
+                for (auto u = undo.cbegin(); u != undo.cend(); ++u) {
+                    rozr[u.key()].rozl = u.value().first;
+                    rozr[u.key()].walRozl = u.value().second;
+                }
+                for (qsizetype i = rozr.size() - 1; i >= rozrSize0; --i) {
+                    QList<int>& list = rozrByKey[rozrKey(rozr[i].konto, rozr[i].numerDow, rozr[i].strona)];
+                    if (!list.isEmpty() && list.last() == int(i)) list.removeLast();
+                }
+                rozr.resize(rozrSize0);
                 for (const Item& it : items)
                     m.memRozrach.Target[it.row] = TMemTable::kBrak;
                 continue;
-            }
-            // The document's items are in the books now: a later document changes them by an update.
-            for (Rozr& c : rozr) {
-                c.zmieniony = false;
-                c.istniejacy = true;
             }
             m.memDok.Target[dokRow] = rows.first().values.value(QStringLiteral("ID")).toInt();
         }

@@ -173,7 +173,8 @@ bool XmlValueFromText(const db::FieldDef& field, const QString& text, QVariant& 
             return true;
         };
         int d = 0, mo = 0, y = 0, h = 0, mi = 0, se = 0;
-        if (t.at(2) != u'-' || t.at(5) != u'-' || !num(0, 2, d) || !num(3, 2, mo) || !num(6, 4, y)) return false;
+        if (t.at(2) != u'-' || t.at(5) != u'-' || !num(0, 2, d) || !num(3, 2, mo) || !num(6, 4, y))
+            return false;
         if (t.size() == 19 && (t.at(10) != u' ' || t.at(13) != u':' || t.at(16) != u':' || !num(11, 2, h) ||
                                !num(14, 2, mi) || !num(17, 2, se)))
             return false;
@@ -368,7 +369,8 @@ void appendEscaped(QByteArray& out, std::string_view in)
         default:
             if (c < 0x20) break;
             if (c == 0xEF && i + 2 < in.size() && static_cast<unsigned char>(in[i + 1]) == 0xBF &&
-                (static_cast<unsigned char>(in[i + 2]) == 0xBE || static_cast<unsigned char>(in[i + 2]) == 0xBF)) {
+                (static_cast<unsigned char>(in[i + 2]) == 0xBE ||
+                 static_cast<unsigned char>(in[i + 2]) == 0xBF)) {
                 i += 2;
                 break;
             }
@@ -394,7 +396,8 @@ void appendNumber(QByteArray& out, double value)
             ++p;
             if (*p == '-') out.append('-');
             if (*p == '-' || *p == '+') ++p;
-            while (*p == '0' && p[1]) ++p;
+            while (*p == '0' && p[1])
+                ++p;
             out.append(p);
             break;
         } else {
@@ -405,8 +408,8 @@ void appendNumber(QByteArray& out, double value)
 
 } // namespace
 
-void TXmlWymianaWriter::storedField(const QByteArray& name, const db::FieldDef& field, const db::Statement& st,
-                                    int column, bool emptyZeroDay)
+void TXmlWymianaWriter::storedField(const QByteArray& name, const db::FieldDef& field,
+                                    const db::Statement& st, int column, bool emptyZeroDay)
 {
     buffer_.append('<');
     buffer_.append(name);
