@@ -901,6 +901,8 @@ struct TImportXML::Impl
         for (int i = m.memStawki.Count() - 1; i >= 0; --i)
             if (!blank(m.memStawki.Value(i, "ID")))
                 stawkaRow.insert(m.memStawki.Value(i, "ID").toLongLong(), i);
+        // Whether an account of the books has sub-accounts, asked once per account in a pass.
+        QHash<int, bool> hasAnalytics;
         const auto byId = [](const QHash<qint64, int>& rows, const QVariant& id) {
             return blank(id) ? -1 : rows.value(id.toLongLong(), -1);
         };
@@ -1096,11 +1098,16 @@ struct TImportXML::Impl
                             failed = true;
                             continue;
                         }
-                        db::Statement& st =
-                            statement(QStringLiteral("select count(*) from R00013QZ where IDPARENT = ?"));
-                        db::ResetGuard reset(st);
-                        st.bind(1, m.memKonta.Target.at(kr));
-                        if (st.step() && st.int64(0) > 0) {
+                        const int target = m.memKonta.Target.at(kr);
+                        auto known = hasAnalytics.constFind(target);
+                        if (known == hasAnalytics.cend()) {
+                            db::Statement& st =
+                                statement(QStringLiteral("select count(*) from R00013QZ where IDPARENT = ?"));
+                            db::ResetGuard reset(st);
+                            st.bind(1, target);
+                            known = hasAnalytics.insert(target, st.step() && st.int64(0) > 0);
+                        }
+                        if (*known) {
                             add(d, QStringLiteral(" - dekretacja na koncie posiadającym analityki (") +
                                        konto + QStringLiteral(")."));
                             failed = true;
