@@ -1,5 +1,3 @@
 #include "exchange/ExchangeServices.h"
 
-void registerExchangeServices()
-{
-}
+void registerExchangeServices() {}

@@ -158,6 +158,9 @@ TEST_F(DokBrowserTest, NoCurrentRowCallbackRunsWhileTheWindowIsFreed)
 
 TEST_F(DokBrowserTest, ActionsThatNeedADocumentFollowTheList)
 {
+    // The exchange commands start empty here; they are filled below with the first document.
+    services::exchange().exportDokumentyXML = nullptr;
+    services::exchange().importDokumentyXML = nullptr;
     TfrmBrowseDokPrzeglad& w = open();
     for (QAction* a : {w.acnEdycja, w.acnUsun, w.acnKsieguj, w.acnEksportXML, w.acnImportXML})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
