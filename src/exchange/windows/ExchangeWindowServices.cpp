@@ -1,5 +1,9 @@
 #include "exchange/windows/ExchangeWindowServices.h"
 
+#include "exchange/windows/frmImportJXXml.h"
+#include "services/Services.h"
+
 void registerExchangeWindowServices()
 {
+    services::exchange().importJXXML = [] { ImportJXXML(); };
 }
