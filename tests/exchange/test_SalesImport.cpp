@@ -4,6 +4,7 @@
 #include "DokumentFixture.h"
 #include "app/GlobalRoutines.h"
 #include "exchange/SprzedazJXXml.h"
+#include "exchange/windows/frmImportJXXml.h"
 #include "patterns/uZxAccountedDoc.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -11,7 +12,11 @@
 #include "support/books/Books.h"
 #include "support/gui/DialogHandler.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -442,6 +447,73 @@ TEST_F(SalesImportTest, WithoutTheRightToEnterDocumentsNothingRuns)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages().back().request.text.contains(QStringLiteral("Brak uprawnień")));
     EXPECT_EQ(documents(), 0);
+}
+
+TEST_F(SalesImportTest, TheDialogKeepsAMissingFileAndGivesTheChoices)
+{
+    DialogHandler dialogs;
+    dialogs.answerDialog([&](QDialog& d) {
+        auto& f = static_cast<TfrmImportJX&>(d);
+        f.edtPlikXML->setText(tmp.path() + QStringLiteral("/brak"));
+        f.btnOK->click();
+        ASSERT_TRUE(f.isVisible());
+        f.edtPlikXML->setText(dataFile("sprzedaz-jx"));
+        f.cbxIstnieje->setCurrentIndex(1);
+        f.cbxRozlicz->setChecked(true);
+        f.btnOK->click();
+    });
+    dialogs.answer(mrOk);
+    QString file;
+    int mode = 0;
+    bool settle = false;
+    EXPECT_EQ(ShowImportJXDialog(file, mode, settle), mrOk);
+    EXPECT_EQ(file, dataFile("sprzedaz-jx.xml"));
+    EXPECT_EQ(mode, 1);
+    EXPECT_TRUE(settle);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages().front().request.text,
+              QStringLiteral("Nie podano pliku danych, lub plik taki nie istnieje.\r\nNależy podać lokalizację pliku "
+                             "danych."));
+}
+
+TEST_F(SalesImportTest, TheRunAsksAboutAnotherVersionAndRepeatsWhileDocumentsAreMarked)
+{
+    QFile in(dataFile("sprzedaz-jx.xml"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString old = tmp.path() + QStringLiteral("/stary.xml");
+    QFile out(old);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.readAll().replace("WERSJA=\"14.0\"", "WERSJA=\"13.0\""));
+    out.close();
+
+    TImportJXRun r;
+    r.Plik = old;
+    r.Tryb = TJXTryb::Dodaj;
+    QStringList asked;
+    r.Ask = [&asked](const QString& q) {
+        asked << q;
+        return false;
+    };
+    r.Mark = [](IZxAccountedDoc&) { return false; };
+    EXPECT_FALSE(RunImportJX(r));
+    EXPECT_EQ(asked, QStringList{TDM_Import_JX_XML::PytanieOWersje(QStringLiteral("13.0"))});
+    EXPECT_EQ(documents(), 0);
+
+    // The current version asks nothing; two passes, the second marking nothing new.
+    int passes = 0;
+    QList<QList<AccountReportLine>> shown;
+    r.Plik = dataFile("sprzedaz-jx.xml");
+    r.Mark = [&passes](IZxAccountedDoc& doc) {
+        if (++passes > 2) return false;
+        doc.AddSelected(passes);
+        return true;
+    };
+    r.Show = [&shown](const QList<AccountReportLine>& lines) { shown << lines; };
+    asked.clear();
+    EXPECT_TRUE(RunImportJX(r));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(documents(), 2);
 }
 
 } // namespace
