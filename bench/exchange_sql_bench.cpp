@@ -28,10 +28,10 @@ using namespace bench;
 int g_docs = 10000;
 constexpr int kContractors = 200;
 
-class Session : public bench::Session
+class ExportSession : public bench::Session
 {
 public:
-    Session() : bench::Session(NewRokSpec::Import::Template) { generate(); }
+    ExportSession() : bench::Session(NewRokSpec::Import::Template) { generate(); }
     QString file(const char* name) const { return folder() + u'/' + QString::fromLatin1(name); }
 
 private:
@@ -40,7 +40,7 @@ private:
         sqlite3* h = ours();
         rawExec(h, "BEGIN IMMEDIATE");
         rawExec(h, "INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, POZIOM, RODZAJ, TYP, WALUTA, VAT) VALUES "
-                   "(900001, '201', -1, 'Rozrachunki', 0, 'R', 'J', 'PLN', 'N'), (900002, '700', -1, 'Sprzedaż', 0, "
+                   "(900001, '2999', -1, 'Rozrachunki', 0, 'R', 'J', 'PLN', 'N'), (900002, '7999', -1, 'Sprzedaż', 0, "
                    "'B', 'J', 'PLN', 'T')");
         RawStatement k(h, "INSERT INTO R00015QZ (ID, NUMER, NAZWASKROCONA, NIP, CZYODBIORCA) VALUES (?, ?, ?, '1', 'T')");
         RawStatement a(h, "INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, POZIOM, RODZAJ, TYP, WALUTA, VAT, IDKART, "
@@ -51,7 +51,7 @@ private:
             k.text(3, QByteArray("K") + QByteArray::number(i));
             k.run();
             sqlite3_bind_int(a.get(), 1, 910000 + i);
-            a.text(2, QByteArray("201-") + QByteArray::number(i));
+            a.text(2, QByteArray("2999-") + QByteArray::number(i));
             sqlite3_bind_int(a.get(), 3, 800000 + i);
             a.run();
         }
@@ -67,7 +67,7 @@ private:
         RawStatement p(h, "INSERT INTO R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT) VALUES (?, ?, 100, 109, 23)");
         for (int i = 1; i <= g_docs; ++i) {
             const QByteArray day = QDate(kRok, 1, 1).addDays(i % 365).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
-            const QByteArray konto = QByteArray("201-") + QByteArray::number(1 + i % kContractors);
+            const QByteArray konto = QByteArray("2999-") + QByteArray::number(1 + i % kContractors);
             sqlite3_bind_int(d.get(), 1, i);
             sqlite3_bind_int(d.get(), 2, i);
             d.text(3, QByteArray::number(i) + "/2024");
@@ -85,7 +85,7 @@ private:
                 sqlite3_bind_int(z.get(), 1, 2 * i + j);
                 sqlite3_bind_int(z.get(), 2, i);
                 z.text(3, konto);
-                z.text(4, j == 0 ? QByteArray("700") : QByteArray("700"));
+                z.text(4, j == 0 ? QByteArray("7999") : QByteArray("7999"));
                 sqlite3_bind_double(z.get(), 5, j == 0 ? 100 : 23);
                 sqlite3_bind_int(z.get(), 6, i);
                 z.run();
@@ -102,7 +102,7 @@ private:
     }
 };
 
-Session* g_session = nullptr;
+ExportSession* g_session = nullptr;
 
 // The same rows read raw: documents, postings, items with their posting currency, VAT entries and rows.
 double rawRead()
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     g_docs = envInt("ZO_BENCH_DOCS", g_docs);
     std::printf("Documents: %d with two postings, a settlement item and a VAT entry each\n", g_docs);
     try {
-        Session session;
+        ExportSession session;
         g_session = &session;
         benchmark::RegisterBenchmark("BulkExportDokQZ", BM_BulkExport)
             ->Unit(benchmark::kSecond)

@@ -370,11 +370,17 @@ bool TdmDokXML::checkKontoDekretu(const QString& konto, const QString& waluta, c
     if (konto.isEmpty()) return true;
     const QString text = (wn ? QStringLiteral("konto WN: ") : QStringLiteral("konto MA: ")) + konto +
                          QStringLiteral(", kwota: ") + kwota + QStringLiteral(" PLN");
-    db::Statement st(rok_.connection(), QStringLiteral("select WALUTA from R00013QZ where NUMER = ?"));
-    st.bind(1, konto);
-    QStringList found;
-    while (st.step())
-        found << st.text(0);
+    // The chart does not change during an export: each account is read once.
+    auto cached = waluty_.find(konto);
+    if (cached == waluty_.end()) {
+        db::Statement st(rok_.connection(), QStringLiteral("select WALUTA from R00013QZ where NUMER = ?"));
+        st.bind(1, konto);
+        QStringList read;
+        while (st.step())
+            read << st.text(0);
+        cached = waluty_.emplace(konto, read).first;
+    }
+    const QStringList& found = cached->second;
     if (found.size() != 1) {
         log(prefix + QStringLiteral("W planie kont nie ma konta, do którego odnosi się dekret (") + text +
             QStringLiteral(")."));

@@ -130,4 +130,5 @@ private:
     std::map<int, Rozrach> rozrachunki_;
     std::map<std::pair<int, QString>, int> kontaKontaktow_; // (IDKART, NUMER) -> IDKARTPOZ
     std::map<int, WpisVat> wpisy_;
+    std::map<QString, QStringList> waluty_; // account -> the currencies of the rows with its number
 };

@@ -2,6 +2,7 @@
 // dictionaries into the export/import engine, and the migration run whose two
 // files read back through the posting patterns' own objects.
 #include "DokumentFixture.h"
+#include "app/CodePages.h"
 #include "exchange/MigracjaQZ.h"
 #include "exchange/SqlEditionDokumenty.h"
 #include "exchange/SqlEditionKartoteki.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "plugins/ZxAPI.h"
+#include "support/Golden.h"
 #include "support/TempDir.h"
 #include "support/books/Books.h"
 
@@ -120,7 +122,7 @@ protected:
     {
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        QString text = QString::fromLatin1(f.readAll());
+        QString text = DecodeCodePage(CodePage::Windows1250, f.readAll());
         text.remove(QRegularExpression(QStringLiteral("DATA_MODYFIKACJI=\"[^\"]*\"")));
         return text;
     }
@@ -166,6 +168,8 @@ TEST_F(SqlEditionTest, SingleAndBulkModesWriteTheSameRows)
                               "NAZWA_SKROC=\"Nowak Anna\"", "TYP_DOK=\"1\""})
         EXPECT_TRUE(single.contains(QString::fromLatin1(piece))) << piece;
     EXPECT_EQ(single.count(QStringLiteral("<ROZRACHUNEK ")), 3);
+    // What the SQL edition reads, byte for byte but the time it was written.
+    expectGolden(QStringLiteral("exchange/golden/eksport-dok-qz.xml"), single);
     EXPECT_FALSE(last->HasWarnings());
 }
 
