@@ -1,6 +1,10 @@
 #include "exchange/windows/ExchangeWindowServices.h"
 
+#include "exchange/windows/MigracjaQZWindow.h"
+#include "exchange/windows/SqlEditionWindows.h"
 #include "exchange/windows/XmlWymianaOkna.h"
+#include "exchange/windows/frmImportFA.h"
+#include "exchange/windows/frmImportJXXml.h"
 #include "services/Services.h"
 
 void registerExchangeWindowServices()
@@ -8,4 +12,11 @@ void registerExchangeWindowServices()
     services::Exchange& x = services::exchange();
     x.exportDokumentyXML = [](const QList<int>& ids) { ExportDokumentyXML(ids); };
     x.importDokumentyXML = [] { ImportDokumentyXML(); };
+    x.importJXXML = [] { ImportJXXML(); };
+    x.createDokXML = NewDokXmlExport;
+    x.exportKontrahenci = EksportKontrahentowXML;
+    x.exportSymbole = EksportSymboliXML;
+    x.exportPlanKont = EksportPlanuKontXML;
+    x.openImportFA = [] { OpenImportFA(); };
+    services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }

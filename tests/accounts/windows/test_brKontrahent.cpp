@@ -122,7 +122,7 @@ TEST_F(KontrahentWindowTest, TheKindFilterStartsWithAll)
     EXPECT_EQ(rows(w), 0);
     EXPECT_FALSE(w.sbnDruk->isEnabled());
     EXPECT_FALSE(w.acnUaktualnij->isEnabled());
-    EXPECT_FALSE(w.sbnEksportXML->isEnabled()) << "no data exchange yet";
+    EXPECT_TRUE(w.sbnEksportXML->isEnabled()) << "the SQL-edition export of the list";
     w.rbWszyscy->click();
     EXPECT_TRUE(w.sbnDruk->isEnabled());
 }

@@ -97,7 +97,8 @@ TEST_F(SymboleWindowTest, NewSymbolIsCheckedThenSaved)
 {
     TfrmBrowseSymbole& w = openList();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Kartoteki - [ Symbole ]"));
-    EXPECT_FALSE(w.sbnEksportXML->isEnabled()) << "no XML export built";
+    // The SQL-edition export of the list, offered while the list has rows.
+    EXPECT_EQ(w.sbnEksportXML->isEnabled(), !DM->tblFirmRokSymbole.isEmpty());
     const QStringList expected = {
         QStringLiteral("Pole \"SYMBOL\" musi być wypełnione lub opcja \"Wszystkie\" zaznaczona."),
         QStringLiteral("Pole \"Maska\" musi zawierać symbol \"@@\" przy numeracji miesięcznej."),

@@ -1,0 +1,686 @@
+// Journal documents into the SQL edition's accounted-document file; see SqlEditionDokumenty.h.
+#include "exchange/SqlEditionDokumenty.h"
+
+#include "documents/VatRodzaje.h"
+#include "exchange/SqlEditionPliki.h"
+#include "patterns/uZxAccountPatternIntf.h"
+#include "patterns/uZxAccountPatternTypes.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/db/Sqlite.h"
+#include "platform/db/Types.h"
+#include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace {
+
+const QString kSekcjaDokumenty = QStringLiteral("Eksport dokumentów");
+const QString kSekcjaRozrachunki = QStringLiteral("Rozrachunki");
+const QString kSekcjaPodsumowanie = QStringLiteral("Podsumowanie");
+
+QDate dateOf(const db::Statement& st, int i)
+{
+    if (st.isNull(i)) return {};
+    return db::dateTimeFromStorage(st.text(i)).date();
+}
+
+void set(db::Dataset& ds, const char* name, const QVariant& value)
+{
+    db::Field& f = ds.fieldByName(QString::fromLatin1(name));
+    if (!value.isValid() || value.isNull())
+        f.clear();
+    else
+        f.setValue(value);
+}
+QVariant dateValue(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// The procedure and GTU lists: elements at commas and blanks, a quoted one whole.
+QStringList splitMarks(const QString& list)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (const QChar c : list) {
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == u',' || c == u' ')) {
+            if (!cur.isEmpty()) out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.isEmpty()) out << cur;
+    return out;
+}
+
+const char* const kDokSelect = "select ID, NUMERLICZBA, TYP_DOK, SYMBOL, DATAKS, NUMERDOW, DATADOWODU, DATAOPERACJI, "
+                               "NAZWASKROCONA, KODKRAJU, NIP, KOD, MIEJSCOWOSC, ULICA, DOM, NUMER from R00006QZ";
+const char* const kRozrSelect = "select R.ID, R.KONTO, R.STRONA, R.KWOTA, R.KWOTAWAL, R.DATADOW, R.DATAPLATNOSCI, "
+                                "R.OPIS, Z.KODWAL from R00020QZ R join R00032QZ Z on Z.IDROZR = R.ID";
+const char* const kVatSelect = "select V.ID, V.TYP, G.NAZWA, V.DATAVAT, V.DATA_SPRZEDAZY, V.DATA_OTRZYMANIA, "
+                               "V.RODZAJ, V.POWOD, V.NAZWA_USLUGI, V.TYP_DOWODU, V.SPRZEDAZ_BRUTTO_MARZA, "
+                               "V.ZAKUP_BRUTTO_MARZA, V.LISTA_PROCEDUR, V.LISTA_GTU, V.IDDOK from R00030QZ V left "
+                               "join R00019QZ G on G.ID = V.IDRODZ";
+const char* const kPozSelect = "select P.ID, P.KWOTANETTO, P.KWOTAVAT, P.IDSTAWKI, S.WARTOSC, P.IDVATREJ from R00031QZ "
+                               "P left join R00026QZ S on S.ID = P.IDSTAWKI";
+
+} // namespace
+
+TdmDokXML::TdmDokXML(db::Database& rok, IZxAccountedDoc& doc) : rok_(rok), doc_(doc)
+{
+    doc_.OpenDataSets();
+}
+
+TdmDokXML::~TdmDokXML() = default;
+
+int TdmDokXML::TypDokToExportNo(int kind)
+{
+    return SourceDocTypeMap(kind);
+}
+
+void TdmDokXML::log(const QString& text)
+{
+    Raport.append({AccountReportLine::Item, text});
+}
+
+void TdmDokXML::logRozrachunki(const QString& text)
+{
+    Raport.append({AccountReportLine::Subheading, kSekcjaRozrachunki + QStringLiteral(": ") + text});
+}
+
+void TdmDokXML::BeginExport()
+{
+    warnings_ = false;
+    summary_ = false;
+    Raport.clear();
+    Dodano = Pominieto = 0;
+    Pominiete.clear();
+    Raport.append({AccountReportLine::Text, QStringLiteral("Ekport dokumentów do systemu ZOMU VANTA")});
+    Raport.append({AccountReportLine::Heading, kSekcjaDokumenty});
+    int last = 0;
+    for (int v : KontaktyKontrahentow)
+        last = std::max(last, v);
+    for (int v : KontaktyPracownikow)
+        last = std::max(last, v);
+    nextKontakt_ = std::max(nextKontakt_, last + 1);
+}
+
+void TdmDokXML::FinishRaport()
+{
+    if (summary_) return;
+    summary_ = true;
+    Raport.append({AccountReportLine::Heading, kSekcjaPodsumowanie});
+    Raport.append({AccountReportLine::Item, QStringLiteral("Dodano: ") + QString::number(Dodano) +
+                                                QStringLiteral(", pominięto: ") + QString::number(Pominieto)});
+}
+
+bool TdmDokXML::SaveToFile(const QString& fileName, QString* error)
+{
+    const bool ok = WritePrivateFile(fileName, [this](const QString& temp) {
+        doc_.SaveToFile(temp);
+        return QFile::exists(temp);
+    }, error);
+    rozrachZapisane_.clear();
+    kontakty_.clear();
+    return ok;
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+namespace {
+
+TdmDokXML::Dok dokFrom(const db::Statement& st, int wersja)
+{
+    TdmDokXML::Dok d;
+    d.ID = int(st.int64(0));
+    d.NumerLiczba = int(st.int64(1));
+    int kind = st.isNull(2) ? 0 : int(st.int64(2));
+    if (wersja <= 24) ++kind;
+    if (kind == 104) kind = 4;
+    d.Typ = kind;
+    d.Symbol = st.text(3).left(3);
+    d.DataKs = dateOf(st, 4);
+    d.NumerDow = st.text(5).left(30);
+    d.DataDow = dateOf(st, 6);
+    d.DataOp = dateOf(st, 7);
+    d.Nazwa = st.text(8).left(40);
+    d.KodKraju = st.text(9).left(2);
+    d.Nip = st.text(10).left(13);
+    d.Kod = st.text(11).left(10);
+    d.Miejscowosc = st.text(12).left(30);
+    d.Ulica = st.text(13).left(40);
+    d.Dom = st.text(14).left(20);
+    d.Numer = st.text(15);
+    return d;
+}
+
+TdmDokXML::Rozrach rozrachFrom(const db::Statement& st)
+{
+    TdmDokXML::Rozrach r;
+    r.ID = int(st.int64(0));
+    r.Konto = st.text(1).left(20);
+    r.Strona = st.text(2).left(1);
+    r.Kwota = st.real(3);
+    r.KwotaWal = st.real(4);
+    r.DataDow = dateOf(st, 5);
+    r.DataPlat = dateOf(st, 6);
+    r.Opis = st.text(7).left(30);
+    r.Waluta = st.text(8).left(3);
+    return r;
+}
+
+TdmDokXML::WpisVat vatFrom(const db::Statement& st)
+{
+    TdmDokXML::WpisVat v;
+    v.ID = int(st.int64(0));
+    v.Typ = st.text(1).left(1);
+    v.Rejestr = st.text(2).left(45);
+    v.DataVat = dateOf(st, 3);
+    v.DataSprzedazy = dateOf(st, 4);
+    v.DataOtrzymania = dateOf(st, 5);
+    const int rodzaj = int(st.int64(6));
+    if (v.Typ == QLatin1String("Z")) v.TypZakupu = RodzajZakupuToExportNo(rodzaj);
+    if (v.Typ == QLatin1String("S")) v.TypSprzedazy = RodzajSprzedazyToExportNo(rodzaj);
+    v.Powod = st.value(7);
+    v.Uslugi = st.text(8).left(250);
+    v.TypDowodu = st.isNull(9) ? -1 : int(st.int64(9));
+    v.SprzedazMarza = st.value(10);
+    v.ZakupMarza = st.value(11);
+    v.Procedury = st.text(12).left(100);
+    v.Gtu = st.text(13).left(100);
+    return v;
+}
+
+TdmDokXML::PozVat pozFrom(const db::Statement& st)
+{
+    TdmDokXML::PozVat p;
+    p.ID = int(st.int64(0));
+    p.Netto = st.real(1);
+    p.Vat = st.real(2);
+    p.IdStawki = int(st.int64(3));
+    p.Wartosc = int(std::lround(st.real(4)));
+    p.Brutto = p.IdStawki == 114 ? 0 : double(RoundToDecimals(2, p.Netto + p.Vat));
+    return p;
+}
+
+} // namespace
+
+std::optional<TdmDokXML::Dok> TdmDokXML::readDok(int id)
+{
+    if (bulkDocs_) {
+        const auto it = dokumenty_.find(id);
+        if (it == dokumenty_.end()) return std::nullopt;
+        return it->second;
+    }
+    db::Statement st(rok_.connection(), QString::fromLatin1(kDokSelect) + QStringLiteral(" where ID = ?"));
+    st.bind(1, id);
+    if (!st.step()) return std::nullopt;
+    return dokFrom(st, WersjaDanych);
+}
+
+std::optional<TdmDokXML::Rozrach> TdmDokXML::readRozrach(int id)
+{
+    if (bulkRozr_) {
+        const auto it = rozrachunki_.find(id);
+        if (it == rozrachunki_.end()) return std::nullopt;
+        return it->second;
+    }
+    std::optional<Rozrach> r;
+    {
+        db::Statement st(rok_.connection(), QString::fromLatin1(kRozrSelect) + QStringLiteral(" where R.ID = ? limit 1"));
+        st.bind(1, id);
+        if (!st.step()) return std::nullopt;
+        r = rozrachFrom(st);
+    }
+    const bool ma = r->Strona == QLatin1String("M");
+    db::Statement st(rok_.connection(),
+                     QStringLiteral("select Z.KWOTA, Z.KWOTAWAL, R.KWOTA, R.KWOTAWAL, R.DATADOW, R.DATAPLATNOSCI from "
+                                    "R00020QZ R, R00021QZ Z where ") +
+                         (ma ? QStringLiteral("Z.IDMA = ? and Z.IDWN = R.ID") : QStringLiteral("Z.IDWN = ? and Z.IDMA = R.ID")) +
+                         QStringLiteral(" order by Z.ID"));
+    st.bind(1, id);
+    while (st.step())
+        r->alokacje.append({st.real(0), st.real(1), st.real(2), st.real(3), dateOf(st, 5), dateOf(st, 4)});
+    return r;
+}
+
+QList<TdmDokXML::WpisVat> TdmDokXML::readVat(const Dok& d)
+{
+    QList<WpisVat> out;
+    if (bulkVat_) {
+        for (int id : d.vat)
+            out << wpisy_.at(id);
+        return out;
+    }
+    {
+        db::Statement st(rok_.connection(), QString::fromLatin1(kVatSelect) + QStringLiteral(" where V.IDDOK = ? order by V.ID"));
+        st.bind(1, d.ID);
+        while (st.step())
+            out << vatFrom(st);
+    }
+    for (WpisVat& v : out) {
+        db::Statement st(rok_.connection(), QString::fromLatin1(kPozSelect) + QStringLiteral(" where P.IDVATREJ = ? order by P.ID"));
+        st.bind(1, v.ID);
+        while (st.step())
+            v.pozycje << pozFrom(st);
+    }
+    return out;
+}
+
+// ---- preloads -----------------------------------------------------------------------------------
+
+void TdmDokXML::LoadRozrachunki()
+{
+    bulkRozr_ = false;
+    rozrachunki_.clear();
+    db::Statement st(rok_.connection(), QString::fromLatin1(kRozrSelect));
+    while (st.step()) {
+        const int id = int(st.int64(0));
+        if (!rozrachunki_.count(id)) rozrachunki_.emplace(id, rozrachFrom(st));
+    }
+    bulkRozr_ = true;
+}
+
+void TdmDokXML::LoadKontaKontaktow()
+{
+    bulkKonta_ = false;
+    kontaKontaktow_.clear();
+    db::Statement st(rok_.connection(),
+                     QStringLiteral("select IDKARTPOZ, NUMER, IDKART from R00013QZ where IDKART in (1, 2)"));
+    while (st.step())
+        kontaKontaktow_[{int(st.int64(2)), st.text(1)}] = int(st.int64(0));
+    bulkKonta_ = true;
+}
+
+void TdmDokXML::LoadRozliczenia()
+{
+    if (!bulkRozr_) LoadRozrachunki();
+    for (auto& [id, r] : rozrachunki_)
+        r.alokacje.clear();
+    db::Statement st(rok_.connection(), QStringLiteral("select IDWN, IDMA, KWOTA, KWOTAWAL from R00021QZ order by ID"));
+    while (st.step()) {
+        const auto wn = rozrachunki_.find(int(st.int64(0)));
+        const auto ma = rozrachunki_.find(int(st.int64(1)));
+        if (wn == rozrachunki_.end() || ma == rozrachunki_.end()) continue;
+        const double kwota = st.real(2), kwotaWal = st.real(3);
+        // Hung at the head, as the nodes are read.
+        wn->second.alokacje.prepend({kwota, kwotaWal, ma->second.Kwota, ma->second.KwotaWal, ma->second.DataPlat,
+                                     ma->second.DataDow});
+        ma->second.alokacje.prepend({kwota, kwotaWal, wn->second.Kwota, wn->second.KwotaWal, wn->second.DataPlat,
+                                     wn->second.DataDow});
+    }
+}
+
+void TdmDokXML::LoadDokumenty()
+{
+    bulkDocs_ = false;
+    dokumenty_.clear();
+    db::Statement st(rok_.connection(), QString::fromLatin1(kDokSelect));
+    while (st.step()) {
+        Dok d = dokFrom(st, WersjaDanych);
+        dokumenty_.emplace(d.ID, std::move(d));
+    }
+    bulkDocs_ = true;
+}
+
+void TdmDokXML::LoadRejestryVat()
+{
+    if (!bulkDocs_) LoadDokumenty();
+    bulkVat_ = false;
+    wpisy_.clear();
+    for (auto& [id, d] : dokumenty_)
+        d.vat.clear();
+    db::Statement st(rok_.connection(), QString::fromLatin1(kVatSelect) + QStringLiteral(" order by V.ID"));
+    while (st.step()) {
+        const auto d = dokumenty_.find(int(st.int64(14)));
+        if (d == dokumenty_.end()) continue;
+        WpisVat v = vatFrom(st);
+        d->second.vat.prepend(v.ID);
+        wpisy_.emplace(v.ID, std::move(v));
+    }
+}
+
+void TdmDokXML::LoadPozycjeVat()
+{
+    if (wpisy_.empty() && !bulkVat_) LoadRejestryVat();
+    for (auto& [id, v] : wpisy_)
+        v.pozycje.clear();
+    db::Statement st(rok_.connection(), QString::fromLatin1(kPozSelect) + QStringLiteral(" order by P.ID"));
+    while (st.step()) {
+        const auto v = wpisy_.find(int(st.int64(5)));
+        if (v == wpisy_.end()) continue;
+        v->second.pozycje.prepend(pozFrom(st));
+    }
+    bulkVat_ = true;
+}
+
+// ---- one document -------------------------------------------------------------------------------
+
+bool TdmDokXML::checkKontoDekretu(const QString& konto, const QString& waluta, const QString& kwota, bool wn,
+                                  const QString& prefix)
+{
+    if (konto.isEmpty()) return true;
+    const QString text = (wn ? QStringLiteral("konto WN: ") : QStringLiteral("konto MA: ")) + konto +
+                         QStringLiteral(", kwota: ") + kwota + QStringLiteral(" PLN");
+    // The chart does not change during an export: each account is read once.
+    auto cached = waluty_.find(konto);
+    if (cached == waluty_.end()) {
+        db::Statement st(rok_.connection(), QStringLiteral("select WALUTA from R00013QZ where NUMER = ?"));
+        st.bind(1, konto);
+        QStringList read;
+        while (st.step())
+            read << st.text(0);
+        cached = waluty_.emplace(konto, read).first;
+    }
+    const QStringList& found = cached->second;
+    if (found.size() != 1) {
+        log(prefix + QStringLiteral("W planie kont nie ma konta, do którego odnosi się dekret (") + text +
+            QStringLiteral(")."));
+        return false;
+    }
+    const QString walutaKonta = found.first();
+    if (walutaKonta != QLatin1String("PLN") && waluta != QLatin1String("PLN") && walutaKonta != waluta) {
+        log(prefix + QStringLiteral("W planie kont zdefiniowano walutę konta ") + walutaKonta + QStringLiteral(", ") +
+            QStringLiteral("a operacje na koncie zadekretowano w walucie ") + waluta + QStringLiteral(". ") +
+            QStringLiteral("Dekretu nie wyeksportowano. (") + text + QStringLiteral(")."));
+        return false;
+    }
+    return true;
+}
+
+int TdmDokXML::findKontakt(const QString& konto, int idKart)
+{
+    int entry = -1;
+    if (bulkKonta_) {
+        const auto it = kontaKontaktow_.find({idKart, konto});
+        if (it != kontaKontaktow_.end()) entry = it->second;
+    } else {
+        db::Statement st(rok_.connection(),
+                         QStringLiteral("select IDKARTPOZ from R00013QZ where NUMER = ? and IDKART = ?"));
+        st.bindAll({konto, idKart});
+        if (st.step() && !st.isNull(0)) entry = int(st.int64(0));
+    }
+    if (entry < 0) return -1;
+    return idKart == 1 ? addKontaktKontrahenta(entry) : addKontaktPracownika(entry);
+}
+
+int TdmDokXML::addKontaktKontrahenta(int id)
+{
+    const auto cached = kontakty_.find({id, u'K'});
+    if (cached != kontakty_.end()) return cached->second;
+    db::Statement st(rok_.connection(),
+                     QStringLiteral("select NAZWASKROCONA, NAZWAPELNA, NIP, ULICA, MIEJSCOWOSC, DOM, KOD, PANSTWO, "
+                                    "KODKRAJU, CZYDOSTAWCA, CZYODBIORCA, CZYINNY from R00015QZ where ID = ?"));
+    st.bind(1, id);
+    if (!st.step()) return -1;
+    const int kontakt = KontaktyKontrahentow.value(id, 0) > 0 ? KontaktyKontrahentow.value(id) : nextKontakt_++;
+    db::Dataset& c = *doc_.GetContacts();
+    c.append();
+    set(c, "ID", kontakt);
+    set(c, "NAZWA_SKROC", st.text(0).left(50));
+    set(c, "NAZWA_PELNA", st.text(1));
+    set(c, "NIP", st.text(2));
+    set(c, "ULICA", st.text(3));
+    set(c, "MIEJSCOWOSC", st.text(4));
+    set(c, "NR_DOMU", st.text(5));
+    set(c, "KOD_POCZTOWY", st.text(6));
+    set(c, "KRAJ", st.text(7));
+    set(c, "KOD_KRAJU", st.text(8));
+    set(c, "TYP_KONTAKTU", 0);
+    set(c, "DOSTAWCA", st.text(9) == QLatin1String("T"));
+    set(c, "ODBIORCA", st.text(10) == QLatin1String("T"));
+    set(c, "AKWIZYTOR", st.text(11) == QLatin1String("T"));
+    c.post();
+    kontakty_[{id, u'K'}] = kontakt;
+    return kontakt;
+}
+
+int TdmDokXML::addKontaktPracownika(int id)
+{
+    const auto cached = kontakty_.find({id, u'P'});
+    if (cached != kontakty_.end()) return cached->second;
+    db::Statement st(rok_.connection(),
+                     QStringLiteral("select NAZWISKO, IMIEPIERWSZE, IMIEDRUGIE, NIP from R00018QZ where ID = ?"));
+    st.bind(1, id);
+    if (!st.step()) return -1;
+    const int kontakt = KontaktyPracownikow.value(id, 0) > 0 ? KontaktyPracownikow.value(id) : nextKontakt_++;
+    const QString nazwa = st.text(0) + u' ' + st.text(1);
+    db::Dataset& c = *doc_.GetContacts();
+    c.append();
+    set(c, "ID", kontakt);
+    set(c, "NAZWA_SKROC", nazwa.left(50));
+    set(c, "NAZWA_PELNA", st.text(2).isEmpty() ? nazwa : nazwa + u' ' + st.text(2));
+    set(c, "NIP", st.text(3));
+    set(c, "TYP_KONTAKTU", 1);
+    c.post();
+    kontakty_[{id, u'P'}] = kontakt;
+    return kontakt;
+}
+
+bool TdmDokXML::addRozrachunek(int id, bool& bezKontaktu, const QString& prefix)
+{
+    bezKontaktu = false;
+    if (rozrachZapisane_.count(id)) return true;
+    const std::optional<Rozrach> r = readRozrach(id);
+    if (!r) {
+        log(prefix + QStringLiteral("Nie znaleziono rozrachunku (Numer rozrachunku: ") + QString::number(id) +
+            QStringLiteral(")."));
+        return false;
+    }
+    int kontakt = findKontakt(r->Konto, 1);
+    if (kontakt == -1) kontakt = findKontakt(r->Konto, 2);
+    if (kontakt == -1) {
+        bezKontaktu = true;
+        logRozrachunki(QStringLiteral("Nie można ustalić kontrahenta dla konta \"") + r->Konto +
+                       QStringLiteral("\". Brak powiązania z kartoteką kontrahentów lub pracowników."));
+        log(prefix + QStringLiteral("Nie można dodać rozrachunku na koncie ") + r->Konto +
+            QStringLiteral(". Pominięto rozrachunek."));
+        return false;
+    }
+    db::Dataset& s = *doc_.GetSettlements();
+    s.append();
+    set(s, "ID", r->ID);
+    set(s, "ID_KONTAKTU", kontakt);
+    set(s, "TYP_ROZR", r->Strona == QLatin1String("W") ? QStringLiteral("N") : r->Strona == QLatin1String("M") ? QStringLiteral("Z") : QString());
+    set(s, "DATA_OPER", dateValue(r->DataDow));
+    set(s, "DATA_PLAT", dateValue(r->DataPlat));
+    set(s, "KWOTA_PLN", r->Kwota);
+    set(s, "KWOTA_WAL", r->KwotaWal);
+    set(s, "KOD_WAL", r->Waluta);
+    set(s, "OPIS", r->Opis);
+    s.post();
+    db::Dataset& p = *doc_.GetPayments();
+    for (const Alokacja& a : r->alokacje) {
+        p.append();
+        set(p, "KWOTA", a.Kwota);
+        set(p, "KWOTA_WAL", a.KwotaWal);
+        set(p, "KWOTA_ORG", a.Org);
+        set(p, "KWOTA_ORG_WAL", a.OrgWal);
+        set(p, "DATA_OPER", dateValue(a.Dow));
+        set(p, "DATA_PLAT", dateValue(a.Plat));
+        p.post();
+    }
+    rozrachZapisane_[id] = r->Konto;
+    return true;
+}
+
+int TdmDokXML::mapStawka(int idStawki, const QString& typ)
+{
+    switch (idStawki) {
+    case 101: return 1;
+    case 102: return 2;
+    case 103: return 9;
+    case 104: return 8;
+    case 105: return 6;
+    case 106: return 10;
+    case 107: return 7;
+    case 108: return 11;
+    case 109: return 12;
+    case 110: return 13;
+    case 111: return 14;
+    case 112: return 15;
+    case 113: return 16;
+    case 114: return typ == QLatin1String("S") ? -2 : -1;
+    default: return 0;
+    }
+}
+
+bool TdmDokXML::exportRejestryVat(const Dok& d, const QString& prefix)
+{
+    db::Dataset& v = *doc_.GetVatRegister();
+    for (const WpisVat& w : readVat(d)) {
+        v.append();
+        set(v, "ID", w.ID);
+        set(v, "TYP_REJ", w.Typ);
+        set(v, "NAZWA_REJ", w.Rejestr);
+        set(v, "DATA_VAT", dateValue(w.DataVat));
+        set(v, "DATA_OTRZYMANIA", dateValue(w.DataOtrzymania));
+        set(v, "DATA_SPRZEDAZY", dateValue(w.DataSprzedazy));
+        set(v, "TYP_ZAKUPU", w.TypZakupu);
+        set(v, "TYP_SPRZEDAZY", w.TypSprzedazy);
+        set(v, "POWOD_NIEPODLEGANIA", w.Powod);
+        set(v, "NAME_OF_SERVICE", w.Uslugi);
+        if (w.TypDowodu >= 0) set(v, "TYP_DOWODU", w.TypDowodu);
+        set(v, "SPRZEDAZ_BRUTTO_MARZA", w.SprzedazMarza);
+        set(v, "ZAKUP_BRUTTO_MARZA", w.ZakupMarza);
+        v.post();
+        for (const QString& m : splitMarks(w.Procedury)) {
+            db::Dataset& p = *doc_.GetProcedury();
+            p.append();
+            set(p, "OZNACZENIE", m);
+            p.post();
+        }
+        for (const QString& m : splitMarks(w.Gtu)) {
+            db::Dataset& g = *doc_.GetGTU();
+            g.append();
+            set(g, "OZNACZENIE", m);
+            g.post();
+        }
+        db::Dataset& pos = *doc_.GetVatRegisterPos();
+        for (const PozVat& p : w.pozycje) {
+            pos.append();
+            set(pos, "ID", p.ID);
+            set(pos, "KWOTA_NETTO", p.Netto);
+            set(pos, "KWOTA_VAT", p.Vat);
+            set(pos, "KWOTA_BRUTTO", p.Brutto);
+            set(pos, "WARTOSC_STAWKI", p.Wartosc);
+            const int stawka = mapStawka(p.IdStawki, w.Typ);
+            if (stawka == 0) {
+                pos.post();
+                log(prefix + QStringLiteral("Wystąpiła niedozwolona stawka VAT (ID=") + QString::number(p.IdStawki) +
+                    QStringLiteral(")."));
+                return false;
+            }
+            set(pos, "ID_STAWKI", stawka);
+            pos.post();
+        }
+    }
+    return true;
+}
+
+void TdmDokXML::ExportDokument(int id)
+{
+    const std::optional<Dok> found = readDok(id);
+    if (!found) {
+        // Every document asked for is written or reported.
+        warnings_ = true;
+        ++Pominieto;
+        Pominiete << QStringLiteral("ID=") + QString::number(id);
+        log(QStringLiteral("Nie znaleziono dokumentu (ID=") + QString::number(id) +
+            QStringLiteral("). Dokument pominięto."));
+        return;
+    }
+    const Dok& d = *found;
+    const QString prefix = d.Symbol + u' ' + d.Numer + QStringLiteral(" : ");
+    db::Dataset& docs = *doc_.GetDocuments();
+    const int exportNo = TypDokToExportNo(d.Typ);
+    docs.append();
+    set(docs, "NUMER_KOLEJNY", d.ID);
+    set(docs, "TYP_DOK", exportNo);
+    set(docs, "NAZWA_DOK", QString::fromUtf16(DocTypeNames[exportNo >= 0 && exportNo < DocTypeCount ? exportNo : 0]));
+    set(docs, "SYMBOL_DZIENNIKA", d.Symbol);
+    set(docs, "SUGGESTED_CODE_NR", d.NumerLiczba);
+    set(docs, "DATA_KS", dateValue(d.DataKs));
+    set(docs, "NUMER_DOK", d.NumerDow);
+    set(docs, "DATA_DOK", dateValue(d.DataDow));
+    set(docs, "DATA_OP_GOSP", dateValue(d.DataOp));
+    set(docs, "KONTR_NAZWA_SKROCONA", d.Nazwa);
+    set(docs, "KONTR_NAZWA_PELNA", d.Nazwa);
+    set(docs, "KONTR_KODKRAJU", d.KodKraju);
+    set(docs, "KONTR_NIP", d.Nip);
+    set(docs, "KONTR_KODPOCZ", d.Kod);
+    set(docs, "KONTR_MIEJSCOWOSC", d.Miejscowosc);
+    set(docs, "KONTR_ADRES", d.Ulica);
+    set(docs, "KONTR_NRDOMU", d.Dom);
+    docs.post();
+
+    bool dropped = false;
+    {
+        db::Statement st(rok_.connection(),
+                         QStringLiteral("select ID, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS, IDROZR from "
+                                        "R00032QZ where IDDOK = ? order by ID"));
+        st.bind(1, d.ID);
+        db::Dataset& z = *doc_.GetAccounts();
+        while (st.step()) {
+            const QString wn = st.text(1), ma = st.text(2), waluta = st.text(5);
+            const double kwota = st.real(3);
+            const int idRozr = st.isNull(7) ? 0 : int(st.int64(7));
+            const QString text = sys::formatFloat(QStringLiteral("### ### ### ##0.00"), kwota);
+            const bool ok = checkKontoDekretu(wn, waluta, text, true, prefix) &&
+                            checkKontoDekretu(ma, waluta, text, false, prefix);
+            bool bezKontaktu = false;
+            if (!ok) {
+                warnings_ = true;
+                if (idRozr > 0 && !addRozrachunek(idRozr, bezKontaktu, prefix) && !bezKontaktu) dropped = true;
+                continue;
+            }
+            z.append();
+            set(z, "ID", int(st.int64(0)));
+            set(z, "KONTO_WN", wn);
+            set(z, "KONTO_MA", ma);
+            set(z, "KWOTA_PLN", kwota);
+            set(z, "KWOTA_WAL", st.real(4));
+            set(z, "KOD_WAL", waluta);
+            set(z, "OPIS_OPERACJI", st.text(6));
+            if (idRozr > 0) {
+                if (addRozrachunek(idRozr, bezKontaktu, prefix)) {
+                    const QString konto = rozrachZapisane_[idRozr];
+                    QString strona;
+                    if (wn == konto) strona = QStringLiteral("N");
+                    if (ma == konto) strona = QStringLiteral("Z");
+                    if (!strona.isEmpty()) {
+                        set(z, "STRONA_ROZR", strona);
+                        set(z, "ID_ROZR", idRozr);
+                    } else {
+                        log(prefix + QStringLiteral("Nie znaleziono rozrachunku do dekretu (Konto WN: ") + wn +
+                            QStringLiteral(" Konto MA: ") + ma + QStringLiteral(")."));
+                        dropped = true;
+                    }
+                } else if (bezKontaktu) {
+                    warnings_ = true;
+                } else {
+                    dropped = true;
+                }
+            }
+            z.post();
+        }
+    }
+    if (!dropped && !exportRejestryVat(d, prefix)) dropped = true;
+    if (dropped) {
+        warnings_ = true;
+        if (docs.locate(QStringLiteral("NUMER_KOLEJNY"), d.ID)) docs.remove();
+        ++Pominieto;
+        Pominiete << d.Symbol + u' ' + d.Numer;
+        log(prefix + QStringLiteral("Dokument pominięto."));
+        return;
+    }
+    ++Dodano;
+}

@@ -1,0 +1,277 @@
+// The fixed-asset notes import window; see frmImportFA.h.
+#include "exchange/windows/frmImportFA.h"
+
+#include "platform/calc/BitSelect.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "platform/sys/Format.h"
+#include "platform/sys/Rounding.h"
+#include "platform/widgets/DBGrid.h"
+#include "services/MessageBoxes.h"
+#include "ui/DBGridSel.h"
+#include "ui/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TfrmImportFA> g_frmImportFA;
+
+// The filter dialog "FILTRY POLECEŃ KSIĘGOWANIA".
+class TfrmFiltryPK : public widgets::Form
+{
+public:
+    explicit TfrmFiltryPK(const TFiltrPK& f)
+    {
+        setObjectName(QStringLiteral("frmFiltryPK"));
+        setWindowTitle(QStringLiteral("FILTRY POLECEŃ KSIĘGOWANIA"));
+        cbxZaksiegowane = new QCheckBox(QStringLiteral("Pokazuj dokumenty za&księgowane"), this);
+        cbxZaksiegowane->setObjectName(QStringLiteral("cbxZaksiegowane"));
+        cbxZaksiegowane->setChecked(f.PokazZaksiegowane);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(cbxZaksiegowane);
+        group(layout, QStringLiteral("Data wystawienia"), "Wyst", cbxWszystkieWyst, edtWystOd, edtWystDo,
+              f.WszystkieWyst, f.WystOd, f.WystDo);
+        group(layout, QStringLiteral("Data księgowania"), "Ksieg", cbxWszystkieKsieg, edtKsiegOd, edtKsiegDo,
+              f.WszystkieKsieg, f.KsiegOd, f.KsiegDo);
+        btnOK = addButton(QStringLiteral("&Zatwierdź"), QStringLiteral("btnOK"));
+        btnAnuluj = addButton(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
+        setButtonModalResult(btnOK, mrOk);
+        setButtonModalResult(btnAnuluj, mrCancel);
+        setDefaultButton(btnOK);
+        setCancelButton(btnAnuluj);
+        layout->addLayout(buttonRow({btnOK, btnAnuluj}));
+        onCloseQuery = [this] {
+            if (modalResult() != mrOk) return true;
+            const QString refused = CheckFilter(filtr());
+            if (refused.isEmpty()) return true;
+            ShowInformation(refused);
+            return false;
+        };
+    }
+    TFiltrPK filtr() const
+    {
+        TFiltrPK f;
+        f.PokazZaksiegowane = cbxZaksiegowane->isChecked();
+        f.WszystkieWyst = cbxWszystkieWyst->isChecked();
+        f.WystOd = edtWystOd->date();
+        f.WystDo = edtWystDo->date();
+        f.WszystkieKsieg = cbxWszystkieKsieg->isChecked();
+        f.KsiegOd = edtKsiegOd->date();
+        f.KsiegDo = edtKsiegDo->date();
+        return f;
+    }
+
+    QCheckBox *cbxZaksiegowane, *cbxWszystkieWyst = nullptr, *cbxWszystkieKsieg = nullptr;
+    QDateEdit *edtWystOd = nullptr, *edtWystDo = nullptr, *edtKsiegOd = nullptr, *edtKsiegDo = nullptr;
+    QPushButton *btnOK, *btnAnuluj;
+
+private:
+    void group(QVBoxLayout* layout, const QString& caption, const char* name, QCheckBox*& all, QDateEdit*& od,
+               QDateEdit*& doo, bool wszystkie, const QDate& from, const QDate& to)
+    {
+        auto* box = new QGroupBox(caption, this);
+        auto* form = new QFormLayout(box);
+        all = new QCheckBox(QStringLiteral("Wszystkie"), box);
+        all->setObjectName(QStringLiteral("cbxWszystkie") + QString::fromLatin1(name));
+        od = new QDateEdit(box);
+        od->setObjectName(QStringLiteral("edt") + QString::fromLatin1(name) + QStringLiteral("Od"));
+        doo = new QDateEdit(box);
+        doo->setObjectName(QStringLiteral("edt") + QString::fromLatin1(name) + QStringLiteral("Do"));
+        for (QDateEdit* e : {od, doo}) {
+            e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+            e->setCalendarPopup(true);
+        }
+        od->setDate(from.isValid() ? from : QDate::currentDate());
+        doo->setDate(to.isValid() ? to : QDate::currentDate());
+        form->addRow(all);
+        form->addRow(QStringLiteral("&Od [ >= ]:"), od);
+        form->addRow(QStringLiteral("&Do [ <= ]:"), doo);
+        QObject::connect(all, &QCheckBox::toggled, box, [od, doo](bool on) {
+            od->setEnabled(!on);
+            doo->setEnabled(!on);
+        });
+        all->setChecked(wszystkie);
+        od->setEnabled(!wszystkie);
+        doo->setEnabled(!wszystkie);
+        layout->addWidget(box);
+    }
+};
+
+} // namespace
+
+TfrmImportFA::TfrmImportFA(std::unique_ptr<db::Database> modul, QWidget* parent)
+    : widgets::Form(parent), bstNaglowkiPK(std::make_unique<TBitSelect>()),
+      tblNaglowkiPK(std::make_unique<db::Table>()), tblPozycjePK(std::make_unique<db::Table>()),
+      modul_(std::move(modul))
+{
+    setObjectName(QStringLiteral("frmImportFA"));
+    setWindowTitle(QStringLiteral("ŚRODKI TRWAŁE - [IMPORT]"));
+    for (db::Table* t : {tblNaglowkiPK.get(), tblPozycjePK.get()}) {
+        t->setDatabaseName(modul_->name());
+        t->setSessionName(modul_->sessionName());
+    }
+    tblNaglowkiPK->setTableName(QStringLiteral("F00008FA"));
+    tblNaglowkiPK->setIndexFieldNames(QStringLiteral("NUMERDOK"));
+    tblPozycjePK->setTableName(QStringLiteral("F00009FA"));
+    tblNaglowkiPK->open();
+    tblPozycjePK->open();
+    tblNaglowkiPK->fieldByName(QStringLiteral("ZAKSIEGOWANE")).onGetText = [](const db::Field& f, QString& text, bool) {
+        text = f.asString() == QLatin1String("T") ? QString(QChar(0x00FE)) : QStringLiteral(" ");
+    };
+    tblPozycjePK->fieldByName(QStringLiteral("KWOTA")).setDisplayFormat(QStringLiteral("### ### ### ##0.00"));
+    dseNaglowki_ = std::make_unique<db::DataSource>(tblNaglowkiPK.get());
+    dsePozycje_ = std::make_unique<db::DataSource>(tblPozycjePK.get());
+    dseNaglowki_->onDataChange = [this](db::DataSource&, db::Field*) { dseNaglowkiPKDataChange(); };
+
+    grdNaglowkiPK = new TDBGridSel(this);
+    grdNaglowkiPK->setObjectName(QStringLiteral("grdNaglowkiPK"));
+    grdNaglowkiPK->setDataSource(dseNaglowki_.get());
+    grdNaglowkiPK->setColumns({{QStringLiteral("ZAKSIEGOWANE"), QStringLiteral("Z")},
+                               {QStringLiteral("NUMERDOK"), QStringLiteral("NUMER DOKUMENTU")},
+                               {QStringLiteral("DATAWYST"), QStringLiteral("WYSTAWIONY")},
+                               {QStringLiteral("DATAKSIEG"), QStringLiteral("KSIĘGOWANY")}});
+    grdNaglowkiPK->Selecting().setBitSelect(bstNaglowkiPK.get());
+    grdNaglowkiPK->Selecting().setField(QStringLiteral("ID"));
+    grdNaglowkiPK->Selecting().setActive(true);
+    grdPozycjePK = new widgets::DBGrid(this);
+    grdPozycjePK->setObjectName(QStringLiteral("grdPozycjePK"));
+    grdPozycjePK->setDataSource(dsePozycje_.get());
+    grdPozycjePK->setColumns({{QStringLiteral("OPERACJA"), QString()},
+                              {QStringLiteral("KONTOWN"), QString()},
+                              {QStringLiteral("KONTOMA"), QString()},
+                              {QStringLiteral("KWOTA"), QString()}});
+    lblSuma = new QLabel(this);
+    lblSuma->setObjectName(QStringLiteral("lblSuma"));
+    btnFiltr = addButton(QStringLiteral("Filtr"), QStringLiteral("btnFiltr"));
+    btnFiltr->setToolTip(QStringLiteral("Filtrowanie tabeli (Ctrl+F)"));
+    btnFiltr->setCheckable(true);
+    btnOK = addButton(QStringLiteral("&Importuj"), QStringLiteral("btnOK"));
+    btnOK->setToolTip(QStringLiteral("Import PK z modułu Środki Trwałe"));
+    btnZamknij = addButton(QStringLiteral("Za&mknij"), QStringLiteral("btnZamknij"));
+    btnZamknij->setToolTip(QStringLiteral("Wyjście"));
+    grdNaglowkiPK->ButtonMDI = btnOK;
+    QObject::connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    QObject::connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
+    QObject::connect(btnFiltr, &QPushButton::clicked, this, [this] { filtruj(); });
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->addWidget(new QLabel(QStringLiteral("POZYCJE"), right));
+    rightLayout->addWidget(grdPozycjePK);
+    rightLayout->addWidget(lblSuma);
+    auto* split = new QSplitter(this);
+    split->addWidget(grdNaglowkiPK);
+    split->addWidget(right);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(btnFiltr);
+    top->addStretch();
+    layout->addLayout(top);
+    layout->addWidget(split);
+    layout->addLayout(buttonRow({btnOK, btnZamknij}));
+    onClose = [this](widgets::CloseAction& action) { action = widgets::caFree; };
+    dseNaglowkiPKDataChange();
+}
+
+TfrmImportFA::~TfrmImportFA()
+{
+    tblPozycjePK->close();
+    tblNaglowkiPK->close();
+}
+
+void TfrmImportFA::dseNaglowkiPKDataChange()
+{
+    try {
+        const int id = tblNaglowkiPK->isEmpty() ? -1 : tblNaglowkiPK->fieldByName(QStringLiteral("ID")).asInt();
+        tblPozycjePK->setFilter(QStringLiteral("IDPK=") + QString::number(id));
+        tblPozycjePK->setFiltered(true);
+        double suma = 0;
+        for (tblPozycjePK->first(); !tblPozycjePK->eof(); tblPozycjePK->next())
+            suma = double(RoundToDecimals(2, suma + tblPozycjePK->fieldByName(QStringLiteral("KWOTA")).asDouble()));
+        tblPozycjePK->first();
+        lblSuma->setText(QStringLiteral("Suma :") + sys::formatFloat(QStringLiteral("### ### ### ##0.00"), suma) +
+                         QStringLiteral("PLN"));
+    } catch (const std::exception&) {
+        // The items follow the next move.
+    }
+}
+
+bool TfrmImportFA::UstawFiltr(const TFiltrPK& filtr, QString& Message)
+{
+    Message = CheckFilter(filtr);
+    if (!Message.isEmpty()) return false;
+    Filtr = filtr;
+    const QString expression = BuildFilter(filtr);
+    tblNaglowkiPK->setFilter(expression);
+    tblNaglowkiPK->setFiltered(!expression.isEmpty());
+    tblNaglowkiPK->refresh();
+    btnFiltr->setChecked(!expression.isEmpty());
+    dseNaglowkiPKDataChange();
+    return true;
+}
+
+void TfrmImportFA::filtruj()
+{
+    TfrmFiltryPK f(Filtr);
+    if (f.showModal() == mrOk) {
+        QString message;
+        UstawFiltr(f.filtr(), message);
+    }
+    btnFiltr->setChecked(tblNaglowkiPK->isFiltered());
+}
+
+void TfrmImportFA::btnOKClick()
+{
+    QList<int> widok;
+    QSet<int> marked;
+    const db::Dataset::Bookmark here = tblNaglowkiPK->bookmark();
+    for (tblNaglowkiPK->first(); !tblNaglowkiPK->eof(); tblNaglowkiPK->next()) {
+        const int id = tblNaglowkiPK->fieldByName(QStringLiteral("ID")).asInt();
+        widok << id;
+        if (bstNaglowkiPK->GetSelected(id)) marked.insert(id);
+    }
+    const TImportFAWynik w = ImportujPK(*modul_, widok, marked);
+    for (int id : w.Zaimportowane)
+        bstNaglowkiPK->SetSelected(id, false);
+    tblNaglowkiPK->refresh();
+    if (tblNaglowkiPK->bookmarkValid(here)) tblNaglowkiPK->gotoBookmark(here);
+    dseNaglowkiPKDataChange();
+    if (!w.Odmowy.isEmpty())
+        ShowInformation(QStringLiteral("Niektóre pozycje nie mogły być zaimportowane.\r\n\r\n") +
+                        w.Odmowy.join(QStringLiteral("\r\n")));
+    else if (!w.Komunikat.isEmpty())
+        ShowInformation(w.Komunikat);
+}
+
+void OpenImportFA()
+{
+    if (g_frmImportFA) {
+        BringToFront(g_frmImportFA);
+        return;
+    }
+    QString message;
+    std::unique_ptr<db::Database> modul = OpenModuleFA(message);
+    if (!modul) {
+        ShowInformation(message);
+        return;
+    }
+    auto* f = new TfrmImportFA(std::move(modul), MdiArea());
+    g_frmImportFA = f;
+    if (QMdiArea* area = MdiArea()) {
+        area->addSubWindow(f);
+    }
+    f->show();
+}

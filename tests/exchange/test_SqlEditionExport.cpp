@@ -1,0 +1,317 @@
+// The export to the SQL edition: documents in single and bulk mode, the
+// dictionaries into the export/import engine, and the migration run whose two
+// files read back through the posting patterns' own objects.
+#include "DokumentFixture.h"
+#include "app/CodePages.h"
+#include "exchange/MigracjaQZ.h"
+#include "exchange/SqlEditionDokumenty.h"
+#include "exchange/SqlEditionKartoteki.h"
+#include "patterns/uZxAccountedDoc.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "plugins/ZxAPI.h"
+#include "support/Golden.h"
+#include "support/TempDir.h"
+#include "support/books/Books.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace zotest;
+
+namespace {
+
+class SqlEditionTest : public DokumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DokumentTest::SetUp();
+        InitializeZxAPI();
+        addKonto(QStringLiteral("130"));
+        addKonto(QStringLiteral("201"), QStringLiteral("R"));
+        addKonto(QStringLiteral("234"), QStringLiteral("R"));
+        addKonto(QStringLiteral("700"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("PLN"),
+                 QStringLiteral("T"));
+        addKonto(QStringLiteral("221"));
+        addKonto(QStringLiteral("240"), QStringLiteral("R"), QStringLiteral("J"), QStringLiteral("EUR"));
+        alfa = kontrahent(12, QStringLiteral("ALFA"), QStringLiteral("T"), QStringLiteral("N"));
+        beta = kontrahent(13, QStringLiteral("BETA"), QStringLiteral("N"), QStringLiteral("T"));
+        anna = pracownik(3, QStringLiteral("Nowak"), QStringLiteral("Anna"));
+        jan = pracownik(4, QStringLiteral("Kowalski"), QStringLiteral("jan"));
+        link(addKonto(QStringLiteral("201-12"), QStringLiteral("R")), 1, alfa);
+        link(addKonto(QStringLiteral("234-3"), QStringLiteral("R")), 2, anna);
+        addKonto(QStringLiteral("201-99"), QStringLiteral("R")); // linked to nobody
+        setParam(QStringLiteral("DLUGKART1"), QStringLiteral("####"));
+        setParam(QStringLiteral("DLUGKART2"), QStringLiteral("###"));
+
+        // An invoice with its item, a payment settling it, a payroll posting, a VAT entry.
+        faktura = addDok(QStringLiteral("SP"), 1, QStringLiteral("SP 1"), QDate(2024, 2, 1));
+        exec(rok(), QStringLiteral("update R00006QZ set TYP_DOK = 4, NUMERDOW = 'FV 1' where ID = ?"), {faktura});
+        const int item = rozrach(QStringLiteral("W"), QStringLiteral("201-12"), 123, 0);
+        posting(faktura, QStringLiteral("201-12"), QStringLiteral("700"), 100, item);
+        posting(faktura, QStringLiteral("201-12"), QStringLiteral("221"), 23, item);
+        const int vat = int(NextStoredNumber(rok(), 6));
+        exec(rok(), QStringLiteral("insert into R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, CZYKOR, IDRODZ, LISTA_GTU) "
+                                   "values (?, 'S', ?, '2024-02-01 00:00:00', 1, 'N', 1, 'GTU_01,GTU_06')"),
+             {vat, faktura});
+        exec(rok(), QStringLiteral("insert into R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT) values (?, ?, "
+                                   "100, 109, 23)"),
+             {int(NextStoredNumber(rok(), 9)), vat});
+        wplata = addDok(QStringLiteral("SP"), 2, QStringLiteral("SP 2"), QDate(2024, 2, 10));
+        const int payItem = rozrach(QStringLiteral("M"), QStringLiteral("201-12"), 123, 0);
+        posting(wplata, QStringLiteral("130"), QStringLiteral("201-12"), 123, payItem);
+        exec(rok(), QStringLiteral("insert into R00021QZ (ID, IDWN, IDMA, KWOTA, KWOTAWAL) values (?, ?, ?, 123, 0)"),
+             {int(NextStoredNumber(rok(), 8)), item, payItem});
+        lista = addDok(QStringLiteral("SP"), 3, QStringLiteral("SP 3"), QDate(2024, 2, 28));
+        posting(lista, QStringLiteral("700"), QStringLiteral("234-3"), 50, rozrach(QStringLiteral("M"), QStringLiteral("234-3"), 50, 0));
+    }
+
+    void TearDown() override
+    {
+        last.reset();
+        lastDoc.reset();
+        FinalizeZxAPI();
+        DokumentTest::TearDown();
+    }
+
+    int kontrahent(int numer, const QString& nazwa, const QString& dostawca, const QString& odbiorca)
+    {
+        const int id = int(NextStoredNumber(rok(), 17));
+        exec(rok(),
+             QStringLiteral("insert into R00015QZ (ID, NUMER, NAZWASKROCONA, NAZWAPELNA, NIP, MIEJSCOWOSC, TELEFON, FAX, "
+                            "CZYDOSTAWCA, CZYODBIORCA, CZYINNY) values (?, ?, ?, ?, '111', ?, null, '22 1', ?, ?, 'N')"),
+             {id, numer, nazwa, QString(nazwa + QStringLiteral(" S.A.")),
+              numer == 12 ? QStringLiteral("Kraków") : QString(), dostawca, odbiorca});
+        return id;
+    }
+    int pracownik(int numer, const QString& nazwisko, const QString& imie)
+    {
+        const int id = int(NextStoredNumber(rok(), 18));
+        exec(rok(),
+             QStringLiteral("insert into R00018QZ (ID, NUMER, NAZWISKO, IMIEPIERWSZE, ETAT) values (?, ?, ?, ?, 'T')"),
+             {id, numer, nazwisko, imie});
+        return id;
+    }
+    void link(int konto, int kart, int poz)
+    {
+        exec(rok(), QStringLiteral("update R00013QZ set IDKART = ?, IDKARTPOZ = ? where ID = ?"), {kart, poz, konto});
+    }
+    int rozrach(const QString& strona, const QString& konto, double kwota, double rozl)
+    {
+        const int id = int(NextStoredNumber(rok(), 5));
+        exec(rok(),
+             QStringLiteral("insert into R00020QZ (ID, CZYBO, STRONA, KONTO, KWOTA, KWOTAROZL, KWOTAWAL, KWOTAWALROZL, "
+                            "DATADOW, DATAPLATNOSCI, DATAKS) values (?, 'N', ?, ?, ?, ?, 0, 0, '2024-02-01 00:00:00', "
+                            "'2024-02-15 00:00:00', '2024-02-01 00:00:00')"),
+             {id, strona, konto, kwota, rozl});
+        return id;
+    }
+    void posting(int dok, const QString& wn, const QString& ma, double kwota, int idRozr)
+    {
+        exec(rok(),
+             QStringLiteral("insert into R00032QZ (ID, IDDOK, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, IDROZR, TYPROZR) "
+                            "values (?, ?, ?, ?, ?, 0, 'PLN', ?, 0)"),
+             {int(NextStoredNumber(rok(), 4)), dok, wn, ma, kwota, idRozr});
+    }
+
+    // The documents of a file in text, without the time it was written.
+    static QString fileText(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = DecodeCodePage(CodePage::Windows1250, f.readAll());
+        text.remove(QRegularExpression(QStringLiteral("DATA_MODYFIKACJI=\"[^\"]*\"")));
+        return text;
+    }
+
+    QString exportDocs(bool bulk, const QList<int>& ids, TdmDokXML** keep = nullptr)
+    {
+        const ZxPtr<IZxAccountedDoc> doc = Supports<IZxAccountedDoc>(NewAccountedDoc());
+        auto m = std::make_unique<TdmDokXML>(rok(), *doc);
+        m->BeginExport();
+        if (bulk) {
+            m->LoadRozrachunki();
+            m->LoadKontaKontaktow();
+            m->LoadRozliczenia();
+            m->LoadDokumenty();
+            m->LoadRejestryVat();
+            m->LoadPozycjeVat();
+        }
+        for (int id : ids)
+            m->ExportDokument(id);
+        const QString file = tmp.path() + (bulk ? QStringLiteral("/bulk.xml") : QStringLiteral("/single.xml"));
+        EXPECT_TRUE(m->SaveToFile(file));
+        last = std::move(m);
+        lastDoc = doc;
+        if (keep) *keep = last.get();
+        return file;
+    }
+
+    int alfa = 0, beta = 0, anna = 0, jan = 0, faktura = 0, wplata = 0, lista = 0;
+    TempDir tmp;
+    std::unique_ptr<TdmDokXML> last;
+    ZxPtr<IZxAccountedDoc> lastDoc;
+};
+
+TEST_F(SqlEditionTest, SingleAndBulkModesWriteTheSameRows)
+{
+    const QList<int> ids{faktura, wplata, lista};
+    const QString single = fileText(exportDocs(false, ids));
+    EXPECT_EQ(last->Dodano, 3);
+    const QString bulk = fileText(exportDocs(true, ids));
+    EXPECT_EQ(single, bulk);
+    // The item is written once, with its contact; the rate 109 is 12, the GTU marks two rows.
+    for (const char* piece : {"ID_STAWKI=\"12\"", "OZNACZENIE=\"GTU_06\"", "NAZWA_SKROC=\"ALFA\"",
+                              "NAZWA_SKROC=\"Nowak Anna\"", "TYP_DOK=\"1\""})
+        EXPECT_TRUE(single.contains(QString::fromLatin1(piece))) << piece;
+    EXPECT_EQ(single.count(QStringLiteral("<ROZRACHUNEK ")), 3);
+    // What the SQL edition reads, byte for byte but the time it was written.
+    expectGolden(QStringLiteral("exchange/golden/eksport-dok-qz.xml"), single);
+    EXPECT_FALSE(last->HasWarnings());
+}
+
+TEST_F(SqlEditionTest, EveryDocumentAskedForIsWrittenOrReported)
+{
+    TdmDokXML* m = nullptr;
+    exportDocs(true, {faktura, 999999}, &m);
+    EXPECT_EQ(m->Dodano, 1);
+    EXPECT_EQ(m->Pominieto, 1);
+    EXPECT_TRUE(m->HasWarnings());
+    EXPECT_EQ(m->Pominiete, QStringList{QStringLiteral("ID=999999")});
+
+    // An item on an account linked to nobody: the posting stays, without its link.
+    const int d = addDok(QStringLiteral("SP"), 4, QStringLiteral("SP 4"), QDate(2024, 3, 1));
+    posting(d, QStringLiteral("201-99"), QStringLiteral("700"), 10, rozrach(QStringLiteral("W"), QStringLiteral("201-99"), 10, 10));
+    const QString text = fileText(exportDocs(false, {d}, &m));
+    EXPECT_EQ(m->Dodano, 1);
+    EXPECT_TRUE(m->HasWarnings());
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("<DEKRET [^>]*ID_ROZR=\"\\d"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("KONTO_WN=\"201-99\"")));
+}
+
+TEST_F(SqlEditionTest, DocumentKindsMapByTheDataVersion)
+{
+    const std::pair<int, int> kinds[] = {{0, 0}, {1, 13}, {3, 4}, {4, 1}, {42, 52}, {43, 0}, {-1, 0}};
+    for (const auto& [kind, no] : kinds)
+        EXPECT_EQ(TdmDokXML::TypDokToExportNo(kind), no) << kind;
+    exec(rok(), QStringLiteral("update R00006QZ set TYP_DOK = 3 where ID = ?"), {lista});
+    for (const auto& [wersja, expected] : {std::pair{24, "TYP_DOK=\"1\""}, std::pair{25, "TYP_DOK=\"4\""}}) {
+        const ZxPtr<IZxAccountedDoc> doc = Supports<IZxAccountedDoc>(NewAccountedDoc());
+        TdmDokXML m(rok(), *doc);
+        m.WersjaDanych = wersja;
+        m.BeginExport();
+        m.ExportDokument(lista);
+        const QString file = tmp.path() + QStringLiteral("/k%1.xml").arg(wersja);
+        ASSERT_TRUE(m.SaveToFile(file));
+        EXPECT_TRUE(fileText(file).contains(QString::fromLatin1(expected))) << wersja;
+    }
+}
+
+TEST_F(SqlEditionTest, TheMigrationWritesTwoPrivateFilesThatReadBack)
+{
+    // Only an administrator writes every personal record into a file.
+    EXPECT_EQ(RunMigracjaQZ(tmp.path()).Wynik, TMigracjaWynik::BrakUprawnien);
+    EXPECT_FALSE(QFile::exists(tmp.path() + u'/' + kPlikKartotekQZ));
+    AdminSuite::User admin;
+    admin.login = QStringLiteral("ADM");
+    admin.name = QStringLiteral("Administrator");
+    admin.admin = true;
+    admin.password = QStringLiteral("tajne1");
+    const int id = suite->addUser(admin);
+    suite->grantUser(QStringLiteral("ADM"), mQZ, 1, QStringLiteral("1-255"));
+    ASSERT_EQ(user->LoadUser(id), 1);
+    ASSERT_EQ(user->LoadRights(mQZ, suite->firmId(1)), 1);
+
+    const TMigracjaQZ run = RunMigracjaQZ(tmp.path());
+    ASSERT_EQ(run.Wynik, TMigracjaWynik::Poprawnie) << run.Komunikat.toStdString();
+    EXPECT_EQ(run.Komunikat, QStringLiteral("Eksport został wykonany poprawnie."));
+    for (const QString& name : {kPlikKartotekQZ, kPlikDokumentowQZ}) {
+        const QString file = tmp.path() + u'/' + name;
+        EXPECT_EQ(QFile::permissions(file) & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions()) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".tmp")));
+    }
+
+    // The dictionary file: contractors 1 and 2, employees after them.
+    const ZxPtr<IZxExportImport> engine = Supports<IZxExportImport>(ZxAPI->GetInterface(INT_ZX_EXPORT_IMPORT));
+    engine->Open();
+    QString used;
+    ASSERT_TRUE(engine->LoadFile(tmp.path() + u'/' + kPlikKartotekQZ, used));
+    ZxPtr<IZxExportImportData> kontakty;
+    engine->GetData(82, kontakty);
+    ASSERT_TRUE(kontakty);
+    db::Dataset& k = *kontakty->GetDataSet(0);
+    QStringList rows;
+    for (k.first(); !k.eof(); k.next())
+        rows << k.fieldByName(QStringLiteral("ID")).asString() + u':' +
+                    k.fieldByName(QStringLiteral("NAZWA_SKROCONA")).asString();
+    EXPECT_EQ(rows.join(u' '), QStringLiteral("1:ALFA 2:BETA 3:Nowak Anna 4:Kowalski jan"));
+    ZxPtr<IZxExportImportData> plan;
+    engine->GetData(28, plan);
+    db::Dataset& p = *plan->GetDataSet(0);
+    ASSERT_TRUE(p.locate(QStringLiteral("NUMER"), QStringLiteral("201")));
+    EXPECT_EQ(p.fieldByName(QStringLiteral("RODZAJ")).asString() + p.fieldByName(QStringLiteral("CZY_ROZRACH")).asString(),
+              QStringLiteral("B1"));
+    engine->Close();
+
+    // The documents' file names the same contact ids.
+    const ZxPtr<IZxAccountedDoc> doc = Supports<IZxAccountedDoc>(NewAccountedDoc());
+    ASSERT_EQ(doc->LoadFromFile(tmp.path() + u'/' + kPlikDokumentowQZ, false), 0);
+    EXPECT_EQ(doc->GetDocuments()->recordCount(), 3);
+    db::Dataset& c = *doc->GetContacts();
+    QStringList contacts;
+    for (c.first(); !c.eof(); c.next())
+        contacts << c.fieldByName(QStringLiteral("ID")).asString() + u':' +
+                        c.fieldByName(QStringLiteral("NAZWA_SKROC")).asString();
+    contacts.sort();
+    EXPECT_EQ(contacts.join(u' '), QStringLiteral("1:ALFA 3:Nowak Anna"));
+}
+
+TEST_F(SqlEditionTest, ContactsRowsCarryTheirIdsMasksAndSex)
+{
+    const ZxPtr<IZxExportImport> engine = Supports<IZxExportImport>(ZxAPI->GetInterface(INT_ZX_EXPORT_IMPORT));
+    engine->Open();
+    engine->SetExportHeader(QStringLiteral("TEST"));
+    db::Table kontrah;
+    kontrah.setDatabaseName(QStringLiteral("dbFirmRok"));
+    kontrah.setSessionName(QStringLiteral("ssnFirmRok"));
+    kontrah.setTableName(QStringLiteral("R00015QZ"));
+    QHash<int, int> map;
+    ASSERT_TRUE(ExportKontrahenci({engine.get(), &kontrah, QString::number(beta), false, false, &map, 0}));
+    db::Table prac;
+    prac.setDatabaseName(QStringLiteral("dbFirmRok"));
+    prac.setSessionName(QStringLiteral("ssnFirmRok"));
+    prac.setTableName(QStringLiteral("R00018QZ"));
+    QHash<int, int> employees;
+    ASSERT_TRUE(ExportPracownicy({engine.get(), &prac, QString(), false, false, &employees, 1}));
+    // Anything but whole numbers refuses the list.
+    EXPECT_FALSE(ExportKontrahenci({engine.get(), &kontrah, QStringLiteral("1) or (1=1"), false, false, nullptr, 0}));
+    ZxPtr<IZxExportImportData> data;
+    engine->GetData(82, data);
+    db::Dataset& k = *data->GetDataSet(0);
+    db::Dataset& dd = *data->GetDataSet(5);
+    QStringList rows;
+    for (k.first(); !k.eof(); k.next())
+        for (dd.first(); !dd.eof(); dd.next())
+            rows << dd.fieldByName(QStringLiteral("ID")).asString() + u':' +
+                    dd.fieldByName(QStringLiteral("KONTO_DOSTAWCY")).asString() + u':' +
+                    dd.fieldByName(QStringLiteral("KONTO_ODBIORCY")).asString() + u':' +
+                    dd.fieldByName(QStringLiteral("KONTO_PRACOWNIKA")).asString() + u':' +
+                    dd.fieldByName(QStringLiteral("PLEC")).asString();
+    EXPECT_EQ(rows.join(u' '), QStringLiteral("1::0013:: 2:::003:F 3:::004:M"));
+    k.first();
+    db::Dataset& tel = *data->GetDataSet(1);
+    tel.first();
+    EXPECT_EQ(tel.fieldByName(QStringLiteral("NAZWA_TYPU")).asString(), QStringLiteral("Faks firmowy"));
+    EXPECT_EQ(map.value(beta), 1);
+    EXPECT_EQ(employees.value(anna), 2);
+    // BETA has no address: no address row, and no default address.
+    EXPECT_TRUE(data->GetDataSet(3)->isEmpty());
+    EXPECT_TRUE(k.fieldByName(QStringLiteral("ID_ADRESU_DOMYSLNEGO")).isNull());
+    engine->Close();
+}
+
+} // namespace
