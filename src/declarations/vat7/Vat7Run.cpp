@@ -40,6 +40,11 @@ std::unique_ptr<TZoConnect> polaczRok(int Rok)
 
 } // namespace
 
+std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok)
+{
+    return polaczRok(Rok);
+}
+
 TVat7Run::TVat7Run(std::uint8_t Rodzaj)
     : TDeklaracjaRun(EdycjaDeklaracji(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
 {

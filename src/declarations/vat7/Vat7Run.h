@@ -7,6 +7,10 @@
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/vat7/Vat7Obliczenie.h"
 
+#include <memory>
+
+class TZoConnect;
+
 namespace vat7 {
 
 inline const QString kBrakLatObrachunkowych =
@@ -44,5 +48,9 @@ private:
 
 // A run of a VAT-7/VAT-7K kind; nullptr for any other kind.
 TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj);
+
+// A fiscal year's location through a private connection of its own; throws
+// db::Error when it cannot be reached.
+std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok);
 
 } // namespace vat7
