@@ -445,7 +445,7 @@ const TableSpec kFirmTables[] = {
     {"F00009QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
     {"F00010QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
     {"F00011QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
-    {"F00012QZ", kVat7Key, "", kVat7Fields, "Poz_59 float"},
+    {"F00012QZ", kVat7Key, "", kVat7Fields, "Poz_53 float, Poz_59 float"},
     {"F00013QZ", kVat7Key, "", kVat7Fields, kVat7V10Fields},
     {"F00014QZ", kVat7Key, "", kVat7Fields, kVat7DV1Fields},
     {"F00015QZ", kVat7Key, "", kVat7Fields, kVat7V11Fields},

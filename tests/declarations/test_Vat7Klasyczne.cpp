@@ -4,8 +4,8 @@
 // the run over a fixture firm's registers (a 2014 month, 2010 and 2015 quarters).
 #include "JpkFixture.h"
 #include "app/GlobalRoutines.h"
-#include "declarations/vat7/Vat7Klasyczne.h"
 #include "declarations/vat7/Vat7KlasycznaRun.h"
+#include "declarations/vat7/Vat7Klasyczne.h"
 #include "declarations/vat7/Vat7Run.h"
 #include "platform/db/Table.h"
 #include "platform/sys/Format.h"
@@ -52,7 +52,12 @@ TEST(Vat7KlasyczneKlasyfikacja, RegisterRowsGoToEachEditionsPositions)
         {"(10) services abroad count nowhere", "F00013QZ", 'S', 14, 109, false, {}},
         {"(10) art. 28b services count nowhere", "F00013QZ", 'S', 13, 101, false, {}},
         {"(11) services abroad: 21 and 22", "F00015QZ", 'S', 14, 101, false, {{21, 1000}, {22, 1000}}},
-        {"(11) art. 28b: 37/38 and 39/40", "F00015QZ", 'S', 13, 101, false,
+        {"(11) art. 28b: 37/38 and 39/40",
+         "F00015QZ",
+         'S',
+         13,
+         101,
+         false,
          {{37, 1000}, {38, 231}, {39, 1000}, {40, 231}}},
         {"(12) 23 % with the 22 %", "F00021QZ", 'S', 1, 109, false, {{29, 1000}, {30, 231}}},
         {"(12) 22 %", "F00021QZ", 'S', 1, 101, false, {{29, 1000}, {30, 231}}},
@@ -72,7 +77,12 @@ TEST(Vat7KlasyczneKlasyfikacja, RegisterRowsGoToEachEditionsPositions)
         {"(13) intra-EU acquisition", "F00023QZ", 'S', 5, 109, false, {{33, 1000}, {34, 231}}},
         {"(13) import art. 33a", "F00023QZ", 'S', 12, 109, false, {{35, 1000}, {36, 231}}},
         {"(13) buyer is the taxpayer", "F00023QZ", 'S', 10, 109, false, {{41, 1000}, {42, 231}}},
-        {"(14) art. 28b: 27/28 and 29/30", "F00025QZ", 'S', 13, 109, false,
+        {"(14) art. 28b: 27/28 and 29/30",
+         "F00025QZ",
+         'S',
+         13,
+         109,
+         false,
          {{27, 1000}, {28, 231}, {29, 1000}, {30, 231}}},
         {"(14) art. 17 buyer: nowhere", "F00025QZ", 'S', 15, 109, false, {}},
         {"(15) art. 28b: 29/30 only", "F00031QZ", 'S', 13, 109, false, {{29, 1000}, {30, 231}}},
@@ -83,7 +93,12 @@ TEST(Vat7KlasyczneKlasyfikacja, RegisterRowsGoToEachEditionsPositions)
         {"VAT-7D (1) ignores 13", "F00014QZ", 'S', 13, 101, false, {}},
         {"VAT-7D (2) services abroad", "F00016QZ", 'S', 14, 101, false, {{21, 1000}, {22, 1000}}},
         {"VAT-7D (6) art. 28b", "F00032QZ", 'S', 13, 109, false, {{29, 1000}, {30, 231}}},
-        {"VAT-7D (5) 28b in the import too", "F00026QZ", 'S', 13, 109, false,
+        {"VAT-7D (5) 28b in the import too",
+         "F00026QZ",
+         'S',
+         13,
+         109,
+         false,
          {{27, 1000}, {28, 231}, {29, 1000}, {30, 231}}},
         {"(10) purchase, exempt, counted", "F00013QZ", 'Z', 2, 105, false, {{48, 1000}, {49, 231}}},
         {"(11) purchase, exempt, counted", "F00015QZ", 'Z', 2, 105, false, {{51, 1000}, {52, 231}}},
@@ -205,8 +220,8 @@ TEST(Vat7KlasyczneZaliczki, AdvancesByMethodAndTheThreeCreditingVariants)
 
 TEST(Vat7KlasyczneNaglowek, OfficeLineAttachmentCountAndTheEditionOfAPeriod)
 {
-    EXPECT_EQ(UrzadSkarbowyText(QStringLiteral("US Kraków"), QStringLiteral("Wadowicka"), QStringLiteral("10"),
-                                QStringLiteral("Kraków"), QStringLiteral("30-415")),
+    EXPECT_EQ(UrzadSkarbowyText(QStringLiteral("US Kraków"), QStringLiteral("Wadowicka"),
+                                QStringLiteral("10"), QStringLiteral("Kraków"), QStringLiteral("30-415")),
               QStringLiteral("US Kraków, ul. Wadowicka 10, 30-415 Kraków"));
     for (const char* ulica : {"al. Jana Pawła", "UL. Długa", "Al.Róż"})
         EXPECT_FALSE(UrzadSkarbowyText(QStringLiteral("US"), QString::fromUtf8(ulica), QStringLiteral("1"),
@@ -217,7 +232,7 @@ TEST(Vat7KlasyczneNaglowek, OfficeLineAttachmentCountAndTheEditionOfAPeriod)
                                 QStringLiteral("00-001")),
               QStringLiteral("US, ul.  1, 00-001 X"));
 
-    const std::pair<const char*, const char*> liczby[] = {{"", ""},   {"0", ""},   {"00", ""},  {"07", "7"},
+    const std::pair<const char*, const char*> liczby[] = {{"", ""},   {"0", ""},    {"00", ""}, {"07", "7"},
                                                           {"1a", ""}, {"99", "99"}, {"5", "5"}};
     for (const auto& [tekst, wynik] : liczby)
         EXPECT_EQ(LiczbaZalacznikow(QLatin1String(tekst)), QLatin1String(wynik)) << tekst;
@@ -229,12 +244,14 @@ TEST(Vat7KlasyczneNaglowek, OfficeLineAttachmentCountAndTheEditionOfAPeriod)
         const char* tabela; // nullptr: no classic edition
     };
     const C okresy[] = {
-        {2008, 11, false, false, nullptr}, {2008, 12, false, false, "F00013QZ"}, {2008, 10, true, false, "F00013QZ"},
-        {2009, 4, false, true, "F00014QZ"}, {2010, 7, false, false, "F00015QZ"}, {2010, 7, true, true, "F00016QZ"},
-        {2012, 12, false, false, "F00021QZ"}, {2011, 1, true, true, "F00022QZ"}, {2013, 3, false, false, "F00023QZ"},
-        {2013, 1, true, true, "F00024QZ"},   {2013, 4, false, false, "F00025QZ"}, {2015, 6, false, false, "F00025QZ"},
-        {2015, 4, true, true, "F00026QZ"},   {2015, 7, false, false, "F00031QZ"}, {2015, 10, true, true, "F00032QZ"},
-        {2016, 1, false, false, nullptr},
+        {2008, 11, false, false, nullptr},    {2008, 12, false, false, "F00013QZ"},
+        {2008, 10, true, false, "F00013QZ"},  {2009, 4, false, true, "F00014QZ"},
+        {2010, 7, false, false, "F00015QZ"},  {2010, 7, true, true, "F00016QZ"},
+        {2012, 12, false, false, "F00021QZ"}, {2011, 1, true, true, "F00022QZ"},
+        {2013, 3, false, false, "F00023QZ"},  {2013, 1, true, true, "F00024QZ"},
+        {2013, 4, false, false, "F00025QZ"},  {2015, 6, false, false, "F00025QZ"},
+        {2015, 4, true, true, "F00026QZ"},    {2015, 7, false, false, "F00031QZ"},
+        {2015, 10, true, true, "F00032QZ"},   {2016, 1, false, false, nullptr},
     };
     for (const C& c : okresy) {
         const TEdycjaVat7Klasyczna* e = EdycjaVat7KlasycznaOkresu(c.rok, c.miesiac, c.kwartalna, c.vat7d);
@@ -289,7 +306,10 @@ protected:
     {
         return r.Deklaracja().fieldByName(pole).asString();
     }
-    static bool box(TVat7KlasycznaRun& r, const QString& pole) { return r.Deklaracja().fieldByName(pole).asBool(); }
+    static bool box(TVat7KlasycznaRun& r, const QString& pole)
+    {
+        return r.Deklaracja().fieldByName(pole).asBool();
+    }
 };
 
 TEST_F(Vat7Klasyczne, TheSurplusComesThroughEachUnionTheVat7DTableOf2009Included)
@@ -329,7 +349,8 @@ TEST_F(Vat7Klasyczne, AMonthOf2014FromTheRegistersOfItsYear)
     EXPECT_EQ(tekst(*run, QStringLiteral("OKRES")), QStringLiteral("M"));
     EXPECT_EQ(tekst(*run, QStringLiteral("Poz_4")), QStringLiteral("03"));
     EXPECT_EQ(tekst(*run, QStringLiteral("Poz_5")), QStringLiteral("2014"));
-    EXPECT_EQ(tekst(*run, QStringLiteral("Poz_6")), QStringLiteral("US Kraków, al. Słowackiego 10, 30-415 Kraków"));
+    EXPECT_EQ(tekst(*run, QStringLiteral("Poz_6")),
+              QStringLiteral("US Kraków, al. Słowackiego 10, 30-415 Kraków"));
     EXPECT_EQ(tekst(*run, QStringLiteral("Poz_9")), QStringLiteral("Alfa sp. z o.o., 012345678"));
     const QMap<int, double> oczekiwane{{13, 500}, {14, 500}, {19, 1000}, {20, 230}, {27, 200}, {28, 46},
                                        {29, 200}, {30, 46},  {35, 1700}, {36, 276}, {37, 40},  {41, 400},
@@ -345,9 +366,10 @@ TEST_F(Vat7Klasyczne, AMonthOf2014FromTheRegistersOfItsYear)
 
     services::Findings f;
     ASSERT_TRUE(run->Save(f)) << f.texts().join(u' ').toStdString();
-    EXPECT_EQ(value(firmDb(), QStringLiteral("SELECT Poz_48 FROM F00025QZ WHERE ROK_ID = 2014 AND MIESIAC_ID = 3"))
-                  .toDouble(),
-              144.0);
+    EXPECT_EQ(
+        value(firmDb(), QStringLiteral("SELECT Poz_48 FROM F00025QZ WHERE ROK_ID = 2014 AND MIESIAC_ID = 3"))
+            .toDouble(),
+        144.0);
     // Opened again: as stored, nothing recomputed.
     wpis(*rok2014, 5, "S", 1, QDate(2014, 3, 11), {{109, 100, 23, false}});
     TVat7KlasycznaRun znowu(ed("F00025QZ"));
@@ -386,11 +408,14 @@ TEST_F(Vat7Klasyczne, NameLinesWithAndWithoutPeselAndBirthDate)
          "US Kraków, ul. al. Słowackiego 10, 30-415 Kraków"},
         {"F00023QZ", 1, true, QStringLiteral("Kowalski Jan, ") + data + QStringLiteral(", 70050412345"),
          "US Kraków, al. Słowackiego 10, 30-415 Kraków"},
-        {"F00025QZ", 5, true, QStringLiteral("Kowalski Jan, ") + data, "US Kraków, al. Słowackiego 10, 30-415 Kraków"},
-        {"F00031QZ", 8, false, QStringLiteral("Kowalski Jan, "), "US Kraków, al. Słowackiego 10, 30-415 Kraków"},
+        {"F00025QZ", 5, true, QStringLiteral("Kowalski Jan, ") + data,
+         "US Kraków, al. Słowackiego 10, 30-415 Kraków"},
+        {"F00031QZ", 8, false, QStringLiteral("Kowalski Jan, "),
+         "US Kraków, al. Słowackiego 10, 30-415 Kraków"},
         {"F00024QZ", 1, true, QStringLiteral("Kowalski Jan, ") + data + QStringLiteral(", 70050412345"),
          "US Kraków, al. Słowackiego 10, 30-415 Kraków"},
-        {"F00026QZ", 4, true, QStringLiteral("Kowalski Jan, ") + data, "US Kraków, al. Słowackiego 10, 30-415 Kraków"},
+        {"F00026QZ", 4, true, QStringLiteral("Kowalski Jan, ") + data,
+         "US Kraków, al. Słowackiego 10, 30-415 Kraków"},
     };
     int rok = 2008;
     for (const C& c : cases) {
@@ -404,7 +429,8 @@ TEST_F(Vat7Klasyczne, NameLinesWithAndWithoutPeselAndBirthDate)
         EXPECT_EQ(tekst(run, QStringLiteral("Poz_6")), QString::fromUtf8(c.urzad)) << c.tabela;
         EXPECT_TRUE(box(run, QStringLiteral("Poz_8_2"))) << c.tabela;
         EXPECT_FALSE(box(run, QStringLiteral("Poz_8_1"))) << c.tabela;
-        EXPECT_EQ(tekst(run, QStringLiteral("Poz_10")), e.Adres ? QStringLiteral("Polska") : QString()) << c.tabela;
+        EXPECT_EQ(tekst(run, QStringLiteral("Poz_10")), e.Adres ? QStringLiteral("Polska") : QString())
+            << c.tabela;
         EXPECT_EQ(tekst(run, QStringLiteral("OKRES")), e.Vat7D() ? QStringLiteral("D") : QStringLiteral("M"));
         run.Cancel();
     }
@@ -420,12 +446,13 @@ TEST_F(Vat7Klasyczne, NameLinesWithAndWithoutPeselAndBirthDate)
 TEST_F(Vat7Klasyczne, RecalculationKeepsTheEnteredPositionsInEveryEdition)
 {
     // Edition 15 and VAT-7D (6) keep the stock-taking and transport taxes and the surplus, as the others do.
-    const std::tuple<const char*, int, int> okresy[] = {{"F00031QZ", 2015, 7}, {"F00032QZ", 2015, 7},
-                                                        {"F00025QZ", 2015, 4}};
+    const std::tuple<const char*, int, int> okresy[] = {
+        {"F00031QZ", 2015, 7}, {"F00032QZ", 2015, 7}, {"F00025QZ", 2015, 4}};
     for (const auto& [tabela, rok, miesiac] : okresy) {
         const TEdycjaVat7Klasyczna& e = ed(tabela);
         auto run = nowa(tabela, rok, miesiac, e.Vat7D());
-        const int stock = e.Vat7.Rozliczenie.Nalezny.back(), transport = e.Vat7.Rozliczenie.NaleznyMinus.front();
+        const int stock = e.Vat7.Rozliczenie.Nalezny.back(),
+                  transport = e.Vat7.Rozliczenie.NaleznyMinus.front();
         run->SetPozycja(stock, 300);
         run->SetPozycja(transport, 100);
         run->SetPozycja(e.Vat7.PozycjaNadwyzki, 55);
@@ -503,6 +530,42 @@ TEST_F(Vat7Klasyczne, AVat7DQuarterOf2010WithItsAdvancesAndTheCreditedOverpaymen
     znowu.RecalculateSums(f);
     EXPECT_EQ(znowu.Pozycja(60), 75.0);
     znowu.Cancel();
+}
+
+TEST_F(Vat7Klasyczne, EveryEditionSavesANewDeclarationWithEveryPairSetWhole)
+{
+    const std::tuple<const char*, int, int> okresy[] = {
+        {"F00013QZ", 2009, 1}, {"F00015QZ", 2010, 1}, {"F00021QZ", 2011, 1}, {"F00023QZ", 2013, 1},
+        {"F00025QZ", 2014, 1}, {"F00031QZ", 2015, 7}, {"F00014QZ", 2009, 1}, {"F00016QZ", 2010, 1},
+        {"F00022QZ", 2011, 1}, {"F00024QZ", 2013, 1}, {"F00026QZ", 2014, 1}, {"F00032QZ", 2015, 7}};
+    for (const auto& [tabela, rok, miesiac] : okresy) {
+        const TEdycjaVat7Klasyczna& e = ed(tabela);
+        auto run = nowa(tabela, rok, miesiac, e.Vat7D());
+        services::Findings f;
+        ASSERT_TRUE(run->Save(f)) << tabela << ": " << f.texts().join(u' ').toStdString();
+        QList<std::pair<QString, bool>> pary{{QStringLiteral("Poz_7_%1"), true},
+                                             {QStringLiteral("Poz_8_%1"), true}};
+        for (const TParaVat7& p : e.Pary)
+            pary.append({QStringLiteral("Poz_%1_").arg(p.Pozycja) + QStringLiteral("%1"), p.NowaPierwsza});
+        if (e.Vat7D()) pary.append({QStringLiteral("Poz_15_%1z"), true});
+        for (const auto& [para, pierwsza] : pary) {
+            const QString sql =
+                QStringLiteral("SELECT %1 || '|' || %2 FROM %3 WHERE ROK_ID = ? AND MIESIAC_ID = ?")
+                    .arg(para.arg(1), para.arg(2), QLatin1String(tabela));
+            EXPECT_EQ(value(firmDb(), sql, {rok, miesiac}).toString(),
+                      pierwsza ? QStringLiteral("1|0") : QStringLiteral("0|1"))
+                << tabela << " " << para.toStdString();
+        }
+        for (int n : e.Pojedyncze)
+            EXPECT_EQ(value(firmDb(),
+                            QStringLiteral("SELECT Poz_%1 FROM %2 WHERE ROK_ID = ? AND MIESIAC_ID = ?")
+                                .arg(n)
+                                .arg(QLatin1String(tabela)),
+                            {rok, miesiac})
+                          .toInt(),
+                      0)
+                << tabela << " " << n;
+    }
 }
 
 TEST_F(Vat7Klasyczne, AnInvalidPeriodStopsBeforeAnyPositionIsTouched)

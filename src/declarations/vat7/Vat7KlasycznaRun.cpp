@@ -97,7 +97,9 @@ void TVat7KlasycznaRun::InitRows()
     const auto pole = [&t](const QString& Nazwa) -> db::Field& { return t.fieldByName(Nazwa); };
     const bool kwartal = e.Vat7D() || Kwartalna();
     pole(QStringLiteral("OKRES"))
-        .setAsString(e.Vat7D() ? QStringLiteral("D") : kwartal ? QStringLiteral("K") : QStringLiteral("M"));
+        .setAsString(e.Vat7D() ? QStringLiteral("D")
+                     : kwartal ? QStringLiteral("K")
+                               : QStringLiteral("M"));
     QString okres;
     if (!kwartal)
         okres = QStringLiteral("%1").arg(Miesiac(), 2, 10, QLatin1Char('0'));
@@ -116,11 +118,11 @@ void TVat7KlasycznaRun::InitRows()
     if (ZoFirm) {
         const TZoFirm& f = *ZoFirm;
         pole(Pole(1)).setAsString(f.NIP);
-        pole(Pole(6)).setAsString(e.Urzad == TLiniaUrzedu::BezPowtorzeniaUl
-                                      ? UrzadSkarbowyText(f.USNazwa, f.USUlica, f.USDom, f.USMiasto, f.USKodPocztowy)
-                                      : f.USNazwa + QStringLiteral(", ul. ") + f.USUlica + QLatin1Char(' ') +
-                                            f.USDom + QStringLiteral(", ") + f.USKodPocztowy + QLatin1Char(' ') +
-                                            f.USMiasto);
+        pole(Pole(6)).setAsString(
+            e.Urzad == TLiniaUrzedu::BezPowtorzeniaUl
+                ? UrzadSkarbowyText(f.USNazwa, f.USUlica, f.USDom, f.USMiasto, f.USKodPocztowy)
+                : f.USNazwa + QStringLiteral(", ul. ") + f.USUlica + QLatin1Char(' ') + f.USDom +
+                      QStringLiteral(", ") + f.USKodPocztowy + QLatin1Char(' ') + f.USMiasto);
         QString nazwa;
         if (f.Rodzaj == 0) {
             nazwa = f.NazwaPelna + QStringLiteral(", ") + f.REGON;
@@ -219,7 +221,8 @@ bool TVat7KlasycznaRun::ComputeFromBooks(services::Findings& F)
         try {
             zaliczki(*okres, lata);
         } catch (const db::Error& err) {
-            F << services::Finding::error(QStringLiteral("rejestr"), err.message(), services::MessageIcon::Error);
+            F << services::Finding::error(QStringLiteral("rejestr"), err.message(),
+                                          services::MessageIcon::Error);
             return false;
         }
     }
@@ -232,7 +235,9 @@ void TVat7KlasycznaRun::zaliczki(const TOkresVat7& Kwartal, const QList<int>& La
     const TVat7D& d = *klasyczna_->D;
     const int rok = Rok(), miesiac = Miesiac();
     db::Table& t = Deklaracja();
-    const auto ustaw = [&t](const char* Nazwa, double V) { t.fieldByName(QLatin1String(Nazwa)).setAsDouble(V); };
+    const auto ustaw = [&t](const char* Nazwa, double V) {
+        t.fieldByName(QLatin1String(Nazwa)).setAsDouble(V);
+    };
 
     // The previous VAT-7D: its credited overpayment and its tax due.
     poprzedniaNadplata_ = 0;
@@ -243,9 +248,10 @@ void TVat7KlasycznaRun::zaliczki(const TOkresVat7& Kwartal, const QList<int>& La
             selecty.append({QStringLiteral("%1 AS kwota1, %2 AS kwota2")
                                 .arg(QLatin1String(p.Zaliczona), QLatin1String(p.DoZaplaty)),
                             QLatin1String(p.Tabela)});
-        db::Statement st(Baza().connection(),
-                         najnowszySql(selecty, QStringLiteral("WHERE (rok_id = :ROK AND miesiac_id < :MIESIAC) "
-                                                              "OR (rok_id < :ROK)")));
+        db::Statement st(
+            Baza().connection(),
+            najnowszySql(selecty, QStringLiteral("WHERE (rok_id = :ROK AND miesiac_id < :MIESIAC) "
+                                                 "OR (rok_id < :ROK)")));
         st.bind(QStringLiteral(":ROK"), rok);
         st.bind(QStringLiteral(":MIESIAC"), miesiac);
         if (st.step()) {
@@ -259,9 +265,10 @@ void TVat7KlasycznaRun::zaliczki(const TOkresVat7& Kwartal, const QList<int>& La
         QList<std::pair<QString, QString>> selecty;
         for (const TTabelaKwoty& m : d.Miesieczne)
             selecty.append({QLatin1String(m.Kwota) + QStringLiteral(" AS kwota"), QLatin1String(m.Tabela)});
-        db::Statement st(Baza().connection(),
-                         najnowszySql(selecty, QStringLiteral("WHERE rok_id = :ROK AND miesiac_id = :MIESIAC AND "
-                                                              "OKRES = 'M'")));
+        db::Statement st(
+            Baza().connection(),
+            najnowszySql(selecty, QStringLiteral("WHERE rok_id = :ROK AND miesiac_id = :MIESIAC AND "
+                                                 "OKRES = 'M'")));
         st.bind(QStringLiteral(":ROK"), Rok);
         st.bind(QStringLiteral(":MIESIAC"), Miesiac);
         return st.step() ? st.real(2) : 0.0;
@@ -302,8 +309,8 @@ void TVat7KlasycznaRun::RecalculateSums(services::Findings&)
         p[n] = Pozycja(n);
     PrzeliczSumy(r, p);
     for (int n :
-         {r.RazemNetto, r.RazemNalezny, r.RazemNaliczony, r.Odliczenie1, r.Odliczenie2, r.DoZaplaty, r.Nadwyzka,
-          r.Zwrot, r.CzesciZwrotu[0], r.CzesciZwrotu[1], r.CzesciZwrotu[2], r.DoPrzeniesienia})
+         {r.RazemNetto, r.RazemNalezny, r.RazemNaliczony, r.Odliczenie1, r.Odliczenie2, r.DoZaplaty,
+          r.Nadwyzka, r.Zwrot, r.CzesciZwrotu[0], r.CzesciZwrotu[1], r.CzesciZwrotu[2], r.DoPrzeniesienia})
         SetPozycja(n, p.value(n));
     if (!k.Vat7D()) return;
 
@@ -354,8 +361,8 @@ double NaliczonyMiesiaca(const TObliczenieVat7& O)
     return s;
 }
 
-void PrzeliczZaliczki(const TVat7D& D, double Podatek, double PoprzedniaNadplata, TStronaZaliczek& Z, TPozycje& P,
-                      bool Tak, bool Nie)
+void PrzeliczZaliczki(const TVat7D& D, double Podatek, double PoprzedniaNadplata, TStronaZaliczek& Z,
+                      TPozycje& P, bool Tak, bool Nie)
 {
     // An advance marked paid keeps its amount; it still counts below.
     if (!Z.Wplacona1) {

@@ -49,7 +49,8 @@ private:
     double poprzedniaNadplata_ = 0;
 };
 
-inline const QString kBrakDeklaracjiVat7 = QStringLiteral("Nie znaleziono formularza VAT7 z podanego miesiąca.");
+inline const QString kBrakDeklaracjiVat7 =
+    QStringLiteral("Nie znaleziono formularza VAT7 z podanego miesiąca.");
 
 // The output tax of a month on the advances' page from the sums of one register pass.
 double NaleznyMiesiaca(const TVat7D& D, const TObliczenieVat7& Obliczenie);
@@ -59,19 +60,19 @@ double NaliczonyMiesiaca(const TObliczenieVat7& Obliczenie);
 // The advances' page as the settlement reads and writes it.
 struct TStronaZaliczek
 {
-    double Tercja1 = 0, Tercja2 = 0;         // Poz_5z, Poz_6z: a third of the previous VAT-7D's tax due
-    double Miesieczna1 = 0, Miesieczna2 = 0; // Poz_7z, Poz_8z: the monthly VAT-7 of the previous quarter
+    double Tercja1 = 0, Tercja2 = 0;             // Poz_5z, Poz_6z: a third of the previous VAT-7D's tax due
+    double Miesieczna1 = 0, Miesieczna2 = 0;     // Poz_7z, Poz_8z: the monthly VAT-7 of the previous quarter
     double Zobowiazanie1 = 0, Zobowiazanie2 = 0; // Poz_11z, Poz_14z: the months' own liability
-    bool PunktA = true, PunktB = false;      // Poz_15_1z, Poz_15_2z
-    double Zaliczka1 = 0, Zaliczka2 = 0;     // Poz_16z, Poz_18z
-    bool Wplacona1 = false, Wplacona2 = false; // Poz_17z, Poz_19z: paid, no longer recomputed
+    bool PunktA = true, PunktB = false;          // Poz_15_1z, Poz_15_2z
+    double Zaliczka1 = 0, Zaliczka2 = 0;         // Poz_16z, Poz_18z
+    bool Wplacona1 = false, Wplacona2 = false;   // Poz_17z, Poz_19z: paid, no longer recomputed
 };
 
 // Part E of VAT-7D once the tax due payable (Podatek) is settled: the advances by
 // the method chosen (unless paid), the credited overpayment, to pay, the
 // overpayment and what of it is credited to future liabilities by the
 // crediting pair (Tak: "1. tak", Nie: "2. nie").
-void PrzeliczZaliczki(const TVat7D& D, double Podatek, double PoprzedniaNadplata, TStronaZaliczek& Z, TPozycje& P,
-                      bool Tak, bool Nie);
+void PrzeliczZaliczki(const TVat7D& D, double Podatek, double PoprzedniaNadplata, TStronaZaliczek& Z,
+                      TPozycje& P, bool Tak, bool Nie);
 
 } // namespace vat7

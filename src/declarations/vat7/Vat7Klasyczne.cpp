@@ -35,7 +35,7 @@ enum : unsigned {
 struct TRegulaKlasyczna
 {
     unsigned Edycje;
-    int Suma;               // the classic sum S<n>
+    int Suma; // the classic sum S<n>
     std::vector<int> Rodzaje;
     std::vector<int> Stawki; // empty: any rate
 };
@@ -112,13 +112,13 @@ std::vector<TPozycjaVat7> pozycje(const std::vector<TWierszC>& Wiersze, int Prze
 }
 
 // Edition 10 and VAT-7D (1).
-const std::vector<TWierszC> kWiersze2009{{1, 20, 0},  {2, 21, 0},  {3, 22, 0},  {4, 23, 0},  {5, 24, 25},
-                                         {6, 26, 27}, {7, 28, 29}, {8, 30, 0},  {9, 31, 0},  {10, 32, 33},
+const std::vector<TWierszC> kWiersze2009{{1, 20, 0},   {2, 21, 0},   {3, 22, 0},  {4, 23, 0}, {5, 24, 25},
+                                         {6, 26, 27},  {7, 28, 29},  {8, 30, 0},  {9, 31, 0}, {10, 32, 33},
                                          {13, 34, 35}, {11, 36, 37}, {12, 38, 39}};
 // Editions 11 to 14 and VAT-7D (2) to (5), numbered from 20 (edition 14, VAT-7D (5): minus 10).
-const std::vector<TWierszC> kWiersze2010{{1, 20, 0},   {2, 21, 0},   {14, 22, 0},  {3, 23, 0},  {4, 24, 0},
-                                         {5, 25, 26},  {6, 27, 28},  {7, 29, 30},  {8, 31, 0},  {9, 32, 0},
-                                         {10, 33, 34}, {13, 35, 36}, {11, 37, 38}, {15, 39, 40}, {12, 41, 42}};
+const std::vector<TWierszC> kWiersze2010{
+    {1, 20, 0}, {2, 21, 0}, {14, 22, 0},  {3, 23, 0},   {4, 24, 0},   {5, 25, 26},  {6, 27, 28}, {7, 29, 30},
+    {8, 31, 0}, {9, 32, 0}, {10, 33, 34}, {13, 35, 36}, {11, 37, 38}, {15, 39, 40}, {12, 41, 42}};
 // Edition 15 and VAT-7D (6).
 const std::vector<TWierszC> kWiersze2015{{1, 10, 0},   {2, 11, 0},   {14, 12, 0},  {3, 13, 0},   {4, 14, 0},
                                          {5, 15, 16},  {6, 17, 18},  {7, 19, 20},  {8, 21, 0},   {9, 22, 0},
@@ -207,15 +207,17 @@ const std::vector<int> kPominZakup{sv0, svZw, svNP};
 
 const std::vector<const char*> kArtykuly{"art.119 ustawy", "art.120 ust.4 lub 5", "art.122 ustawy",
                                          "art.136 ustawy"};
-const std::vector<const char*> kArtykuly86{"art.86 ust 8 pkt 1 ustawy", "art.119 ustawy", "art.120 ust.4 lub 5",
-                                           "art.122 ustawy", "art.136 ustawy"};
+const std::vector<const char*> kArtykuly86{"art.86 ust 8 pkt 1 ustawy", "art.119 ustawy",
+                                           "art.120 ust.4 lub 5", "art.122 ustawy", "art.136 ustawy"};
 
 const char* const kZwrot = "Wniosek o zwrot podatku";
 const char* const kPrzyspieszenie = "Wniosek o przyspieszenie terminu zwrotu podatku";
-const char* const kWniosekZaliczenie = "Wniosek o zaliczenie nadpłaty na poczet przyszłych zobowiązań podatkowych";
+const char* const kWniosekZaliczenie =
+    "Wniosek o zaliczenie nadpłaty na poczet przyszłych zobowiązań podatkowych";
 const char* const kZaliczenie = "Zaliczenie nadpłaty na poczet przyszłych zobowiązań podatkowych";
 const char* const kArt89b = "Zwiększenie podatku naliczonego, o którym mowa w art. 89b ust. 4 ustawy";
-const char* const kVatZd = "Zawiadomienie o skorygowaniu podstawy opodatkowania oraz kwoty podatku należnego (VAT-ZD)";
+const char* const kVatZd =
+    "Zawiadomienie o skorygowaniu podstawy opodatkowania oraz kwoty podatku należnego (VAT-ZD)";
 
 std::vector<int> zakres(int Od, int Do)
 {
@@ -249,8 +251,17 @@ TEdycjaVat7 vat7(const char* Tabela, unsigned Bit, bool FiltrZakupu, std::vector
 TVat7D vat7d(int Zaliczki, TZaliczenieNadplaty Z, bool Narastajaco, std::vector<int> Nalezny, int Poprzednich,
              int OdMiesiecznej, int Miesiecznych)
 {
-    TVat7D d{Zaliczki,  Zaliczki + 1, Zaliczki + 2, Zaliczki + 3, Zaliczki + 4, Zaliczki + 5, Z, Narastajaco,
-             std::move(Nalezny), {}, {}};
+    TVat7D d{Zaliczki,
+             Zaliczki + 1,
+             Zaliczki + 2,
+             Zaliczki + 3,
+             Zaliczki + 4,
+             Zaliczki + 5,
+             Z,
+             Narastajaco,
+             std::move(Nalezny),
+             {},
+             {}};
     d.Poprzednie.assign(std::begin(kPoprzednieD), std::begin(kPoprzednieD) + Poprzednich);
     d.Miesieczne.assign(std::begin(kMiesieczne) + OdMiesiecznej,
                         std::begin(kMiesieczne) + OdMiesiecznej + Miesiecznych);
@@ -272,6 +283,7 @@ std::vector<TEdycjaVat7Klasyczna> zbuduj()
     const std::vector<int> naleznyMies2010{5, 6, 7, 10, 13, 11, 12};
     const std::vector<int> naleznyMies2015{5, 6, 7, 10, 13, 11, 15, 16, 17};
     std::vector<TEdycjaVat7Klasyczna> e;
+    // clang-format off
 
     // ---- VAT-7 / VAT-7K ----
     e.push_back({"VAT7_V10", 10, 4,
@@ -364,6 +376,7 @@ std::vector<TEdycjaVat7Klasyczna> zbuduj()
                   {72, kWniosekZaliczenie, false}, {73, kVatZd, false}},
                  73, 74, 40, 41, 64, 2, {38, 39, 48, 51, 52, 53, 54, 55, 59, 64},
                  vat7d(52, Z::DoNadplatyNieUjemne, false, naleznyMies2015, 6, 1, 6)});
+    // clang-format on
     return e;
 }
 
@@ -404,8 +417,8 @@ const TEdycjaVat7Klasyczna* EdycjaVat7KlasycznaOkresu(int Rok, int Miesiac, bool
     return t ? EdycjaVat7Klasyczna(QLatin1String(t)) : nullptr;
 }
 
-QString UrzadSkarbowyText(const QString& Nazwa, const QString& Ulica, const QString& Dom, const QString& Miasto,
-                          const QString& KodPocztowy)
+QString UrzadSkarbowyText(const QString& Nazwa, const QString& Ulica, const QString& Dom,
+                          const QString& Miasto, const QString& KodPocztowy)
 {
     const QString poczatek = Ulica.left(3).toUpper();
     const bool jest = poczatek == QLatin1String("UL.") || poczatek == QLatin1String("AL.");

@@ -64,23 +64,24 @@ struct TVat7D
 
 struct TEdycjaVat7Klasyczna
 {
-    const char* Okno;   // the entry routine's edition: "VAT7_V10", "VAT7D_V1"
-    int Numer, NumerK;  // the edition number the form shows, monthly / quarterly (VAT-7D: 0)
-    TEdycjaVat7 Vat7;   // Prefiks "Poz_"; RodzajM, RodzajK 0 (outside the kind table)
-    TLiniaUrzedu Urzad; // the header's office line
-    bool UrzadPrzyciskiem; // the office button writes the same line (else ", ul. " and a blank before the code)
-    bool NazwaZPesel;   // a natural person's name line ends with ", " and the PESEL
-    bool Adres;         // positions 10 to 19 hold the address
+    const char* Okno;      // the entry routine's edition: "VAT7_V10", "VAT7D_V1"
+    int Numer, NumerK;     // the edition number the form shows, monthly / quarterly (VAT-7D: 0)
+    TEdycjaVat7 Vat7;      // Prefiks "Poz_"; RodzajM, RodzajK 0 (outside the kind table)
+    TLiniaUrzedu Urzad;    // the header's office line
+    bool UrzadPrzyciskiem; // the office button writes the same line (else ", ul. " and a blank before the
+                           // code)
+    bool NazwaZPesel;      // a natural person's name line ends with ", " and the PESEL
+    bool Adres;            // positions 10 to 19 hold the address
     std::array<int, 3> Kontakt; // first name, surname, telephone
     int PozycjaDaty;
-    std::vector<int> Pojedyncze;             // single boxes
+    std::vector<int> Pojedyncze; // single boxes
     std::vector<const char*> OpisyPojedynczych;
-    std::vector<TParaVat7> Pary;             // besides the purpose (7) and the taxpayer (8)
-    int ParaVatZd = 0, LiczbaVatZd = 0;      // "2. nie" of the pair empties the count
-    int Ostatnia1, Pierwsza2;                // the last amount edit of page 1 → the first of page 2
+    std::vector<TParaVat7> Pary;        // besides the purpose (7) and the taxpayer (8)
+    int ParaVatZd = 0, LiczbaVatZd = 0; // "2. nie" of the pair empties the count
+    int Ostatnia1, Pierwsza2;           // the last amount edit of page 1 → the first of page 2
     int OstatniaKwota;
-    int Strony = 2;                          // form pages (VAT-7D adds the advances' page)
-    std::vector<int> TylkoOdczyt;            // derived amounts shown, not typed
+    int Strony = 2;               // form pages (VAT-7D adds the advances' page)
+    std::vector<int> TylkoOdczyt; // derived amounts shown, not typed
     std::optional<TVat7D> D;
 
     bool Vat7D() const { return D.has_value(); }
@@ -96,8 +97,8 @@ const TEdycjaVat7Klasyczna* EdycjaVat7KlasycznaOkresu(int Rok, int Miesiac, bool
 
 // The tax-office line of the editions from 2013: "ul. " unless the street
 // already begins with "UL." or "AL.".
-QString UrzadSkarbowyText(const QString& Nazwa, const QString& Ulica, const QString& Dom, const QString& Miasto,
-                          const QString& KodPocztowy);
+QString UrzadSkarbowyText(const QString& Nazwa, const QString& Ulica, const QString& Dom,
+                          const QString& Miasto, const QString& KodPocztowy);
 
 // The attachment count as typed: leading zeros dropped, 1 to 99, else empty.
 QString LiczbaZalacznikow(const QString& Tekst);

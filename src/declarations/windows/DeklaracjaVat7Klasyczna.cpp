@@ -50,8 +50,8 @@ bool kwotowe(const db::Field& f)
     return f.type() == db::FieldType::Float || f.type() == db::FieldType::Money;
 }
 
-const QString kPodstawa2011 = QStringLiteral(
-    "(Dz.U. z 2011 r. Nr 177, poz.1054, późn. zm.), zwanej dalej \"ustawą\".");
+const QString kPodstawa2011 =
+    QStringLiteral("(Dz.U. z 2011 r. Nr 177, poz.1054, późn. zm.), zwanej dalej \"ustawą\".");
 const QString kPodstawa2004 = QStringLiteral("(Dz.U. Nr 54, poz.535, późn. zm.), zwanej dalej \"ustawą\".");
 
 } // namespace
@@ -135,7 +135,8 @@ void TfrmPreViewVAT7Klasyczna::kwota(QWidget* Strona, int N)
     const TEdycjaVat7Klasyczna& e = *edycja_;
     const bool tylkoOdczyt = std::find(e.TylkoOdczyt.begin(), e.TylkoOdczyt.end(), N) != e.TylkoOdczyt.end();
     auto* edit = new widgets::DBEdit(Strona);
-    edit->setObjectName((tylkoOdczyt ? QStringLiteral("dbtPoz_") : QStringLiteral("dbePoz_")) + QString::number(N));
+    edit->setObjectName((tylkoOdczyt ? QStringLiteral("dbtPoz_") : QStringLiteral("dbePoz_")) +
+                        QString::number(N));
     edit->setDataSource(dsVAT7);
     edit->setDataField(pole(N));
     edit->setAlignment(Qt::AlignRight);
@@ -171,7 +172,8 @@ void TfrmPreViewVAT7Klasyczna::para(QWidget* Strona, const QString& Pole, const 
         c->setObjectName(QStringLiteral("cbx") + kolumna);
         c->setDataSource(dsVAT7);
         c->setDataField(kolumna);
-        connect(c, &QCheckBox::clicked, this, [this, Pole, Przyrostek, k] { paraKliknieta(Pole, Przyrostek, k); });
+        connect(c, &QCheckBox::clicked, this,
+                [this, Pole, Przyrostek, k] { paraKliknieta(Pole, Przyrostek, k); });
         l->addWidget(c);
     }
     l->addStretch(1);
@@ -200,21 +202,25 @@ void TfrmPreViewVAT7Klasyczna::zbudujStrony()
     etykieta(s1, QStringLiteral("Label86"), QStringLiteral("(%1)").arg(e.Numer));
     etykieta(s1, QStringLiteral("lblStrona_1"), nazwa);
     if (e.Numer >= 11 || d) {
-        const QString podstawa = d ? QStringLiteral("Art. 99 ust.3 ustawy z dnia 11 marca 2004 r. o podatku od "
-                                                    "towarów i usług ")
-                                   : QStringLiteral("Art. 99 ust.1 ustawy z dnia 11 marca 2004 r. o podatku od "
-                                                    "towarów i usług ");
+        const QString podstawa =
+            d ? QStringLiteral("Art. 99 ust.3 ustawy z dnia 11 marca 2004 r. o podatku od "
+                               "towarów i usług ")
+              : QStringLiteral("Art. 99 ust.1 ustawy z dnia 11 marca 2004 r. o podatku od "
+                               "towarów i usług ");
         const bool od2013 = e.Urzad == vat7::TLiniaUrzedu::BezPowtorzeniaUl;
         etykieta(s1, QStringLiteral("lblPodstawaPrawna"),
-                 od2013 && !d ? QStringLiteral("Art. 99 ust.1ustawy z dnia 11 marca 2004 r. o podatku od towarów i "
-                                               "usług ") +
-                                    kPodstawa2011
-                              : podstawa + (od2013 ? kPodstawa2011 : kPodstawa2004));
-        etykieta(s1, QStringLiteral("lblSkladajacy"),
-                 d ? QStringLiteral("Podatnicy, o których mowa w art.15 ustawy, inni niż mali, obowiązani do "
-                                    "składania deklaracji za okresy kwartalne, zgodnie z art.99 ust.3 ustawy.")
-                   : QStringLiteral("Podatnicy, o których mowa w art.15 ustawy, obowiązani do składania deklaracji "
-                                    "za okresy miesięczne, zgodnie z art.99 ust.1 ustawy."));
+                 od2013 && !d
+                     ? QStringLiteral("Art. 99 ust.1ustawy z dnia 11 marca 2004 r. o podatku od towarów i "
+                                      "usług ") +
+                           kPodstawa2011
+                     : podstawa + (od2013 ? kPodstawa2011 : kPodstawa2004));
+        etykieta(
+            s1, QStringLiteral("lblSkladajacy"),
+            d ? QStringLiteral("Podatnicy, o których mowa w art.15 ustawy, inni niż mali, obowiązani do "
+                               "składania deklaracji za okresy kwartalne, zgodnie z art.99 ust.3 ustawy.")
+              : QStringLiteral(
+                    "Podatnicy, o których mowa w art.15 ustawy, obowiązani do składania deklaracji "
+                    "za okresy miesięczne, zgodnie z art.99 ust.1 ustawy."));
     }
     for (int n : {1, 4, 5}) {
         auto* t = new widgets::DBEdit(s1);
@@ -231,9 +237,8 @@ void TfrmPreViewVAT7Klasyczna::zbudujStrony()
         if (l)
             uklad(s1)->addRow(l, t);
         else
-            uklad(s1)->addRow(n == 1 ? QStringLiteral("1. Numer identyfikacyjny podatnika")
-                                     : QStringLiteral("5. Rok"),
-                              t);
+            uklad(s1)->addRow(
+                n == 1 ? QStringLiteral("1. Numer identyfikacyjny podatnika") : QStringLiteral("5. Rok"), t);
     }
     {
         auto* w = new QWidget(s1);
@@ -251,17 +256,18 @@ void TfrmPreViewVAT7Klasyczna::zbudujStrony()
     para(s1, pole(7), QStringLiteral("7. Cel złożenia formularza"), QStringLiteral("1. złożenie deklaracji"),
          QStringLiteral("2. korekta deklaracji"));
     etykieta(s1, QStringLiteral("lblCzescB"),
-             e.Adres ? QStringLiteral("B. DANE IDENTYFIKACYJNE I ADRES SIEDZIBY*/ADRES ZAMIESZKANIA** PODATNIKA")
-                     : QStringLiteral("B. DANE IDENTYFIKACYJNE PODATNIKA"));
-    para(s1, pole(8), QStringLiteral("8. Rodzaj podatnika"), QStringLiteral("1. podatnik niebędący osobą fizyczną"),
-         QStringLiteral("2. osoba fizyczna"));
+             e.Adres
+                 ? QStringLiteral("B. DANE IDENTYFIKACYJNE I ADRES SIEDZIBY*/ADRES ZAMIESZKANIA** PODATNIKA")
+                 : QStringLiteral("B. DANE IDENTYFIKACYJNE PODATNIKA"));
+    para(s1, pole(8), QStringLiteral("8. Rodzaj podatnika"),
+         QStringLiteral("1. podatnik niebędący osobą fizyczną"), QStringLiteral("2. osoba fizyczna"));
     tekst(s1, 9,
           e.NazwaZPesel
               ? QStringLiteral("9. Nazwa pełna, REGON * / Nazwisko, pierwsze imię, data urodzenia, PESEL **")
               : QStringLiteral("9. Nazwa pełna, REGON * / Nazwisko, pierwsze imię, data urodzenia **"));
     if (e.Adres) {
-        const char* adres[] = {"10. Kraj",     "11. Województwo", "12. Powiat",      "13. Gmina",
-                               "14. Ulica",    "15. Nr domu",     "16. Nr lokalu",   "17. Miejscowość",
+        const char* adres[] = {"10. Kraj",         "11. Województwo", "12. Powiat",    "13. Gmina",
+                               "14. Ulica",        "15. Nr domu",     "16. Nr lokalu", "17. Miejscowość",
                                "18. Kod pocztowy", "19. Poczta"};
         for (int i = 0; i < 10; ++i)
             tekst(s1, 10 + i, QString::fromUtf8(adres[i]));
@@ -287,13 +293,16 @@ void TfrmPreViewVAT7Klasyczna::zbudujStrony()
     }
 
     // ---- the boxes, the attachments, the contact and the date ----
-    QWidget* ostatnia = e.Strony == 3 ? strona(QStringLiteral("tbsPreViewVAT73"), QStringLiteral("Strona &3")) : s2;
+    QWidget* ostatnia =
+        e.Strony == 3 ? strona(QStringLiteral("tbsPreViewVAT73"), QStringLiteral("Strona &3")) : s2;
     for (size_t i = 0; i < e.Pojedyncze.size(); ++i)
-        pojedyncze(ostatnia, pole(e.Pojedyncze[i]),
-                   QStringLiteral("%1. %2").arg(e.Pojedyncze[i]).arg(QString::fromUtf8(e.OpisyPojedynczych[i])));
+        pojedyncze(
+            ostatnia, pole(e.Pojedyncze[i]),
+            QStringLiteral("%1. %2").arg(e.Pojedyncze[i]).arg(QString::fromUtf8(e.OpisyPojedynczych[i])));
     for (const TParaVat7& p : e.Pary) {
         if (p.Pozycja <= e.OstatniaKwota) continue;
-        para(ostatnia, pole(p.Pozycja), QStringLiteral("%1. %2").arg(p.Pozycja).arg(QString::fromUtf8(p.Opis)),
+        para(ostatnia, pole(p.Pozycja),
+             QStringLiteral("%1. %2").arg(p.Pozycja).arg(QString::fromUtf8(p.Opis)),
              QString::fromUtf8(p.Pierwsza), QString::fromUtf8(p.Druga));
     }
     if (e.LiczbaVatZd) {
@@ -307,7 +316,8 @@ void TfrmPreViewVAT7Klasyczna::zbudujStrony()
             const QString liczba = vat7::LiczbaZalacznikow(t);
             if (liczba != t) edit->setText(liczba);
         });
-        uklad(ostatnia)->addRow(QStringLiteral("%1. Liczba dołączonych zawiadomień VAT-ZD").arg(e.LiczbaVatZd), edit);
+        uklad(ostatnia)->addRow(
+            QStringLiteral("%1. Liczba dołączonych zawiadomień VAT-ZD").arg(e.LiczbaVatZd), edit);
     }
     const char* kontakt[] = {"Imię", "Nazwisko", "Telefon kontaktowy"};
     for (int i = 0; i < 3; ++i)
@@ -337,7 +347,8 @@ void TfrmPreViewVAT7Klasyczna::zbudujStrony()
         uklad(z)->addRow(QString::fromUtf8(Opis), edit);
     };
     kwotaZ("Poz_4z",
-           "A.4. Kwota należnego zobowiązania podatkowego wynikającego z poprzedniej deklaracji VAT-7D", false);
+           "A.4. Kwota należnego zobowiązania podatkowego wynikającego z poprzedniej deklaracji VAT-7D",
+           false);
     kwotaZ("Poz_5z", "A.5. 1/3 kwoty z poz. 4 - miesiąc I", false);
     kwotaZ("Poz_6z", "A.6. 1/3 kwoty z poz. 4 - miesiąc II", false);
     kwotaZ("Poz_7z", "A.7. Zobowiązanie z deklaracji VAT-7 za miesiąc I poprzedniego kwartału", false);
@@ -351,7 +362,8 @@ void TfrmPreViewVAT7Klasyczna::zbudujStrony()
     // The method pair's columns end in "z": Poz_15_1z, Poz_15_2z.
     para(z, QStringLiteral("Poz_15"), QStringLiteral("C.15. Sposób wyliczenia zaliczek"),
          QStringLiteral("na podstawie rozliczenia za poprzedni kwartał (punkt A.)"),
-         QStringLiteral("na podstawie faktycznego rozliczenia za pierwsze dwa miesiące bieżącego kwartału (punkt B.)"),
+         QStringLiteral(
+             "na podstawie faktycznego rozliczenia za pierwsze dwa miesiące bieżącego kwartału (punkt B.)"),
          QStringLiteral("z"));
     kwotaZ("Poz_16z", "C.16. Zaliczka za miesiąc I", true);
     pojedyncze(z, QStringLiteral("Poz_17z"), QStringLiteral("C.17. zaliczkę wpłacono"));
@@ -381,7 +393,10 @@ bool TfrmPreViewVAT7Klasyczna::Otworz(int Rok, int Miesiac, int Tryb, bool Kwart
                 ShowFindings(found);
                 return false;
             }
-            kwartal = run_->Deklaracja().fieldByName(QStringLiteral("OKRES")).asString() == QLatin1String("K");
+            // A stored VAT-7K is computed again over its quarter, whatever the caller said.
+            kwartal =
+                run_->Deklaracja().fieldByName(QStringLiteral("OKRES")).asString() == QLatin1String("K");
+            run_->SetOkres(Rok, Miesiac, edycja_->Vat7D() || kwartal);
         } else {
             if (!run_->Append(found)) {
                 ShowFindings(found);
@@ -440,12 +455,14 @@ void TfrmPreViewVAT7Klasyczna::ShowAsVat7K()
     ustaw("Label86", QStringLiteral("(%1)").arg(edycja_->NumerK));
     ustaw("Label179", QStringLiteral("(%1)").arg(edycja_->NumerK));
     const bool od2013 = edycja_->Urzad == vat7::TLiniaUrzedu::BezPowtorzeniaUl;
-    ustaw("lblPodstawaPrawna", QStringLiteral("Art. 99 ust.2 lub 3 ustawy z dnia 11 marca 2004 r. o podatku od "
-                                              "towarów i usług ") +
-                                   (od2013 ? kPodstawa2011 : kPodstawa2004));
-    ustaw("lblSkladajacy", QStringLiteral("Mali podatnicy, o których mowa w art.2 pkt 25 ustawy, obowiązani do "
-                                          "składania deklaracji za okresy kwartalne, zgodnie z art.99 ust.2 lub 3 "
-                                          "ustawy."));
+    ustaw("lblPodstawaPrawna",
+          QStringLiteral("Art. 99 ust.2 lub 3 ustawy z dnia 11 marca 2004 r. o podatku od "
+                         "towarów i usług ") +
+              (od2013 ? kPodstawa2011 : kPodstawa2004));
+    ustaw("lblSkladajacy",
+          QStringLiteral("Mali podatnicy, o których mowa w art.2 pkt 25 ustawy, obowiązani do "
+                         "składania deklaracji za okresy kwartalne, zgodnie z art.99 ust.2 lub 3 "
+                         "ustawy."));
 }
 
 void TfrmPreViewVAT7Klasyczna::dbePoz_6ButtonClick()
@@ -454,12 +471,12 @@ void TfrmPreViewVAT7Klasyczna::dbePoz_6ButtonClick()
     if (!choose || !DMKonta || !editing() || choose() != mrOk) return;
     db::Dataset& u = DMKonta->tblFirmRokDLGUrzad;
     const auto tekst = [&u](const char* name) { return u.fieldByName(QLatin1String(name)).asString(); };
-    const QString linia =
-        edycja_->UrzadPrzyciskiem
-            ? vat7::UrzadSkarbowyText(tekst("NAZWA"), tekst("ULICA"), tekst("DOM"), tekst("MIASTO"),
-                                      tekst("KODPOCZTOWY"))
-            : tekst("NAZWA") + QStringLiteral(", ul. ") + tekst("ULICA") + QLatin1Char(' ') + tekst("DOM") +
-                  QLatin1Char(' ') + tekst("KODPOCZTOWY") + QLatin1Char(' ') + tekst("MIASTO");
+    const QString linia = edycja_->UrzadPrzyciskiem
+                              ? vat7::UrzadSkarbowyText(tekst("NAZWA"), tekst("ULICA"), tekst("DOM"),
+                                                        tekst("MIASTO"), tekst("KODPOCZTOWY"))
+                              : tekst("NAZWA") + QStringLiteral(", ul. ") + tekst("ULICA") +
+                                    QLatin1Char(' ') + tekst("DOM") + QLatin1Char(' ') +
+                                    tekst("KODPOCZTOWY") + QLatin1Char(' ') + tekst("MIASTO");
     run_->Deklaracja().fieldByName(pole(6)).setAsString(linia);
 }
 
@@ -479,8 +496,7 @@ bool TfrmPreViewVAT7Klasyczna::eventFilter(QObject* Watched, QEvent* Event)
         return widgets::Form::eventFilter(Watched, Event);
     }
     if (qobject_cast<QCheckBox*>(w)) {
-        if (Event->type() == QEvent::FocusOut)
-            QTimer::singleShot(0, this, [this] { RecalculateSums(); });
+        if (Event->type() == QEvent::FocusOut) QTimer::singleShot(0, this, [this] { RecalculateSums(); });
         return widgets::Form::eventFilter(Watched, Event);
     }
     if (auto* edit = dynamic_cast<widgets::DBEdit*>(w)) {
@@ -626,7 +642,7 @@ void registerVat7KlasyczneOkna()
         };
         if (!e.Vat7D())
             vat7::OknaEdycji()[QLatin1String(tabela) + QStringLiteral(":K")] = [tabela](int Rok, int Miesiac,
-                                                                                      bool Nowa) {
+                                                                                        bool Nowa) {
                 return pokaz(tabela, Rok, Miesiac, Nowa ? 1 : 0, true);
             };
     }

@@ -4,6 +4,7 @@
 // the page switch keys, an amount left changed, the answer pairs with the
 // VAT-ZD count, the quarterly labels, cancel and a missing stored row.
 #include "JpkFixture.h"
+#include "accounts/DMKonta.h"
 #include "app/GlobalRoutines.h"
 #include "declarations/vat7/Vat7KlasycznaRun.h"
 #include "declarations/vat7/Vat7Rejestr.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/DBControls.h"
+#include "services/Services.h"
 #include "support/gui/GuiInput.h"
 
 #include <QApplication>
@@ -144,7 +146,8 @@ TEST_F(OknoVat7Klasyczne, AMonthOf2014IsComputedSavedAndReopenedAsStored)
         auto& w = static_cast<TfrmPreViewVAT7Klasyczna&>(d);
         EXPECT_EQ(f(w, QStringLiteral("Poz_20")), 230.0);
         EXPECT_EQ(f(w, QStringLiteral("Poz_33")), 70.0);
-        EXPECT_EQ(zotest::child<QLabel>(&w, QStringLiteral("lblNaglowek_1"))->text(), QStringLiteral("VAT-7"));
+        EXPECT_EQ(zotest::child<QLabel>(&w, QStringLiteral("lblNaglowek_1"))->text(),
+                  QStringLiteral("VAT-7"));
         EXPECT_TRUE(zotest::child<QCheckBox>(&w, QStringLiteral("cbxPoz_61_2"))->isChecked());
         zotest::click(w.btnAnuluj);
     });
@@ -167,7 +170,8 @@ TEST_F(OknoVat7Klasyczne, AVat7DQuarterOf2010HasItsAdvancesPage)
         auto& w = static_cast<TfrmPreViewVAT7Klasyczna&>(d);
         ASSERT_EQ(w.pgcVat7->count(), 4);
         EXPECT_EQ(w.pgcVat7->tabText(3), QStringLiteral("Wyliczenie zaliczek"));
-        EXPECT_EQ(zotest::child<QLabel>(&w, QStringLiteral("lblPoz_4"))->text(), QStringLiteral("4. Kwartał"));
+        EXPECT_EQ(zotest::child<QLabel>(&w, QStringLiteral("lblPoz_4"))->text(),
+                  QStringLiteral("4. Kwartał"));
         EXPECT_EQ(f(w, QStringLiteral("Poz_46")), 660.0);
         EXPECT_EQ(f(w, QStringLiteral("Poz_9z")), 220.0);
         EXPECT_EQ(f(w, QStringLiteral("Poz_14z")), 440.0);
@@ -195,10 +199,11 @@ TEST_F(OknoVat7Klasyczne, AVat7DQuarterOf2010HasItsAdvancesPage)
         zotest::click(w.btnOK);
     });
     ASSERT_TRUE(otworz(QStringLiteral("F00016QZ"), 2010, 4, true));
-    EXPECT_EQ(value(firmDb(), QStringLiteral("SELECT OKRES || '|' || Poz_4 || '|' || Poz_59 || '|' || Poz_15_2z "
-                                             "FROM F00016QZ WHERE ROK_ID = 2010 AND MIESIAC_ID = 4"))
-                  .toString(),
-              QStringLiteral("D|2|660.0|1"));
+    EXPECT_EQ(
+        value(firmDb(), QStringLiteral("SELECT OKRES || '|' || Poz_4 || '|' || Poz_59 || '|' || Poz_15_2z "
+                                       "FROM F00016QZ WHERE ROK_ID = 2010 AND MIESIAC_ID = 4"))
+            .toString(),
+        QStringLiteral("D|2|660.0|1"));
 
     dialogs.answerDialog([](QDialog& d) {
         auto& w = static_cast<TfrmPreViewVAT7Klasyczna&>(d);
@@ -211,25 +216,109 @@ TEST_F(OknoVat7Klasyczne, AVat7DQuarterOf2010HasItsAdvancesPage)
 
 TEST_F(OknoVat7Klasyczne, AQuarterlyVat7KIsRelabelledAndCancelLeavesNoRow)
 {
-    dialogs.answerDialog([](QDialog& d) {
-        auto& w = static_cast<TfrmPreViewVAT7Klasyczna&>(d);
-        const std::pair<const char*, const char*> etykiety[] = {
+    const auto etykiety = [](TfrmPreViewVAT7Klasyczna& w) {
+        const std::pair<const char*, const char*> oczekiwane[] = {
             {"lblNaglowek_1", "VAT-7K"}, {"lblStrona_1", "VAT-7K"}, {"lblStrona_2", "VAT-7K"},
-            {"lblPoz_4", "4. Kwartał"}, {"Label86", "(9)"},         {"Label179", "(9)"}};
-        for (const auto& [nazwa, tekst] : etykiety)
-            EXPECT_EQ(zotest::child<QLabel>(&w, QLatin1String(nazwa))->text(), QString::fromUtf8(tekst)) << nazwa;
+            {"lblPoz_4", "4. Kwartał"},  {"Label86", "(9)"},        {"Label179", "(9)"}};
+        for (const auto& [nazwa, tekst] : oczekiwane)
+            EXPECT_EQ(zotest::child<QLabel>(&w, QLatin1String(nazwa))->text(), QString::fromUtf8(tekst))
+                << nazwa;
         EXPECT_TRUE(zotest::child<QLabel>(&w, QStringLiteral("lblSkladajacy"))
                         ->text()
                         .startsWith(QStringLiteral("Mali podatnicy")));
+    };
+    dialogs.answerDialog([&etykiety](QDialog& d) {
+        auto& w = static_cast<TfrmPreViewVAT7Klasyczna&>(d);
+        etykiety(w);
         EXPECT_EQ(w.Run().Deklaracja().fieldByName(QStringLiteral("Poz_4")).asString(), QStringLiteral("4"));
         zotest::click(w.btnAnuluj);
     });
     EXPECT_FALSE(otworz(QStringLiteral("F00031QZ:K"), 2015, 10, true));
     EXPECT_EQ(value(firmDb(), QStringLiteral("SELECT COUNT(*) FROM F00031QZ")).toInt(), 0);
+
+    dialogs.answerDialog([](QDialog& d) { zotest::click(static_cast<TfrmPreViewVAT7Klasyczna&>(d).btnOK); });
+    ASSERT_TRUE(otworz(QStringLiteral("F00031QZ:K"), 2015, 10, true));
+    EXPECT_EQ(value(firmDb(), QStringLiteral("SELECT OKRES FROM F00031QZ")).toString(), QStringLiteral("K"));
+    // Stored, it opens as the VAT-7K it is and computes over its quarter.
+    dialogs.answerDialog([&etykiety](QDialog& d) {
+        auto& w = static_cast<TfrmPreViewVAT7Klasyczna&>(d);
+        etykiety(w);
+        EXPECT_TRUE(w.Run().Kwartalna());
+        zotest::click(w.btnAnuluj);
+    });
+    EXPECT_FALSE(otworz(QStringLiteral("F00031QZ"), 2015, 10, false));
     // Every edition is in the list's registry.
     for (const char* t : {"F00013QZ", "F00015QZ", "F00021QZ", "F00023QZ", "F00025QZ", "F00031QZ", "F00014QZ",
                           "F00016QZ", "F00022QZ", "F00024QZ", "F00026QZ", "F00032QZ"})
         EXPECT_TRUE(vat7::OknaEdycji().contains(QLatin1String(t))) << t;
+}
+
+TEST_F(OknoVat7Klasyczne, EveryEditionsStoredRowOpensInItsWindowWithEveryControlBound)
+{
+    const std::tuple<const char*, int, int> okresy[] = {
+        {"F00013QZ", 2009, 1}, {"F00015QZ", 2010, 1}, {"F00021QZ", 2011, 1}, {"F00023QZ", 2013, 1},
+        {"F00025QZ", 2014, 1}, {"F00031QZ", 2015, 7}, {"F00014QZ", 2009, 1}, {"F00016QZ", 2010, 1},
+        {"F00022QZ", 2011, 1}, {"F00024QZ", 2013, 1}, {"F00026QZ", 2014, 1}, {"F00032QZ", 2015, 7}};
+    for (const auto& [tabela, rok, miesiac] : okresy) {
+        const vat7::TEdycjaVat7Klasyczna& e = *vat7::EdycjaVat7Klasyczna(QLatin1String(tabela));
+        vat7::TVat7KlasycznaRun run(e);
+        run.SetOkres(rok, miesiac, e.Vat7D());
+        services::Findings found;
+        ASSERT_TRUE(run.Append(found));
+        ASSERT_TRUE(run.ComputeFromBooks(found));
+        run.SetPozycja(e.Pierwsza2, 12);
+        ASSERT_TRUE(run.Save(found)) << tabela;
+
+        dialogs.answerDialog([&e, tabela](QDialog& d) {
+            auto& w = static_cast<TfrmPreViewVAT7Klasyczna&>(d);
+            EXPECT_EQ(w.pgcVat7->count(), e.Strony + (e.Vat7D() ? 1 : 0)) << tabela;
+            // (DBEdit and DBCheck have no meta-object of their own: cast each widget.)
+            for (QWidget* c : w.findChildren<QWidget*>()) {
+                const db::Field* pole = nullptr;
+                if (auto* edit = dynamic_cast<widgets::DBEdit*>(c))
+                    pole = edit->field();
+                else if (auto* box = dynamic_cast<widgets::DBCheck*>(c))
+                    pole = box->field();
+                else
+                    continue;
+                EXPECT_NE(pole, nullptr) << tabela << " " << c->objectName().toStdString();
+            }
+            EXPECT_NE(w.findChild<QWidget*>(QStringLiteral("dbePoz_%1").arg(e.Ostatnia1)), nullptr) << tabela;
+            EXPECT_EQ(f(w, QStringLiteral("Poz_%1").arg(e.Pierwsza2)), 12.0) << tabela;
+            zotest::click(w.btnAnuluj);
+        });
+        EXPECT_FALSE(otworz(QLatin1String(tabela), rok, miesiac, false)) << tabela;
+    }
+}
+
+TEST_F(OknoVat7Klasyczne, TheChosenOfficeBecomesPosition6ByTheEditionsRule)
+{
+    ASSERT_NE(DMKonta, nullptr);
+    exec(rokDb(), QStringLiteral("insert into R00029QZ (ID, NUMER, NAZWA, ULICA, DOM, KODPOCZTOWY, MIASTO) "
+                                 "values (1, 1, 'Urząd Skarbowy', 'Al. Róż', '10', '30-415', 'Kraków')"));
+    auto& choose = services::windows().chooseUrzad;
+    const auto saved = choose;
+    choose = [] {
+        DMKonta->tblFirmRokDLGUrzad.close();
+        DMKonta->tblFirmRokDLGUrzad.open();
+        return DMKonta->tblFirmRokDLGUrzad.locate(QStringLiteral("ID"), 1) ? mrOk : mrCancel;
+    };
+    const std::pair<const char*, const char*> przypadki[] = {
+        {"F00025QZ", "Urząd Skarbowy, Al. Róż 10, 30-415 Kraków"},
+        {"F00026QZ", "Urząd Skarbowy, ul. Al. Róż 10 30-415 Kraków"},
+        {"F00021QZ", "Urząd Skarbowy, ul. Al. Róż 10 30-415 Kraków"},
+    };
+    for (const auto& [tabela, linia] : przypadki) {
+        dialogs.answerDialog([linia](QDialog& d) {
+            auto& w = static_cast<TfrmPreViewVAT7Klasyczna&>(d);
+            zotest::click(w.btnPoz_6);
+            EXPECT_EQ(w.Run().Deklaracja().fieldByName(QStringLiteral("Poz_6")).asString(),
+                      QString::fromUtf8(linia));
+            zotest::click(w.btnAnuluj);
+        });
+        EXPECT_FALSE(otworz(QLatin1String(tabela), 2014, 1, true));
+    }
+    choose = saved;
 }
 
 } // namespace
