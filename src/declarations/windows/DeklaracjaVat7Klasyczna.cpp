@@ -15,6 +15,7 @@
 #include "ui/DialogKeys.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -504,26 +505,28 @@ bool TfrmPreViewVAT7Klasyczna::eventFilter(QObject* Watched, QEvent* Event)
             const db::Field* f = edit->field();
             valueOnEnter_ = f ? f->asDouble() : 0;
         } else if (Event->type() == QEvent::FocusOut) {
-            // The edit writes its field after this filter; look once it has.
+            // The edit writes its field after this filter; look once it has, against the
+            // value it had on entering (the next edit's entry comes before that).
+            const double przed = valueOnEnter_;
+            // Enter and Down move the focus through the dialog keys; Tab and the mouse do not.
+            const int key = static_cast<QFocusEvent*>(Event)->reason() == Qt::OtherFocusReason ? lastKey_ : 0;
             QPointer<widgets::DBEdit> e(edit);
-            QTimer::singleShot(0, this, [this, e] {
-                if (e) kwotaOpuszczona(e);
+            QTimer::singleShot(0, this, [this, e, przed, key] {
+                if (e) kwotaOpuszczona(e, przed, key);
             });
         }
     }
     return widgets::Form::eventFilter(Watched, Event);
 }
 
-void TfrmPreViewVAT7Klasyczna::kwotaOpuszczona(QWidget* Edit)
+void TfrmPreViewVAT7Klasyczna::kwotaOpuszczona(QWidget* Edit, double Przed, int Key)
 {
     auto* edit = static_cast<widgets::DBEdit*>(Edit);
     const db::Field* f = edit->field();
-    if (f && editing() && f->asDouble() != valueOnEnter_) RecalculateSums();
+    if (f && editing() && f->asDouble() != Przed) RecalculateSums();
     // Enter or Down in the last amount of page 1 goes on to page 2's first.
     if (Edit->objectName() != QStringLiteral("dbePoz_%1").arg(edycja_->Ostatnia1)) return;
-    const int key = lastKey_;
-    lastKey_ = 0;
-    if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    if (Key != Qt::Key_Down && Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
     pgcVat7->setCurrentIndex(1);
     if (auto* next = findChild<QWidget*>(QStringLiteral("dbePoz_%1").arg(edycja_->Pierwsza2));
         next && next->isEnabled() && next->focusPolicy() != Qt::NoFocus)

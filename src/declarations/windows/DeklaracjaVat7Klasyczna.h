@@ -64,7 +64,8 @@ private:
               const QString& Druga, const QString& Przyrostek = QString());
     void pojedyncze(QWidget* Strona, const QString& Pole, const QString& Opis);
     void zbudujStrony();
-    void kwotaOpuszczona(QWidget* Edit);
+    // An amount edit left: Przed its value on entering, Key the key that moved the focus (0: none).
+    void kwotaOpuszczona(QWidget* Edit, double Przed, int Key);
     void paraKliknieta(const QString& Pole, const QString& Przyrostek, int Ktora);
     bool formCloseQuery();
     bool editing() const;

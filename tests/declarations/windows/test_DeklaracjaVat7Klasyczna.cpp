@@ -96,6 +96,12 @@ TEST_F(OknoVat7Klasyczne, AMonthOf2014IsComputedSavedAndReopenedAsStored)
 
         // A changed amount, left, recomputes the sums: the stock-taking tax.
         ASSERT_TRUE(zotest::showActive(&w));
+        // Left unchanged: nothing recomputed (the stale total stays).
+        w.Run().Deklaracja().fieldByName(QStringLiteral("Poz_36")).setAsDouble(999);
+        naStronie(w, QStringLiteral("dbePoz_33"));
+        zotest::pressKey(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(f(w, QStringLiteral("Poz_36")), 999.0);
         naStronie(w, QStringLiteral("dbePoz_33"));
         zotest::typeText(QStringLiteral("70"));
         zotest::pressKey(Qt::Key_Tab);
