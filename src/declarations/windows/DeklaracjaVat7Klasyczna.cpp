@@ -508,8 +508,12 @@ bool TfrmPreViewVAT7Klasyczna::eventFilter(QObject* Watched, QEvent* Event)
             // The edit writes its field after this filter; look once it has, against the
             // value it had on entering (the next edit's entry comes before that).
             const double przed = valueOnEnter_;
-            // Enter and Down move the focus through the dialog keys; Tab and the mouse do not.
-            const int key = static_cast<QFocusEvent*>(Event)->reason() == Qt::OtherFocusReason ? lastKey_ : 0;
+            // A key moved the focus, not the mouse or another window.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(Event)->reason();
+            const int key =
+                r == Qt::MouseFocusReason || r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason
+                    ? 0
+                    : lastKey_;
             QPointer<widgets::DBEdit> e(edit);
             QTimer::singleShot(0, this, [this, e, przed, key] {
                 if (e) kwotaOpuszczona(e, przed, key);
