@@ -272,6 +272,69 @@ const char* const kVat7v20Fields =
     "P8_2 logical, P9 string 255, P10..P62 float, P71..P74 string 255, P75 date, "
     "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 
+// The classic VAT-7/VAT-7K and VAT-7D editions (2008-2015): the header, the
+// amounts in whole złoty, the boxes (a two-answer question is two logical
+// columns _1 and _2), the contact and the date; VAT-7D adds the advances' page.
+#define ZO_VAT7_NAGLOWEK                                                                                      \
+    "Poz_1 string 13, Poz_4 string 2, Poz_5 string 4, Poz_6 string 200, Poz_7_1 logical, Poz_7_2 logical, " \
+    "Poz_8_1 logical, Poz_8_2 logical, Poz_9 string 255"
+#define ZO_VAT7_ADRES ", Poz_10..Poz_19 string 40"
+#define ZO_VAT7D_ZALICZKI                                                                                     \
+    ", Poz_4Z float, Poz_5Z float, Poz_6Z float, Poz_7Z float, Poz_8Z float, Poz_9Z float, Poz_10Z float, " \
+    "Poz_11Z float, Poz_12Z float, Poz_13Z float, Poz_14Z float, Poz_15_1Z logical, Poz_15_2Z logical, "   \
+    "Poz_16Z float, Poz_17Z logical, Poz_18Z float, Poz_19Z logical"
+const char* const kVat7V10Fields = ZO_VAT7_NAGLOWEK ZO_VAT7_ADRES
+    ", Poz_20..Poz_62 float, Poz_63..Poz_66 logical, Poz_67_1..Poz_67_2 logical, Poz_68_1..Poz_68_2 logical, "
+    "Poz_69 string 40, Poz_70 string 40, Poz_72 string 40, Poz_73 date";
+const char* const kVat7V11Fields = ZO_VAT7_NAGLOWEK ZO_VAT7_ADRES
+    ", Poz_20..Poz_65 float, Poz_66..Poz_70 logical, Poz_71_1..Poz_71_2 logical, Poz_72_1..Poz_72_2 logical, "
+    "Poz_73 string 40, Poz_74 string 40, Poz_76 string 40, Poz_77 date";
+const char* const kVat7V12Fields = ZO_VAT7_NAGLOWEK ZO_VAT7_ADRES
+    ", Poz_20..Poz_65 float, Poz_66..Poz_69 logical, Poz_70_1..Poz_70_2 logical, Poz_71_1..Poz_71_2 logical, "
+    "Poz_72 string 40, Poz_73 string 40, Poz_75 string 40, Poz_76 date";
+const char* const kVat7V13Fields = ZO_VAT7_NAGLOWEK ZO_VAT7_ADRES
+    ", Poz_20..Poz_65 float, Poz_66..Poz_69 logical, Poz_70_1..Poz_70_2 logical, Poz_71_1..Poz_71_2 logical, "
+    "Poz_72_1..Poz_72_2 logical, Poz_73_1..Poz_73_2 logical, Poz_74 integer, Poz_75 string 40, "
+    "Poz_76 string 40, Poz_78 string 40, Poz_79 date";
+const char* const kVat7V14Fields = ZO_VAT7_NAGLOWEK
+    ", Poz_10..Poz_55 float, Poz_56..Poz_59 logical, Poz_60_1..Poz_60_2 logical, Poz_61_1..Poz_61_2 logical, "
+    "Poz_62_1..Poz_62_2 logical, Poz_63_1..Poz_63_2 logical, Poz_64 integer, Poz_65 string 40, "
+    "Poz_66 string 40, Poz_68 string 40, Poz_69 date";
+const char* const kVat7V15Fields = ZO_VAT7_NAGLOWEK
+    ", Poz_10..Poz_58 float, Poz_59..Poz_62 logical, Poz_63_1..Poz_63_2 logical, Poz_64_1..Poz_64_2 logical, "
+    "Poz_65_1..Poz_65_2 logical, Poz_66_1..Poz_66_2 logical, Poz_67 integer, Poz_68 string 40, "
+    "Poz_69 string 40, Poz_71 string 40, Poz_72 date";
+const char* const kVat7DV1Fields = ZO_VAT7_NAGLOWEK ZO_VAT7_ADRES
+    ", Poz_20..Poz_59 float, Poz_60_1..Poz_60_2 logical, Poz_61..Poz_68 float, Poz_69..Poz_72 logical, "
+    "Poz_73_1..Poz_73_2 logical, Poz_74_1..Poz_74_2 logical, Poz_75_1..Poz_75_2 logical, Poz_76 string 40, "
+    "Poz_77 string 40, Poz_79 string 40, Poz_80 date" ZO_VAT7D_ZALICZKI;
+const char* const kVat7DV2Fields = ZO_VAT7_NAGLOWEK ZO_VAT7_ADRES
+    ", Poz_20..Poz_62 float, Poz_63_1..Poz_63_2 logical, Poz_64..Poz_71 float, Poz_72..Poz_76 logical, "
+    "Poz_77_1..Poz_77_2 logical, Poz_78_1..Poz_78_2 logical, Poz_79_1..Poz_79_2 logical, Poz_80 string 40, "
+    "Poz_81 string 40, Poz_83 string 40, Poz_84 date" ZO_VAT7D_ZALICZKI;
+const char* const kVat7DV3Fields = ZO_VAT7_NAGLOWEK ZO_VAT7_ADRES
+    ", Poz_20..Poz_62 float, Poz_63_1..Poz_63_2 logical, Poz_64..Poz_71 float, Poz_72..Poz_75 logical, "
+    "Poz_76_1..Poz_76_2 logical, Poz_77_1..Poz_77_2 logical, Poz_78_1..Poz_78_2 logical, Poz_79 string 40, "
+    "Poz_80 string 40, Poz_82 string 40, Poz_83 date" ZO_VAT7D_ZALICZKI;
+const char* const kVat7DV4Fields = ZO_VAT7_NAGLOWEK ZO_VAT7_ADRES
+    ", Poz_20..Poz_62 float, Poz_63_1..Poz_63_2 logical, Poz_64..Poz_71 float, Poz_72..Poz_75 logical, "
+    "Poz_76_1..Poz_76_2 logical, Poz_77_1..Poz_77_2 logical, Poz_78_1..Poz_78_2 logical, "
+    "Poz_79_1..Poz_79_2 logical, Poz_80_1..Poz_80_2 logical, Poz_81 integer, Poz_82 string 40, "
+    "Poz_83 string 40, Poz_85 string 40, Poz_86 date" ZO_VAT7D_ZALICZKI;
+const char* const kVat7DV5Fields = ZO_VAT7_NAGLOWEK
+    ", Poz_10..Poz_52 float, Poz_53_1..Poz_53_2 logical, Poz_54..Poz_61 float, Poz_62..Poz_65 logical, "
+    "Poz_66_1..Poz_66_2 logical, Poz_67_1..Poz_67_2 logical, Poz_68_1..Poz_68_2 logical, "
+    "Poz_69_1..Poz_69_2 logical, Poz_70_1..Poz_70_2 logical, Poz_71 integer, Poz_72 string 40, "
+    "Poz_73 string 40, Poz_75 string 40, Poz_76 date" ZO_VAT7D_ZALICZKI;
+const char* const kVat7DV6Fields = ZO_VAT7_NAGLOWEK
+    ", Poz_10..Poz_55 float, Poz_56_1..Poz_56_2 logical, Poz_57..Poz_64 float, Poz_65..Poz_68 logical, "
+    "Poz_69_1..Poz_69_2 logical, Poz_70_1..Poz_70_2 logical, Poz_71_1..Poz_71_2 logical, "
+    "Poz_72_1..Poz_72_2 logical, Poz_73_1..Poz_73_2 logical, Poz_74 integer, Poz_75 string 40, "
+    "Poz_76 string 40, Poz_78 string 40, Poz_79 date" ZO_VAT7D_ZALICZKI;
+#undef ZO_VAT7_NAGLOWEK
+#undef ZO_VAT7_ADRES
+#undef ZO_VAT7D_ZALICZKI
+
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
 
@@ -390,27 +453,27 @@ const TableSpec kFirmTables[] = {
     {"F00009QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
     {"F00010QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
     {"F00011QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
-    {"F00012QZ", kVat7Key, "", kVat7Fields, "Poz_59 float"},
-    {"F00013QZ", kVat7Key, "", kVat7Fields, "Poz_62 float"},
-    {"F00014QZ", kVat7Key, "", kVat7Fields},
-    {"F00015QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
-    {"F00016QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
+    {"F00012QZ", kVat7Key, "", kVat7Fields, "Poz_53 float, Poz_59 float"},
+    {"F00013QZ", kVat7Key, "", kVat7Fields, kVat7V10Fields},
+    {"F00014QZ", kVat7Key, "", kVat7Fields, kVat7DV1Fields},
+    {"F00015QZ", kVat7Key, "", kVat7Fields, kVat7V11Fields},
+    {"F00016QZ", kVat7Key, "", kVat7Fields, kVat7DV2Fields},
     {"F00017QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00018QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
     {"F00019QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00020QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
-    {"F00021QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
-    {"F00022QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
-    {"F00023QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
-    {"F00024QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
-    {"F00025QZ", kVat7Key, "", kVat7Fields, "Poz_55 float"},
-    {"F00026QZ", kVat7Key, "", kVat7Fields, "Poz_61 float"},
+    {"F00021QZ", kVat7Key, "", kVat7Fields, kVat7V12Fields},
+    {"F00022QZ", kVat7Key, "", kVat7Fields, kVat7DV3Fields},
+    {"F00023QZ", kVat7Key, "", kVat7Fields, kVat7V13Fields},
+    {"F00024QZ", kVat7Key, "", kVat7Fields, kVat7DV4Fields},
+    {"F00025QZ", kVat7Key, "", kVat7Fields, kVat7V14Fields},
+    {"F00026QZ", kVat7Key, "", kVat7Fields, kVat7DV5Fields},
     {"F00027QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00028QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
     {"F00029QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00030QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
-    {"F00031QZ", kVat7Key, "", kVat7Fields, "Poz_58 float"},
-    {"F00032QZ", kVat7Key, "", kVat7Fields, "Poz_64 float"},
+    {"F00031QZ", kVat7Key, "", kVat7Fields, kVat7V15Fields},
+    {"F00032QZ", kVat7Key, "", kVat7Fields, kVat7DV6Fields},
     {"F00033QZ", kVat7Key, "", kVat7Fields, kVat7v16Fields},
     {"F00034QZ", kVat7Key, "", kVat7Fields, kVat7Dv7Fields},
     // Named counters of the declarations and JPK files: the last value given out.

@@ -63,6 +63,11 @@ TEdycjaDeklaracji edycjaFormularza(std::uint8_t Rodzaj)
 
 } // namespace
 
+std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok)
+{
+    return polaczRok(Rok);
+}
+
 TVat7Run::TVat7Run(std::uint8_t Rodzaj)
     : TDeklaracjaRun(edycjaFormularza(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
 {

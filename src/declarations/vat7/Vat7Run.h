@@ -7,6 +7,10 @@
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/vat7/Vat7Obliczenie.h"
 
+#include <memory>
+
+class TZoConnect;
+
 namespace vat7 {
 
 inline const QString kBrakLatObrachunkowych =
@@ -56,5 +60,9 @@ QString KluczBlokady(int Rok, int Miesiac);
 TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj);
 // Registers the VAT-7 and VAT-7K kinds' runs with the declaration framework.
 void RegisterVat7Runs();
+
+// A fiscal year's location through a private connection of its own; throws
+// db::Error when it cannot be reached.
+std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok);
 
 } // namespace vat7

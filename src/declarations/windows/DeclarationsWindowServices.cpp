@@ -4,6 +4,7 @@
 #include "declarations/Pit5LDeklaracja.h"
 #include "declarations/PitRun.h"
 #include "declarations/windows/BrJpkVAT7.h"
+#include "declarations/windows/DeklaracjaVat7Klasyczna.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/DeklaracjePIT5.h"
 #include "declarations/windows/JpkExport.h"
@@ -54,4 +55,6 @@ void registerDeclarationsWindowServices()
     // The VAT-7 family.
     services::declarationLists().BrDeklaracjeVAT = [] { return new TfrmBrDeklaracjeVAT; };
     d.showWartPoczVAT = [] { return ShowWartPoczVAT(); };
+    // The classic VAT-7 and VAT-7D windows, for the list to open by edition.
+    registerVat7KlasyczneOkna();
 }

@@ -166,7 +166,10 @@ bool TfrmBrDeklaracjeVAT::otworzEdycje(bool Nowa)
 {
     if (Rok < 2016) {
         const QString tabela = vat7::TabelaDruku(Rok, Miesiac, Kwartalna && !DeklaracjaD, DeklaracjaD);
-        const auto it = vat7::OknaEdycji().constFind(tabela);
+        // A table shared by VAT-7 and VAT-7K keeps the quarterly window under its own key.
+        auto it = vat7::OknaEdycji().constFind(tabela + QStringLiteral(":K"));
+        if (!(Kwartalna && !DeklaracjaD) || it == vat7::OknaEdycji().constEnd())
+            it = vat7::OknaEdycji().constFind(tabela);
         if (it == vat7::OknaEdycji().constEnd() || !*it) {
             ShowInformation(QStringLiteral("Okno deklaracji za ten okres jest niedostępne w tej wersji programu."));
             return false;
