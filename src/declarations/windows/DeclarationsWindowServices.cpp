@@ -11,6 +11,7 @@
 #include "declarations/windows/PreViewCIT2_V17.h"
 #include "declarations/windows/PreViewPIT5L_V2.h"
 #include "declarations/windows/PreViewPIT5_V15.h"
+#include "declarations/windows/Vat7DrukPodglad.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
 #include "services/MessageBoxes.h"
@@ -49,4 +50,6 @@ void registerDeclarationsWindowServices()
     d.showJpkExport = [] { ShowJpkExport(); };
     services::declarationLists().BrJpkVAT7 = [] { return new TfrmBrJpkVAT7; };
     d.showJpkVatWartosciPoczatkowe = [] { return ShowJpkVatWartosciPoczatkowe(); };
+    // The stored VAT-7 declarations up to 2015 print on their editions' sheets.
+    RegisterVat7Druki();
 }
