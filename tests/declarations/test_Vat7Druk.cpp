@@ -647,7 +647,7 @@ TEST(Vat7Druk, TheNoSquareOf61MovesRightOnAVat7KOfEdition14)
     EXPECT_NEAR(left["K"]["qrlPoz_61_2_opis"], 68.4 + 3.2, 0.01);
     EXPECT_NEAR(left["K"]["qrsPoz_61_2_ramka"], 68.4 - 0.6, 0.01);
     EXPECT_NEAR(left["K"]["qrlPoz_61_1"], left["M"]["qrlPoz_61_1"], 0.01);
-    // A page object moves once: a second VAT-7 row of the same job starts from the design.
+    // Only a VAT-7K row moves it.
     EXPECT_NEAR(left["D"]["qrlPoz_61_2"], 55.0, 0.01);
 }
 
@@ -745,20 +745,24 @@ class Vat7DrukTabela : public zotest::FirmLocationTest
 {
 protected:
     // The table gets the columns its sheets read when the catalogue has not got them.
+    bool hasColumn(const QString& table, const QString& column)
+    {
+        return value(QStringLiteral("select count(*) from pragma_table_info('%1') where upper(name)=upper(?)").arg(table),
+                     {column})
+                   .toInt() > 0;
+    }
     void addColumns(const vat7::TZestawDrukuVat7& set)
     {
+        db::Transaction t(*firm); // one write of the file for all the columns
         for (const auto& [name, type] : setColumns(set)) {
-            if (value(QStringLiteral("select count(*) from pragma_table_info('%1') where upper(name)=upper(?)")
-                          .arg(set.Tabela),
-                      {name})
-                    .toInt() > 0)
-                continue;
+            if (hasColumn(set.Tabela, name)) continue;
             const char* sqlType = type == db::FieldType::Float     ? "REAL"
                                   : type == db::FieldType::String ? "TEXT"
                                   : type == db::FieldType::Date   ? "TEXT"
                                                                   : "INTEGER";
             exec(QStringLiteral("alter table %1 add column %2 %3").arg(set.Tabela, name, QLatin1String(sqlType)));
         }
+        t.commit();
     }
     zotest::DialogHandler dialogs;
 };
@@ -806,4 +810,48 @@ TEST_F(Vat7DrukTabela, ARowLackingAColumnOfItsSheetsPrintsNothingAndSaysWhy)
     EXPECT_FALSE(vat7::DrukiEdycji().value(set.Tabela)(2009, 4));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(frmPrintPreview, nullptr);
+}
+
+TEST_F(Vat7DrukTabela, AStoredRowOfEveryEditionPrintsToPdfOnItsSheets)
+{
+    zotest::TempDir temp;
+    for (const vat7::TZestawDrukuVat7& set : vat7::ZestawyDrukuVat7()) {
+        SCOPED_TRACE(set.Tabela.toStdString());
+        const auto cols = setColumns(set);
+        // The oldest three editions have no window here: the catalogue carries what they print.
+        if (set.Edycja <= 9 && !set.Vat7D) {
+            for (const auto& [name, type] : cols)
+                EXPECT_TRUE(hasColumn(set.Tabela, name)) << name.toStdString();
+        }
+        addColumns(set);
+        QStringList names = {QStringLiteral("ROK_ID"), QStringLiteral("MIESIAC_ID"), QStringLiteral("OKRES")};
+        QVariantList values = {2012, 4, set.Vat7D ? QStringLiteral("D") : QStringLiteral("M")};
+        for (const auto& [name, type] : cols) {
+            const QVariant v = fixtureValue(name, type);
+            names << name;
+            values << (type == db::FieldType::Date ? QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
+                       : type == db::FieldType::Logical ? QVariant(v.toBool() ? 1 : 0)
+                                                        : v);
+        }
+        exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                 .arg(set.Tabela, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+             values);
+        vat7::TDrukVat7 druk = vat7::DrukujDeklaracjeVat7(set.Tabela, 2012, 4);
+        ASSERT_TRUE(druk.Uwagi.isEmpty());
+        ASSERT_EQ(druk.Strony.size(), size_t(set.Strony.size()));
+        report::PageStore all;
+        for (const auto& p : druk.Strony) {
+            p->prepare();
+            all.pages.push_back(sheetOf(*p));
+        }
+        const QString pdf = temp.path() + u'/' + set.Tabela + QStringLiteral(".pdf");
+        report::writePdf(all, pdf);
+        EXPECT_EQ(zotest::pdfPages(pdf), set.Strony.size());
+        const QString first = zotest::pdfText(pdf, 1);
+        EXPECT_TRUE(first.contains(QStringLiteral("T1"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(set.Vat7D ? QStringLiteral("VAT-7D") : QStringLiteral("VAT-7"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("(%1)").arg(set.Edycja)));
+        const QString last = zotest::pdfText(pdf, set.Strony.size() == 3 && set.Edycja == 11 ? 2 : set.Strony.size());
+        EXPECT_TRUE(last.contains(QStringLiteral("05-07-2015"))) << last.toStdString();
+    }
 }
