@@ -335,6 +335,22 @@ const char* const kVat7DV6Fields = ZO_VAT7_NAGLOWEK
 #undef ZO_VAT7_ADRES
 #undef ZO_VAT7D_ZALICZKI
 
+// VAT-7(8) / VAT-7K(2) and VAT-7(9) / VAT-7K(3): the stored positions their
+// print pages read (no window of this program writes these editions).
+const char* const kVat7v8Fields =
+    "Poz_1 string 13, Poz_4 string 2, Poz_5 string 4, Poz_6 string 200, Poz_7_1 logical, Poz_7_2 logical, "
+    "Poz_8_1 logical, Poz_8_2 logical, Poz_9 string 200, Poz_10 string 30, Poz_11..Poz_13 string 25, "
+    "Poz_14 string 40, Poz_15 string 10, Poz_16 string 5, Poz_17 string 25, Poz_18 string 10, "
+    "Poz_19 string 25, Poz_20..Poz_55 float, Poz_56_1..Poz_56_5 logical, Poz_57 float, Poz_58 float, "
+    "Poz_59_1 logical, Poz_59_2 logical, Poz_60_1 logical, Poz_60_2 logical, Poz_61 string 20, "
+    "Poz_62 string 40, Poz_64 string 20, Poz_65 date";
+const char* const kVat7v9Fields =
+    "Poz_1 string 13, Poz_4 string 2, Poz_5 string 4, Poz_6 string 200, Poz_7_1 logical, Poz_7_2 logical, "
+    "Poz_8_1 logical, Poz_8_2 logical, Poz_9 string 200, Poz_10 string 30, Poz_11..Poz_13 string 25, "
+    "Poz_14 string 40, Poz_15 string 10, Poz_16 string 5, Poz_17 string 25, Poz_18 string 10, "
+    "Poz_19 string 25, Poz_20..Poz_59 float, Poz_60..Poz_63 logical, Poz_64_1 logical, Poz_64_2 logical, "
+    "Poz_65_1 logical, Poz_65_2 logical, Poz_66 string 20, Poz_67 string 40, Poz_69 string 20, Poz_70 date";
+
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
 
@@ -448,12 +464,12 @@ const TableSpec kFirmTables[] = {
      "Poz_68 string 40, Poz_69 date"},
     {"F00006QZ", "ID", "ROK",
      "ROK smallint, POCZROKU date-time, KONIECROKU date-time, UZYTID integer, ID integer"},
-    {"F00007QZ", kVat7Key, "", kVat7Fields, "Poz_55 float"},
+    {"F00007QZ", kVat7Key, "", kVat7Fields, kVat7v8Fields},
     {"F00008QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
     {"F00009QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
     {"F00010QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
     {"F00011QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
-    {"F00012QZ", kVat7Key, "", kVat7Fields, "Poz_53 float, Poz_59 float"},
+    {"F00012QZ", kVat7Key, "", kVat7Fields, kVat7v9Fields},
     {"F00013QZ", kVat7Key, "", kVat7Fields, kVat7V10Fields},
     {"F00014QZ", kVat7Key, "", kVat7Fields, kVat7DV1Fields},
     {"F00015QZ", kVat7Key, "", kVat7Fields, kVat7V11Fields},

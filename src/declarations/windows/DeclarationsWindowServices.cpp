@@ -12,6 +12,7 @@
 #include "declarations/windows/PreViewCIT2_V17.h"
 #include "declarations/windows/PreViewPIT5L_V2.h"
 #include "declarations/windows/PreViewPIT5_V15.h"
+#include "declarations/windows/Vat7DrukPodglad.h"
 #include "declarations/windows/WartPoczVAT.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "declarations/windows/brDeklaracjeVAT7.h"
@@ -57,4 +58,6 @@ void registerDeclarationsWindowServices()
     d.showWartPoczVAT = [] { return ShowWartPoczVAT(); };
     // The classic VAT-7 and VAT-7D windows, for the list to open by edition.
     registerVat7KlasyczneOkna();
+    // The stored VAT-7 declarations up to 2015 print on their editions' sheets.
+    RegisterVat7Druki();
 }
