@@ -3,6 +3,7 @@
 #include "declarations/DeklaracjaPola.h"
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/RodzajeDeklaracji.h"
+#include "declarations/vateu/VatUERun.h"
 #include "services/Services.h"
 
 void registerDeclarationsServices()
@@ -11,4 +12,6 @@ void registerDeclarationsServices()
     DeklaracjaWzorFolder() = [](std::uint8_t Rodzaj) { return GetWzorFolder(Rodzaj); };
     // The kinds' runs come from the makers their subsystems registered.
     services::declarationForms().create = [](std::uint8_t Rodzaj) { return MakeRegisteredDeklaracjaRun(Rodzaj); };
+    // VAT-UE, VAT-UEK and VAT-27.
+    registerVatUEServices();
 }

@@ -13,6 +13,8 @@
 #include "declarations/windows/PreViewPIT5_V15.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
+#include "declarations/windows/brDeklaracjeVAT27.h"
+#include "declarations/windows/brDeklaracjeVATUEK.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
@@ -49,4 +51,8 @@ void registerDeclarationsWindowServices()
     d.showJpkExport = [] { ShowJpkExport(); };
     services::declarationLists().BrJpkVAT7 = [] { return new TfrmBrJpkVAT7; };
     d.showJpkVatWartosciPoczatkowe = [] { return ShowJpkVatWartosciPoczatkowe(); };
+    // The EU VAT lists.
+    services::declarationLists().BrDeklaracjeVATUE = [] { return new TfrmBrDeklaracjeVATUE; };
+    services::declarationLists().BrDeklaracjeVATUEK = [] { return new TfrmBrDeklaracjeVATUEK; };
+    services::declarationLists().BrDeklaracjeVAT27 = [] { return new TfrmBrDeklaracjeVAT27; };
 }
