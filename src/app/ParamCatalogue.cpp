@@ -152,6 +152,8 @@ const QList<ParamDef> kCatalogue = {
      "declarations", false},
     {S::Firm, "", "SYSTEM_EDEKLARACJI", "cbxSystemEDeklaracji", F::Choice, "", "0|1",
      "e-declarations to the test (0) or production (1) gateway", "declarations", false},
+    {S::Firm, "", "SERWER_SCHEMATOW", "", F::Text, "http://crd.gov.pl", "",
+     "address of the tax authority's schema server", "EU VAT declarations", false},
     {S::Firm, "", "JPK_SERWER_WYSYLKA", "cbxSerwerJPK", F::Choice, "", "0|1",
      "JPK files to the test (0) or production (1) gateway", "declarations", false},
     {S::Firm, "", "ROZR_OKRES1", "medOkres1", F::Days, "90", "", "upper bound of ageing period I",

@@ -354,6 +354,137 @@ const char* const kVat7v9Fields =
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
 
+// VAT-UE, VAT-UEK and VAT-27 on the PDF forms: the header, the rows of each part
+// (A country, B NIP, C amount, D triangular; a correction's after side with K, VAT-27's
+// A a flag, C the name, D the amount), the e-declaration data and the sending state.
+#define ZO_EU_HEADER \
+    "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 15, P4 integer, " \
+    "P5 integer, P6 string 200, P7_1 logical, P7_2 logical"
+#define ZO_EU_PODATNIK "P8 string 255, P9..P11 string 60, P12 date"
+#define ZO_EU_EDEKL \
+    "NAZWA_PELNA string 255, NIP_BEZ_KODU_KRAJU string 20, REGON string 14, CZY_OSOBA logical, " \
+    "OSOBA_NAZWISKO string 60, OSOBA_IMIE string 60, OSOBA_DATA_URODZ date, DATAWYSYLKI date-time, " \
+    "WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200"
+#define ZO_EU_SCHEMA \
+    "PFWIECEJ logical, WERSJA_SCHEMY string 10, KODY_UE_SCIEZKA string 255, SCHEMAT_SCIEZKA string 255"
+#define ZO_VATUE4_ROWS \
+    "PC1A string 2, PC1B string 20, PC1C float, PC1D logical, PC2A string 2, PC2B string 20, PC2C float, " \
+    "PC2D logical, PC3A string 2, PC3B string 20, PC3C float, PC3D logical, PC4A string 2, " \
+    "PC4B string 20, PC4C float, PC4D logical, PC5A string 2, PC5B string 20, PC5C float, PC5D logical, " \
+    "PC6A string 2, PC6B string 20, PC6C float, PC6D logical, PC7A string 2, PC7B string 20, PC7C float, " \
+    "PC7D logical, PC8A string 2, PC8B string 20, PC8C float, PC8D logical, PC9A string 2, " \
+    "PC9B string 20, PC9C float, PC9D logical, PC10A string 2, PC10B string 20, PC10C float, " \
+    "PC10D logical, PC11A string 2, PC11B string 20, PC11C float, PC11D logical, PC12A string 2, " \
+    "PC12B string 20, PC12C float, PC12D logical, PD1A string 2, PD1B string 20, PD1C float, " \
+    "PD1D logical, PD2A string 2, PD2B string 20, PD2C float, PD2D logical, PD3A string 2, " \
+    "PD3B string 20, PD3C float, PD3D logical, PD4A string 2, PD4B string 20, PD4C float, PD4D logical, " \
+    "PD5A string 2, PD5B string 20, PD5C float, PD5D logical, PD6A string 2, PD6B string 20, PD6C float, " \
+    "PD6D logical, PD7A string 2, PD7B string 20, PD7C float, PD7D logical, PD8A string 2, " \
+    "PD8B string 20, PD8C float, PD8D logical, PD9A string 2, PD9B string 20, PD9C float, PD9D logical, " \
+    "PD10A string 2, PD10B string 20, PD10C float, PD10D logical, PD11A string 2, PD11B string 20, " \
+    "PD11C float, PD11D logical, PD12A string 2, PD12B string 20, PD12C float, PD12D logical, " \
+    "PE1A string 2, PE1B string 20, PE1C float, PE2A string 2, PE2B string 20, PE2C float, " \
+    "PE3A string 2, PE3B string 20, PE3C float, PE4A string 2, PE4B string 20, PE4C float, " \
+    "PE5A string 2, PE5B string 20, PE5C float, PE6A string 2, PE6B string 20, PE6C float, " \
+    "PE7A string 2, PE7B string 20, PE7C float, PE8A string 2, PE8B string 20, PE8C float, " \
+    "PE9A string 2, PE9B string 20, PE9C float, PE10A string 2, PE10B string 20, PE10C float, " \
+    "PE11A string 2, PE11B string 20, PE11C float, PE12A string 2, PE12B string 20, PE12C float"
+#define ZO_VATUE5_ROWS \
+    "PC1A string 2, PC1B string 20, PC1C float, PC1D logical, PC2A string 2, PC2B string 20, PC2C float, " \
+    "PC2D logical, PC3A string 2, PC3B string 20, PC3C float, PC3D logical, PC4A string 2, " \
+    "PC4B string 20, PC4C float, PC4D logical, PC5A string 2, PC5B string 20, PC5C float, PC5D logical, " \
+    "PC6A string 2, PC6B string 20, PC6C float, PC6D logical, PC7A string 2, PC7B string 20, PC7C float, " \
+    "PC7D logical, PC8A string 2, PC8B string 20, PC8C float, PC8D logical, PD1A string 2, " \
+    "PD1B string 20, PD1C float, PD1D logical, PD2A string 2, PD2B string 20, PD2C float, PD2D logical, " \
+    "PD3A string 2, PD3B string 20, PD3C float, PD3D logical, PD4A string 2, PD4B string 20, PD4C float, " \
+    "PD4D logical, PD5A string 2, PD5B string 20, PD5C float, PD5D logical, PD6A string 2, " \
+    "PD6B string 20, PD6C float, PD6D logical, PD7A string 2, PD7B string 20, PD7C float, PD7D logical, " \
+    "PD8A string 2, PD8B string 20, PD8C float, PD8D logical, PE1A string 2, PE1B string 20, PE1C float, " \
+    "PE2A string 2, PE2B string 20, PE2C float, PE3A string 2, PE3B string 20, PE3C float, " \
+    "PE4A string 2, PE4B string 20, PE4C float, PE5A string 2, PE5B string 20, PE5C float, " \
+    "PE6A string 2, PE6B string 20, PE6C float, PE7A string 2, PE7B string 20, PE7C float, " \
+    "PE8A string 2, PE8B string 20, PE8C float, PF1A string 2, PF1B string 20, PF1C string 20, " \
+    "PF1D logical, PF2A string 2, PF2B string 20, PF2C string 20, PF2D logical, PF3A string 2, " \
+    "PF3B string 20, PF3C string 20, PF3D logical, PF4A string 2, PF4B string 20, PF4C string 20, " \
+    "PF4D logical, PF5A string 2, PF5B string 20, PF5C string 20, PF5D logical, PF6A string 2, " \
+    "PF6B string 20, PF6C string 20, PF6D logical, PF7A string 2, PF7B string 20, PF7C string 20, " \
+    "PF7D logical, PF8A string 2, PF8B string 20, PF8C string 20, PF8D logical"
+#define ZO_VATUEK4_ROWS \
+    "PC1A string 2, PC1AK string 2, PC1B string 20, PC1BK string 20, PC1C float, PC1CK float, " \
+    "PC1D logical, PC1DK logical, PC2A string 2, PC2AK string 2, PC2B string 20, PC2BK string 20, " \
+    "PC2C float, PC2CK float, PC2D logical, PC2DK logical, PC3A string 2, PC3AK string 2, " \
+    "PC3B string 20, PC3BK string 20, PC3C float, PC3CK float, PC3D logical, PC3DK logical, " \
+    "PC4A string 2, PC4AK string 2, PC4B string 20, PC4BK string 20, PC4C float, PC4CK float, " \
+    "PC4D logical, PC4DK logical, PC5A string 2, PC5AK string 2, PC5B string 20, PC5BK string 20, " \
+    "PC5C float, PC5CK float, PC5D logical, PC5DK logical, PC6A string 2, PC6AK string 2, " \
+    "PC6B string 20, PC6BK string 20, PC6C float, PC6CK float, PC6D logical, PC6DK logical, " \
+    "PD1A string 2, PD1AK string 2, PD1B string 20, PD1BK string 20, PD1C float, PD1CK float, " \
+    "PD1D logical, PD1DK logical, PD2A string 2, PD2AK string 2, PD2B string 20, PD2BK string 20, " \
+    "PD2C float, PD2CK float, PD2D logical, PD2DK logical, PD3A string 2, PD3AK string 2, " \
+    "PD3B string 20, PD3BK string 20, PD3C float, PD3CK float, PD3D logical, PD3DK logical, " \
+    "PD4A string 2, PD4AK string 2, PD4B string 20, PD4BK string 20, PD4C float, PD4CK float, " \
+    "PD4D logical, PD4DK logical, PD5A string 2, PD5AK string 2, PD5B string 20, PD5BK string 20, " \
+    "PD5C float, PD5CK float, PD5D logical, PD5DK logical, PD6A string 2, PD6AK string 2, " \
+    "PD6B string 20, PD6BK string 20, PD6C float, PD6CK float, PD6D logical, PD6DK logical, " \
+    "PE1A string 2, PE1AK string 2, PE1B string 20, PE1BK string 20, PE1C float, PE1CK float, " \
+    "PE2A string 2, PE2AK string 2, PE2B string 20, PE2BK string 20, PE2C float, PE2CK float, " \
+    "PE3A string 2, PE3AK string 2, PE3B string 20, PE3BK string 20, PE3C float, PE3CK float, " \
+    "PE4A string 2, PE4AK string 2, PE4B string 20, PE4BK string 20, PE4C float, PE4CK float, " \
+    "PE5A string 2, PE5AK string 2, PE5B string 20, PE5BK string 20, PE5C float, PE5CK float, " \
+    "PE6A string 2, PE6AK string 2, PE6B string 20, PE6BK string 20, PE6C float, PE6CK float"
+#define ZO_VATUEK5_ROWS \
+    "PC1A string 2, PC1AK string 2, PC1B string 20, PC1BK string 20, PC1C float, PC1CK float, " \
+    "PC1D logical, PC1DK logical, PC2A string 2, PC2AK string 2, PC2B string 20, PC2BK string 20, " \
+    "PC2C float, PC2CK float, PC2D logical, PC2DK logical, PC3A string 2, PC3AK string 2, " \
+    "PC3B string 20, PC3BK string 20, PC3C float, PC3CK float, PC3D logical, PC3DK logical, " \
+    "PD1A string 2, PD1AK string 2, PD1B string 20, PD1BK string 20, PD1C float, PD1CK float, " \
+    "PD1D logical, PD1DK logical, PD2A string 2, PD2AK string 2, PD2B string 20, PD2BK string 20, " \
+    "PD2C float, PD2CK float, PD2D logical, PD2DK logical, PD3A string 2, PD3AK string 2, " \
+    "PD3B string 20, PD3BK string 20, PD3C float, PD3CK float, PD3D logical, PD3DK logical, " \
+    "PE1A string 2, PE1AK string 2, PE1B string 20, PE1BK string 20, PE1C float, PE1CK float, " \
+    "PE2A string 2, PE2AK string 2, PE2B string 20, PE2BK string 20, PE2C float, PE2CK float, " \
+    "PE3A string 2, PE3AK string 2, PE3B string 20, PE3BK string 20, PE3C float, PE3CK float, " \
+    "PF1A string 2, PF1AK string 2, PF1B string 20, PF1BK string 20, PF1C string 20, PF1CK string 20, " \
+    "PF1D logical, PF1DK logical, PF2A string 2, PF2AK string 2, PF2B string 20, PF2BK string 20, " \
+    "PF2C string 20, PF2CK string 20, PF2D logical, PF2DK logical, PF3A string 2, PF3AK string 2, " \
+    "PF3B string 20, PF3BK string 20, PF3C string 20, PF3CK string 20, PF3D logical, PF3DK logical"
+#define ZO_VAT27_ROWS \
+    "PC1A logical, PC1B string 20, PC1C string 255, PC1D float, PC2A logical, PC2B string 20, " \
+    "PC2C string 255, PC2D float, PC3A logical, PC3B string 20, PC3C string 255, PC3D float, " \
+    "PC4A logical, PC4B string 20, PC4C string 255, PC4D float, PC5A logical, PC5B string 20, " \
+    "PC5C string 255, PC5D float, PC6A logical, PC6B string 20, PC6C string 255, PC6D float, " \
+    "PC7A logical, PC7B string 20, PC7C string 255, PC7D float, PC8A logical, PC8B string 20, " \
+    "PC8C string 255, PC8D float, PC9A logical, PC9B string 20, PC9C string 255, PC9D float, " \
+    "PC10A logical, PC10B string 20, PC10C string 255, PC10D float, PC11A logical, PC11B string 20, " \
+    "PC11C string 255, PC11D float, PC12A logical, PC12B string 20, PC12C string 255, PC12D float, " \
+    "PC13A logical, PC13B string 20, PC13C string 255, PC13D float, PC14A logical, PC14B string 20, " \
+    "PC14C string 255, PC14D float, PC15A logical, PC15B string 20, PC15C string 255, PC15D float, " \
+    "PC16A logical, PC16B string 20, PC16C string 255, PC16D float, PC17A logical, PC17B string 20, " \
+    "PC17C string 255, PC17D float, PC18A logical, PC18B string 20, PC18C string 255, PC18D float, " \
+    "PC19A logical, PC19B string 20, PC19C string 255, PC19D float, PC20A logical, PC20B string 20, " \
+    "PC20C string 255, PC20D float, PC21A logical, PC21B string 20, PC21C string 255, PC21D float, " \
+    "PC22A logical, PC22B string 20, PC22C string 255, PC22D float, PC23A logical, PC23B string 20, " \
+    "PC23C string 255, PC23D float, PC24A logical, PC24B string 20, PC24C string 255, PC24D float, " \
+    "PC25A logical, PC25B string 20, PC25C string 255, PC25D float, PD1A logical, PD1B string 20, " \
+    "PD1C string 255, PD1D float, PD2A logical, PD2B string 20, PD2C string 255, PD2D float, " \
+    "PD3A logical, PD3B string 20, PD3C string 255, PD3D float, PD4A logical, PD4B string 20, " \
+    "PD4C string 255, PD4D float, PD5A logical, PD5B string 20, PD5C string 255, PD5D float, " \
+    "PD6A logical, PD6B string 20, PD6C string 255, PD6D float, PD7A logical, PD7B string 20, " \
+    "PD7C string 255, PD7D float, PD8A logical, PD8B string 20, PD8C string 255, PD8D float, " \
+    "PD9A logical, PD9B string 20, PD9C string 255, PD9D float, PD10A logical, PD10B string 20, " \
+    "PD10C string 255, PD10D float"
+
+const char* const kVatUE4Fields = ZO_EU_HEADER ", " ZO_EU_PODATNIK ", " ZO_VATUE4_ROWS ", " ZO_EU_EDEKL;
+const char* const kVatUE5Fields =
+    ZO_EU_HEADER ", " ZO_EU_PODATNIK ", " ZO_VATUE5_ROWS ", " ZO_EU_SCHEMA ", " ZO_EU_EDEKL;
+const char* const kVatUEK4Fields = ZO_EU_HEADER ", " ZO_EU_PODATNIK ", " ZO_VATUEK4_ROWS ", " ZO_EU_EDEKL;
+const char* const kVatUEK5Fields =
+    ZO_EU_HEADER ", " ZO_EU_PODATNIK ", " ZO_VATUEK5_ROWS ", " ZO_EU_SCHEMA ", " ZO_EU_EDEKL;
+const char* const kVat27Fields =
+    ZO_EU_HEADER ", P8_1 logical, P8_2 logical, P9 string 255, P10 float, P11 float, "
+                 "P12..P14 string 60, P15 date, ISTNIEJA_ZALACZNIKI_VAT27 logical, " ZO_VAT27_ROWS
+                 ", " ZO_EU_EDEKL;
+
 // VAT-UE and VAT-UEK of the older forms: a header per period, rows numbered within it.
 const char* const kUeHeaderKeyQuarter = "POZ_5;POZ_4"; // year, quarter
 const char* const kUeHeaderQuarter = "POZ_4 integer, POZ_5 integer";
@@ -432,7 +563,7 @@ const TableSpec kFirmTables[] = {
     {"DeklaracjaVatUEKv05Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVatUEv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVatUEv05Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
-    {"DeklaracjeVat27v02", "ID", "", kMonthlyById},
+    {"DeklaracjeVat27v02", "ID", "", kMonthlyById, kVat27Fields},
     {"DeklaracjeVat7Mv21Vat7Kv15", "ID", "",
      "ID integer, ROK_ID integer, MIESIAC_ID integer, OKRES string 1, P2 integer, P5_2 logical, P51 float, "
      "P54 float, P62 float, DATAWYSYLKI date-time, WYSYLAJACY string 9, STAN string 50, REFID string 50, "
@@ -442,10 +573,10 @@ const TableSpec kFirmTables[] = {
     {"DeklaracjeVat7v17Vat7Kv11", kVat7Key, "", kVat7Fields, kVat7v17Fields},
     {"DeklaracjeVat7v18Vat7Kv12", kVat7Key, "", kVat7Fields, kVat7v18Fields},
     {"DeklaracjeVat7v20Vat7Kv14", kVat7Key, "", kVat7Fields, kVat7v20Fields},
-    {"DeklaracjeVatUEKv04", "ID", "", kMonthlyById},
-    {"DeklaracjeVatUEKv05", "ID", "", kMonthlyById},
-    {"DeklaracjeVatUEv04", "ID", "", kMonthlyById},
-    {"DeklaracjeVatUEv05", "ID", "", kMonthlyById},
+    {"DeklaracjeVatUEKv04", "ID", "", kMonthlyById, kVatUEK4Fields},
+    {"DeklaracjeVatUEKv05", "ID", "", kMonthlyById, kVatUEK5Fields},
+    {"DeklaracjeVatUEv04", "ID", "", kMonthlyById, kVatUE4Fields},
+    {"DeklaracjeVatUEv05", "ID", "", kMonthlyById, kVatUE5Fields},
     {"F00001QZ", "ID", "NAZWA polish", "ID integer, NAZWA string 20"},
     {"F00002QZ", "ID", "DATAOD", "ID integer, IDTAB integer, DATAOD date, PROCENT float"},
     {"F00003QZ", "PARNAME", "", kParams},

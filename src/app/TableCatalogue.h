@@ -24,7 +24,8 @@ enum class LocationKind { Global, Firm, Year };
 //    entries by VAT date and of their amounts by entry.
 // 6: the PIT-5 and PIT-5/A positions; PIT-5 position 4 as text.
 // 7: the PIT-5L positions; PIT-5L position 4 as text.
-// 8: the VAT-7 family's edition tables in full and their sending columns.
+// 8: the VAT-7 family's edition tables in full and their sending columns; the
+//    VAT-UE, VAT-UEK and VAT-27 form positions, e-declaration data and sending state.
 constexpr int kCatalogueVersion = 8;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC

@@ -4,6 +4,7 @@
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/RodzajeDeklaracji.h"
 #include "declarations/vat7/Vat7Run.h"
+#include "declarations/vateu/VatUERun.h"
 #include "services/Services.h"
 
 void registerDeclarationsServices()
@@ -13,4 +14,6 @@ void registerDeclarationsServices()
     // The kinds' runs come from the makers their subsystems registered.
     services::declarationForms().create = [](std::uint8_t Rodzaj) { return MakeRegisteredDeklaracjaRun(Rodzaj); };
     vat7::RegisterVat7Runs();
+    // VAT-UE, VAT-UEK and VAT-27.
+    registerVatUEServices();
 }

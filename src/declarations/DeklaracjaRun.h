@@ -29,6 +29,8 @@
 #include <memory>
 #include <vector>
 
+class TZoDaneZalacznikowDeklaracji;
+
 namespace db {
 class Database;
 class Dataset;
@@ -123,6 +125,30 @@ public:
     db::Table& Zalacznik(int N) { return *tabele_.at(size_t(N) + 1); }
     // The datasets that follow the declaration row in the e-declaration data.
     virtual QList<db::Dataset*> ZalacznikiEDeklaracji();
+
+    // Attachment pages the run keeps beside its rows (continuation sheets, further
+    // copies of the form), one document each in the form window; nullptr: none.
+    virtual TZoDaneZalacznikowDeklaracji* Strony() { return nullptr; }
+    // Reads the stored pages of declaration Id (once per Id: pages the window
+    // shows are not read again under it).
+    virtual void WczytajStrony(int Id) { (void)Id; }
+    // A check box of the form was clicked and its field holds the new value;
+    // Strona 0 is the main form, else the page from 1. A question comes back as a
+    // finding and the click is repeated with the answers.
+    virtual void CheckBoxClick(const QString& Pole, int Strona, services::Findings& F,
+                               const services::Answers& A)
+    {
+        (void)Pole, (void)Strona, (void)F, (void)A;
+    }
+    // The form field a chosen tax office goes into ("": the form has none).
+    virtual QString PoleUrzedu() const { return edycja_.Pola.value(QStringLiteral("UrzadSkarbowy")); }
+    // The purpose boxes (first filing, correction) the form window locks a sent
+    // declaration by; none: the window's own.
+    virtual QStringList PolaCelu() const
+    {
+        if (!edycja_.Pola.contains(QStringLiteral("CelKorekta"))) return {};
+        return {edycja_.Pola.value(QStringLiteral("CelZlozenie")), edycja_.Pola.value(QStringLiteral("CelKorekta"))};
+    }
 
     // The e-declaration field sets of the rows where they stand: the declaration
     // row first, then each annex.

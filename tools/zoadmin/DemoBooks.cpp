@@ -528,6 +528,11 @@ struct DemoDok
     QList<DemoZapis> zapisy;
     QChar vatTyp = QChar(); // 'Z' purchase, 'S' sale, none: no VAT entry
     double netto = 0;       // of the entry's single 23 % row
+    // The entry's kind of sale (0: domestic, or other purchases); an intra-Community
+    // supply (2) has its single row at 0 % and the buyer's country and VAT number.
+    int rodzajVat = 0;
+    const char* kodKraju = nullptr;
+    const char* nipUE = nullptr;
 };
 
 QString text(db::Dataset& ds, const char* field)
@@ -595,6 +600,10 @@ public:
         dok.fieldByName(S("NUMERDOW")).setAsString(S(d.numerDow));
         dok.fieldByName(S("TYP_DOK")).setAsInt(numbering.RodzajDowodu);
         if (d.kontrahent != 0) setKontrahent(dok, d.kontrahent);
+        if (d.kodKraju) {
+            dok.fieldByName(S("KODKRAJU")).setAsString(S(d.kodKraju));
+            dok.fieldByName(S("NIP")).setAsString(S(d.nipUE));
+        }
         TNumberingContext numbers;
         numbers.Db = &db;
         numbers.Symbols = &DM->tblFirmRokSymbole;
@@ -733,12 +742,14 @@ private:
         wpis.Typ = d.vatTyp;
         wpis.DataVat = date;
         wpis.IdRodz = d.vatTyp == u'S' ? rejestry_.sprzedaz : rejestry_.zakupy;
-        wpis.Rodzaj = d.vatTyp == u'S' ? 1 : 2; // domestic supply; other purchases, fully deductible
+        // Domestic supply; other purchases, fully deductible; or the document's own kind.
+        wpis.Rodzaj = d.rodzajVat ? d.rodzajVat : d.vatTyp == u'S' ? 1 : 2;
+        const bool wdt = d.vatTyp == u'S' && wpis.Rodzaj == 2;
         const int idVat = int(NextStoredNumber(db, 6));
         QList<TVatPozDane> pozycje;
         for (int stawka : StawkiZeroweWpisu(wpis.Typ, date)) {
-            if (stawka != sv23) continue;
-            pozycje.append({stawka, d.netto, ObliczKwoteVat(d.netto, 23)});
+            if (stawka != (wdt ? int(sv0) : int(sv23))) continue;
+            pozycje.append({stawka, d.netto, wdt ? 0.0 : ObliczKwoteVat(d.netto, 23)});
         }
         if (pozycje.isEmpty()) session_.fail(where + S(" brak stawki 23%."));
         const TVatRejBlad blad = CheckVatRej(wpis, pozycje);
@@ -896,6 +907,20 @@ QList<DemoDok> demoDocuments()
          u'Z',
          500.00},
         {"WB", 11, 30, "WB 3", 4, false, {{"202-K", "130", 369.00, "Zapłata za F/0017", 9}}},
+        // An intra-Community supply to a buyer in Germany: a row of the VAT-UE.
+        {"FS",
+         12,
+         5,
+         "FS 4/12",
+         1,
+         false,
+         {{"201-K", "", 3000.00, "Należność od odbiorcy"},
+          {"", "730", 3000.00, "Wewnątrzwspólnotowa dostawa towarów"}},
+         u'S',
+         3000.00,
+         2,
+         "DE",
+         "DE811234567"},
     };
 }
 

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -24,11 +25,22 @@ namespace {
 // attachments); see README.
 const TMapaFormularza kFormularze[] = {
     {"CIT-2", 17, "ROK_ID", "CIT-2 (17)", "CIT", "1-0E", "urn:zomuqz:e-deklaracja:CIT-2:17", "35,40,47",
-     "1,4,5,7", "1"},
+     "1,4,5,7", "1", ""},
     {"PIT-5", 15, "POZ_149", "PIT-5 (15)", "PIT", "1-0E", "urn:zomuqz:e-deklaracja:PIT-5:15",
-     "44,52,53,54,57,58,59,60,61,62,63", "1,4,6,7", "1"},
+     "44,52,53,54,57,58,59,60,61,62,63", "1,4,6,7", "1", ""},
     {"PIT-5L", 2, "POZ_81", "PIT-5L (2)", "PIT", "1-0E", "urn:zomuqz:e-deklaracja:PIT-5L:2", "27", "1,4,6,7",
-     "1"},
+     "1", ""},
+    // The EU VAT summaries: a correction is told by its "after" columns; the rows
+    // of the parts go per part, the version-5 schema version from the row itself.
+    {"VAT-UEK", 4, "PC1AK", "VAT-UEK (4)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UEK:4", "", "1,4,5", "1",
+     "CDE"},
+    {"VAT-UEK", 5, "PC1AK", "VAT-UEK (5)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UEK:5", "", "1,4,5", "1",
+     "CDEF"},
+    {"VAT-UE", 4, "PC1A", "VAT-UE (4)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UE:4", "", "1,4,5", "1", "CDE"},
+    {"VAT-UE", 5, "PC1A", "VAT-UE (5)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UE:5", "", "1,4,5", "1",
+     "CDEF"},
+    {"VAT-27", 2, "ISTNIEJA_ZALACZNIKI_VAT27", "VAT-27 (2)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-27:2", "",
+     "1,4,5", "1", "CD"},
 };
 
 // Field-type codes of the field sets.
@@ -90,6 +102,69 @@ bool przed(const QString& a, const QString& b)
         if (u != v) return u < v;
     }
     return x.size() < y.size();
+}
+
+// The rows of a form's parts: "PC12B" is column B of row 12 of part C.
+struct TKomorka
+{
+    QChar czesc;
+    int wiersz = 0;
+    QString kolumna;
+    const TPoleEDeklaracji* pole = nullptr;
+};
+
+QVector<TKomorka> komorki(const TZestawEDeklaracji& z, const QString& czesci)
+{
+    static const QRegularExpression kWiersz(QStringLiteral("^P([A-Z])(\\d+)([A-Z]{1,2})$"));
+    QVector<TKomorka> out;
+    if (czesci.isEmpty()) return out;
+    for (const TPoleEDeklaracji& f : z) {
+        const QRegularExpressionMatch m = kWiersz.match(f.Nazwa);
+        if (m.hasMatch() && czesci.contains(m.captured(1)))
+            out.append({m.captured(1).at(0), m.captured(2).toInt(), m.captured(3), &f});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const TKomorka& a, const TKomorka& b) {
+        if (a.czesc != b.czesc) return a.czesc < b.czesc;
+        if (a.wiersz != b.wiersz) return a.wiersz < b.wiersz;
+        return a.kolumna < b.kolumna;
+    });
+    return out;
+}
+
+void czesci(xml::StreamWriter& x, const TZestawEDeklaracji& z, const QString& litery)
+{
+    const QVector<TKomorka> k = komorki(z, litery);
+    QChar czesc;
+    bool otwarta = false;
+    for (int i = 0; i < k.size();) {
+        // One row: the cells of the same part and number, written when one holds a value.
+        int j = i;
+        bool wartosci = false;
+        while (j < k.size() && k[j].czesc == k[i].czesc && k[j].wiersz == k[i].wiersz) {
+            const QString v = wartosc(*k[j].pole);
+            if (!v.isEmpty() && !(k[j].pole->Wartosc.typeId() == QMetaType::Bool && !k[j].pole->Wartosc.toBool()))
+                wartosci = true;
+            ++j;
+        }
+        if (wartosci) {
+            if (!otwarta || czesc != k[i].czesc) {
+                if (otwarta) x.endElement();
+                x.startElement(QStringLiteral("Czesc"));
+                x.attribute(QStringLiteral("symbol"), QString(k[i].czesc));
+                czesc = k[i].czesc;
+                otwarta = true;
+            }
+            x.startElement(QStringLiteral("Wiersz"));
+            x.attribute(QStringLiteral("nr"), QString::number(k[i].wiersz));
+            for (int c = i; c < j; ++c) {
+                const QString v = wartosc(*k[c].pole);
+                if (!v.isEmpty()) x.element(QStringLiteral("P_") + k[c].kolumna, v);
+            }
+            x.endElement();
+        }
+        i = j;
+    }
+    if (otwarta) x.endElement();
 }
 
 void pozycje(xml::StreamWriter& x, const TZestawEDeklaracji& z)
@@ -195,7 +270,11 @@ QByteArray EDeklaracjaXml(const QVector<TZestawEDeklaracji>& Zestawy)
     x.attribute(QStringLiteral("kodSystemowy"), QString::fromLatin1(m.KodSystemowy));
     x.attribute(QStringLiteral("kodPodatku"), QString::fromLatin1(m.KodPodatku));
     x.attribute(QStringLiteral("rodzajZobowiazania"), QStringLiteral("Z"));
-    x.attribute(QStringLiteral("wersjaSchemy"), QString::fromLatin1(m.WersjaSchemy));
+    // A row that names its schema version (the EU VAT forms of 2020 on) is written in it.
+    const TPoleEDeklaracji* schema = pole(d, QStringLiteral("WERSJA_SCHEMY"));
+    x.attribute(QStringLiteral("wersjaSchemy"), schema && !wartosc(*schema).isEmpty()
+                                                    ? wartosc(*schema)
+                                                    : QString::fromLatin1(m.WersjaSchemy));
     x.text(QString::fromLatin1(m.Formularz));
     x.endElement();
     x.element(QStringLiteral("WariantFormularza"), QString::number(m.Wersja));
@@ -212,6 +291,7 @@ QByteArray EDeklaracjaXml(const QVector<TZestawEDeklaracji>& Zestawy)
     x.element(QStringLiteral("NIP"), nip ? NipCyfry(nip->Wartosc.toString()) : QString());
     x.endElement();
     pozycje(x, d);
+    czesci(x, d, QString::fromLatin1(m.Czesci));
     if (Zestawy.size() > 1) {
         x.startElement(QStringLiteral("Zalaczniki"));
         for (int i = 1; i < Zestawy.size(); ++i) {
@@ -219,6 +299,7 @@ QByteArray EDeklaracjaXml(const QVector<TZestawEDeklaracji>& Zestawy)
             if (const TPoleEDeklaracji* w = pole(Zestawy[i], QStringLiteral("WERSJA")))
                 x.attribute(QStringLiteral("wersja"), QString::number(w->Wartosc.toInt()));
             pozycje(x, Zestawy[i]);
+            czesci(x, Zestawy[i], QString::fromLatin1(m.Czesci));
             x.endElement();
         }
         x.endElement();

@@ -33,6 +33,9 @@ struct TMapaFormularza
     const char* PelneZlote; // positions paid in whole złoty: "35,40,47"
     const char* Wymagane;   // positions that must not be empty: "1,4,5,7"
     const char* PozycjaNip; // the position holding the taxpayer's NIP: "1"
+    // The form's parts of rows ("CDE"): fields P<part><row><column> ("PC12B",
+    // "PD3AK") are written as rows of their part, not as positions.
+    const char* Czesci = "";
 };
 
 // The form of a declaration row, by its WERSJA and the fields its set holds;

@@ -17,6 +17,8 @@
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "declarations/windows/brDeklaracjeVAT7.h"
 #include "declarations/windows/brDeklaracjeCIT2.h"
+#include "declarations/windows/brDeklaracjeVAT27.h"
+#include "declarations/windows/brDeklaracjeVATUEK.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
@@ -60,4 +62,8 @@ void registerDeclarationsWindowServices()
     registerVat7KlasyczneOkna();
     // The stored VAT-7 declarations up to 2015 print on their editions' sheets.
     RegisterVat7Druki();
+    // The EU VAT lists.
+    services::declarationLists().BrDeklaracjeVATUE = [] { return new TfrmBrDeklaracjeVATUE; };
+    services::declarationLists().BrDeklaracjeVATUEK = [] { return new TfrmBrDeklaracjeVATUEK; };
+    services::declarationLists().BrDeklaracjeVAT27 = [] { return new TfrmBrDeklaracjeVAT27; };
 }

@@ -2,13 +2,16 @@
 
 #include "accounts/DMKonta.h"
 #include "app/ZoFirm.h"
+#include "declarations/DaneZalacznikowDeklaracji.h"
 #include "declarations/DeklaracjaRun.h"
+#include "declarations/RodzajeDeklaracji.h"
 #include "declarations/windows/ZoDeclarationSender.h"
 #include "declarations/windows/ZoMenedzerPdfowDeklaracji.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/db/MemTable.h"
 #include "services/MessageBoxes.h"
 #include "services/Services.h"
 
@@ -16,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMetaObject>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -79,6 +83,28 @@ void ShowFindings(const services::Findings& F)
         if (f.kind == services::FindingKind::Error || f.kind == services::FindingKind::Info) ShowFinding(f);
 }
 
+namespace {
+
+// The documents follow the pages the run keeps (continuations, further copies):
+// one document per page, in the run's order, then the tabs again.
+void syncStrony(TfrmPreViewDeclarationPDF& W)
+{
+    TZoDaneZalacznikowDeklaracji* s = W.Run() ? W.Run()->Strony() : nullptr;
+    if (!s || !W.Documents() || !W.IsTemplateOk()) return;
+    W.Documents()->Renderer().ClearPages(W.pgcMain);
+    W.Documents()->RemoveZalaczniki();
+    for (int i = 0; i < s->GetCount(); ++i) {
+        const db::MemTable* t = s->GetDataSet(i);
+        const std::uint8_t rodzaj =
+            FindRodzajDeklaracji(t->fieldByName(QStringLiteral("NAZWA_ZALACZNIKA")).asString(),
+                                 t->fieldByName(QStringLiteral("WERSJA_ZALACZNIKA")).asInt());
+        W.AddZalacznik(rodzaj, s->GetSource(i));
+    }
+    W.BuildPages();
+}
+
+} // namespace
+
 bool SaveDeklaracjaRun(TDeklaracjaRun& Run)
 {
     services::Answers answers;
@@ -111,6 +137,9 @@ void TfrmPreViewDeclarationPDF::SetRun(std::unique_ptr<TDeklaracjaRun> Run)
         if (!IsJpk() && ds && ds->findField(QStringLiteral("ID")))
             SaveZalaczniki(ds->fieldByName(QStringLiteral("ID")).asInt());
     };
+    // The run's purpose boxes are known before Prepare, for a new declaration too.
+    const QStringList cel = run_->PolaCelu();
+    if (cel.size() == 2) SetPolaCelu(cel.at(0), cel.at(1));
 }
 
 void TfrmPreViewDeclarationPDF::RecalculateSums()
@@ -126,7 +155,33 @@ db::Dataset* TfrmPreViewDeclarationPDF::GetDeklaracjaDataSet()
     return run_ ? &run_->Deklaracja() : nullptr;
 }
 
-void TfrmPreViewDeclarationPDF::CheckBoxClick(const QString&) {}
+void TfrmPreViewDeclarationPDF::CheckBoxClick(const QString& FieldName)
+{
+    if (!run_ || !run_->Editing()) return;
+    TZoDaneZalacznikowDeklaracji* strony = run_->Strony();
+    const int przed = strony ? strony->GetCount() : 0;
+    services::Answers answers;
+    for (;;) {
+        services::Findings found;
+        run_->CheckBoxClick(FieldName, GetCurrentZalacznik(), found, answers);
+        const services::Finding* q = nullptr;
+        for (const services::Finding& f : found)
+            if (f.kind == services::FindingKind::Question && f.answer == services::Answer::None) q = &f;
+        if (!q) {
+            ShowFindings(found);
+            break;
+        }
+        answers.set(q->key, ShowFinding(*q) == services::Answer::Yes ? services::Answer::Yes : services::Answer::No);
+    }
+    // The boxes show their fields again (the run may have set the other box).
+    if (documents_)
+        for (QWidget* w : documents_->Renderer().Editors())
+            if (auto* box = dynamic_cast<widgets::DBCheck*>(w); box && box->field())
+                box->setChecked(!box->field()->isNull() && box->field()->asBool());
+    // Pages added or removed: the documents follow once the box's own click is over.
+    if (strony && strony->GetCount() != przed)
+        QMetaObject::invokeMethod(this, [this] { syncStrony(*this); }, Qt::QueuedConnection);
+}
 
 std::uint8_t TfrmPreViewDeclarationPDF::GetRodzajDeklaracji()
 {
@@ -139,6 +194,7 @@ void TfrmPreViewDeclarationPDF::ComputeFromBooks()
     services::Findings found;
     run_->ComputeFromBooks(found);
     ShowFindings(found);
+    if (run_->Strony()) syncStrony(*this);
 }
 
 bool TfrmPreViewDeclarationPDF::LocateDeklaracja()
@@ -152,15 +208,13 @@ bool TfrmPreViewDeclarationPDF::LocateDeklaracja()
 
 void TfrmPreViewDeclarationPDF::FieldButtonClick(const QString& FieldName, QWidget*)
 {
-    // The tax office box of a run's edition opens the office chooser.
-    if (!run_) return;
-    const QString pole = run_->Edycja().Pola.value(QStringLiteral("UrzadSkarbowy"));
-    if (pole.isEmpty() || FieldName.compare(pole, Qt::CaseInsensitive) != 0) return;
-    const QString adres = ChooseUrzadSkarbowy();
-    db::Dataset* ds = GetDeklaracjaDataSet();
-    db::Field* f = ds ? ds->findField(pole) : nullptr;
-    if (!adres.isEmpty() && f && (ds->state() == db::Dataset::State::Edit || ds->state() == db::Dataset::State::Insert))
-        f->setAsString(adres);
+    // The run's tax-office field takes the office the user picks.
+    if (!run_ || !run_->Editing() || run_->PoleUrzedu().isEmpty() ||
+        FieldName.compare(run_->PoleUrzedu(), Qt::CaseInsensitive) != 0)
+        return;
+    const QString urzad = ChooseUrzadSkarbowy();
+    if (db::Field* f = run_->Deklaracja().findField(run_->PoleUrzedu()); f && !urzad.isEmpty())
+        f->setAsString(urzad);
 }
 void TfrmPreViewDeclarationPDF::SetOkres(bool) {}
 void TfrmPreViewDeclarationPDF::BeforeSave() {}
@@ -176,13 +230,19 @@ void TfrmPreViewDeclarationPDF::AppendDeklaracja()
     ShowFindings(found);
     if (!appended) return;
     // The tax office and its code where the run's edition names their boxes.
-    const QString urzad = run_->Edycja().Pola.value(QStringLiteral("UrzadSkarbowy"));
+    const QString urzad = run_->PoleUrzedu();
     if (db::Field* f = urzad.isEmpty() ? nullptr : run_->Deklaracja().findField(urzad)) {
         f->setAsString(GetUrzadSkarbowy());
         if (db::Field* kod = run_->Deklaracja().findField(QStringLiteral("KOD_US"))) kod->setAsString(GetKodUS());
     }
 }
-void TfrmPreViewDeclarationPDF::LoadZalaczniki(int) {}
+void TfrmPreViewDeclarationPDF::LoadZalaczniki(int Id)
+{
+    // The pages a run keeps are its own: read by it, shown here.
+    if (!run_ || !run_->Strony()) return;
+    run_->WczytajStrony(Id);
+    syncStrony(*this);
+}
 void TfrmPreViewDeclarationPDF::SaveZalaczniki(int) {}
 
 void TfrmPreViewDeclarationPDF::SetPolaCelu(const QString& PoleZlozenie, const QString& PoleKorekta)
@@ -207,12 +267,6 @@ void TfrmPreViewDeclarationPDF::Prepare(int MiesiacId, int RokId, bool Kwartalna
     miesiacId_ = MiesiacId;
     rokId_ = RokId;
     if (run_) run_->SetOkres(RokId, MiesiacId, Kwartalna);
-    // The purpose boxes of the correction guard, where the run's edition names them.
-    if (run_ && poleKorekta_.isEmpty()) {
-        const QHash<QString, QString>& pola = run_->Edycja().Pola;
-        if (pola.contains(QStringLiteral("CelKorekta")))
-            SetPolaCelu(pola.value(QStringLiteral("CelZlozenie")), pola.value(QStringLiteral("CelKorekta")));
-    }
     SetOkres(Kwartalna);
     documents_ = std::make_unique<TZoMenedzerPdfowDeklaracji>(GetRodzajDeklaracji());
     documents_->Renderer().SetOnFieldButtonClick(

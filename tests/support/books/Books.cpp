@@ -118,7 +118,9 @@ int sweepWriteFaults(db::Database& rok, const std::function<bool()>& op, const S
             }
         }
         EXPECT_EQ(integrityProblems(rok), QString());
-        EXPECT_EQ(bookProblems(rok), QStringList());
+        if (options.books) {
+            EXPECT_EQ(bookProblems(rok), QStringList());
+        }
         if (done) return n - 1;
         if (options.allOrNothing) {
             EXPECT_EQ(locationSnapshot(rok, options.mayChange), before);

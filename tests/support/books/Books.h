@@ -37,6 +37,9 @@ struct SweepOptions
     // An operation made of several transactions by design (posting each document on
     // its own) may leave the finished part: then only the invariants are checked.
     bool allOrNothing = true;
+    // The books' invariants are checked only on a fiscal year's location; a firm
+    // location (declarations, counters) has no books.
+    bool books = true;
     // Called after each failed run, before the next one (to answer dialogs again…).
     std::function<void(int failingWrite)> afterFailure;
 };
