@@ -264,6 +264,31 @@ const char* const kVat7v20Fields =
     "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
     "P8_2 logical, P9 string 255, P10..P62 float, P71..P74 string 255, P75 date";
 
+// VAT-7D: the header and positions as in the VAT-7 editions of the same years,
+// the two-box questions, and the advance section (columns ending in "Z").
+#define ZO_VAT7D_HEADER                                                                                      \
+    "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, "     \
+    "POZ_5 string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, POZ_8_1 logical, POZ_8_2 logical, " \
+    "POZ_9 string 255, "
+#define ZO_VAT7D_ZALICZKI                                                                                    \
+    "POZ_1Z string 13, POZ_2Z string 2, POZ_3Z string 4, POZ_4Z float, POZ_5Z float, POZ_6Z float, "        \
+    "POZ_7Z float, POZ_8Z float, POZ_9Z float, POZ_10Z float, POZ_11Z float, POZ_12Z float, POZ_13Z float, " \
+    "POZ_14Z float, POZ_15_1Z logical, POZ_15_2Z logical, POZ_16Z float, POZ_17Z logical, POZ_18Z float, "   \
+    "POZ_19Z logical"
+const char* const kVat7Dv7Fields = ZO_VAT7D_HEADER
+    "POZ_10..POZ_56 float, POZ_57_1 logical, POZ_57_2 logical, POZ_58..POZ_65 float, POZ_66..POZ_69 logical, "
+    "POZ_70_1 logical, POZ_70_2 logical, POZ_71_1 logical, POZ_71_2 logical, POZ_72_1 logical, POZ_72_2 logical, "
+    "POZ_73_1 logical, POZ_73_2 logical, POZ_74_1 logical, POZ_74_2 logical, POZ_80 date, " ZO_VAT7D_ZALICZKI;
+const char* const kVat7Dv8Fields = ZO_VAT7D_HEADER
+    "POZ_10..POZ_58 float, POZ_59_1 logical, POZ_59_2 logical, POZ_60..POZ_67 float, POZ_68..POZ_71 logical, "
+    "POZ_72_1 logical, POZ_72_2 logical, POZ_73_1 logical, POZ_73_2 logical, POZ_74_1 logical, POZ_74_2 logical, "
+    "POZ_75_1 logical, POZ_75_2 logical, POZ_81 date, " ZO_VAT7D_ZALICZKI;
+#undef ZO_VAT7D_HEADER
+#undef ZO_VAT7D_ZALICZKI
+// The older VAT-7D editions as far as the later ones read them: the credited
+// overpayment, the quarter's tax, how the advances were computed, the carried surplus.
+const char* const kVat7DOldFields71 = "Poz_58 float, Poz_64 float, Poz_71 float, POZ_15_2Z logical";
+
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
 
@@ -340,7 +365,7 @@ const TableSpec kGlobalTables[] = {
 
 const TableSpec kFirmTables[] = {
     {"DeklaracjaVat27v02Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
-    {"DeklaracjaVat7Dv8", kVat7Key, "", kVat7Fields, "Poz_67 float"},
+    {"DeklaracjaVat7Dv8", kVat7Key, "", kVat7Fields, kVat7Dv8Fields},
     {"DeklaracjaVatUEKv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVatUEKv05Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
     {"DeklaracjaVatUEv04Zalaczniki", kZalacznikiKey, "ID_DEKLARACJI", kZalacznikiFields},
@@ -349,7 +374,11 @@ const TableSpec kFirmTables[] = {
     {"DeklaracjeVat7Mv21Vat7Kv15", "ID", "",
      "ID integer, ROK_ID integer, MIESIAC_ID integer, OKRES string 1, P2 integer, P5_2 logical, P51 float, "
      "P54 float, P62 float, DATAWYSYLKI date-time, WYSYLAJACY string 9, STAN string 50, REFID string 50, "
-     "STATUS integer, STATUS_OPIS string 200"},
+     "STATUS integer, STATUS_OPIS string 200",
+     // The declaration part itself: header, positions, boxes.
+     "WERSJA integer, TYP string 10, P1 string 13, P3 string 4, P4 string 200, KOD_US string 4, P5_1 logical, "
+     "P6_1 logical, P6_2 logical, P7 string 255, P10..P50 float, P52 float, P53 float, P55..P59 logical, "
+     "P60 float, P61 string 255, P63..P67 logical, P68 float, P69 float"},
     // A single row whose start date may still be empty: no key.
     {"DeklaracjeVAT7MVAT7KStart", "", "", "DATA_START date, NADWYZKA float"},
     {"DeklaracjeVat7v17Vat7Kv11", kVat7Key, "", kVat7Fields, kVat7v17Fields},
@@ -383,28 +412,28 @@ const TableSpec kFirmTables[] = {
     {"F00010QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
     {"F00011QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
     {"F00012QZ", kVat7Key, "", kVat7Fields, "Poz_59 float"},
-    {"F00013QZ", kVat7Key, "", kVat7Fields, "Poz_62 float"},
-    {"F00014QZ", kVat7Key, "", kVat7Fields},
-    {"F00015QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
-    {"F00016QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
+    {"F00013QZ", kVat7Key, "", kVat7Fields, "Poz_55 float, Poz_62 float"},
+    {"F00014QZ", kVat7Key, "", kVat7Fields, "Poz_55 float, Poz_61 float, Poz_68 float, POZ_15_2Z logical"},
+    {"F00015QZ", kVat7Key, "", kVat7Fields, "Poz_58 float, Poz_65 float"},
+    {"F00016QZ", kVat7Key, "", kVat7Fields, kVat7DOldFields71},
     {"F00017QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00018QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
     {"F00019QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00020QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
-    {"F00021QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
-    {"F00022QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
-    {"F00023QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
-    {"F00024QZ", kVat7Key, "", kVat7Fields, "Poz_71 float"},
-    {"F00025QZ", kVat7Key, "", kVat7Fields, "Poz_55 float"},
-    {"F00026QZ", kVat7Key, "", kVat7Fields, "Poz_61 float"},
+    {"F00021QZ", kVat7Key, "", kVat7Fields, "Poz_58 float, Poz_65 float"},
+    {"F00022QZ", kVat7Key, "", kVat7Fields, kVat7DOldFields71},
+    {"F00023QZ", kVat7Key, "", kVat7Fields, "Poz_58 float, Poz_65 float"},
+    {"F00024QZ", kVat7Key, "", kVat7Fields, kVat7DOldFields71},
+    {"F00025QZ", kVat7Key, "", kVat7Fields, "Poz_48 float, Poz_55 float"},
+    {"F00026QZ", kVat7Key, "", kVat7Fields, "Poz_48 float, Poz_54 float, Poz_61 float, POZ_15_2Z logical"},
     {"F00027QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00028QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
     {"F00029QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
     {"F00030QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
-    {"F00031QZ", kVat7Key, "", kVat7Fields, "Poz_58 float"},
-    {"F00032QZ", kVat7Key, "", kVat7Fields, "Poz_64 float"},
+    {"F00031QZ", kVat7Key, "", kVat7Fields, "Poz_51 float, Poz_58 float"},
+    {"F00032QZ", kVat7Key, "", kVat7Fields, "Poz_51 float, Poz_57 float, Poz_64 float, POZ_15_2Z logical"},
     {"F00033QZ", kVat7Key, "", kVat7Fields, kVat7v16Fields},
-    {"F00034QZ", kVat7Key, "", kVat7Fields, "Poz_65 float"},
+    {"F00034QZ", kVat7Key, "", kVat7Fields, kVat7Dv7Fields},
     // Named counters of the declarations and JPK files: the last value given out.
     {"GENERATOR_ID", "NazwaKlucza", "", "NazwaKlucza string 40, WartoscKlucza integer"},
     {"plikiJPK", "Id", "",

@@ -3,6 +3,8 @@
 #include "declarations/DeklaracjaPola.h"
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/RodzajeDeklaracji.h"
+#include "declarations/vat7/JpkV7Deklaracja.h"
+#include "declarations/vat7/Vat7DRun.h"
 #include "services/Services.h"
 
 void registerDeclarationsServices()
@@ -11,4 +13,6 @@ void registerDeclarationsServices()
     DeklaracjaWzorFolder() = [](std::uint8_t Rodzaj) { return GetWzorFolder(Rodzaj); };
     // The kinds' runs come from the makers their subsystems registered.
     services::declarationForms().create = [](std::uint8_t Rodzaj) { return MakeRegisteredDeklaracjaRun(Rodzaj); };
+    vat7::RegisterVat7DRuns();
+    vat7::RegisterJpkV7Runs();
 }

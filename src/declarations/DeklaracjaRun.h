@@ -93,6 +93,9 @@ public:
     virtual void RecalculateSums(services::Findings& F) = 0;
     // The checks before saving: questions the save takes answers to.
     virtual void Check(services::Findings& F);
+    // A box of the form bound to the column Pole was clicked (its value already
+    // posted): the boxes that depend on it follow.
+    virtual void CheckBoxClick(const QString& Pole) { (void)Pole; }
 
     // Saves every row in one transaction. A correction issued (SetKorekta)
     // clears the sending data of the row and makes it "niewysłana" in the same

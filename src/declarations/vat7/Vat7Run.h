@@ -7,6 +7,10 @@
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/vat7/Vat7Obliczenie.h"
 
+#include <memory>
+
+class TZoConnect;
+
 namespace vat7 {
 
 inline const QString kBrakLatObrachunkowych =
@@ -41,6 +45,11 @@ protected:
 private:
     const TEdycjaVat7* vat7_;
 };
+
+// Another fiscal year's location through a private connection of its own, so the
+// year the user works in stays untouched; disconnected when it goes. Throws
+// db::Error when the year cannot be opened.
+std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok);
 
 // A run of a VAT-7/VAT-7K kind; nullptr for any other kind.
 TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj);

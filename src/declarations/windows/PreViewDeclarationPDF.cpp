@@ -125,7 +125,10 @@ db::Dataset* TfrmPreViewDeclarationPDF::GetDeklaracjaDataSet()
     return run_ ? &run_->Deklaracja() : nullptr;
 }
 
-void TfrmPreViewDeclarationPDF::CheckBoxClick(const QString&) {}
+void TfrmPreViewDeclarationPDF::CheckBoxClick(const QString& FieldName)
+{
+    if (run_ && run_->Editing()) run_->CheckBoxClick(FieldName);
+}
 
 std::uint8_t TfrmPreViewDeclarationPDF::GetRodzajDeklaracji()
 {
