@@ -351,6 +351,28 @@ const char* const kVat7v9Fields =
     "Poz_19 string 25, Poz_20..Poz_59 float, Poz_60..Poz_63 logical, Poz_64_1 logical, Poz_64_2 logical, "
     "Poz_65_1 logical, Poz_65_2 logical, Poz_66 string 20, Poz_67 string 40, Poz_69 string 20, Poz_70 date";
 
+// VAT-7D: the header and positions as in the VAT-7 editions of the same years,
+// the two-box questions, and the advance section (columns ending in "Z").
+#define ZO_VAT7D_HEADER                                                                                      \
+    "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, "     \
+    "POZ_5 string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, POZ_8_1 logical, POZ_8_2 logical, " \
+    "POZ_9 string 255, "
+#define ZO_VAT7D_ZALICZKI                                                                                    \
+    "POZ_1Z string 13, POZ_2Z string 2, POZ_3Z string 4, POZ_4Z float, POZ_5Z float, POZ_6Z float, "        \
+    "POZ_7Z float, POZ_8Z float, POZ_9Z float, POZ_10Z float, POZ_11Z float, POZ_12Z float, POZ_13Z float, " \
+    "POZ_14Z float, POZ_15_1Z logical, POZ_15_2Z logical, POZ_16Z float, POZ_17Z logical, POZ_18Z float, "   \
+    "POZ_19Z logical"
+const char* const kVat7Dv7Fields = ZO_VAT7D_HEADER
+    "POZ_10..POZ_56 float, POZ_57_1 logical, POZ_57_2 logical, POZ_58..POZ_65 float, POZ_66..POZ_69 logical, "
+    "POZ_70_1 logical, POZ_70_2 logical, POZ_71_1 logical, POZ_71_2 logical, POZ_72_1 logical, POZ_72_2 logical, "
+    "POZ_73_1 logical, POZ_73_2 logical, POZ_74_1 logical, POZ_74_2 logical, POZ_80 date, " ZO_VAT7D_ZALICZKI;
+const char* const kVat7Dv8Fields = ZO_VAT7D_HEADER
+    "POZ_10..POZ_58 float, POZ_59_1 logical, POZ_59_2 logical, POZ_60..POZ_67 float, POZ_68..POZ_71 logical, "
+    "POZ_72_1 logical, POZ_72_2 logical, POZ_73_1 logical, POZ_73_2 logical, POZ_74_1 logical, POZ_74_2 logical, "
+    "POZ_75_1 logical, POZ_75_2 logical, POZ_81 date, " ZO_VAT7D_ZALICZKI;
+#undef ZO_VAT7D_HEADER
+#undef ZO_VAT7D_ZALICZKI
+
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
 
@@ -567,7 +589,11 @@ const TableSpec kFirmTables[] = {
     {"DeklaracjeVat7Mv21Vat7Kv15", "ID", "",
      "ID integer, ROK_ID integer, MIESIAC_ID integer, OKRES string 1, P2 integer, P5_2 logical, P51 float, "
      "P54 float, P62 float, DATAWYSYLKI date-time, WYSYLAJACY string 9, STAN string 50, REFID string 50, "
-     "STATUS integer, STATUS_OPIS string 200"},
+     "STATUS integer, STATUS_OPIS string 200",
+     // The declaration part itself: header, positions, boxes.
+     "WERSJA integer, TYP string 10, P1 string 13, P3 string 4, P4 string 200, KOD_US string 4, P5_1 logical, "
+     "P6_1 logical, P6_2 logical, P7 string 255, P10..P50 float, P52 float, P53 float, P55..P59 logical, "
+     "P60 float, P61 string 255, P63..P67 logical, P68 float, P69 float"},
     // A single row whose start date may still be empty: no key.
     {"DeklaracjeVAT7MVAT7KStart", "", "", "DATA_START date, NADWYZKA float"},
     {"DeklaracjeVat7v17Vat7Kv11", kVat7Key, "", kVat7Fields, kVat7v17Fields},

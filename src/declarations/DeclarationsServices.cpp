@@ -3,6 +3,8 @@
 #include "declarations/DeklaracjaPola.h"
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/RodzajeDeklaracji.h"
+#include "declarations/vat7/JpkV7Deklaracja.h"
+#include "declarations/vat7/Vat7DRun.h"
 #include "declarations/vat7/Vat7Run.h"
 #include "declarations/vateu/VatUERun.h"
 #include "services/Services.h"
@@ -16,4 +18,6 @@ void registerDeclarationsServices()
     vat7::RegisterVat7Runs();
     // VAT-UE, VAT-UEK and VAT-27.
     registerVatUEServices();
+    vat7::RegisterVat7DRuns();
+    vat7::RegisterJpkV7Runs();
 }

@@ -95,6 +95,9 @@ public:
     virtual void RecalculateSums(services::Findings& F) = 0;
     // The checks before saving: questions the save takes answers to.
     virtual void Check(services::Findings& F);
+    // A box of the form bound to the column Pole was clicked (its value already
+    // posted): the boxes that depend on it follow.
+    virtual void CheckBoxClick(const QString& Pole) { (void)Pole; }
 
     // Saves every row in one transaction. A correction issued (SetKorekta)
     // clears the sending data of the row and makes it "niewysłana" in the same
@@ -138,7 +141,9 @@ public:
     virtual void CheckBoxClick(const QString& Pole, int Strona, services::Findings& F,
                                const services::Answers& A)
     {
-        (void)Pole, (void)Strona, (void)F, (void)A;
+        // A form without pages or questions: only the boxes that depend on it follow.
+        (void)Strona, (void)F, (void)A;
+        CheckBoxClick(Pole);
     }
     // The form field a chosen tax office goes into ("": the form has none).
     virtual QString PoleUrzedu() const { return edycja_.Pola.value(QStringLiteral("UrzadSkarbowy")); }

@@ -101,6 +101,7 @@ TEST_F(DeklaracjaRun, TheEDeclarationDataComeFromTheRunAlone)
 {
     add(1, 2024, 1, StanEDeklaracji::Niewyslana, QVariant());
     services::Findings f;
+    services::declarationForms().create = [](std::uint8_t) -> TDeklaracjaRun* { return nullptr; };
     EXPECT_FALSE(GetDaneEDeklaracji(36, 1, 2024, f)); // no run built for the kind
     services::declarationForms().create = [](std::uint8_t rodzaj) -> TDeklaracjaRun* {
         return rodzaj == 36 ? new TWierszeRun(rodzaj) : nullptr;

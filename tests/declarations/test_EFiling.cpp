@@ -13,8 +13,10 @@
 #include "declarations/efiling/JpkRejestr.h"
 #include "declarations/efiling/Nip.h"
 #include "declarations/jpk/JpkFolder.h"
+#include "declarations/vat7/JpkV7Deklaracja.h"
 #include "declarations/windows/JpkExport.h"
 #include "declarations/windows/ZoDeclarationSender.h"
+#include "platform/db/Table.h"
 #include "platform/xml/Document.h"
 #include "support/Golden.h"
 
@@ -128,6 +130,16 @@ protected:
 TEST_F(EFilingJpk, V7MAndV7KOfAFixtureMonthAreTheGoldenFilesAndTheirSumsTheRegisters)
 {
     miesiac();
+    // The declaration parts of the month and of its quarter, computed from the same registers.
+    for (const auto& [rodzaj, miesiacOkresu] : {std::pair{36, 3}, std::pair{37, 1}}) {
+        vat7::TJpkV7Run run{std::uint8_t(rodzaj)};
+        run.SetOkres(2024, miesiacOkresu, rodzaj == 37);
+        services::Findings f;
+        ASSERT_TRUE(run.Append(f));
+        ASSERT_TRUE(run.ComputeFromBooks(f)) << f.texts().join(u' ').toStdString();
+        run.Deklaracja().fieldByName(QStringLiteral("P61")).setAsString(QStringLiteral("VAT & <zwrot>"));
+        ASSERT_TRUE(run.Save(f)) << f.texts().join(u' ').toStdString();
+    }
     TJpkPodsumowanie w;
     const QByteArray m = zapisz(parametry(), w);
     ASSERT_TRUE(w.Bledy.isEmpty()) << w.Bledy.join(u'\n').toStdString();

@@ -24,6 +24,30 @@ namespace {
 // e-declaration forms of the same years (header, taxpayer, detailed positions,
 // attachments); see README.
 const TMapaFormularza kFormularze[] = {
+    // VAT-7, VAT-7K and VAT-7D of 2016 to 2020, told apart by TYP and WERSJA.
+    // No published e-declaration schema of these editions is at hand either: the
+    // program's own namespaces, the same layout; see README.
+    {"VAT-7", 16, "", "VAT-7 (16)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7:16", "10-59", "1,4,5,9", "1",
+     "VAT-7"},
+    {"VAT-7K", 10, "", "VAT-7K (10)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7K:10", "10-59", "1,4,5,9",
+     "1", "VAT-7K"},
+    {"VAT-7", 17, "", "VAT-7 (17)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7:17", "10-61", "1,4,5,9", "1",
+     "VAT-7"},
+    {"VAT-7K", 11, "", "VAT-7K (11)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7K:11", "10-61", "1,4,5,9",
+     "1", "VAT-7K"},
+    {"VAT-7", 18, "", "VAT-7 (18)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7:18", "10-62", "1,4,5,9", "1",
+     "VAT-7"},
+    {"VAT-7K", 12, "", "VAT-7K (12)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7K:12", "10-62", "1,4,5,9",
+     "1", "VAT-7K"},
+    {"VAT-7", 20, "", "VAT-7 (20)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7:20", "10-62", "1,4,5,9", "1",
+     "VAT-7"},
+    {"VAT-7K", 14, "", "VAT-7K (14)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7K:14", "10-62", "1,4,5,9",
+     "1", "VAT-7K"},
+    // VAT-7D: the advances and what follows from them may hold grosze.
+    {"VAT-7D", 7, "", "VAT-7D (7)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7D:7", "10-52,59-65", "1,4,5,9",
+     "1", "VAT-7D"},
+    {"VAT-7D", 8, "", "VAT-7D (8)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-7D:8", "10-54,61-67", "1,4,5,9",
+     "1", "VAT-7D"},
     {"CIT-2", 17, "ROK_ID", "CIT-2 (17)", "CIT", "1-0E", "urn:zomuqz:e-deklaracja:CIT-2:17", "35,40,47",
      "1,4,5,7", "1", ""},
     {"PIT-5", 15, "POZ_149", "PIT-5 (15)", "PIT", "1-0E", "urn:zomuqz:e-deklaracja:PIT-5:15",
@@ -32,15 +56,12 @@ const TMapaFormularza kFormularze[] = {
      "1", ""},
     // The EU VAT summaries: a correction is told by its "after" columns; the rows
     // of the parts go per part, the version-5 schema version from the row itself.
-    {"VAT-UEK", 4, "PC1AK", "VAT-UEK (4)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UEK:4", "", "1,4,5", "1",
-     "CDE"},
-    {"VAT-UEK", 5, "PC1AK", "VAT-UEK (5)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UEK:5", "", "1,4,5", "1",
-     "CDEF"},
-    {"VAT-UE", 4, "PC1A", "VAT-UE (4)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UE:4", "", "1,4,5", "1", "CDE"},
-    {"VAT-UE", 5, "PC1A", "VAT-UE (5)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UE:5", "", "1,4,5", "1",
-     "CDEF"},
+    {"VAT-UEK", 4, "PC1AK", "VAT-UEK (4)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UEK:4", "", "1,4,5", "1", "", "CDE"},
+    {"VAT-UEK", 5, "PC1AK", "VAT-UEK (5)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UEK:5", "", "1,4,5", "1", "", "CDEF"},
+    {"VAT-UE", 4, "PC1A", "VAT-UE (4)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UE:4", "", "1,4,5", "1", "", "CDE"},
+    {"VAT-UE", 5, "PC1A", "VAT-UE (5)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-UE:5", "", "1,4,5", "1", "", "CDEF"},
     {"VAT-27", 2, "ISTNIEJA_ZALACZNIKI_VAT27", "VAT-27 (2)", "VAT", "1-0E", "urn:zomuqz:e-deklaracja:VAT-27:2", "",
-     "1,4,5", "1", "CD"},
+     "1,4,5", "1", "", "CD"},
 };
 
 // Field-type codes of the field sets.
@@ -77,8 +98,14 @@ bool pusta(const TPoleEDeklaracji* p)
 QSet<QString> lista(const char* l)
 {
     QSet<QString> s;
-    for (const QString& n : QString::fromLatin1(l).split(u',', Qt::SkipEmptyParts))
-        s.insert(n.trimmed());
+    for (const QString& n : QString::fromLatin1(l).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList zakres = n.trimmed().split(u'-');
+        if (zakres.size() == 2)
+            for (int i = zakres[0].toInt(); i <= zakres[1].toInt(); ++i)
+                s.insert(QString::number(i));
+        else
+            s.insert(n.trimmed());
+    }
     return s;
 }
 
@@ -208,6 +235,10 @@ const TMapaFormularza* ZnajdzFormularz(const TZestawEDeklaracji& Deklaracja)
     for (const TMapaFormularza& m : kFormularze) {
         if (w->Wartosc.toInt() != m.Wersja) continue;
         if (*m.Wyroznik && !pole(Deklaracja, QString::fromLatin1(m.Wyroznik))) continue;
+        if (*m.Typ) {
+            const TPoleEDeklaracji* typ = pole(Deklaracja, QStringLiteral("TYP"));
+            if (!typ || typ->Wartosc.toString().trimmed() != QLatin1String(m.Typ)) continue;
+        }
         return &m;
     }
     return nullptr;

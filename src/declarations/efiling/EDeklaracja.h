@@ -30,9 +30,10 @@ struct TMapaFormularza
     const char* KodPodatku;   // "CIT"
     const char* WersjaSchemy; // "1-0E"
     const char* Namespace;
-    const char* PelneZlote; // positions paid in whole złoty: "35,40,47"
+    const char* PelneZlote; // positions paid in whole złoty: "35,40,47" or ranges "10-59"
     const char* Wymagane;   // positions that must not be empty: "1,4,5,7"
     const char* PozycjaNip; // the position holding the taxpayer's NIP: "1"
+    const char* Typ = "";   // the set's TYP must be this ("VAT-7K"); "" any
     // The form's parts of rows ("CDE"): fields P<part><row><column> ("PC12B",
     // "PD3AK") are written as rows of their part, not as positions.
     const char* Czesci = "";

@@ -4,6 +4,7 @@
 #include "declarations/efiling/JpkZapis.h"
 
 #include "app/CodePages.h"
+#include "declarations/efiling/JpkDeklaracja.h"
 #include "declarations/efiling/Nip.h"
 #include "platform/sys/Rounding.h"
 #include "platform/xml/Document.h"
@@ -247,6 +248,9 @@ private:
     {
         IZxJPKZrodloEVAT* zrodlo = z_.Vat.get();
         naglowekV7(x);
+        if (z_.Deklaracja)
+            if (const TJpkDeklaracjaWzor* wzor = WzorDeklaracjiJpk(*w_.Struktura))
+                ZapiszDeklaracjeJpk(x, *wzor, *z_.Deklaracja);
         const bool wariant1 = w_.Struktura->Wariant == 1;
         auto ev = Supports<IZxJPKDaneEVAT>(static_cast<IUnknown*>(zrodlo));
         x.startElement("Ewidencja");
@@ -554,9 +558,22 @@ TJpkPodsumowanie ZapiszJpk(IZxJPKDane& Dane, const TJpkParametry& P, QIODevice& 
     Dane.GetAdmin(admin);
     if (admin) admin->GetPodmiot(z.Podmiot);
     Dane.GetNazwaSystemu(z.NazwaSystemu);
-    if (P.Kategoria == KategoriaJPK::KR)
+    if (P.Kategoria == KategoriaJPK::KR) {
         Dane.GetZrodloKR(z.Ksiegi);
-    else
+    } else {
         Dane.GetZrodloVat7(z.Vat);
+        // The declaration part stored for the period (for V7K, in the file of the quarter's last month).
+        ZxPtr<IZxJPKDeklaracje> deklaracje;
+        Dane.GetDeklaracje(deklaracje);
+        if (deklaracje) {
+            TZxJPKOkres o{};
+            o.Rodzaj = P.Kategoria;
+            o.DataOd = dzien(P.DataOd);
+            o.DataDo = dzien(P.DataDo);
+            TZxJPKDeklaracjaInfo info{};
+            deklaracje->Znajdz(o, info);
+            if (info.ID > 0) deklaracje->GetDeklaracja(info.ID, z.Deklaracja);
+        }
+    }
     return ZapiszJpk(z, P, Out);
 }

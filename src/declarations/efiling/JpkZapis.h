@@ -47,6 +47,8 @@ struct TJpkZrodla
     QString NazwaSystemu;
     ZxPtr<IZxJPKZrodloEVAT> Vat;
     ZxPtr<IZxJPKDaneKR> Ksiegi;
+    // The stored declaration part of a V7 file's period; none: the file has only the registers.
+    ZxPtr<IZxJPKDeklaracja> Deklaracja;
 };
 
 // The same from the sources directly.

@@ -20,11 +20,7 @@
 
 namespace vat7 {
 
-namespace {
-
-// Another fiscal year's location through a private connection of its own, so the
-// year the user works in stays untouched; gone when this goes.
-std::unique_ptr<TZoConnect> polaczRok(int Rok)
+std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok)
 {
     auto c = std::make_unique<TZoConnect>();
     c->SetDatabaseName(QStringLiteral("dbImportVATUE"));
@@ -40,8 +36,6 @@ std::unique_ptr<TZoConnect> polaczRok(int Rok)
     c->Database()->connection().exec(QStringLiteral("PRAGMA query_only = ON"));
     return c;
 }
-
-} // namespace
 
 namespace {
 
@@ -62,11 +56,6 @@ TEdycjaDeklaracji edycjaFormularza(std::uint8_t Rodzaj)
 }
 
 } // namespace
-
-std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok)
-{
-    return polaczRok(Rok);
-}
 
 TVat7Run::TVat7Run(std::uint8_t Rodzaj)
     : TDeklaracjaRun(edycjaFormularza(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
@@ -198,7 +187,7 @@ bool TVat7Run::ComputeFromBooks(services::Findings& F)
     try {
         for (int r : lata) {
             // The current year is read through its own location too: the same rows either way.
-            std::unique_ptr<TZoConnect> c = polaczRok(r);
+            std::unique_ptr<TZoConnect> c = PolaczRokVat7(r);
             obl.DodajRejestr(*c->Database(), *okres);
         }
     } catch (const db::Error& err) {

@@ -56,13 +56,14 @@ private:
 // The edition's lock key of a period (as a stored row of the table is locked).
 QString KluczBlokady(int Rok, int Miesiac);
 
+// Another fiscal year's location through a private connection of its own, so the
+// year the user works in stays untouched; disconnected when it goes. Throws
+// db::Error when the year cannot be opened.
+std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok);
+
 // A run of a VAT-7/VAT-7K kind; nullptr for any other kind.
 TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj);
 // Registers the VAT-7 and VAT-7K kinds' runs with the declaration framework.
 void RegisterVat7Runs();
-
-// A fiscal year's location through a private connection of its own; throws
-// db::Error when it cannot be reached.
-std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok);
 
 } // namespace vat7

@@ -192,6 +192,24 @@ void TFakeGate::walkJpk(IUnknown* JpkData)
             }
         }
     }
+    // The declaration part of the period, when there is one.
+    ZxPtr<IZxJPKDeklaracje> deklaracje;
+    dane->GetDeklaracje(deklaracje);
+    if (deklaracje) {
+        TZxJPKDeklaracjaInfo info{};
+        deklaracje->Znajdz(okres, info);
+        ZxPtr<IZxJPKDeklaracja> d;
+        if (info.ID > 0) deklaracje->GetDeklaracja(info.ID, d);
+        if (d) {
+            QByteArray l = "deklaracja " + QByteArray::number(info.ID);
+            for (const char* p : {"P19", "P20", "P38", "P39", "P48", "P51", "P62"}) {
+                QVariant v;
+                d->GetWartosc(QString::fromLatin1(p), v);
+                l += ' ' + QByteArray(p) + '=' + num(v.toDouble());
+            }
+            line(l);
+        }
+    }
     // The file made is registered with its content.
     QBuffer tresc;
     tresc.open(QIODevice::ReadWrite);
