@@ -245,10 +245,6 @@ const char* const kPit5AFields =
 // VAT-7, VAT-7K and VAT-7D: one row per period, a quarter named by its first month.
 const char* const kVat7Key = "ROK_ID;MIESIAC_ID";
 const char* const kVat7Fields = "ROK_ID integer, MIESIAC_ID integer, OKRES string 1";
-// The e-sending columns of the PDF-era tables.
-// The e-sending columns of the PDF-era tables, beside what the list reads of the VAT-7D ones.
-const char* const kVat7Dv7Fields = "Poz_65 float, STAN string 50, DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
-const char* const kVat7Dv8Fields = "Poz_67 float, STAN string 50, DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 // The PDF-era VAT-7/VAT-7K editions: the header and the amount positions the
 // computation writes and the totals derive (whole złoty in floating point).
 const char* const kVat7v16Fields =
@@ -362,16 +358,22 @@ const char* const kVat7v9Fields =
     "POZ_7Z float, POZ_8Z float, POZ_9Z float, POZ_10Z float, POZ_11Z float, POZ_12Z float, POZ_13Z float, " \
     "POZ_14Z float, POZ_15_1Z logical, POZ_15_2Z logical, POZ_16Z float, POZ_17Z logical, POZ_18Z float, "   \
     "POZ_19Z logical"
+// The e-sending columns.
+#define ZO_VAT7D_WYSYLKA \
+    ", DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200"
 const char* const kVat7Dv7Fields = ZO_VAT7D_HEADER
     "POZ_10..POZ_56 float, POZ_57_1 logical, POZ_57_2 logical, POZ_58..POZ_65 float, POZ_66..POZ_69 logical, "
     "POZ_70_1 logical, POZ_70_2 logical, POZ_71_1 logical, POZ_71_2 logical, POZ_72_1 logical, POZ_72_2 logical, "
-    "POZ_73_1 logical, POZ_73_2 logical, POZ_74_1 logical, POZ_74_2 logical, POZ_80 date, " ZO_VAT7D_ZALICZKI;
+    "POZ_73_1 logical, POZ_73_2 logical, POZ_74_1 logical, POZ_74_2 logical, POZ_80 date, " ZO_VAT7D_ZALICZKI
+    ZO_VAT7D_WYSYLKA;
 const char* const kVat7Dv8Fields = ZO_VAT7D_HEADER
     "POZ_10..POZ_58 float, POZ_59_1 logical, POZ_59_2 logical, POZ_60..POZ_67 float, POZ_68..POZ_71 logical, "
     "POZ_72_1 logical, POZ_72_2 logical, POZ_73_1 logical, POZ_73_2 logical, POZ_74_1 logical, POZ_74_2 logical, "
-    "POZ_75_1 logical, POZ_75_2 logical, POZ_81 date, " ZO_VAT7D_ZALICZKI;
+    "POZ_75_1 logical, POZ_75_2 logical, POZ_81 date, " ZO_VAT7D_ZALICZKI
+    ZO_VAT7D_WYSYLKA;
 #undef ZO_VAT7D_HEADER
 #undef ZO_VAT7D_ZALICZKI
+#undef ZO_VAT7D_WYSYLKA
 
 // The declarations filed electronically carry an id of their own.
 const char* const kMonthlyById = "ID integer, ROK_ID integer, MIESIAC_ID integer";
