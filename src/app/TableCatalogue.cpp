@@ -753,7 +753,7 @@ const TableSpec kYearTables[] = {
      "ID integer, NUMER integer, NAZWA string 40, ULICA string 40, DOM string 10, KODPOCZTOWY string 10, "
      "MIASTO string 30, ODDZIAL string 20, BANKNAZWA string 40, KONTO1 string 50, KONTO2 string 50, "
      "KONTO3 string 50, KONTO4 string 50, KONTO5 string 50, KOD_US string 4"},
-    {"R00030QZ", "ID", "DATAVAT",
+    {"R00030QZ", "ID", "DATAVAT, TYP;DATAVAT;RODZAJ;IDDOK",
      "ID integer, TYP string 1, IDDOK integer, DATAVAT date-time, RODZAJ integer, CZYKOR string 1, "
      "TYP_DOWODU integer, SPRZEDAZ_BRUTTO_MARZA money, ZAKUP_BRUTTO_MARZA money, LISTA_PROCEDUR string 100, "
      "LISTA_GTU string 100, IDRODZ integer, POWOD integer, NAZWA_USLUGI string 250, DATA_SPRZEDAZY date, "

@@ -10,6 +10,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Rounding.h"
+#include "services/Progress.h"
 
 #include <QDir>
 #include <QFile>
@@ -378,9 +379,26 @@ std::shared_ptr<IZxESFSprawozdanie> TZxESF::GetStatement(int Typ)
     return rzis_;
 }
 
+namespace {
+
+// The user's stop, told apart from the other failures of the export.
+class EZxESFPrzerwany : public EZxESFError
+{
+public:
+    EZxESFPrzerwany() : EZxESFError(S("Operacja została przerwana przez użytkownika.")) {}
+};
+
+} // namespace
+
 TESFWynik TZxESF::Eksportuj()
 {
     TESFWynik w;
+    // Computing, scaling, writing and packing: the box may stop the export before
+    // each of the last three and before the archive is written.
+    services::ProgressRun postep(S("Eksport sprawozdania finansowego"), S("Obliczanie sprawozdań..."), 4, true);
+    const auto krok = [&postep](const char* dalej) {
+        if (postep.step(S(dalej))) throw EZxESFPrzerwany();
+    };
     try {
         if (!dane_ || !parametry_)
             throw EZxESFError(S("Nie podano obiektu danych do metody eksportującej e-sprawozdania."));
@@ -392,6 +410,7 @@ TESFWynik TZxESF::Eksportuj()
         dane_->EnsureLoaded();
         GetStatement(1);
         GetStatement(2);
+        krok("Przeliczanie kwot...");
 
         // ConvertToThousands: the P&L, then the balance sheet; a failure is told only.
         if (Parametry.Jednostki == 1) {
@@ -406,6 +425,8 @@ TESFWynik TZxESF::Eksportuj()
                 w.Ostrzezenia << S("Nie udało się skonwertować na tysiące Tabeli Bilansu.") +
                                      QLatin1Char('\r') + blad;
         }
+
+        krok("Zapis plików sprawozdania...");
 
         // WriteFiles
         auto info = std::make_shared<TZxPlikTekstowy>();
@@ -422,6 +443,8 @@ TESFWynik TZxESF::Eksportuj()
         writer->WypelnijRZiS(*rzis);
         writer->WypelnijTB(*tb);
 
+        krok("Tworzenie archiwum ZIP...");
+
         // Pack
         std::unique_ptr<IFinStatPacker> packer;
         if (!InterfejsKompresoraZIP(packer) || !packer)
@@ -430,12 +453,17 @@ TESFWynik TZxESF::Eksportuj()
         packer->DodajPlik(QStringLiteral("FIRMA.TXT"), firma);
         packer->DodajPlik(QStringLiteral("TB.CSV"), tb);
         packer->DodajPlik(QStringLiteral("RZiS.CSV"), rzis);
+        krok("Zapis archiwum ZIP...");
         QString blad;
         w.Ok = packer->Zapisz(Parametry.Plik, blad);
         if (!w.Ok) w.Blad = blad;
         for (auto* f : {info.get(), firma.get(), tb.get(), rzis.get()})
             f->Clear();
         if (w.Ok) w.Plik = Parametry.Plik;
+    } catch (const EZxESFPrzerwany& e) {
+        w.Ok = false;
+        w.Przerwany = true;
+        w.Blad = e.text();
     } catch (const EZxESFError& e) {
         w.Ok = false;
         w.Blad = e.text();

@@ -100,6 +100,7 @@ TZxDaneSprawozdan::Obliczenie ESFObliczenieKsiag(int WersjaTB, int WariantRW);
 struct TESFWynik
 {
     bool Ok = false;
+    bool Przerwany = false; // the user stopped it: Blad holds the abort's text
     QString Plik;
     QString Blad;            // the failure's text
     QStringList Ostrzezenia; // failed conversions: told, the export went on
@@ -115,6 +116,8 @@ public:
 
     // 1 the balance sheet, 2 the P&L, made on first use from the data's lists.
     std::shared_ptr<IZxESFSprawozdanie> GetStatement(int Typ);
+    // Runs under a progress box that may stop it between its stages (computing,
+    // scaling, writing, packing); a stopped export writes no file.
     TESFWynik Eksportuj();
 
 private:

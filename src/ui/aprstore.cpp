@@ -11,6 +11,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FieldDataLink.h"
 #include "platform/widgets/Form.h"
+#include "ui/DBGridSel.h"
 #include "services/Services.h"
 
 #include <QAbstractButton>
@@ -345,6 +346,26 @@ void registerColumns()
         });
 }
 
+// The sort order of a marking grid: its field list as a quoted text, "Sorting.Current".
+void registerSorting()
+{
+    RegisterStoredProperty<TDBGridSel>(
+        QStringLiteral("Sorting"),
+        [](QObject* o, std::vector<TStoredProperty>& out) {
+            out.push_back(
+                TextProperty(QStringLiteral("Sorting.Current"), dynamic_cast<TDBGridSel*>(o)->Sorting().current()));
+            return true;
+        },
+        [](QObject* o, const std::vector<TStoredProperty>& values) {
+            for (const TStoredProperty& v : values) {
+                if (v.path.compare(QLatin1String("Sorting.Current"), Qt::CaseInsensitive) != 0) continue;
+                bool ok = false;
+                const QString field = ParseFormTextString(v.value.lines, &ok);
+                if (ok) dynamic_cast<TDBGridSel*>(o)->Sorting().setCurrent(field);
+            }
+        });
+}
+
 QString metaText(const QMetaProperty& p, const QVariant& v)
 {
     if (p.isEnumType()) {
@@ -568,6 +589,7 @@ std::vector<Handler>& handlers()
         QStringLiteral("Lines"), [](QTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); },
         [](QTextEdit* e, const QStringList& lines) { e->setPlainText(lines.join(QLatin1Char('\n'))); });
     registerColumns();
+    registerSorting();
     return table;
 }
 

@@ -67,36 +67,11 @@ db::Database& yearDatabase()
     return *year;
 }
 
-// The grid's sort order is kept with its columns.
-void registerSortingProperty()
-{
-    static const bool registered = [] {
-        RegisterStoredProperty<TDBGridSel>(
-            QStringLiteral("Sorting"),
-            [](QObject* o, std::vector<TStoredProperty>& out) {
-                out.push_back(TextProperty(QStringLiteral("Sorting.Current"),
-                                           dynamic_cast<TDBGridSel*>(o)->Sorting().current()));
-                return true;
-            },
-            [](QObject* o, const std::vector<TStoredProperty>& values) {
-                for (const TStoredProperty& v : values) {
-                    if (v.path != QLatin1String("Sorting.Current")) continue;
-                    bool ok = false;
-                    const QString field = ParseFormTextString(v.value.lines, &ok);
-                    if (ok) dynamic_cast<TDBGridSel*>(o)->Sorting().setCurrent(field);
-                }
-            });
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 TfrmBrowseKartoteka::TfrmBrowseKartoteka(const TKartotekaDef& def, QWidget* parent)
     : listkit::TListWindowBase(parent), def_(def)
 {
-    registerSortingProperty();
     setWindowTitle(def_.Caption);
     setKeyPreview(true);
     dseMain = new widgets::DataSourceComponent(this, QStringLiteral("dseMain"));

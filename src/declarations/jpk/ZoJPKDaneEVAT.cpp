@@ -177,9 +177,10 @@ struct TZoJPKDaneEVAT::Kursor
     QString kluczData;
     std::int64_t kluczDok = 0, kluczWpis = 0;
     bool dzienCaly = false; // the last page ended with the whole day of kluczData
+    bool ostatnia = false;  // the last page read every row to the period's end
     bool poczatek = true;
     bool koniec = false;
-    QVector<Wiersz> strona_;
+    std::vector<Wiersz> strona_;
     int pozycja = 0;
     int liczba = 0;
 };
@@ -335,9 +336,77 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
     auto& kursory = Strona == QLatin1String("S") ? sprzedaz_ : zakup_;
     for (auto& k : kursory) {
         if (!k || k->koniec) continue;
-        if (k->pozycja >= k->strona_.size()) {
+        if (k->pozycja >= int(k->strona_.size())) {
+            if (k->ostatnia) {
+                k->koniec = true;
+                continue;
+            }
             // The next page, after the key of the last row read.
             polaczenia_->PrzelaczRok(k->rok);
+            // After a page that ended with its day the next one starts with the
+            // next day, so the rows of that day are not looked at again.
+            QString dalej;
+            if (!k->poczatek)
+                dalej = k->dzienCaly
+                            ? QStringLiteral(" AND wpisyVat.DATAVAT > :K1")
+                            : QStringLiteral(
+                                  " AND (wpisyVat.DATAVAT, dokumenty.ID, wpisyVat.ID) > (:K1, :K2, :K3)");
+            const auto wiaz = [&](db::Statement& st) {
+                st.bind(QStringLiteral(":TYP"), Strona);
+                st.bind(QStringLiteral(":OD"), k->od);
+                st.bind(QStringLiteral(":DO"), k->doNast);
+                st.bind(QStringLiteral(":POMIN"), Strona == QLatin1String("S") ? 9 : 5);
+                if (!k->poczatek) {
+                    st.bind(QStringLiteral(":K1"), k->kluczData);
+                    if (!k->dzienCaly) {
+                        st.bind(QStringLiteral(":K2"), qint64(k->kluczDok));
+                        st.bind(QStringLiteral(":K3"), qint64(k->kluczWpis));
+                    }
+                }
+            };
+            db::Connection& c = polaczenia_->PodepnijRok().connection();
+            // The engine sorts a day's rows as a whole (only the VAT date orders
+            // them): a page cut within a day would have that day sorted again by
+            // the next one, and a page that looked past its last day would have
+            // the next day read and sorted twice. So a page runs to the end of the
+            // day of its last row, found first on the entries' order by side and
+            // VAT date, which holds every column the test needs; up to four pages' worth.
+            const int rozmiar = RozmiarStrony();
+            const int limit = 4 * rozmiar;
+            // Found on the entries alone, without their documents: an entry without
+            // one only makes a page a little shorter or the limit kept when not needed.
+            const QString wpisy =
+                QStringLiteral("FROM R00030QZ wpisyVat WHERE wpisyVat.TYP = :TYP AND wpisyVat.DATAVAT >= :OD "
+                               "AND wpisyVat.DATAVAT < :DO AND coalesce(wpisyVat.RODZAJ, -1) <> :POMIN") +
+                (k->poczatek ? QString()
+                 : k->dzienCaly ? QStringLiteral(" AND wpisyVat.DATAVAT > :K1")
+                                : QStringLiteral(" AND wpisyVat.DATAVAT >= :K1"));
+            const auto wiazWpisy = [&](db::Statement& st) {
+                st.bind(QStringLiteral(":TYP"), Strona);
+                st.bind(QStringLiteral(":OD"), k->od);
+                st.bind(QStringLiteral(":DO"), k->doNast);
+                st.bind(QStringLiteral(":POMIN"), Strona == QLatin1String("S") ? 9 : 5);
+                if (!k->poczatek) st.bind(QStringLiteral(":K1"), k->kluczData);
+            };
+            QString ostatniDzien;
+            {
+                db::Statement st(c, QStringLiteral("SELECT wpisyVat.DATAVAT ") + wpisy +
+                                        QStringLiteral(" ORDER BY wpisyVat.DATAVAT LIMIT 1 OFFSET :N"));
+                wiazWpisy(st);
+                st.bind(QStringLiteral(":N"), rozmiar - 1);
+                if (st.step()) ostatniDzien = st.text(0);
+            }
+            // A day of more than four pages is cut within the day by the limit;
+            // otherwise the page needs none and the engine sorts it as a whole read would.
+            bool zLimitem = false;
+            if (!ostatniDzien.isNull()) {
+                db::Statement st(c, QStringLiteral("SELECT count(*) FROM (SELECT 1 ") + wpisy +
+                                        QStringLiteral(" AND wpisyVat.DATAVAT <= :OSTATNI LIMIT :N)"));
+                wiazWpisy(st);
+                st.bind(QStringLiteral(":OSTATNI"), ostatniDzien);
+                st.bind(QStringLiteral(":N"), limit);
+                zLimitem = st.step() && st.int64(0) >= limit;
+            }
             QString sql =
                 QStringLiteral(
                     "SELECT dokumenty.ID, dokumenty.TYP_DOK, dokumenty.NUMERDOW, dokumenty.NAZWASKROCONA, "
@@ -346,43 +415,19 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
                     "wpisyVat.DATA_SPRZEDAZY, wpisyVat.DATA_OTRZYMANIA, wpisyVat.TYP_DOWODU, "
                     "wpisyVat.SPRZEDAZ_BRUTTO_MARZA, wpisyVat.ZAKUP_BRUTTO_MARZA, wpisyVat.LISTA_PROCEDUR, "
                     "wpisyVat.LISTA_GTU, wpisyVat.RODZAJ ") +
-                kWybor;
-            // After a page that ended with its day the next one starts with the
-            // next day, so the rows of that day are not looked at again.
-            if (!k->poczatek)
-                sql += k->dzienCaly
-                           ? QStringLiteral(" AND wpisyVat.DATAVAT > :K1")
-                           : QStringLiteral(
-                                 " AND (wpisyVat.DATAVAT, dokumenty.ID, wpisyVat.ID) > (:K1, :K2, :K3)");
-            sql += QStringLiteral(" ORDER BY wpisyVat.DATAVAT, dokumenty.ID, wpisyVat.ID LIMIT :N");
-            db::Statement st(polaczenia_->PodepnijRok().connection(), sql);
-            st.bind(QStringLiteral(":TYP"), Strona);
-            st.bind(QStringLiteral(":OD"), k->od);
-            st.bind(QStringLiteral(":DO"), k->doNast);
-            st.bind(QStringLiteral(":POMIN"), Strona == QLatin1String("S") ? 9 : 5);
-            if (!k->poczatek) {
-                st.bind(QStringLiteral(":K1"), k->kluczData);
-                if (!k->dzienCaly) {
-                    st.bind(QStringLiteral(":K2"), qint64(k->kluczDok));
-                    st.bind(QStringLiteral(":K3"), qint64(k->kluczWpis));
-                }
-            }
-            // The engine sorts a day's rows as a whole (only the VAT date is
-            // indexed): a page cut within a day would have that day sorted again
-            // by the next one. So a full page goes on to the end of its day, up to
-            // four pages' worth.
-            const int rozmiar = RozmiarStrony();
-            st.bind(QStringLiteral(":N"), 4 * rozmiar);
+                kWybor + dalej;
+            if (!ostatniDzien.isNull()) sql += QStringLiteral(" AND wpisyVat.DATAVAT <= :OSTATNI");
+            sql += QStringLiteral(" ORDER BY wpisyVat.DATAVAT, dokumenty.ID, wpisyVat.ID");
+            if (zLimitem) sql += QStringLiteral(" LIMIT :N");
+            db::Statement st(c, sql);
+            wiaz(st);
+            if (!ostatniDzien.isNull()) st.bind(QStringLiteral(":OSTATNI"), ostatniDzien);
+            if (zLimitem) st.bind(QStringLiteral(":N"), limit);
             k->strona_.clear();
             k->pozycja = 0;
-            k->dzienCaly = false;
             auto data = [&](int i) { return st.isNull(i) ? 0.0 : DataJPKZBazy(st.text(i)); };
             while (st.step()) {
-                if (k->strona_.size() >= rozmiar && st.text(12) != k->kluczData) {
-                    k->dzienCaly = true;
-                    break;
-                }
-                Wiersz w;
+                Wiersz& w = k->strona_.emplace_back();
                 w.typDok = st.value(1);
                 w.numerDowodu = st.text(2);
                 w.nazwa = st.text(3);
@@ -409,10 +454,14 @@ const TZoJPKDaneEVAT::Wiersz* TZoJPKDaneEVAT::nastepny(const QString& Strona, in
                 k->kluczData = st.text(12);
                 k->kluczDok = st.int64(0);
                 k->kluczWpis = w.idWpisu;
-                k->strona_ << std::move(w);
             }
+            // Under the limit the page holds every row up to its last day (or to
+            // the end); at the limit it may stop within that day.
+            const bool caly = !zLimitem || int(k->strona_.size()) < limit;
+            k->dzienCaly = caly;
+            k->ostatnia = caly && ostatniDzien.isNull();
             k->poczatek = false;
-            if (k->strona_.isEmpty()) {
+            if (k->strona_.empty()) {
                 k->koniec = true;
                 continue;
             }

@@ -10,6 +10,8 @@
 #include "declarations/Cit2Deklaracja.h"
 #include "declarations/Cit2Run.h"
 #include "declarations/ZrodloZKsiag.h"
+#include "declarations/windows/PreViewDeclarationPDF.h"
+#include "declarations/windows/ZoDeclarationSender.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetGuards.h"
@@ -69,6 +71,9 @@ TfrmBrDeklaracjeCIT::TfrmBrDeklaracjeCIT(QWidget* parent)
     onNowy = [this] { acnNowyExecute(); };
     onEdycja = [this] { acnEdycjaExecute(); };
     onUsun = [this] { acnUsunExecute(); };
+    disconnect(acnEksportujEDeklaracjeDoPliku, &QAction::triggered, this, nullptr);
+    connect(acnEksportujEDeklaracjeDoPliku, &QAction::triggered, this,
+            [this] { acnEksportujEDeklaracjeExecute(); });
 }
 
 TfrmBrDeklaracjeCIT::~TfrmBrDeklaracjeCIT() = default;
@@ -285,4 +290,29 @@ void TfrmBrDeklaracjeCIT::PrintPrzelew(bool FinishNow)
     plwPrzelew.WCiezar.UlicaDom = ZoFirm->Ulica + QLatin1Char(' ') + ZoFirm->Dom;
     plwPrzelew.WCiezar.NumerKonta = ZoFirm->BankRachunek;
     EditPrzelew(FinishNow);
+}
+
+void TfrmBrDeklaracjeCIT::acnEksportujEDeklaracjeExecute()
+{
+    if (busy_) return;
+    db::Dataset* ds = ListDataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty()) return;
+    const int rok = ds->fieldByName(QStringLiteral("ROK_ID")).asInt();
+    const int miesiac = ds->fieldByName(QStringLiteral("MIESIAC_ID")).asInt();
+    // Only the form of 2006 on has its e-declaration.
+    if (rok <= 2005 || CurrentRok.PoczRoku.date().year() <= 2005) {
+        ShowMessage(QStringLiteral("Wybrana deklaracja nie obsługuje tworzenia e-Deklaracji."));
+        return;
+    }
+    if (!ZoUser || !ZoUser->HasRight(Right::EditDeclaration, true)) return;
+    ZxPtr<IZxDaneEDeklaracji> dane;
+    {
+        Busy busy(busy_, *this);
+        TCit2Run run;
+        run.SetOkres(rok, miesiac);
+        services::Findings found;
+        if (run.Locate(found)) dane = run.BuildDaneEDeklaracji();
+        ShowFindings(found);
+    }
+    if (dane) GetSender().ExportToFile(dane.get());
 }

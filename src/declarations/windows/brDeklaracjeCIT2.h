@@ -3,7 +3,8 @@
 // official layout through the tax-form print library, and the tax transfer of
 // its advance. Declarations of every form version live in their own tables;
 // only version 17 (fiscal years from 2006) is computed and edited, older ones
-// print as stored.
+// print as stored. A version-17 declaration can be written as an e-declaration
+// file; the CIT-2 is not sent from here.
 #pragma once
 
 #include "app/PrintPit5Library.h"
@@ -30,6 +31,10 @@ public:
     void acnNowyExecute();
     void acnEdycjaExecute();
     void acnUsunExecute();
+    // "Eksportuj do pliku XML e-Deklaracji": the selected declaration (version 17)
+    // written as an e-declaration file by the e-filing library.
+    void acnEksportujEDeklaracjeExecute();
+    bool EksportDoPlikuAvailable() override { return true; }
 
     // The CIT-2 form window of one period, modal: true when the user saved it.
     // Empty while the form window is not built in; then new and edit stop after

@@ -208,6 +208,11 @@ void ExportSprawozdanieFinansowe()
     }
     for (const QString& o : w.Ostrzezenia)
         ShowInformation(o);
+    if (w.Przerwany) {
+        ShowInformation(S("Eksport sprawozdania finansowego został przerwany.") + QStringLiteral("\r\n") +
+                        w.Blad);
+        return;
+    }
     if (!w.Ok) {
         ShowInformation(S("Podczas eksportu wystąpił błąd.") + QStringLiteral("\r\n") + S("Kod błędu: ") +
                         w.Blad);

@@ -154,6 +154,9 @@ void KeyedRows::buildList(QVector<RowId>& out)
             const int c = src.columnOfSlot.value(slot, -1);
             return c >= 0 && c < ncols ? st.value(c + 1) : QVariant();
         };
+        // One row buffer for the whole pass: only held slots are ever written,
+        // and each row overwrites them all before the filter reads.
+        RowValues v(needRows ? nslots : 0);
         while (st.step()) {
             const RowId id = sqlite3_column_int64(h, 0);
             if (!changes.isEmpty()) {
@@ -167,7 +170,6 @@ void KeyedRows::buildList(QVector<RowId>& out)
             if (needRows) {
                 // Only the columns the filter has read so far are converted; a
                 // row that asks for another gets it and is tested again.
-                RowValues v(nslots);
                 for (int s : std::as_const(heldSlots))
                     v[s] = cell(s);
                 bool accept = ds_.acceptHeldRow(v, held, missing, expressionDone);

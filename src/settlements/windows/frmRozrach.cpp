@@ -394,10 +394,19 @@ void TfrmRozrach::FormShow()
     apsRozrach->setObjectName(QStringLiteral("apsRozrach"));
     apsRozrach->items().Add(dbgRozrach, {QStringLiteral("Columns")});
     apsRozrach->setIniSection(QStringLiteral("ROZRACHMDI"));
+    fsRozrach = new TAutoPropertiesStore(this);
+    fsRozrach->setObjectName(QStringLiteral("fsRozrach"));
+    fsRozrach->items().Add(dbgRozrach, {QStringLiteral("Sorting")});
+    fsRozrach->setIniSection(QStringLiteral("TfrmRozrach"));
+    apsRozrach->onAfterSave = [this] { fsRozrach->SaveProperties(); };
     if (ZoUser && ZoFirm &&
         SetupPropertiesStore(*apsRozrach, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
-                             CurrentRok.Rok.toInt()))
+                             CurrentRok.Rok.toInt())) {
+        fsRozrach->setIniFileName(apsRozrach->iniFileName());
+        fsRozrach->setActive(true);
+        fsRozrach->RestoreProperties();
         apsRozrach->HookOwnerEvents();
+    }
     if (DMW) {
         dbgRozrach->Selecting().setBitSelect(&DMW->bstRozrach);
         dbgRozrach->Selecting().setField(QStringLiteral("ID"));

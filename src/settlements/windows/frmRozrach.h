@@ -46,6 +46,9 @@ public:
     TDBGridSel* dbgRozrach;
     // The grid layout store (section "ROZRACHMDI"), made when the window is first shown.
     TAutoPropertiesStore* apsRozrach = nullptr;
+    // The sort column, in the same file under section "TfrmRozrach" ("dbgRozrach.Sorting.Current"),
+    // written after every save of the layout.
+    TAutoPropertiesStore* fsRozrach = nullptr;
     TZoFilterButton* sbnFiltr;
     QToolButton* sbnDruk;
     QMenu* pumDruk;

@@ -3,14 +3,24 @@
 // kept in tests/declarations/golden (ZO_UPDATE_GOLDEN=1 rewrites it for review).
 #include "PitFormFixture.h"
 #include "app/DMGServer.h"
+#include "app/DMServer.h"
+#include "app/SessionState.h"
 #include "app/ZoFirm.h"
 #include "declarations/Cit2Run.h"
 #include "declarations/PitRun.h"
 #include "declarations/efiling/EDeklaracja.h"
+#include "declarations/windows/ZoDeclarationSender.h"
+#include "declarations/windows/brDeklaracjeCIT2.h"
 #include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/xml/Document.h"
 #include "support/Golden.h"
+#include "support/TempDir.h"
+#include "platform/widgets/DataSourceComponent.h"
+
+#include <QAction>
+#include <QFile>
 
 #include <QDate>
 
@@ -179,6 +189,61 @@ TEST_F(GoldenCit2, TheEFilingLibraryWritesTheStoredDeclarationWithTheFormsAmount
         ++kwoty;
     }
     EXPECT_GT(kwoty, 10);
+}
+
+// "Eksportuj do pliku XML e-Deklaracji" of the CIT-2 list, offscreen, through the
+// shipped e-filing library: the chosen file holds the stored declaration's amounts.
+TEST_F(GoldenCit2, TheListExportsTheSelectedDeclarationThroughTheEFilingLibrary)
+{
+    ASSERT_TRUE(ZoFirm);
+    ZoFirm->NIP = QStringLiteral("123-456-32-18");
+    zapiszLipiecISierpien();
+    TfrmBrDeklaracjeCIT w;
+    db::Query& q = DM->qryCIT2;
+    q.close();
+    q.paramByName(QStringLiteral("DATA_OD")).setAsDate(CurrentRok.PoczRoku.date());
+    q.paramByName(QStringLiteral("DATA_DO")).setAsDate(CurrentRok.KoniecRoku.date());
+    q.open();
+    w.dseMain->setDataSet(&q);
+    w.UpdateActions();
+    ASSERT_TRUE(q.locate(QStringLiteral("ROK_ID;MIESIAC_ID"), QVariant(QVariantList{2024, 8})));
+    ASSERT_TRUE(w.acnEksportujEDeklaracjeDoPliku->isEnabled());
+    zotest::TempDir dir;
+    const QString plik = dir.path() + QStringLiteral("/cit2-08.xml");
+    TZoDeclarationSender::SetLibraryFolder(QStringLiteral(ZO_PROGRAM_BIN_DIR));
+    dialogs.answerFile(plik);
+    dialogs.answer(mrNo); // do not open the file
+    w.acnEksportujEDeklaracjeDoPliku->trigger();
+    TZoDeclarationSender::SetLibraryFolder(QString());
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.messages().back().request.text.startsWith(
+        QStringLiteral("Deklaracja została wyeksportowana poprawnie.")))
+        << dialogs.messages().back().request.text.toStdString();
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const xml::Document doc = xml::Document::parse(f.readAll());
+    const auto dziecko = [](const xml::Node& n, const QString& nazwa) {
+        for (xml::Node c = n.firstChild(); c; c = c.nextSibling())
+            if (c.isElement() && c.name() == nazwa) return c;
+        return xml::Node();
+    };
+    const xml::Node pozycje = dziecko(doc.documentElement(), QStringLiteral("PozycjeSzczegolowe"));
+    ASSERT_TRUE(pozycje);
+    TCit2Run stored;
+    stored.SetOkres(2024, 8);
+    services::Findings found;
+    ASSERT_TRUE(stored.Locate(found));
+    db::Table& d = stored.Deklaracja();
+    int kwoty = 0;
+    for (int n = 19; n <= 52; ++n) {
+        db::Field* pole = d.findField(TDeklaracjaRun::Poz(n));
+        if (!pole || pole->isNull() || pole->type() != db::FieldType::Float) continue;
+        EXPECT_DOUBLE_EQ(dziecko(pozycje, QStringLiteral("P_%1").arg(n)).text().toDouble(), pole->asDouble())
+            << "P_" << n;
+        ++kwoty;
+    }
+    EXPECT_GT(kwoty, 10);
+    q.close();
 }
 
 // The unusual period is a question of the save: unanswered it stops the save,

@@ -5,11 +5,13 @@
 #include "ledger/ESprawozdaniaOnline.h"
 #include "ledger/windows/ESFWindows.h"
 #include "ledger/windows/LedgerWindowKit.h"
+#include "support/ProgressRecorder.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiInput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +73,47 @@ TEST_F(ESFWindowTest, ExportAsksKindAndParametersAndWritesThePackage)
     EXPECT_TRUE(m[1].request.text.contains(
         u("   - w zalogowanym roku nie znaleziono zapisanego Rachunku Zysków i Strat")));
     EXPECT_TRUE(m[2].request.text.startsWith(u("Plik został utworzony w lokalizacji: ") + file + u(".")));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+// "Anuluj" in the progress box at any stage ends the export with the user-abort
+// message and leaves no file, not even a temporary one; unstopped it writes the package.
+TEST_F(ESFWindowTest, TheExportStopsAtAnyStageAndWritesNoFile)
+{
+    smallBook();
+    zotest::TempDir dir;
+    const QString file = dir.path() + u("/e.zip");
+    const auto run = [&](int stopAt) {
+        zotest::ProgressRecorder progress;
+        progress.stopAtStep = stopAt;
+        dialogs.clear();
+        dialogs.answerDialog([](QDialog& d) { click(child<QPushButton>(&d, u("btnOK"))); });
+        dialogs.answerDialog([&](QDialog& d) {
+            ledgerkit::setDate(child<QDateEdit>(&d, u("edtDataOd")), QDate(2024, 1, 1));
+            ledgerkit::setDate(child<QDateEdit>(&d, u("edtDataDo")), QDate(2024, 12, 31));
+            child<QLineEdit>(&d, u("edtPlik"))->setText(file);
+            click(child<QPushButton>(&d, u("btnOK")));
+        });
+        dialogs.answer(mrYes); // no stored statement: compute it
+        dialogs.answer(stopAt ? mrOk : mrNo);
+        ExportSprawozdanieFinansowe();
+        const auto box = progress.box(u("Eksport sprawozdania finansowego"));
+        EXPECT_TRUE(box.canCancel);
+        EXPECT_TRUE(box.finished);
+        return box;
+    };
+    for (int stopAt = 1; stopAt <= 4; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        const auto box = run(stopAt);
+        EXPECT_EQ(box.steps.size(), stopAt);
+        EXPECT_EQ(dialogs.messages().back().request.text,
+                  u("Eksport sprawozdania finansowego został przerwany.\r\nOperacja została przerwana przez "
+                    "użytkownika."));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    const auto box = run(0);
+    EXPECT_EQ(box.steps.size(), box.max);
     EXPECT_TRUE(QFile::exists(file));
 }
 

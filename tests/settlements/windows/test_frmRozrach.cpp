@@ -7,6 +7,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
+#include "platform/sys/Ini.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DatasetModel.h"
 #include "services/Services.h"
@@ -153,6 +154,37 @@ TEST_F(FrmRozrachTest, TheGridKeepsTheUsersColumnWidthsBetweenOpenings)
 
     TfrmRozrach& again = open();
     EXPECT_EQ(again.dbgRozrach->columnWidth(column), width);
+}
+
+// The sort column goes with the layout into its own section of the same file,
+// as the field name between quotes, and comes back at the next opening.
+TEST_F(FrmRozrachTest, TheSortColumnIsKeptWithTheLayout)
+{
+    item(QStringLiteral("W"), QStringLiteral("201"), 10, QDate(2024, 3, 1));
+    item(QStringLiteral("W"), QStringLiteral("200"), 20, QDate(2024, 2, 1));
+    TfrmRozrach& w = open();
+    ASSERT_NE(w.fsRozrach, nullptr);
+    w.dbgRozrach->Sorting().setCurrent(QStringLiteral("DATAKS"));
+    const QString file = w.apsRozrach->storeFile();
+    w.close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(frmRozrach);
+    EXPECT_EQ(sys::Ini(file).readString(QStringLiteral("TfrmRozrach"),
+                                         QStringLiteral("dbgRozrach.Sorting.Current")),
+              QStringLiteral("'DATAKS'"));
+
+    TfrmRozrach& again = open();
+    EXPECT_EQ(again.dbgRozrach->Sorting().current(), QStringLiteral("DATAKS"));
+    EXPECT_EQ(again.Tabela().fieldByName(QStringLiteral("KONTO")).asString(), QStringLiteral("200"))
+        << "the earlier booking day first";
+    // A column left unsorted is kept too.
+    again.dbgRozrach->Sorting().setCurrent(QString());
+    again.close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TfrmRozrach& third = open();
+    EXPECT_EQ(third.dbgRozrach->Sorting().current(), QString());
 }
 
 TEST_F(FrmRozrachTest, TheDocumentPanelShowsTheItemsDocument)
