@@ -2,6 +2,7 @@
 #include "declarations/vat7/Vat7Druk.h"
 
 #include "app/GlobalRoutines.h"
+#include "declarations/vat7/Vat7Lista.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -456,30 +457,8 @@ const TZestawDrukuVat7* ZestawDrukuVat7(const QString& tabela)
 
 QString TabelaDrukuVat7(int Rok, int Miesiac, bool Kwartalna, bool Vat7D)
 {
-    if (Rok >= 2016) return QString();
-    const int L1 = Kwartalna ? 7 : 9;
-    const int L2 = Kwartalna ? 10 : 12;
-    const bool kd = Kwartalna && Vat7D;
-    QString t;
-    // In this order; a later match replaces an earlier one.
-    if (Rok < 2004 || (Rok == 2004 && Miesiac <= 4)) t = QStringLiteral("F00005QZ");
-    if ((Rok == 2005 && Miesiac < L1) || (Rok == 2004 && Miesiac >= 5)) t = QStringLiteral("F00007QZ");
-    if ((Rok > 2005 || (Rok == 2005 && Miesiac >= L1)) && (Rok < 2008 || (Rok == 2008 && Miesiac < L2)))
-        t = QStringLiteral("F00012QZ");
-    if (Rok == 2009 || (Rok == 2008 && Miesiac >= L2 && !Vat7D)) t = QStringLiteral("F00013QZ");
-    if (Rok == 2009 && kd) t = QStringLiteral("F00014QZ");
-    if (Rok == 2010 && !Vat7D) t = QStringLiteral("F00015QZ");
-    if (Rok == 2010 && kd) t = QStringLiteral("F00016QZ");
-    if ((Rok == 2011 || Rok == 2012) && !Vat7D) t = QStringLiteral("F00021QZ");
-    if ((Rok == 2011 || Rok == 2012) && kd) t = QStringLiteral("F00022QZ");
-    if (Rok == 2013 && Miesiac < 4 && !Vat7D) t = QStringLiteral("F00023QZ");
-    if (Rok == 2013 && Miesiac < 4 && kd) t = QStringLiteral("F00024QZ");
-    const bool v14 = (Rok == 2013 && Miesiac >= 4) || Rok == 2014 || (Rok == 2015 && Miesiac < 7);
-    if (v14 && !Vat7D) t = QStringLiteral("F00025QZ");
-    if (v14 && kd) t = QStringLiteral("F00026QZ");
-    if (Rok == 2015 && Miesiac >= 7 && !Vat7D) t = QStringLiteral("F00031QZ");
-    if (Rok == 2015 && Miesiac >= 7 && kd) t = QStringLiteral("F00032QZ");
-    return t;
+    // From 2016 the declarations print on their PDF forms, not on these sheets.
+    return Rok >= 2016 ? QString() : TabelaDruku(Rok, Miesiac, Kwartalna, Vat7D);
 }
 
 std::vector<std::unique_ptr<TfrmRepVat7Strona>> PrzygotujStronyVat7(const TZestawDrukuVat7& zestaw,
