@@ -260,13 +260,7 @@ bool TJpkV7Run::ComputeFromBooks(services::Findings& F)
     const int rok = Rok(), miesiac = Miesiac();
     const std::optional<TOkresVat7> okres = OkresVat7(rok, miesiac, Okres() == QLatin1String("K"));
     QList<int> lata;
-    try {
-        if (!okres) throw db::Error(QStringLiteral("okres"));
-        TZoLataObrotowe l;
-        l.Open(QDateTime(okres->Do, QTime()));
-        for (; !l.Eof() && lata.size() < TVat7Run::kMaxLat; l.Next())
-            lata << l.Rok();
-    } catch (const db::Error&) {
+    if (!LataOkresuVat7(okres, lata)) {
         F << services::Finding::error(QStringLiteral("lata"), kBrakLatJpk);
         return false;
     }

@@ -231,13 +231,7 @@ bool TVat7DRun::ComputeFromBooks(services::Findings& F)
     const int rok = Rok(), miesiac = Miesiac();
     const std::optional<TOkresVat7> okres = OkresVat7(rok, miesiac, true);
     QList<int> lata;
-    try {
-        if (!okres) throw db::Error(QStringLiteral("okres"));
-        TZoLataObrotowe l;
-        l.Open(QDateTime(okres->Do, QTime()));
-        for (; !l.Eof() && lata.size() < TVat7Run::kMaxLat; l.Next())
-            lata << l.Rok();
-    } catch (const db::Error&) {
+    if (!LataOkresuVat7(okres, lata)) {
         F << services::Finding::error(QStringLiteral("lata"), kBrakLatObrachunkowych);
         return false;
     }
@@ -267,15 +261,10 @@ bool TVat7DRun::ComputeFromBooks(services::Findings& F)
         SetPozycja(it.key(), it.value());
     SetPozycja(e.Rozliczenie.DoNadwyzki, 0);
 
-    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac)) {
+    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac))
         SetPozycja(e.PozycjaNadwyzki, *n);
-    } else {
-        db::Statement st(Baza().connection(), QStringLiteral("SELECT StartMonth, P39 FROM F00004QZ LIMIT 1"));
-        if (st.step() && !st.isNull(0)) {
-            const QDate start = db::dateTimeFromStorage(st.text(0)).date();
-            if (start.year() == rok && start.month() == miesiac) SetPozycja(e.PozycjaNadwyzki, st.real(1));
-        }
-    }
+    else if (const std::optional<double> n = NadwyzkaStartowa(Baza(), rok, miesiac))
+        SetPozycja(e.PozycjaNadwyzki, *n);
 
     const TPoprzedniKwartal prev = PoprzedniKwartalVat7D(Baza(), d, rok, miesiac);
     nadplata_ = prev.Nadplata;

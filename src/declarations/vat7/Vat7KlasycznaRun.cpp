@@ -177,13 +177,7 @@ bool TVat7KlasycznaRun::ComputeFromBooks(services::Findings& F)
     postep.step();
     const std::optional<TOkresVat7> okres = OkresVat7(rok, miesiac, k.Vat7D() || Kwartalna());
     QList<int> lata;
-    try {
-        if (!okres) throw db::Error(QStringLiteral("okres"));
-        TZoLataObrotowe l;
-        l.Open(QDateTime(okres->Do, QTime()));
-        for (; !l.Eof() && lata.size() < kMaxLat; l.Next())
-            lata << l.Rok();
-    } catch (const db::Error&) {
+    if (!LataOkresuVat7(okres, lata)) {
         F << services::Finding::error(QStringLiteral("lata"), kBrakLatObrachunkowych);
         return false;
     }
@@ -207,15 +201,10 @@ bool TVat7KlasycznaRun::ComputeFromBooks(services::Findings& F)
     for (auto it = p.begin(); it != p.end(); ++it)
         SetPozycja(it.key(), it.value());
 
-    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac)) {
+    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac))
         SetPozycja(e.PozycjaNadwyzki, *n);
-    } else {
-        db::Statement st(Baza().connection(), QStringLiteral("SELECT StartMonth, P39 FROM F00004QZ LIMIT 1"));
-        if (st.step() && !st.isNull(0)) {
-            const QDate start = db::dateTimeFromStorage(st.text(0)).date();
-            if (start.year() == rok && start.month() == miesiac) SetPozycja(e.PozycjaNadwyzki, st.real(1));
-        }
-    }
+    else if (const std::optional<double> n = NadwyzkaStartowa(Baza(), rok, miesiac))
+        SetPozycja(e.PozycjaNadwyzki, *n);
 
     if (k.Vat7D()) {
         try {

@@ -57,6 +57,29 @@ TEdycjaDeklaracji edycjaFormularza(std::uint8_t Rodzaj)
 
 } // namespace
 
+bool LataOkresuVat7(const std::optional<TOkresVat7>& Okres, QList<int>& Lata)
+{
+    try {
+        if (!Okres) return false;
+        TZoLataObrotowe l;
+        l.Open(QDateTime(Okres->Do, QTime()));
+        for (; !l.Eof() && Lata.size() < TVat7Run::kMaxLat; l.Next())
+            Lata << l.Rok();
+    } catch (const db::Error&) {
+        return false;
+    }
+    return true;
+}
+
+std::optional<double> NadwyzkaStartowa(db::Database& Firma, int Rok, int Miesiac)
+{
+    db::Statement st(Firma.connection(), QStringLiteral("SELECT StartMonth, P39 FROM F00004QZ LIMIT 1"));
+    if (!st.step() || st.isNull(0)) return std::nullopt;
+    const QDate start = db::dateTimeFromStorage(st.text(0)).date();
+    if (start.year() != Rok || start.month() != Miesiac) return std::nullopt;
+    return st.real(1);
+}
+
 TVat7Run::TVat7Run(std::uint8_t Rodzaj)
     : TDeklaracjaRun(edycjaFormularza(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
 {
@@ -168,13 +191,7 @@ bool TVat7Run::ComputeFromBooks(services::Findings& F)
     const int rok = Rok(), miesiac = Miesiac();
     const std::optional<TOkresVat7> okres = OkresVat7(rok, miesiac, IsDeklaracjaKwartalna(Rodzaj()));
     QList<int> lata;
-    try {
-        if (!okres) throw db::Error(QStringLiteral("okres"));
-        TZoLataObrotowe l;
-        l.Open(QDateTime(okres->Do, QTime()));
-        for (; !l.Eof() && lata.size() < kMaxLat; l.Next())
-            lata << l.Rok();
-    } catch (const db::Error&) {
+    if (!LataOkresuVat7(okres, lata)) {
         F << services::Finding::error(QStringLiteral("lata"), kBrakLatObrachunkowych);
         return false;
     }
@@ -200,15 +217,10 @@ bool TVat7Run::ComputeFromBooks(services::Findings& F)
         SetPozycja(it.key(), it.value());
     SetPozycja(e.Rozliczenie.DoNadwyzki, 0);
 
-    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac)) {
+    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac))
         SetPozycja(e.PozycjaNadwyzki, *n);
-    } else {
-        db::Statement st(Baza().connection(), QStringLiteral("SELECT StartMonth, P39 FROM F00004QZ LIMIT 1"));
-        if (st.step() && !st.isNull(0)) {
-            const QDate start = db::dateTimeFromStorage(st.text(0)).date();
-            if (start.year() == rok && start.month() == miesiac) SetPozycja(e.PozycjaNadwyzki, st.real(1));
-        }
-    }
+    else if (const std::optional<double> n = NadwyzkaStartowa(Baza(), rok, miesiac))
+        SetPozycja(e.PozycjaNadwyzki, *n);
     RecalculateSums(F);
     return true;
 }

@@ -7,7 +7,10 @@
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/vat7/Vat7Obliczenie.h"
 
+#include <QList>
+
 #include <memory>
+#include <optional>
 
 class TZoConnect;
 
@@ -60,6 +63,12 @@ QString KluczBlokady(int Rok, int Miesiac);
 // year the user works in stays untouched; disconnected when it goes. Throws
 // db::Error when the year cannot be opened.
 std::unique_ptr<TZoConnect> PolaczRokVat7(int Rok);
+
+// The fiscal years a period's registers are read from: the newest ones (at most
+// TVat7Run::kMaxLat) that reach the period's end. False when they cannot be read.
+bool LataOkresuVat7(const std::optional<TOkresVat7>& Okres, QList<int>& Lata);
+// The surplus typed in the start values, for the start month only.
+std::optional<double> NadwyzkaStartowa(db::Database& Firma, int Rok, int Miesiac);
 
 // A run of a VAT-7/VAT-7K kind; nullptr for any other kind.
 TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj);
