@@ -23,7 +23,9 @@ TEST_F(Vat7Demo, EachMonthsPositionsAgreeWithTheRegisterSums)
     if (DMF) (void)ApplyParamUpdates(DMF->tblParams);
     // The register's sums by month and side, each row rounded as the computation adds it.
     db::Statement st(DM->dbFirmRok.connection(),
-                     QStringLiteral("SELECT CAST(strftime('%m', v.DATAVAT) AS INTEGER), v.TYP, SUM(p.KWOTANETTO), "
+                     // Taxed rows only: the demo's intra-Community supply (no VAT) has a position of its own.
+                     QStringLiteral("SELECT CAST(strftime('%m', v.DATAVAT) AS INTEGER), v.TYP, "
+                                    "SUM(CASE WHEN p.KWOTAVAT <> 0 THEN p.KWOTANETTO END), "
                                     "SUM(p.KWOTAVAT) FROM R00030QZ v JOIN R00031QZ p ON p.IDVATREJ = v.ID "
                                     "GROUP BY 1, 2 ORDER BY 1, 2"));
     QMap<int, QMap<QString, std::pair<double, double>>> sumy;

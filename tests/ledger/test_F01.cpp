@@ -287,7 +287,7 @@ TEST_F(F01Tables, Vat7ReadsTheMonthsOfTheRangeOnly)
     TF01Obliczenie o(dane);
     o.Oblicz({{1, 1, QString(), QStringLiteral("vat7(20)"), QString()},
               {2, 2, QString(), QStringLiteral("vat7(67)"), QString()},     // kept as text: blank is 0
-              {3, 3, QString(), QStringLiteral("vat7(20;1)"), QString()}}); // a table without positions
+              {3, 3, QString(), QStringLiteral("vat7(99;1)"), QString()}}); // a position its table lacks
     EXPECT_EQ(o.Wartosci[1], 600);
     EXPECT_EQ(o.Wartosci[2], 0);
     EXPECT_EQ(o.Bledy.size(), 1);

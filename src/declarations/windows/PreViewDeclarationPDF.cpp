@@ -230,7 +230,8 @@ void TfrmPreViewDeclarationPDF::AppendDeklaracja()
     ShowFindings(found);
     if (!appended) return;
     // The tax office and its code where the run's edition names their boxes.
-    const QString urzad = run_->PoleUrzedu();
+    // (Only where the edition names the box: runs that name their own fill it themselves.)
+    const QString urzad = run_->Edycja().Pola.value(QStringLiteral("UrzadSkarbowy"));
     if (db::Field* f = urzad.isEmpty() ? nullptr : run_->Deklaracja().findField(urzad)) {
         f->setAsString(GetUrzadSkarbowy());
         if (db::Field* kod = run_->Deklaracja().findField(QStringLiteral("KOD_US"))) kod->setAsString(GetKodUS());
