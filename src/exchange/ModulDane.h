@@ -10,9 +10,12 @@
 // module's message carries ("UM_0392" to "UM_0401"); the window shows it.
 #pragma once
 
+#include "exchange/ZoFiltr.h"
 #include "services/Findings.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TZoRegistry;
@@ -64,3 +67,42 @@ std::unique_ptr<db::Database> OtworzMagazyn(const TDaneModulu& Dane, int Numer, 
 
 // Writes a sibling module's registry entries (the suite stand-in and the demo).
 bool ZarejestrujModul(int Modul, const QString& RootPath, const QString& NetFileDir);
+
+// ---- the selection window's grids -------------------------------------------------------
+
+struct TKolumnaWyboru
+{
+    QString Pole;  // the module's column (upper case)
+    QString Tytul; // the grid's title
+};
+
+// One source record as a grid shows it.
+struct TWierszWyboru
+{
+    QString Klucz;        // the selection key
+    QString Rodzic;       // the parent grid's key it belongs to (warehouse, department)
+    QStringList Teksty;   // one text per column
+    TRekordEksportu Rekord; // what the acceptance reads (RodzicWybrany set by the window)
+    bool DataBledna = false; // a payroll list whose year and month make no date
+};
+
+struct TSiatkaWyboru
+{
+    QString Nazwa;  // the grid's name in the run's selection ("WXKpKw"…)
+    QString Tytul;
+    bool Dokumenty = true; // a document grid (filter, confirm button)
+    TSiatkaEksportu Rodzaj = TSiatkaEksportu::WXKpKw;
+    QString Rodzic; // the parent grid's name, empty for none
+    QString PlikTekstowy;
+    QList<TKolumnaWyboru> Kolumny;
+    QList<TWierszWyboru> Wiersze;
+};
+
+// The key of a warehouse document: the warehouse's number and the document's
+// ID, unique across warehouses.
+QString KluczDokumentuWH(int Magazyn, int Id);
+
+// Reads the grids of the module's page (3 WH, 4 WX, 5 YW, 8 FA) from its data;
+// throws db::Error when a table cannot be read. A warehouse whose folder
+// cannot be opened is told through Bledy and left out.
+QList<TSiatkaWyboru> WczytajSiatki(const TDaneModulu& Dane, QList<services::Finding>& Bledy);
