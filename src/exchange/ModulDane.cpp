@@ -4,6 +4,7 @@
 #include "app/RegistryFile.h"
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
+#include "exchange/Eksport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
@@ -23,36 +24,6 @@ services::Finding blad(const QString& text, const QString& number)
     return f;
 }
 
-QString brakDostepu(int modul)
-{
-    return QStringLiteral("Brak dostępu do baz danych modułu %1.").arg(ModuleCode(TZoModule(modul)));
-}
-
-// The tables each module's run reads first.
-QStringList tabele(int modul, int wariant)
-{
-    switch (modul) {
-    case 3:
-    case 6: return {QStringLiteral("MAGAZYN")};
-    case 4: return {QStringLiteral("KPKW")};
-    case 5: return {QStringLiteral("F0004Y&W"), QStringLiteral("F0001Y&W"), TabelaZlecenYW(wariant)};
-    case 8: return {QStringLiteral("F00008FA")};
-    default: return {};
-    }
-}
-
-QString numerBledu(int modul)
-{
-    switch (modul) {
-    case 3: return QStringLiteral("UM_0394");
-    case 4: return QStringLiteral("UM_0400");
-    case 5: return QStringLiteral("UM_0399");
-    case 6: return QStringLiteral("UM_0398");
-    case 8: return QStringLiteral("UM_0401");
-    default: return {};
-    }
-}
-
 std::unique_ptr<db::Database> openLocation(const QString& name, const QString& folder)
 {
     if (!QFileInfo(folder + QStringLiteral("/data.sqlite")).isFile())
@@ -65,19 +36,9 @@ std::unique_ptr<db::Database> openLocation(const QString& name, const QString& f
 
 } // namespace
 
-TDaneModulu::TDaneModulu() = default;
-TDaneModulu::~TDaneModulu() = default;
-TDaneModulu::TDaneModulu(TDaneModulu&&) noexcept = default;
-TDaneModulu& TDaneModulu::operator=(TDaneModulu&&) noexcept = default;
-
-QString FolderDanychModulu(const QString& RootPath, int Firma, int Modul)
-{
-    return TZoLogin::FirmFolder(RootPath, Firma, Modul == 6 ? mWH : TZoModule(Modul));
-}
-
 QString FolderMagazynu(const QString& RootPath, int Firma, int Numer)
 {
-    return FolderDanychModulu(RootPath, Firma, 3) + QStringLiteral("/MAG%1").arg(Numer, 3, 10, QLatin1Char('0'));
+    return FolderModulu(RootPath, Firma, 3) + QStringLiteral("/MAG%1").arg(Numer, 3, 10, QLatin1Char('0'));
 }
 
 QString SprawdzInstalacjeModulu(const TZoRegistry& Registry, int Modul, int Firma)
@@ -87,77 +48,20 @@ QString SprawdzInstalacjeModulu(const TZoRegistry& Registry, int Modul, int Firm
     const QString root = Registry.GetEntry(m, ekRootPath);
     if (root.isEmpty() || Registry.GetEntry(m, ekNetFileDir).isEmpty())
         return QStringLiteral("Moduł ") + nazwa + QStringLiteral(" nie jest zainstalowany w systemie.");
-    if (!QFileInfo(FolderDanychModulu(root, Firma, Modul)).isDir())
+    if (!QFileInfo(FolderModulu(root, Firma, Modul)).isDir())
         return QStringLiteral("Moduł ") + nazwa + QStringLiteral(" nie jest zainstalowany w bieżącej firmie.");
     return {};
 }
 
-int GetWersjaDanych(db::Database& Db)
-{
-    try {
-        db::Statement st(Db.connection(), QStringLiteral("select Wersja from verinf"));
-        if (!st.step() || st.isNull(0)) return -1;
-        return int(st.int64(0));
-    } catch (const db::Error&) {
-        return -1;
-    }
-}
-
-int WariantDanychYW(int Wersja)
-{
-    if (Wersja > 37) return 3;
-    if (Wersja > 32) return 2;
-    return 1;
-}
-
-QString TabelaZlecenYW(int Wariant)
-{
-    return Wariant == 1 ? QStringLiteral("F0002Y&W") : QStringLiteral("FRach_YW");
-}
-
-bool OpenModuleData(const TZoRegistry& Registry, int Modul, int Firma, TDaneModulu& Dane, services::Finding& Blad)
-{
-    Dane = TDaneModulu();
-    Dane.Modul = Modul;
-    Dane.Firma = Firma;
-    const TZoModule zrodlo = Modul == 6 ? mWH : TZoModule(Modul);
-    Dane.RootPath = Registry.GetEntry(zrodlo, ekRootPath);
-    // The run's private folder; the sibling's shared folder must be known.
-    const QString prywatny = Registry.GetTempDir() + u'/' + ModuleCode(TZoModule(Modul)) + QStringLiteral("/UM/Exp");
-    if (Registry.GetEntry(TZoModule(Modul), ekNetFileDir).isEmpty() || Registry.GetTempDir().isEmpty() ||
-        QDir::isRelativePath(Registry.GetTempDir()) || !QDir().mkpath(prywatny)) {
-        Blad = blad(brakDostepu(Modul), QStringLiteral("UM_0392"));
-        return false;
-    }
-    const QStringList potrzebne = tabele(Modul, 1);
-    if (potrzebne.isEmpty()) return true; // nothing to open for another module
-    try {
-        Dane.Baza = openLocation(QStringLiteral("FIRMA"), FolderDanychModulu(Dane.RootPath, Firma, Modul));
-        QStringList sprawdz = potrzebne;
-        if (Modul == 5) {
-            Dane.WariantYW = WariantDanychYW(GetWersjaDanych(*Dane.Baza));
-            sprawdz = tabele(Modul, Dane.WariantYW);
-            if (Dane.WariantYW == 3) sprawdz << QStringLiteral("FZlec");
-            if (Dane.WariantYW == 2) sprawdz << QStringLiteral("F0002Y&W");
-        }
-        for (const QString& t : sprawdz)
-            if (!db::tableExists(*Dane.Baza, t)) throw db::Error(QStringLiteral("brak tabeli ") + t);
-    } catch (const std::exception&) {
-        Dane.Baza.reset();
-        Blad = blad(brakDostepu(Modul == 6 ? 3 : Modul), numerBledu(Modul));
-        return false;
-    }
-    return true;
-}
-
-std::unique_ptr<db::Database> OtworzMagazyn(const TDaneModulu& Dane, int Numer, services::Finding& Blad)
+std::unique_ptr<db::Database> OtworzMagazyn(const QString& RootPath, int Modul, int Firma, int Numer,
+                                            services::Finding& Blad)
 {
     try {
         return openLocation(QStringLiteral("MAG%1").arg(Numer, 3, 10, QLatin1Char('0')),
-                            FolderMagazynu(Dane.RootPath, Dane.Firma, Numer));
+                            FolderMagazynu(RootPath, Firma, Numer));
     } catch (const std::exception&) {
         Blad = blad(QStringLiteral("Brak dostępu do danych magazynu nr %1.").arg(Numer),
-                    Dane.Modul == 6 ? QStringLiteral("UM_0395") : QStringLiteral("UM_0393"));
+                    Modul == 6 ? QStringLiteral("UM_0395") : QStringLiteral("UM_0393"));
         return {};
     }
 }
@@ -390,12 +294,13 @@ QString KluczDokumentuWH(int Magazyn, int Id)
     return QStringLiteral("%1/%2").arg(Magazyn).arg(Id);
 }
 
-QList<TSiatkaWyboru> WczytajSiatki(const TDaneModulu& Dane, QList<services::Finding>& Bledy)
+QList<TSiatkaWyboru> WczytajSiatki(int Modul, db::Database& Dane, int WariantYW, int Firma,
+                                   QList<services::Finding>& Bledy)
 {
-    if (!Dane.Baza) throw db::Error(QStringLiteral("Dane modułu nie są otwarte."));
-    db::Database& baza = *Dane.Baza;
+    db::Database& baza = Dane;
     QList<TSiatkaWyboru> out;
-    switch (Dane.Modul) {
+    const QString root = Modul == 3 ? RootModulu(3) : QString();
+    switch (Modul) {
     case 3: {
         TSiatkaWyboru mag = siatka("WHMagazyn", "Magazyny", TSiatkaEksportu::WHFaktury, "", "EksportWH_Mag.txt",
                                    kolumny({{"NAZWA", "Nazwa"}, {"NUMER", "Numer"}}), false);
@@ -415,7 +320,7 @@ QList<TSiatkaWyboru> WczytajSiatki(const TDaneModulu& Dane, QList<services::Find
         for (const TWierszWyboru& w : mag.Wiersze) {
             const int numer = w.Klucz.toInt();
             services::Finding blad;
-            std::unique_ptr<db::Database> magazyn = OtworzMagazyn(Dane, numer, blad);
+            std::unique_ptr<db::Database> magazyn = OtworzMagazyn(root, Modul, Firma, numer, blad);
             if (!magazyn) {
                 Bledy << blad;
                 continue;
@@ -459,7 +364,7 @@ QList<TSiatkaWyboru> WczytajSiatki(const TDaneModulu& Dane, QList<services::Find
         break;
     }
     case 5:
-        out << dzialy(baza) << etaty(baza) << zlecenia(baza, Dane.WariantYW);
+        out << dzialy(baza) << etaty(baza) << zlecenia(baza, WariantYW);
         break;
     case 8: {
         TSiatkaWyboru s = siatka("FaPk", "Dokumenty PK", TSiatkaEksportu::FaPk, "", "EksportFA_PK.txt",
