@@ -5,6 +5,7 @@
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "exchange/Eksport.h"
+#include "exchange/ModulWH.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
@@ -24,22 +25,7 @@ services::Finding blad(const QString& text, const QString& number)
     return f;
 }
 
-std::unique_ptr<db::Database> openLocation(const QString& name, const QString& folder)
-{
-    if (!QFileInfo(folder + QStringLiteral("/data.sqlite")).isFile())
-        throw db::Error(QStringLiteral("brak danych w katalogu ") + QDir::toNativeSeparators(folder));
-    auto baza = std::make_unique<db::Database>(name, QStringLiteral("ssnModExp"));
-    baza->setFolder(folder);
-    baza->open(false);
-    return baza;
-}
-
 } // namespace
-
-QString FolderMagazynu(const QString& RootPath, int Firma, int Numer)
-{
-    return FolderModulu(RootPath, Firma, 3) + QStringLiteral("/MAG%1").arg(Numer, 3, 10, QLatin1Char('0'));
-}
 
 QString SprawdzInstalacjeModulu(const TZoRegistry& Registry, int Modul, int Firma)
 {
@@ -51,19 +37,6 @@ QString SprawdzInstalacjeModulu(const TZoRegistry& Registry, int Modul, int Firm
     if (!QFileInfo(FolderModulu(root, Firma, Modul)).isDir())
         return QStringLiteral("Moduł ") + nazwa + QStringLiteral(" nie jest zainstalowany w bieżącej firmie.");
     return {};
-}
-
-std::unique_ptr<db::Database> OtworzMagazyn(const QString& RootPath, int Modul, int Firma, int Numer,
-                                            services::Finding& Blad)
-{
-    try {
-        return openLocation(QStringLiteral("MAG%1").arg(Numer, 3, 10, QLatin1Char('0')),
-                            FolderMagazynu(RootPath, Firma, Numer));
-    } catch (const std::exception&) {
-        Blad = blad(QStringLiteral("Brak dostępu do danych magazynu nr %1.").arg(Numer),
-                    Modul == 6 ? QStringLiteral("UM_0395") : QStringLiteral("UM_0393"));
-        return {};
-    }
 }
 
 bool ZarejestrujModul(int Modul, const QString& RootPath, const QString& NetFileDir)
@@ -319,10 +292,11 @@ QList<TSiatkaWyboru> WczytajSiatki(int Modul, db::Database& Dane, int WariantYW,
                             {"ZAKSIEGOWANO", "Zaksięgowano"}}));
         for (const TWierszWyboru& w : mag.Wiersze) {
             const int numer = w.Klucz.toInt();
-            services::Finding blad;
-            std::unique_ptr<db::Database> magazyn = OtworzMagazyn(root, Modul, Firma, numer, blad);
+            QString powod;
+            std::unique_ptr<db::Database> magazyn = OpenMagazynWH(root, Firma, numer, powod);
             if (!magazyn) {
-                Bledy << blad;
+                Bledy << blad(QStringLiteral("Brak dostępu do danych magazynu nr %1.").arg(numer),
+                              QStringLiteral("UM_0393"));
                 continue;
             }
             const Odczyt f = czytaj(*magazyn, QStringLiteral("FAKTURY"),

@@ -3,7 +3,7 @@
 // per firm, a folder of its own found through the registry's module entries:
 // <RootPath>/DATA/F<firm, 5 digits>/<module code>, a location with one SQLite
 // file; the warehouse module has one more location per warehouse below it
-// (MAG<number, 3 digits>). Tables keep the module's names in upper case, names
+// (MAG<number, 3 digits>, ModulWH.h). Tables keep the module's names in upper case, names
 // holding "&" or "." quoted in SQL.
 //
 // The run opens the module's location (Eksport.h); here are the checks of the
@@ -24,17 +24,9 @@ namespace db {
 class Database;
 }
 
-// One warehouse's folder of the firm (below the warehouse module's folder).
-QString FolderMagazynu(const QString& RootPath, int Firma, int Numer);
-
 // Why the module cannot be imported from ("" when it can): not installed in
 // the suite (no RootPath or NetFileDir) or not set up for the firm.
 QString SprawdzInstalacjeModulu(const TZoRegistry& Registry, int Modul, int Firma);
-
-// Opens one warehouse's location of the firm (Modul 3 or 6, for the error
-// number); null with Blad ("Brak dostępu do danych magazynu nr %d.") when it cannot.
-std::unique_ptr<db::Database> OtworzMagazyn(const QString& RootPath, int Modul, int Firma, int Numer,
-                                            services::Finding& Blad);
 
 // Writes a sibling module's registry entries (the suite stand-in and the demo).
 bool ZarejestrujModul(int Modul, const QString& RootPath, const QString& NetFileDir);

@@ -6,6 +6,7 @@
 #include "app/ZoRegistry.h"
 #include "exchange/Eksport.h"
 #include "exchange/ModulDane.h"
+#include "exchange/ModulWH.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "support/TempDir.h"
@@ -72,7 +73,6 @@ TEST_F(ModulDaneTest, InstallationIsToldByRegistryAndFirmFolder)
               QStringLiteral("Moduł \"%1\" nie jest zainstalowany w systemie.").arg(ModuleName(mWX)));
     reg.SetEntry(mYW, ekRootPath, QString());
     EXPECT_TRUE(SprawdzInstalacjeModulu(reg, 5, 1).endsWith(QStringLiteral("nie jest zainstalowany w systemie.")));
-    EXPECT_EQ(FolderMagazynu(root, 12, 7), root + QStringLiteral("/DATA/F00012/WH/MAG007"));
 }
 
 TEST_F(ModulDaneTest, CashGridKeysByIdInDateOrderAndReadsCancelAndBooked)
@@ -167,11 +167,14 @@ TEST_F(ModulDaneTest, PayrollContractsFollowTheDataGeneration)
 
 TEST_F(ModulDaneTest, WarehouseDocumentsOfEveryWarehouseAndAMissingOneIsTold)
 {
-    lokacja(FolderMagazynu(root, 1, 1),
-            {QStringLiteral("create table FAKTURY (ID INT, NUMER TEXT, DATA TEXT, RODZAJDOKUMENTU TEXT, "
-                            "ZAKSIEGOWANO INT)"),
-             QStringLiteral("insert into FAKTURY values (1, 'F/1', '2024-03-01 10:30:00', 'F', 0), "
-                            "(2, 'P/1', '2024-03-02 00:00:00', 'P', 1)")});
+    {
+        QString msg;
+        auto mag = OpenMagazynWH(root, 1, 1, msg, QStringLiteral("ssnTestModul"), true);
+        ASSERT_TRUE(mag) << msg.toStdString();
+        mag->connection().exec(QStringLiteral(
+            "insert into FAKTURY (ID, NUMER, DATA, RODZAJDOKUMENTU, ZAKSIEGOWANO) values "
+            "(1, 'F/1', '2024-03-01 10:30:00', 'F', 0), (2, 'P/1', '2024-03-02 00:00:00', 'P', 1)"));
+    }
     db::Database& wh = lokacja(FolderModulu(root, 1, 3),
                                {QStringLiteral("create table MAGAZYN (NUMER INT, NAZWA TEXT)"),
                                 QStringLiteral("insert into MAGAZYN values (2, 'Hurtownia'), (1, 'Sklep')")});
