@@ -1,7 +1,10 @@
 // The import dialog's rules; see ImportZModulu.h.
 #include "exchange/ImportZModulu.h"
 
+#include "app/DMServer.h"
 #include "app/ZoRegistry.h"
+#include "platform/db/Error.h"
+#include "platform/db/Sqlite.h"
 
 namespace {
 
@@ -50,5 +53,22 @@ int KontekstPomocyImportu(int Modul)
     case 4: return 6640;
     case 5: return 6620;
     default: return 0;
+    }
+}
+
+bool RejestrVat(int Id, QString& Nazwa, QString& Typ)
+{
+    Nazwa.clear();
+    Typ.clear();
+    if (!DM || !DM->dbFirmRok.isOpen()) return false;
+    try {
+        db::Statement st(DM->dbFirmRok.connection(), QStringLiteral("select NAZWA, TYP from R00019QZ where ID = ?"));
+        st.bind(1, Id);
+        if (!st.step()) return false;
+        Nazwa = st.text(0);
+        Typ = st.text(1).trimmed();
+        return true;
+    } catch (const db::Error&) {
+        return false;
     }
 }

@@ -37,3 +37,7 @@ TZakonczenieImportu ZakonczenieImportu(bool Zatwierdzony, int Przetworzone, int 
 // The dialog's caption and help context by module (3, 4, 5); "" and 0 otherwise.
 QString TytulImportu(int Modul);
 int KontekstPomocyImportu(int Modul);
+
+// The VAT register subject Id of the open year (R00019QZ): its name and kind
+// ("S" sale, "Z" purchase); false when there is none.
+bool RejestrVat(int Id, QString& Nazwa, QString& Typ);
