@@ -7,6 +7,8 @@
 #include "app/IdCounters.h"
 #include "app/TableCatalogue.h"
 #include "app/ZoLogin.h"
+#include "app/ZoRegistry.h"
+#include "exchange/ModulDane.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
@@ -203,6 +205,11 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }
     RegisterSuite(suiteSpec);
+    // The demo's sibling modules (warehouse, cash and bank, payroll) live in the
+    // suite's folder; a module whose firm folder is missing says so at its import.
+    for (int modul : {3, 4, 5})
+        if (!ZarejestrujModul(modul, demo.root, demo.root + QStringLiteral("/NET")))
+            throw AdminError(QStringLiteral("Nie można zapisać pliku rejestru %1.").arg(RegistryMachineFile()));
     made.keep();
     return demo;
 }
