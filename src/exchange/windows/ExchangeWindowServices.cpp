@@ -3,6 +3,7 @@
 #include "exchange/windows/MigracjaQZWindow.h"
 #include "exchange/windows/SqlEditionWindows.h"
 #include "exchange/windows/XmlWymianaOkna.h"
+#include "exchange/windows/frmExpParams.h"
 #include "exchange/windows/frmImportFA.h"
 #include "exchange/windows/frmImportZModulu.h"
 #include "exchange/windows/frmImportJXXml.h"
@@ -20,5 +21,6 @@ void registerExchangeWindowServices()
     x.exportPlanKont = EksportPlanuKontXML;
     x.openImportFA = [] { OpenImportFA(); };
     x.importZModulu = [](int modul) { ImportZModulu(modul); };
+    RegisterExpParamsWindow();
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }

@@ -10,7 +10,7 @@
 #include "exchange/EksportBase.h"
 #include "exchange/ModulDane.h"
 #include "exchange/windows/frmBrExport.h"
-#include "exchange/windows/frmExpRaport.h"
+#include "exchange/windows/frmExpParams.h"
 #include "exchange/windows/frmSchematy.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -62,23 +62,6 @@ TSilnikWH& SilnikWH()
     return silnik;
 }
 
-void PodlaczOknaEksportu(TEksportBase& E)
-{
-    E.Wybierz = [](TEksport& e) { return WybierzDoEksportu(e); };
-    E.PokazBlad = [](const QString& numer, const QString& tekst) { ShowError(tekst, numer); };
-    E.PokazRaport = [](TEksport& e) {
-        TfrmExpRaport okno(e.Raport);
-        okno.PlikDBF = e.PlikDocelowy;
-        okno.LiczbaPozycji = e.LiczbaPozycji;
-        okno.Modul = e.Modul;
-        okno.showModal();
-    };
-    E.ZapiszRaport = [](TEksport& e, const QString& plik) {
-        TfrmExpRaport okno(e.Raport);
-        okno.SaveToFile(plik);
-    };
-}
-
 TfrmImportBase::TfrmImportBase(int Modul, std::unique_ptr<TEksportBase> Eksport, QWidget* parent)
     : widgets::Form(parent), modul_(Modul), registry_(std::make_unique<TZoRegistry>()), eksport_(std::move(Eksport))
 {
@@ -91,6 +74,7 @@ TfrmImportBase::TfrmImportBase(int Modul, std::unique_ptr<TEksportBase> Eksport,
                       QStringLiteral("/QZ/UMIMP"));
     wzorce_ = std::make_unique<TWzorce>(registry_.get(), connect_.get());
     PodlaczOknaEksportu(*eksport_);
+    eksport_->Wybierz = [](TEksport& e) { return WybierzDoEksportu(e); };
 
     cetSymbolDok = wybor(this, QStringLiteral("cetSymbolDok"), btnSymbolDok);
     cetWzorzec = wybor(this, QStringLiteral("cetWzorzec"), btnWzorzec);

@@ -103,8 +103,5 @@ struct TSilnikWH
 };
 TSilnikWH& SilnikWH();
 
-// The engine's window hooks: the selection window, the error boxes, the report.
-void PodlaczOknaEksportu(TEksportBase& E);
-
 // The entry of the main window's import actions (3, 4, 5).
 void ImportZModulu(int Modul);
