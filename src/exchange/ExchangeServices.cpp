@@ -1,3 +1,8 @@
 #include "exchange/ExchangeServices.h"
 
-void registerExchangeServices() {}
+#include "exchange/EksportWH.h"
+
+void registerExchangeServices()
+{
+    RegisterEksportWH();
+}
