@@ -649,7 +649,9 @@ bool TEksportWH::ExportWH()
             for (const TDokumentWZ& wz : wh.WZ) {
                 TWzorRow& r = t.Append();
                 wspolne(r);
-                r.NR_DOWODU = p.UsunZera ? StripNumberZeros(wz.Numer.trimmed()) : wz.Numer.trimmed();
+                // The cost stays in the invoice's document, so that the two are entered
+                // together or not at all; the goods-issue document is named as the original.
+                r.NR_PIERW = wz.Numer.trimmed();
                 r.KONTO_WN = konta.Koszt.trimmed();
                 r.KONTO_MA = konta.Towary.trimmed();
                 r.DATA_DOW = dataWz;
@@ -709,7 +711,8 @@ bool TEksportWH::ExportWH()
 void TEksportWH::NowyDokument(TDokumentImportu& D, const TWzorRow& Row)
 {
     db::Dataset& dok = D.Dok;
-    if (dok.state() == db::Dataset::State::Browse) dok.edit();
+    const bool edycja = dok.state() == db::Dataset::State::Browse;
+    if (edycja) dok.edit();
     auto set = [&dok](const char* pole, const QString& v) {
         if (!v.trimmed().isEmpty()) dok.fieldByName(QLatin1String(pole)).setAsString(v.trimmed());
     };
@@ -717,7 +720,7 @@ void TEksportWH::NowyDokument(TDokumentImportu& D, const TWzorRow& Row)
     set("NAZWASKROCONA", Row.NAZWA_SKR);
     set("MIEJSCOWOSC", Row.KOD_MIASTO);
     set("ULICA", Row.ULICA_DOM);
-    dok.post();
+    if (edycja) dok.post();
     // The document's VAT entries, written with it.
     vat_ = std::make_unique<db::ChangeLog>();
     vatPoz_ = std::make_unique<db::ChangeLog>();
@@ -726,6 +729,44 @@ void TEksportWH::NowyDokument(TDokumentImportu& D, const TWzorRow& Row)
     vat_->load(DM->dbFirmRok, S("select * from R00030QZ where ID = -1"));
     vatPoz_->load(DM->dbFirmRok, S("select * from R00031QZ where ID = -1"));
     D.Dodatkowe = {vat_.get(), vatPoz_.get()};
+}
+
+QList<TObrotStawki> ObrotyWiersza(const TWzorRow& Row)
+{
+    QList<TObrotStawki> out;
+    auto dodaj = [&out](int kod, double netto, double vat, double stawka) { out.append({kod, netto, vat, stawka}); };
+    if (Row.OBROT_22 != 0) dodaj(kwh22, Row.OBROT_22, Row.PODATEK_22, 22);
+    if (Row.OBROT_7 != 0) dodaj(kwh7, Row.OBROT_7, Row.PODATEK_7, 7);
+    if (Row.OBROT_ZW != 0) dodaj(kwhZw, Row.OBROT_ZW, 0, 0);
+    if (Row.OBROT_D1 != 0) dodaj(kwhDodatkowa1, Row.OBROT_D1, Row.PODATEK_D1, Row.STAWKA_D1);
+    if (Row.OBROT_D2 != 0) dodaj(kwhDodatkowa2, Row.OBROT_D2, Row.PODATEK_D2, Row.STAWKA_D2);
+    if (Row.DATA_PODAT.isValid() && Row.DATA_PODAT >= DataZmianyStawek()) {
+        if (Row.OBROT0_EKS != 0 || Row.OBROT0_KR != 0) dodaj(kwh0, r2(Row.OBROT0_KR + Row.OBROT0_EKS), 0, 0);
+    } else {
+        if (Row.OBROT0_EKS != 0) dodaj(kwh0Eksport, Row.OBROT0_EKS, 0, 0);
+        if (Row.OBROT0_KR != 0) dodaj(kwh0Kraj, Row.OBROT0_KR, 0, 0);
+    }
+    return out;
+}
+
+void TEksportWH::ImportToQZ(QString& Errors)
+{
+    // User rates are made before any document's own transaction, so that a
+    // refused document never takes a new rate (or its id) back with it.
+    if (stawki_) {
+        for (const TWzorRow& r : GetWzorData().Rows) {
+            const QString typ = r.TYP_TRANS.trimmed();
+            if (typ != QLatin1String("s") && typ != QLatin1String("l")) continue;
+            for (const TObrotStawki& o : ObrotyWiersza(r)) {
+                bool blad = false, dodano = false;
+                QString komunikat;
+                stawki_->ZnajdzStawke(o.Kod, blad, komunikat, dodano, r.DATA_PODAT, o.Stawka);
+                if (blad) break;
+            }
+        }
+        stawki_->ZapiszNoweStawki();
+    }
+    TEksportBase::ImportToQZ(Errors);
 }
 
 bool TEksportWH::DodajPozycjeVat(int IdVatRej, int Kod, QString& Komunikat, double Vat, double Netto,
@@ -767,20 +808,8 @@ void TEksportWH::PoDekrecie(TDokumentImportu& D, const TWzorRow& Row, QStringLis
     w.post();
 
     QString komunikat;
-    auto dodaj = [&](int kod, double netto, double vat, double stawka) {
-        if (komunikat.isEmpty()) DodajPozycjeVat(id, kod, komunikat, vat, netto, data, stawka);
-    };
-    if (Row.OBROT_22 != 0) dodaj(kwh22, Row.OBROT_22, Row.PODATEK_22, 22);
-    if (Row.OBROT_7 != 0) dodaj(kwh7, Row.OBROT_7, Row.PODATEK_7, 7);
-    if (Row.OBROT_ZW != 0) dodaj(kwhZw, Row.OBROT_ZW, 0, 0);
-    if (Row.OBROT_D1 != 0) dodaj(kwhDodatkowa1, Row.OBROT_D1, Row.PODATEK_D1, Row.STAWKA_D1);
-    if (Row.OBROT_D2 != 0) dodaj(kwhDodatkowa2, Row.OBROT_D2, Row.PODATEK_D2, Row.STAWKA_D2);
-    if (nowe) {
-        if (Row.OBROT0_EKS != 0 || Row.OBROT0_KR != 0) dodaj(kwh0, r2(Row.OBROT0_KR + Row.OBROT0_EKS), 0, 0);
-    } else {
-        if (Row.OBROT0_EKS != 0) dodaj(kwh0Eksport, Row.OBROT0_EKS, 0, 0);
-        if (Row.OBROT0_KR != 0) dodaj(kwh0Kraj, Row.OBROT0_KR, 0, 0);
-    }
+    for (const TObrotStawki& o : ObrotyWiersza(Row))
+        if (!DodajPozycjeVat(id, o.Kod, komunikat, o.Vat, o.Netto, data, o.Stawka)) break;
     if (!komunikat.isEmpty()) {
         D.Pomin = true;
         DodajBlad(Bledy, D.Numer, komunikat);

@@ -156,6 +156,15 @@ struct TFakturaWH
 // folders under Root that cannot be opened add nothing.
 QList<TFakturaWH> ListaFakturWH(db::Database& Modul, const QString& Root, int Firma);
 
+// The turnover of a sale row by warehouse rate code, in the order its amount
+// rows are made (a zero rate by the change of the rate set on its tax date).
+struct TObrotStawki
+{
+    int Kod = 0;
+    double Netto = 0, Vat = 0, Stawka = 0;
+};
+QList<TObrotStawki> ObrotyWiersza(const TWzorRow& Row);
+
 class TEksportWH : public TEksportBase
 {
 public:
@@ -179,6 +188,7 @@ public:
 
     void BeforeExport(QString& Error) override;
     void AfterExport(QString& Summary) override;
+    void ImportToQZ(QString& Errors) override;
 
     // Counters of the last walk.
     int Wybrane = 0, Wyeksportowane = 0, Pominiete = 0, Wiersze = 0;
