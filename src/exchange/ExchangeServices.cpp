@@ -1,3 +1,8 @@
 #include "exchange/ExchangeServices.h"
 
-void registerExchangeServices() {}
+#include "exchange/EksportWHDoPX.h"
+
+void registerExchangeServices()
+{
+    registerEksportWHDoPX();
+}
