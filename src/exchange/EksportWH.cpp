@@ -288,27 +288,6 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-// The accounts a warehouse posts on.
-struct TKontaMagazynu
-{
-    QString Nazwa, Towary, Sprzedaz, Koszt, VatNalezny, Ppo;
-    bool Braki() const
-    {
-        return Towary.trimmed().isEmpty() || Sprzedaz.trimmed().isEmpty() || Koszt.trimmed().isEmpty() ||
-               VatNalezny.trimmed().isEmpty();
-    }
-};
-
-bool czytajMagazyn(db::Database& modul, int numer, TKontaMagazynu& k)
-{
-    db::Statement st(modul.connection(), S("select NAZWA, KONTOQZ, KONTOQZMA, KONTOQZWN, KONTOQZVATMA, KONTOPPO "
-                                           "from MAGAZYN where NUMER = ?"));
-    st.bind(1, numer);
-    if (!st.step()) return false;
-    k = {st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5)};
-    return true;
-}
-
 struct TKontrahentWH
 {
     QString Nip, Konto, NazwaSkr, NazwaPelna, Kod, Miejscowosc, UlicaDom, Regon, Bank, NrRach, Telefon, Fax,
@@ -405,7 +384,7 @@ void obrotyStawek(TEksportWH& E, TWzorRow& r, const QList<TVAT>& stawki, const Q
 
 QString KluczFakturyWH(int Magazyn, int Id)
 {
-    return QStringLiteral("%1:%2").arg(Magazyn).arg(Id);
+    return QStringLiteral("%1/%2").arg(Magazyn).arg(Id);
 }
 
 QList<TFakturaWH> ListaFakturWH(db::Database& Modul, const QString& Root, int Firma)
@@ -486,7 +465,7 @@ bool TEksportWH::ExportWH()
         ++Wybrane;
         if (f.Magazyn != biezacy) {
             pomijany = false;
-            if (!czytajMagazyn(*DaneModulu, f.Magazyn, konta)) konta = {};
+            if (!CzytajKontaMagazynu(*DaneModulu, f.Magazyn, konta)) konta = {};
             if (!magazyny.count(f.Magazyn)) {
                 QString blad;
                 auto mag = OpenMagazynWH(RootModulu(3), Firma, f.Magazyn, blad, DaneModulu->sessionName());
@@ -498,23 +477,23 @@ bool TEksportWH::ExportWH()
                 }
                 magazyny[f.Magazyn] = std::move(mag);
             }
-            if (konta.Braki()) {
+            if (BrakKontMagazynu(konta)) {
                 Raport.AddLine(S("W magazynie \"%1\" nie zostały określone niektóre numery kont wymagane podczas "
                                  "procedury eksportu danych.")
                                    .arg(konta.Nazwa),
                                4);
-                const TDecyzjaKont decyzja = UzupelnijKonta ? UzupelnijKonta(*this, f.Magazyn) : TDecyzjaKont::Pomin;
-                if (decyzja == TDecyzjaKont::Przerwij) {
+                const TDecyzjaKontMag decyzja = UzupelnijKontaMagazynu(*DaneModulu, f.Magazyn);
+                if (decyzja == TDecyzjaKontMag::Przerwij) {
                     Raport.AddLine(S("Eksport danych został przerwany przez użytkownika."), 6);
                     GetWzorData().Clear();
                     return false;
                 }
-                if (decyzja == TDecyzjaKont::Kontynuuj) {
+                if (decyzja == TDecyzjaKontMag::Kontynuuj) {
                     Raport.AddLine(S("Brakujące dane zostały uzupełnione."), 5);
-                    if (!czytajMagazyn(*DaneModulu, f.Magazyn, konta)) konta = {};
+                    if (!CzytajKontaMagazynu(*DaneModulu, f.Magazyn, konta)) konta = {};
                 }
                 // A warehouse whose accounts are still missing cannot be posted.
-                if (decyzja == TDecyzjaKont::Pomin || konta.Braki()) {
+                if (decyzja == TDecyzjaKontMag::Pomin || BrakKontMagazynu(konta)) {
                     Raport.AddLine(S("Pominięto dokumenty płatnicze z magazynu nr %1.").arg(f.Magazyn), 6);
                     pomijany = true;
                 }
@@ -622,7 +601,7 @@ bool TEksportWH::ExportWH()
         {
             TWzorRow& r = t.Append();
             wspolne(r);
-            r.KONTO_MA = (d.Ppo ? konta.Ppo : konta.Sprzedaz).trimmed();
+            r.KONTO_MA = (d.Ppo ? konta.KontoPPO : konta.KontoQZMa).trimmed();
             r.DATA_DOW = dataDok;
             r.DATA_PLATN = d.Termin;
             r.DATA_PODAT = p.DataPodat == 1 ? dataWz : dataDok;
@@ -638,7 +617,7 @@ bool TEksportWH::ExportWH()
         if (vat != 0) {
             TWzorRow& r = t.Append();
             wspolne(r);
-            r.KONTO_MA = konta.VatNalezny.trimmed();
+            r.KONTO_MA = konta.KontoQZVATMa.trimmed();
             r.DATA_DOW = dataDok;
             r.DATA_PLATN = d.Termin;
             r.OPIS_TRANS = opis;
@@ -652,8 +631,8 @@ bool TEksportWH::ExportWH()
                 // The cost stays in the invoice's document, so that the two are entered
                 // together or not at all; the goods-issue document is named as the original.
                 r.NR_PIERW = wz.Numer.trimmed();
-                r.KONTO_WN = konta.Koszt.trimmed();
-                r.KONTO_MA = konta.Towary.trimmed();
+                r.KONTO_WN = konta.KontoQZWn.trimmed();
+                r.KONTO_MA = konta.KontoQZ.trimmed();
                 r.DATA_DOW = dataWz;
                 r.OPIS_TRANS = tekst(S("Wartość towaru w cenie zakupu."));
                 r.KWOTA = wz.Wartosc;

@@ -139,7 +139,9 @@ services::Findings KontrolaDokumentuWH(const QList<TWHDekret>& Dekrety, const QL
 // ---- the routine and the engine -----------------------------------------------------------
 
 // The grid of the warehouse documents in the run's selection, and a document's
-// key there: the warehouse number and the document's ID, "3:17".
+// key there: the warehouse number and the document's ID, "3/17", as the
+// selection window keys them. A warehouse whose accounts are missing is put to
+// UzupelnijKontaMagazynu (ModulWH.h).
 inline const QString kSiatkaFakturWH = QStringLiteral("WHFaktury");
 QString KluczFakturyWH(int Magazyn, int Id);
 
@@ -175,10 +177,6 @@ public:
     int IdRejestruSprzedazy = 0;
     void SetRejestr(int Id) { IdRejestruSprzedazy = Id; }
 
-    // What the warehouse accounts dialog decided for a warehouse with accounts missing.
-    enum class TDecyzjaKont { Kontynuuj, Pomin, Przerwij };
-    // The dialog (windows); empty: the warehouse is skipped.
-    std::function<TDecyzjaKont(TEksportWH& E, int Magazyn)> UzupelnijKonta;
     // An information box of the walk (windows); empty: the report line alone.
     std::function<void(const QString& Tekst)> PokazInformacje;
 

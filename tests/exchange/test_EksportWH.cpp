@@ -49,6 +49,7 @@ protected:
     {
         DokumentTest::SetUp();
         RegisterEksportWH();
+        zapisanyHook = UzupelnijKontaMagazynuHook();
         for (const char* k : {"201", "201-0001", "201-0002"})
             addKonto(QString::fromLatin1(k), QStringLiteral("R"));
         addKonto(QStringLiteral("730"), QStringLiteral("W"), QStringLiteral("J"), QStringLiteral("PLN"),
@@ -79,6 +80,7 @@ protected:
     }
     void TearDown() override
     {
+        UzupelnijKontaMagazynuHook() = zapisanyHook;
         mag[1].reset();
         mag[2].reset();
         modul.reset();
@@ -139,6 +141,7 @@ protected:
 
     std::unique_ptr<db::Database> modul;
     std::unique_ptr<db::Database> mag[3];
+    std::function<TDecyzjaKontMag(db::Database&, int)> zapisanyHook;
     int lastId = 0, lastLine = 0;
 };
 
@@ -234,7 +237,8 @@ TEST_F(EksportWHTest, AWarehouseWithoutItsAccountsIsSkippedOrFilledOrStopsTheRun
 {
     const int w1 = faktura(1, "F1/001", kMarzec4, kMarzec4, 1, 122, {{0x100, 1, 100, 60, "22", 22}});
     const int w2 = faktura(2, "F2/001", kMarzec4, kMarzec4, 1, 122, {{0x100, 1, 100, 60, "22", 22}});
-    // Skipped (no dialog): the other warehouse goes on.
+    // Skipped: the other warehouse goes on.
+    UzupelnijKontaMagazynuHook() = [](db::Database&, int) { return TDecyzjaKontMag::Pomin; };
     {
         TEksportWHTest e(QStringLiteral("JAN"));
         EXPECT_TRUE(run(e, {{1, w1}, {2, w2}}));
@@ -249,16 +253,16 @@ TEST_F(EksportWHTest, AWarehouseWithoutItsAccountsIsSkippedOrFilledOrStopsTheRun
     // Stopped: nothing of the walk is entered.
     {
         TEksportWHTest e(QStringLiteral("JAN"));
-        e.UzupelnijKonta = [](TEksportWH&, int) { return TEksportWH::TDecyzjaKont::Przerwij; };
+        UzupelnijKontaMagazynuHook() = [](db::Database&, int) { return TDecyzjaKontMag::Przerwij; };
         EXPECT_FALSE(run(e, {{2, w2}}));
         EXPECT_TRUE(raport(e).endsWith(QStringLiteral("Eksport danych został przerwany przez użytkownika.")));
         EXPECT_EQ(zaksiegowano(2, w2), 0);
     }
     // Filled in by the dialog: the warehouse is read again and its documents entered.
     TEksportWHTest e(QStringLiteral("JAN"));
-    e.UzupelnijKonta = [this](TEksportWH&, int m) {
+    UzupelnijKontaMagazynuHook() = [this](db::Database&, int m) {
         exec(*modul, QStringLiteral("update MAGAZYN set KONTOQZVATMA = '222' where NUMER = ?"), {m});
-        return TEksportWH::TDecyzjaKont::Kontynuuj;
+        return TDecyzjaKontMag::Kontynuuj;
     };
     EXPECT_TRUE(run(e, {{2, w2}}));
     EXPECT_TRUE(raport(e).contains(QStringLiteral("Brakujące dane zostały uzupełnione."))) << raport(e).toStdString();

@@ -3,6 +3,7 @@
 #include "exchange/windows/MigracjaQZWindow.h"
 #include "exchange/windows/SqlEditionWindows.h"
 #include "exchange/windows/XmlWymianaOkna.h"
+#include "exchange/windows/frmEdKontaMag.h"
 #include "exchange/windows/frmImportFA.h"
 #include "exchange/windows/frmImportJXXml.h"
 #include "services/Services.h"
@@ -18,5 +19,6 @@ void registerExchangeWindowServices()
     x.exportSymbole = EksportSymboliXML;
     x.exportPlanKont = EksportPlanuKontXML;
     x.openImportFA = [] { OpenImportFA(); };
+    UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }
