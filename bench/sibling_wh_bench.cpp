@@ -63,7 +63,7 @@ public:
     Session() : bench::Session(NewRokSpec::Import::Template)
     {
         db::Database& rok = DM->dbFirmRok;
-        for (const char* k : {"201", "201-0001", "730", "731", "330", "222", "221"}) {
+        for (const char* k : {"201", "201-0001", "730", "731", "330", "222", "222-1"}) {
             const QString numer = QString::fromLatin1(k);
             db::Statement jest(rok.connection(), QStringLiteral("select ID from R00013QZ where NUMER = ?"));
             jest.bind(1, numer);
@@ -93,7 +93,7 @@ public:
         auto modul = OpenModuleWH(DataDir, 1, blad, QStringLiteral("ssnBenchWH"), true);
         if (!modul) throw std::runtime_error(blad.toStdString());
         exec(*modul, QStringLiteral("insert into MAGAZYN (NUMER, NAZWA, KONTOQZ, KONTOQZMA, KONTOQZWN, KONTOQZVATMA) "
-                                    "values (1, 'Magazyn', '330', '730', '731', '222')"));
+                                    "values (1, 'Magazyn', '330', '730', '731', '222-1')"));
         exec(*modul, QStringLiteral("insert into KONTRAH (NUMER, NIP, KONTOQZ, NAZWASKROCONA, NAZWAPELNA, KOD, "
                                     "MIEJSCOWOSC, ULICADOM) values (1, '7771234567', '201-0001', 'Odbiorca', "
                                     "'Odbiorca Sp. z o.o.', '00-001', 'Warszawa', 'Prosta 1')"));
@@ -171,7 +171,7 @@ void fillWorkingSet(int i, int id, double netto, double vat, double zakup)
     {
         const char *wn, *ma;
         double kwota;
-    } dekrety[] = {{"201-0001", "", netto + vat}, {"", "730", netto}, {"", "222", vat}, {"731", "330", zakup}};
+    } dekrety[] = {{"201-0001", "", netto + vat}, {"", "730", netto}, {"", "222-1", vat}, {"731", "330", zakup}};
     int k = 0;
     for (const auto& d : dekrety) {
         zapis.append();
