@@ -1,3 +1,10 @@
 #include "exchange/ExchangeServices.h"
 
-void registerExchangeServices() {}
+#include "exchange/EksportWH.h"
+#include "exchange/EksportWHDoPX.h"
+
+void registerExchangeServices()
+{
+    RegisterEksportWH();
+    registerEksportWHDoPX();
+}

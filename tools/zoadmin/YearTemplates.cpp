@@ -14,6 +14,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "zoadmin/AdminSuite.h"
+#include "zoadmin/DemoWH.h"
 #include "zoadmin/ChartsOfAccounts.h"
 #include "zoadmin/DemoBooks.h"
 #include "zoadmin/StatementLayouts.h"
@@ -201,6 +202,7 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         firmDb.close();
         FillDemoBooks(demo.root, demo.firmNumber, demo.rok,
                       {demo.login, user.name, suite.userId(demo.login)});
+        FillDemoWH(demo.root, demo.firmNumber, demo.rok);
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }

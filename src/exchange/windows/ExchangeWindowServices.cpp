@@ -3,6 +3,7 @@
 #include "exchange/windows/MigracjaQZWindow.h"
 #include "exchange/windows/SqlEditionWindows.h"
 #include "exchange/windows/XmlWymianaOkna.h"
+#include "exchange/windows/frmEdKontaMag.h"
 #include "exchange/windows/frmExpParams.h"
 #include "exchange/windows/frmImportFA.h"
 #include "exchange/windows/frmImportZModulu.h"
@@ -22,5 +23,6 @@ void registerExchangeWindowServices()
     x.openImportFA = [] { OpenImportFA(); };
     x.importZModulu = [](int modul) { ImportZModulu(modul); };
     RegisterExpParamsWindow();
+    UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }

@@ -8,6 +8,7 @@
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "exchange/EksportBase.h"
+#include "exchange/EksportWH.h"
 #include "exchange/ModulDane.h"
 #include "exchange/windows/frmBrExport.h"
 #include "exchange/windows/frmExpParams.h"
@@ -55,12 +56,6 @@ QHBoxLayout* zPrzyciskiem(QLineEdit* e, QToolButton* b)
 }
 
 } // namespace
-
-TSilnikWH& SilnikWH()
-{
-    static TSilnikWH silnik;
-    return silnik;
-}
 
 TfrmImportBase::TfrmImportBase(int Modul, std::unique_ptr<TEksportBase> Eksport, QWidget* parent)
     : widgets::Form(parent), modul_(Modul), registry_(std::make_unique<TZoRegistry>()), eksport_(std::move(Eksport))
@@ -197,7 +192,7 @@ void TfrmImportBase::formClose()
 {
     eksport_->SetSymbol(cetSymbolDok->text());
     if (modul_ == 5) static_cast<TEksportYW&>(*eksport_).SetDataKs(detDataKs->value());
-    if (modul_ == 3 && SilnikWH().UstawRejestr) SilnikWH().UstawRejestr(*eksport_, RejestrId);
+    if (modul_ == 3) static_cast<TEksportWH&>(*eksport_).SetRejestr(RejestrId);
     uruchomiono_ = true;
     eksport_->Execute(modul_, ZoFirm ? ZoFirm->Numer : 0, SchematId);
 }
@@ -213,15 +208,15 @@ TfrmImportWX::TfrmImportWX(QWidget* parent)
 {
 }
 
-TfrmImportWH::TfrmImportWH(QWidget* parent) : TfrmImportBase(3, SilnikWH().Utworz(uzytkownik()), parent)
+TfrmImportWH::TfrmImportWH(QWidget* parent) : TfrmImportBase(3, std::make_unique<TEksportWH>(uzytkownik()), parent)
 {
     dodajRejestr();
+    static_cast<TEksportWH&>(Eksport()).PokazInformacje = [](const QString& tekst) { ShowInformation(tekst); };
 }
 
 void ImportZModulu(int Modul)
 {
     if (Modul != 3 && Modul != 4 && Modul != 5) return;
-    if (Modul == 3 && !SilnikWH().Utworz) return;
     // Imports make documents: the right to enter them is asked first.
     if (!ZoUser || !ZoUser->HasRight(Right::EnterDocuments, true)) return;
     {
