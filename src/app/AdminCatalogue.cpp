@@ -68,6 +68,21 @@ db::Schema buildAdmin()
                        "HASLO string 128, OPCJEAD string 255"));
     users.indexes.first().unique = true; // a login names one user
     schema.add(users);
+    // Posting schemes of the sibling modules' imports, their templates and the
+    // amount kinds the templates refer to (data exchange reads and writes them).
+    schema.add(CatalogueTable(QStringLiteral("D00007UM"), QStringLiteral("ID"),
+                              QStringLiteral("MODULID;FIRMAID;NAZWASCHEMATU"),
+                              QStringLiteral("ID integer, MODULID integer, FIRMAID integer, "
+                                             "NAZWASCHEMATU string 60")));
+    schema.add(CatalogueTable(QStringLiteral("D00014UM"), QStringLiteral("ID"), QStringLiteral("SCHEMATID"),
+                              QStringLiteral("ID integer, SCHEMATID integer, KONTOWN string 20, "
+                                             "KONTOMA string 20, TYPKWOTYID integer, OPISOPERACJI string 30, "
+                                             "WYDARZENIE integer, MNOZNIK float, SUMA integer, "
+                                             "TYPROZRACH integer")));
+    schema.add(CatalogueTable(QStringLiteral("D00015UM"), QStringLiteral("ID"), QStringLiteral("MODULID"),
+                              QStringLiteral("ID integer, MODULID integer, WYDARZENIEID integer, "
+                                             "OPISKWOTY string 60, OPISKWOTYSKROC string 30, "
+                                             "SYMBOLKWOTY string 1, NAZWAPOLA string 40")));
     return schema;
 }
 

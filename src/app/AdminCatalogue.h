@@ -15,11 +15,12 @@ class Database;
 }
 
 // Raised with every change to the administration tables.
-constexpr int kAdminCatalogueVersion = 1;
+constexpr int kAdminCatalogueVersion = 2;
 
 // D00001UM archive dates, D00002UM firms, D00003UM group rights, D00004UM
 // modules in use, D00005UM groups, D00006UM membership, D00008UM user rights,
-// D00011UM station register, D00012UM last firm and year, D00013UM users.
+// D00011UM station register, D00012UM last firm and year, D00013UM users,
+// D00007UM posting schemes, D00014UM their templates, D00015UM amount kinds.
 const db::Schema& AdminCatalogue();
 
 // Makes or completes an administration database (zoadmin only). Throws db::Error.

@@ -8,6 +8,7 @@
 #include "app/RegistryFile.h"
 #include "app/ZoLogin.h"
 #include "app/ZoUser.h"
+#include "exchange/SchematyKs.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -176,6 +177,7 @@ void BuildSuite(const SuiteSpec& spec, MadeFolders& made)
         made.makeLocation(admin);
         admin.open(true);
         BringToAdminCatalogue(admin);
+        WpiszTypyKwot(admin);
         admin.close();
     }
     {
