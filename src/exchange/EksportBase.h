@@ -16,6 +16,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+struct TNumberingContext;
+struct TEksportBaseProgress;
 // The document being built from one group of rows.
 struct TDokumentImportu
 {
@@ -77,7 +81,8 @@ protected:
     static void DodajBlad(QStringList& Lista, const QString& Numer, const QString& Tekst);
 
 private:
-    bool zapiszDokument(TDokumentImportu& D, QStringList& Bledy);
+    void wprowadzDokument(int Od, int Do, const TNumberingContext& Numeracja, QStringList& Bledy);
+    std::unique_ptr<TEksportBaseProgress> progress_;
     bool locked_ = false;
 };
 
