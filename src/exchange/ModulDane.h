@@ -3,16 +3,19 @@
 // per firm, a folder of its own found through the registry's module entries:
 // <RootPath>/DATA/F<firm, 5 digits>/<module code>, a location with one SQLite
 // file; the warehouse module has one more location per warehouse below it
-// (MAG<number, 3 digits>). Tables keep the module's names in upper case, names
+// (MAG<number, 3 digits>, ModulWH.h). Tables keep the module's names in upper case, names
 // holding "&" or "." quoted in SQL.
 //
-// Opening reports through a finding whose detail is the error number the
-// module's message carries ("UM_0392" to "UM_0401"); the window shows it.
+// The run opens the module's location (Eksport.h); here are the checks of the
+// import's entry and the grids the selection window shows of the data.
 #pragma once
 
+#include "exchange/ZoFiltr.h"
 #include "services/Findings.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TZoRegistry;
@@ -21,46 +24,50 @@ namespace db {
 class Database;
 }
 
-// The module's folder of the firm; module 6 (register rows) reads the
-// warehouse module's folder.
-QString FolderDanychModulu(const QString& RootPath, int Firma, int Modul);
-// One warehouse's folder of the firm.
-QString FolderMagazynu(const QString& RootPath, int Firma, int Numer);
-
 // Why the module cannot be imported from ("" when it can): not installed in
 // the suite (no RootPath or NetFileDir) or not set up for the firm.
 QString SprawdzInstalacjeModulu(const TZoRegistry& Registry, int Modul, int Firma);
 
-// The data version of a location (verinf's Wersja), -1 on any failure.
-int GetWersjaDanych(db::Database& Db);
-// The payroll module's data generation by its version: 1 below 33, 2 from 33
-// to 37, 3 from 38 on; -1 (no version) gives 1.
-int WariantDanychYW(int Wersja);
-
-// The payroll tables of each generation.
-QString TabelaZlecenYW(int Wariant); // "F0002Y&W" or "FRach_YW"
-
-struct TDaneModulu
-{
-    int Modul = 0;
-    int Firma = 0;
-    QString RootPath;
-    std::unique_ptr<db::Database> Baza; // the module's firm location
-    int WariantYW = 1;
-    TDaneModulu();
-    ~TDaneModulu();
-    TDaneModulu(TDaneModulu&&) noexcept;
-    TDaneModulu& operator=(TDaneModulu&&) noexcept;
-};
-
-// Opens the module's data of the firm and checks the tables the run reads.
-// False with Blad (text and, in detail, the error number) when it cannot.
-bool OpenModuleData(const TZoRegistry& Registry, int Modul, int Firma, TDaneModulu& Dane,
-                    services::Finding& Blad);
-
-// Opens one warehouse's location (module 3 or 6); null with Blad ("Brak dostępu
-// do danych magazynu nr %d.") when it cannot.
-std::unique_ptr<db::Database> OtworzMagazyn(const TDaneModulu& Dane, int Numer, services::Finding& Blad);
-
 // Writes a sibling module's registry entries (the suite stand-in and the demo).
 bool ZarejestrujModul(int Modul, const QString& RootPath, const QString& NetFileDir);
+
+// ---- the selection window's grids -------------------------------------------------------
+
+struct TKolumnaWyboru
+{
+    QString Pole;  // the module's column (upper case)
+    QString Tytul; // the grid's title
+};
+
+// One source record as a grid shows it.
+struct TWierszWyboru
+{
+    QString Klucz;        // the selection key
+    QString Rodzic;       // the parent grid's key it belongs to (warehouse, department)
+    QStringList Teksty;   // one text per column
+    TRekordEksportu Rekord; // what the acceptance reads (RodzicWybrany set by the window)
+    bool DataBledna = false; // a payroll list whose year and month make no date
+};
+
+struct TSiatkaWyboru
+{
+    QString Nazwa;  // the grid's name in the run's selection ("WXKpKw"…)
+    QString Tytul;
+    bool Dokumenty = true; // a document grid (filter, confirm button)
+    TSiatkaEksportu Rodzaj = TSiatkaEksportu::WXKpKw;
+    QString Rodzic; // the parent grid's name, empty for none
+    QString PlikTekstowy;
+    QList<TKolumnaWyboru> Kolumny;
+    QList<TWierszWyboru> Wiersze;
+};
+
+// The key of a warehouse document: the warehouse's number and the document's
+// ID, unique across warehouses.
+QString KluczDokumentuWH(int Magazyn, int Id);
+
+// Reads the grids of the module's page (3 WH, 4 WX, 5 YW, 8 FA) from its open
+// data (Dane; the payroll data variant WariantYW picks the contract tables);
+// throws db::Error when a table cannot be read. A warehouse whose folder
+// cannot be opened is told through Bledy and left out.
+QList<TSiatkaWyboru> WczytajSiatki(int Modul, db::Database& Dane, int WariantYW, int Firma,
+                                   QList<services::Finding>& Bledy);

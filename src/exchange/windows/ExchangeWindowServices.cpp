@@ -4,6 +4,7 @@
 #include "exchange/windows/SqlEditionWindows.h"
 #include "exchange/windows/XmlWymianaOkna.h"
 #include "exchange/windows/frmImportFA.h"
+#include "exchange/windows/frmImportZModulu.h"
 #include "exchange/windows/frmImportJXXml.h"
 #include "services/Services.h"
 
@@ -18,5 +19,6 @@ void registerExchangeWindowServices()
     x.exportSymbole = EksportSymboliXML;
     x.exportPlanKont = EksportPlanuKontXML;
     x.openImportFA = [] { OpenImportFA(); };
+    x.importZModulu = [](int modul) { ImportZModulu(modul); };
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }
