@@ -1,3 +1,8 @@
 #include "exchange/ExchangeServices.h"
 
-void registerExchangeServices() {}
+#include "exchange/EksportWX.h"
+
+void registerExchangeServices()
+{
+    RegisterEksportWXYWFA();
+}
