@@ -2,9 +2,11 @@
 
 #include "exchange/EksportWH.h"
 #include "exchange/EksportWHDoPX.h"
+#include "exchange/EksportWX.h"
 
 void registerExchangeServices()
 {
     RegisterEksportWH();
     registerEksportWHDoPX();
+    RegisterEksportWXYWFA();
 }

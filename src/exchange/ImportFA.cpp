@@ -54,8 +54,8 @@ const db::Schema& ModuleCatalogueFA()
     static const db::Schema schema = [] {
         using T = db::FieldType;
         db::Schema s(1);
-        db::TableDef assets{QStringLiteral("F00004FA"), {f("ID", T::Integer), f("NAZWA", T::String, 50)}, {QStringLiteral("ID")}, {}};
-        db::TableDef events{QStringLiteral("F00007FA"), {f("ID", T::Integer), f("DATA1", T::DateTime)}, {QStringLiteral("ID")}, {}};
+        db::TableDef assets{QStringLiteral("F00004FA"), {f("ID", T::Integer), f("NAZWA", T::String, 50), f("OKRESLENIE", T::String, 70)}, {QStringLiteral("ID")}, {}};
+        db::TableDef events{QStringLiteral("F00007FA"), {f("ID", T::Integer), f("DATA1", T::DateTime), f("ID_SRODKA", T::Integer)}, {QStringLiteral("ID")}, {}};
         db::TableDef notes{QStringLiteral("F00008FA"),
                            {f("ID", T::Integer), f("NUMERDOK", T::String, 30), f("DATAWYST", T::DateTime),
                             f("DATAKSIEG", T::DateTime), f("ZAKSIEGOWANE", T::String, 1)},

@@ -17,6 +17,7 @@
 #include "zoadmin/DemoWH.h"
 #include "zoadmin/ChartsOfAccounts.h"
 #include "zoadmin/DemoBooks.h"
+#include "zoadmin/DemoWX.h"
 #include "zoadmin/StatementLayouts.h"
 #include "zoadmin/VatRates.h"
 
@@ -203,6 +204,8 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         FillDemoBooks(demo.root, demo.firmNumber, demo.rok,
                       {demo.login, user.name, suite.userId(demo.login)});
         FillDemoWH(demo.root, demo.firmNumber, demo.rok);
+        FillDemoWX(demo.root, demo.firmNumber, demo.rok, suite.database());
+        FillDemoYW(demo.root, demo.firmNumber, demo.rok, suite.database());
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }

@@ -262,7 +262,10 @@ bool isSafeIdentifier(const QString& name)
 
 QString quoteIdentifier(const QString& name)
 {
-    if (!isSafeIdentifier(name))
+    // The sibling modules' table names hold "&" ("F0001Y&W"); inside the quotes it is harmless.
+    QString plain = name;
+    if (plain.size() > 1 && !plain.startsWith(QLatin1Char('&'))) plain.replace(QLatin1Char('&'), QLatin1Char('_'));
+    if (!isSafeIdentifier(plain))
         throw Error(QStringLiteral("Niedozwolona nazwa w poleceniu SQL: \"%1\"").arg(name));
     return QLatin1Char('"') + name + QLatin1Char('"');
 }

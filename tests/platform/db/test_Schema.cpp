@@ -88,6 +88,15 @@ TEST(Identifiers, OnlyPlainNamesMayBePasted)
     }
 }
 
+TEST(Identifiers, SiblingModuleNamesWithAmpersandAreQuotedButNeverPastedBare)
+{
+    const QString sibling = QStringLiteral("F0001Y&W");
+    EXPECT_FALSE(isSafeIdentifier(sibling));
+    EXPECT_EQ(quoteIdentifier(sibling), QStringLiteral("\"F0001Y&W\""));
+    for (const char* bad : {"&A", "A&\"", "A&;B", "A& B"})
+        EXPECT_THROW((void)quoteIdentifier(QString::fromUtf8(bad)), Error) << bad;
+}
+
 TEST_F(SchemaTest, KeyIsNotNullAndNeverTheRowid)
 {
     Schema schema(1);
