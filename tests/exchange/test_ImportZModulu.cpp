@@ -9,6 +9,7 @@
 #include "exchange/EksportBase.h"
 #include "exchange/ImportZModulu.h"
 #include "exchange/ModulDane.h"
+#include "exchange/ModulWX.h"
 #include "exchange/SchematyKs.h"
 #include "exchange/windows/frmBrExport.h"
 #include "exchange/windows/frmEdFiltr.h"
@@ -16,7 +17,9 @@
 #include "exchange/windows/frmSchematy.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
+#include "support/books/Books.h"
 #include "support/gui/DialogHandler.h"
+#include "zoadmin/DemoWX.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,6 +215,68 @@ TEST_F(ImportZModuluTest, PayrollTemplateOfContractsNeverSums)
     EXPECT_EQ(r.TypKwotyId, 551); // the first kind of the contract lists, chosen at once
     e.cbxTypListy->setCurrentIndex(0);
     EXPECT_TRUE(e.chkSuma->isEnabled());
+}
+
+TEST_F(ImportZModuluTest, CashImportBooksTheMarkedDocumentsThroughTheScheme)
+{
+    addKonto(QStringLiteral("100"));
+    addKonto(QStringLiteral("202"));
+    addSymbol(QStringLiteral("KP"));
+    TSchematKs kasa{0, 4, ZoFirm->Numer, QStringLiteral("Kasa")};
+    const int idSchematu = ZapiszSchemat(admin(), kasa);
+    TWzorzecKs w;
+    w.SchematId = idSchematu;
+    w.KontoWn = QStringLiteral("100");
+    w.KontoMa = QStringLiteral("202");
+    w.TypKwotyId = DemoTypKwoty(4, QStringLiteral("P"));
+    w.OpisOperacji = QStringLiteral("Wpłata");
+    ZapiszWzorzec(admin(), 4, w);
+    {
+        auto wx = CreateDemoModuleLocation(FolderWX(suite->root(), ZoFirm->Numer), ModuleCatalogueWX(),
+                                           QStringLiteral("TestWX"));
+        wx->connection().exec(QStringLiteral(
+            "insert into KPKW (ID, NUMER, DATA, KONTRAHID, KWOTA, RODZAJ, CZYZALICZKA, IDROZLICZENIA, CZYANULOWANY, "
+            "CZYZAKSIEGOWANY) values (1, 'KP/1', '2024-02-05 00:00:00', 0, 100, 'KP', 0, 0, 0, 0), "
+            "(2, 'KP/2', '2024-02-06 00:00:00', 0, 50.5, 'KP', 0, 0, 0, 0), "
+            "(3, 'KP/3', '2024-02-07 00:00:00', 0, 70, 'KP', 0, 0, 0, 0)"));
+    }
+    ASSERT_TRUE(ZarejestrujModul(4, suite->root(), suite->root() + QStringLiteral("/NET")));
+
+    dialogs.answerDialog([idSchematu](QDialog& d) {
+        auto& dlg = static_cast<TfrmImportBase&>(d);
+        dlg.btnOK->click(); // no symbol yet
+        ASSERT_TRUE(dlg.isVisible());
+        dlg.cetSymbolDok->setText(QStringLiteral("KP"));
+        dlg.SchematId = idSchematu;
+        dlg.cetWzorzec->setText(QStringLiteral("Kasa"));
+        dlg.btnOK->click();
+    });
+    dialogs.answer(mrOk); // "Symbol dokumentu musi być wybrany."
+    dialogs.answerDialog([](QDialog& d) {
+        auto& okno = static_cast<TfrmBrExport&>(d);
+        TfrmBrExport::Siatka& s = *okno.Znajdz(QStringLiteral("WXKpKw"));
+        okno.Przelacz(s, 0);
+        okno.Przelacz(s, 2);
+        okno.btnZatwierdz->click();
+    });
+    dialogs.answer(mrOk); // the report at the end of the run
+    ImportZModulu(4);
+
+    ASSERT_GE(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].request.text, QStringLiteral("Symbol dokumentu musi być wybrany."));
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00006QZ where KODDEKR = 'RWX'")), 2);
+    EXPECT_EQ(value(rok(), QStringLiteral("select sum(KWOTA) from R00032QZ where KONTOWN = '100' and KONTOMA = '202'"))
+                  .toDouble(),
+              170.0);
+    EXPECT_TRUE(bookProblems(rok()).isEmpty());
+    // Only the booked documents are marked in the module.
+    auto wx = CreateDemoModuleLocation(FolderWX(suite->root(), ZoFirm->Numer), ModuleCatalogueWX(),
+                                       QStringLiteral("TestWX2"));
+    db::Statement st(wx->connection(), QStringLiteral("select ID from KPKW where CZYZAKSIEGOWANY = 1 order by ID"));
+    QList<int> zaks;
+    while (st.step())
+        zaks << int(st.int64(0));
+    EXPECT_EQ(zaks, (QList<int>{1, 3}));
 }
 
 class BrExportTest : public ImportZModuluTest
