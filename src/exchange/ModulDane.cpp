@@ -5,6 +5,7 @@
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "exchange/Eksport.h"
+#include "exchange/ImportZModulu.h"
 #include "exchange/ModulWH.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -31,7 +32,7 @@ services::Finding blad(const QString& text, const QString& number)
 QString SprawdzInstalacjeModulu(const TZoRegistry& Registry, int Modul, int Firma)
 {
     const TZoModule m = TZoModule(Modul);
-    const QString nazwa = u'"' + ModuleName(m) + u'"';
+    const QString nazwa = u'"' + NazwaModuluImportu(Modul) + u'"';
     const QString root = Registry.GetEntry(m, ekRootPath);
     if (root.isEmpty() || Registry.GetEntry(m, ekNetFileDir).isEmpty())
         return QStringLiteral("Moduł ") + nazwa + QStringLiteral(" nie jest zainstalowany w systemie.");

@@ -47,13 +47,13 @@ TEST_F(ImportZModuluTest, ModuleMustBeInstalledAndSetUpForTheFirm)
     dialogs.answer(mrOk);
     ImportZModulu(4);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(lastText(), QStringLiteral("Moduł \"%1\" nie jest zainstalowany w systemie.").arg(ModuleName(mWX)));
+    EXPECT_EQ(lastText(), QStringLiteral("Moduł \"%1\" nie jest zainstalowany w systemie.").arg(QStringLiteral("Kasa i Bank")));
 
     ASSERT_TRUE(ZarejestrujModul(4, suite->root(), suite->root() + QStringLiteral("/NET")));
     dialogs.answer(mrOk);
     ImportZModulu(4);
     ASSERT_EQ(dialogs.messages().size(), 2u);
-    EXPECT_EQ(lastText(), QStringLiteral("Moduł \"%1\" nie jest zainstalowany w bieżącej firmie.").arg(ModuleName(mWX)));
+    EXPECT_EQ(lastText(), QStringLiteral("Moduł \"%1\" nie jest zainstalowany w bieżącej firmie.").arg(QStringLiteral("Kasa i Bank")));
 
     // Set up for the firm: the dialog opens; cancelling it starts nothing and says nothing.
     QDir().mkpath(FolderModulu(suite->root(), ZoFirm->Numer, 4));
