@@ -7,6 +7,8 @@
 #include "exchange/Eksport.h"
 #include "exchange/ModulDane.h"
 #include "exchange/ModulWH.h"
+#include "exchange/ModulYW.h"
+#include "zoadmin/DemoWX.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "support/TempDir.h"
@@ -189,6 +191,41 @@ TEST_F(ModulDaneTest, WarehouseDocumentsOfEveryWarehouseAndAMissingOneIsTold)
     ASSERT_EQ(bledy.size(), 1);
     EXPECT_EQ(bledy[0].text, QStringLiteral("Brak dostępu do danych magazynu nr 2."));
     EXPECT_EQ(bledy[0].detail, QStringLiteral("UM_0393"));
+}
+
+TEST_F(ModulDaneTest, RunOpensThePayrollDataOfItsGenerationOrSaysWhy)
+{
+    struct Case
+    {
+        int firma;
+        int wersja; // -1: no version row
+        int wariant;
+    } cases[] = {{1, -1, 1}, {2, 33, 2}, {3, 38, 3}};
+    for (const Case& c : cases) {
+        auto yw = CreateDemoModuleLocation(FolderYW(root, c.firma), ModuleCatalogueYW(), QStringLiteral("TestYW"));
+        yw->connection().exec(QStringLiteral("create table if not exists verinf (Wersja INT)"));
+        yw->connection().exec(QStringLiteral("delete from verinf"));
+        if (c.wersja >= 0)
+            yw->connection().exec(QStringLiteral("insert into verinf (ID, Wersja) values (1, %1)").arg(c.wersja));
+        yw.reset();
+        TEksport e(QStringLiteral("JAN"));
+        QStringList bledy;
+        e.PokazBlad = [&](const QString& numer, const QString& tekst) { bledy << numer + u' ' + tekst; };
+        ASSERT_TRUE(e.OpenModuleData(5, c.firma)) << bledy.join(u';').toStdString();
+        EXPECT_EQ(e.WariantYW, c.wariant) << c.wersja;
+        e.Firma = c.firma;
+        QList<services::Finding> b;
+        const QList<TSiatkaWyboru> s = WczytajSiatki(5, *e.DaneModulu, e.WariantYW, c.firma, b);
+        EXPECT_EQ(s.size(), 3);
+    }
+    // A firm without the module's folder: the run ends before the window, with the module's message.
+    TEksport e(QStringLiteral("JAN"));
+    QStringList bledy;
+    e.PokazBlad = [&](const QString& numer, const QString& tekst) { bledy << numer + u' ' + tekst; };
+    EXPECT_FALSE(e.OpenModuleData(5, 9));
+    ASSERT_EQ(bledy.size(), 1);
+    EXPECT_TRUE(bledy[0].endsWith(QStringLiteral("Brak dostępu do baz danych modułu YW."))) << bledy[0].toStdString();
+    EXPECT_FALSE(e.DaneModulu);
 }
 
 } // namespace
