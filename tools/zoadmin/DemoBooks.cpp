@@ -586,7 +586,15 @@ public:
         {
             db::Database& db;
             const QString& ident;
-            ~Unlock() { ClearUserLocks(db, ident); }
+            ~Unlock()
+            {
+                // A destructor must not throw: a failed clearing leaves a stale lock
+                // of a session that ends with the command.
+                try {
+                    ClearUserLocks(db, ident);
+                } catch (const std::exception&) {
+                }
+            }
         } unlock{db, user_.login};
 
         const QString symbol = S(d.symbol);
