@@ -36,12 +36,22 @@ TZakonczenieImportu ZakonczenieImportu(bool Zatwierdzony, int Przetworzone, int 
     return Wprowadzone >= Przetworzone ? TZakonczenieImportu::Informacja : TZakonczenieImportu::Raport;
 }
 
+QString NazwaModuluImportu(int Modul)
+{
+    switch (Modul) {
+    case 3: return QStringLiteral("Gospodarka Magazynowa");
+    case 4: return QStringLiteral("Kasa i Bank");
+    case 5: return QStringLiteral("Płace i Kadry");
+    default: return ModuleName(TZoModule(Modul));
+    }
+}
+
 QString TytulImportu(int Modul)
 {
     switch (Modul) {
-    case 3: return QStringLiteral("Import danych z modułu \"") + ModuleName(mWH) + u'"';
-    case 4: return QStringLiteral("Import z modułu \"") + ModuleName(mWX) + u'"';
-    case 5: return QStringLiteral("Import z modułu ") + ModuleName(mYW);
+    case 3: return QStringLiteral("Import danych z modułu \"") + NazwaModuluImportu(3) + u'"';
+    case 4: return QStringLiteral("Import z modułu \"") + NazwaModuluImportu(4) + u'"';
+    case 5: return QStringLiteral("Import z modułu ") + NazwaModuluImportu(5);
     default: return {};
     }
 }

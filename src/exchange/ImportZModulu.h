@@ -34,6 +34,11 @@ enum class TZakonczenieImportu { Nic, Informacja, Raport };
 TZakonczenieImportu ZakonczenieImportu(bool Zatwierdzony, int Przetworzone, int Wprowadzone,
                                        bool RaportNaZakonczenie);
 
+// The name of a sibling module (3, 4, 5) in the import's captions and messages,
+// as the main window's import commands name them; the suite's module table
+// gives other names under these numbers.
+QString NazwaModuluImportu(int Modul);
+
 // The dialog's caption and help context by module (3, 4, 5); "" and 0 otherwise.
 QString TytulImportu(int Modul);
 int KontekstPomocyImportu(int Modul);

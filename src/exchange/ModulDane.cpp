@@ -5,6 +5,7 @@
 #include "app/ZoLogin.h"
 #include "app/ZoRegistry.h"
 #include "exchange/Eksport.h"
+#include "exchange/ImportZModulu.h"
 #include "exchange/ModulWH.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -30,7 +32,7 @@ services::Finding blad(const QString& text, const QString& number)
 QString SprawdzInstalacjeModulu(const TZoRegistry& Registry, int Modul, int Firma)
 {
     const TZoModule m = TZoModule(Modul);
-    const QString nazwa = u'"' + ModuleName(m) + u'"';
+    const QString nazwa = u'"' + NazwaModuluImportu(Modul) + u'"';
     const QString root = Registry.GetEntry(m, ekRootPath);
     if (root.isEmpty() || Registry.GetEntry(m, ekNetFileDir).isEmpty())
         return QStringLiteral("Moduł ") + nazwa + QStringLiteral(" nie jest zainstalowany w systemie.");
@@ -55,9 +57,12 @@ namespace {
 QString pokaz(const db::Statement& st, int i, const db::FieldDef* def)
 {
     if (st.isNull(i)) return {};
-    if (def && (def->type == db::FieldType::Date || def->type == db::FieldType::DateTime)) {
+    // Dates are stored in one text form, whatever the module's file declares.
+    static const QRegularExpression dataTekst(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    const bool data = def && (def->type == db::FieldType::Date || def->type == db::FieldType::DateTime);
+    if (data || ((!def || def->type == db::FieldType::String) && dataTekst.match(st.text(i)).hasMatch())) {
         const QDateTime v = db::dateTimeFromStorage(st.text(i));
-        return def->type == db::FieldType::Date || v.time() == QTime(0, 0) ? v.date().toString(QStringLiteral("dd-MM-yyyy"))
+        return (def && def->type == db::FieldType::Date) || v.time() == QTime(0, 0) ? v.date().toString(QStringLiteral("dd-MM-yyyy"))
                                                                            : v.toString(QStringLiteral("dd-MM-yyyy HH:mm"));
     }
     if (def && def->type == db::FieldType::Logical) return st.int64(i) ? QStringLiteral("T") : QStringLiteral("N");

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Sqlite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -203,4 +204,63 @@ std::unique_ptr<db::Database> OpenMagazynWH(const QString& Root, int FirmNumber,
 {
     return openFolder(QStringLiteral("dbMAG%1").arg(Magazyn, 3, 10, QLatin1Char('0')), Session,
                       FolderMagazynWH(Root, FirmNumber, Magazyn), WarehouseCatalogueWH(), Create, Message);
+}
+
+bool CzytajKontaMagazynu(db::Database& Modul, int Numer, TKontaMagazynu& K)
+{
+    db::Statement st(Modul.connection(), QStringLiteral("select NAZWA, KONTOQZ, KONTOQZMA, KONTOQZWN, KONTOQZVATMA, "
+                                                        "KONTOQZVATWN, KONTOPPO from MAGAZYN where NUMER = ?"));
+    st.bind(1, Numer);
+    if (!st.step()) return false;
+    K = {Numer, st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5), st.text(6)};
+    return true;
+}
+
+bool BrakKontMagazynu(const TKontaMagazynu& K)
+{
+    QString komunikat, numer;
+    return BrakujaceKontoMagazynu(K, komunikat, numer) >= 0;
+}
+
+int BrakujaceKontoMagazynu(const TKontaMagazynu& K, QString& Komunikat, QString& NumerBledu)
+{
+    const struct
+    {
+        const QString& konto;
+        const char* nazwa;
+        const char* numer;
+    } wymagane[] = {{K.KontoQZ, "Towary w magazynie", "UM_0382"},
+                    {K.KontoQZMa, "Przychód ze sprzedaży towarów lub usług", "UM_0383"},
+                    {K.KontoQZWn, "Wartość sprzedanych towarów w/g cen zakupu", "UM_0384"},
+                    {K.KontoQZVATMa, "Rozrachunki z U.S. z tytułu podatku VAT należnego", "UM_0385"}};
+    for (int i = 0; i < 4; ++i) {
+        if (!wymagane[i].konto.trimmed().isEmpty()) continue;
+        Komunikat = QStringLiteral("Nie podano numeru konta \"%1\".").arg(QString::fromUtf8(wymagane[i].nazwa));
+        NumerBledu = QString::fromLatin1(wymagane[i].numer);
+        return i;
+    }
+    return -1;
+}
+
+void ZapiszKontaMagazynu(db::Database& Modul, const TKontaMagazynu& K)
+{
+    db::Statement st(Modul.connection(), QStringLiteral("update MAGAZYN set KONTOQZ = ?, KONTOQZMA = ?, KONTOQZWN = ?, "
+                                                        "KONTOQZVATMA = ?, KONTOQZVATWN = ?, KONTOPPO = ? "
+                                                        "where NUMER = ?"));
+    st.bindAll({K.KontoQZ.trimmed(), K.KontoQZMa.trimmed(), K.KontoQZWn.trimmed(), K.KontoQZVATMa.trimmed(),
+                K.KontoQZVATWn.trimmed(), K.KontoPPO.trimmed(), K.Numer});
+    if (st.exec() != 1)
+        throw db::Error(QStringLiteral("Brak magazynu nr %1 w kartotece magazynów.").arg(K.Numer));
+}
+
+std::function<TDecyzjaKontMag(db::Database& Modul, int Numer)>& UzupelnijKontaMagazynuHook()
+{
+    static std::function<TDecyzjaKontMag(db::Database&, int)> hook;
+    return hook;
+}
+
+TDecyzjaKontMag UzupelnijKontaMagazynu(db::Database& Modul, int Numer)
+{
+    auto& hook = UzupelnijKontaMagazynuHook();
+    return hook ? hook(Modul, Numer) : TDecyzjaKontMag::Pomin;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -37,3 +38,35 @@ std::unique_ptr<db::Database> OpenModuleWH(const QString& Root, int FirmNumber, 
 // Opens one warehouse's folder the same way (database "dbMAGnnn").
 std::unique_ptr<db::Database> OpenMagazynWH(const QString& Root, int FirmNumber, int Magazyn, QString& Message,
                                             const QString& Session = QStringLiteral("ssnModExp"), bool Create = false);
+
+// The accounts a warehouse's documents are posted on (MAGAZYN).
+struct TKontaMagazynu
+{
+    int Numer = 0;
+    QString Nazwa;
+    QString KontoQZ;      // goods in the warehouse
+    QString KontoQZMa;    // sales
+    QString KontoQZWn;    // goods sold at purchase prices
+    QString KontoQZVATMa; // output VAT
+    QString KontoQZVATWn; // input VAT (may stay empty)
+    QString KontoPPO;     // deferred income (may stay empty)
+};
+
+// What the user decided for a warehouse with missing accounts: go on with the
+// completed accounts, skip the warehouse's documents, or stop the export.
+enum class TDecyzjaKontMag { Kontynuuj, Pomin, Przerwij };
+
+// The warehouse Numer's row of MAGAZYN; false when there is none.
+bool CzytajKontaMagazynu(db::Database& Modul, int Numer, TKontaMagazynu& Konta);
+// Whether one of the four accounts the export needs is blank.
+bool BrakKontMagazynu(const TKontaMagazynu& Konta);
+// The first blank required account (0 KontoQZ, 1 KontoQZMa, 2 KontoQZWn,
+// 3 KontoQZVATMa) with its message and error number; -1 when none is blank.
+int BrakujaceKontoMagazynu(const TKontaMagazynu& Konta, QString& Komunikat, QString& NumerBledu);
+// Writes the six accounts of the warehouse back (trimmed); throws db::Error.
+void ZapiszKontaMagazynu(db::Database& Modul, const TKontaMagazynu& Konta);
+
+// Asks the user to complete the accounts of warehouse Numer (set by the
+// windows); without it a headless run skips the warehouse.
+std::function<TDecyzjaKontMag(db::Database& Modul, int Numer)>& UzupelnijKontaMagazynuHook();
+TDecyzjaKontMag UzupelnijKontaMagazynu(db::Database& Modul, int Numer);

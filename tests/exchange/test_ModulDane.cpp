@@ -65,12 +65,12 @@ protected:
 TEST_F(ModulDaneTest, InstallationIsToldByRegistryAndFirmFolder)
 {
     EXPECT_EQ(SprawdzInstalacjeModulu(reg, 4, 1),
-              QStringLiteral("Moduł \"%1\" nie jest zainstalowany w bieżącej firmie.").arg(ModuleName(mWX)));
+              QStringLiteral("Moduł \"%1\" nie jest zainstalowany w bieżącej firmie.").arg(QStringLiteral("Kasa i Bank")));
     QDir().mkpath(FolderModulu(root, 1, 4));
     EXPECT_EQ(SprawdzInstalacjeModulu(reg, 4, 1), QString());
     reg.SetEntry(mWX, ekNetFileDir, QString());
     EXPECT_EQ(SprawdzInstalacjeModulu(reg, 4, 1),
-              QStringLiteral("Moduł \"%1\" nie jest zainstalowany w systemie.").arg(ModuleName(mWX)));
+              QStringLiteral("Moduł \"%1\" nie jest zainstalowany w systemie.").arg(QStringLiteral("Kasa i Bank")));
     reg.SetEntry(mYW, ekRootPath, QString());
     EXPECT_TRUE(SprawdzInstalacjeModulu(reg, 5, 1).endsWith(QStringLiteral("nie jest zainstalowany w systemie.")));
 }

@@ -7,11 +7,14 @@
 #include "app/IdCounters.h"
 #include "app/TableCatalogue.h"
 #include "app/ZoLogin.h"
+#include "app/ZoRegistry.h"
+#include "exchange/ModulDane.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "zoadmin/AdminSuite.h"
+#include "zoadmin/DemoWH.h"
 #include "zoadmin/ChartsOfAccounts.h"
 #include "zoadmin/DemoBooks.h"
 #include "zoadmin/DemoWX.h"
@@ -200,12 +203,18 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         firmDb.close();
         FillDemoBooks(demo.root, demo.firmNumber, demo.rok,
                       {demo.login, user.name, suite.userId(demo.login)});
+        FillDemoWH(demo.root, demo.firmNumber, demo.rok);
         FillDemoWX(demo.root, demo.firmNumber, demo.rok, suite.database());
         FillDemoYW(demo.root, demo.firmNumber, demo.rok, suite.database());
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }
     RegisterSuite(suiteSpec);
+    // The demo's sibling modules (warehouse, cash and bank, payroll) live in the
+    // suite's folder; a module whose firm folder is missing says so at its import.
+    for (int modul : {3, 4, 5})
+        if (!ZarejestrujModul(modul, demo.root, demo.root + QStringLiteral("/NET")))
+            throw AdminError(QStringLiteral("Nie można zapisać pliku rejestru %1.").arg(RegistryMachineFile()));
     made.keep();
     return demo;
 }

@@ -3,6 +3,8 @@
 #include "exchange/windows/MigracjaQZWindow.h"
 #include "exchange/windows/SqlEditionWindows.h"
 #include "exchange/windows/XmlWymianaOkna.h"
+#include "exchange/windows/frmEdKontaMag.h"
+#include "exchange/windows/frmExpParams.h"
 #include "exchange/windows/frmImportFA.h"
 #include "exchange/windows/frmImportZModulu.h"
 #include "exchange/windows/frmImportJXXml.h"
@@ -20,5 +22,7 @@ void registerExchangeWindowServices()
     x.exportPlanKont = EksportPlanuKontXML;
     x.openImportFA = [] { OpenImportFA(); };
     x.importZModulu = [](int modul) { ImportZModulu(modul); };
+    RegisterExpParamsWindow();
+    UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }

@@ -8,9 +8,10 @@
 #include "app/ZoRegistry.h"
 #include "app/ZoUser.h"
 #include "exchange/EksportBase.h"
+#include "exchange/EksportWH.h"
 #include "exchange/ModulDane.h"
 #include "exchange/windows/frmBrExport.h"
-#include "exchange/windows/frmExpRaport.h"
+#include "exchange/windows/frmExpParams.h"
 #include "exchange/windows/frmSchematy.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -56,29 +57,6 @@ QHBoxLayout* zPrzyciskiem(QLineEdit* e, QToolButton* b)
 
 } // namespace
 
-TSilnikWH& SilnikWH()
-{
-    static TSilnikWH silnik;
-    return silnik;
-}
-
-void PodlaczOknaEksportu(TEksportBase& E)
-{
-    E.Wybierz = [](TEksport& e) { return WybierzDoEksportu(e); };
-    E.PokazBlad = [](const QString& numer, const QString& tekst) { ShowError(tekst, numer); };
-    E.PokazRaport = [](TEksport& e) {
-        TfrmExpRaport okno(e.Raport);
-        okno.PlikDBF = e.PlikDocelowy;
-        okno.LiczbaPozycji = e.LiczbaPozycji;
-        okno.Modul = e.Modul;
-        okno.showModal();
-    };
-    E.ZapiszRaport = [](TEksport& e, const QString& plik) {
-        TfrmExpRaport okno(e.Raport);
-        okno.SaveToFile(plik);
-    };
-}
-
 TfrmImportBase::TfrmImportBase(int Modul, std::unique_ptr<TEksportBase> Eksport, QWidget* parent)
     : widgets::Form(parent), modul_(Modul), registry_(std::make_unique<TZoRegistry>()), eksport_(std::move(Eksport))
 {
@@ -91,6 +69,7 @@ TfrmImportBase::TfrmImportBase(int Modul, std::unique_ptr<TEksportBase> Eksport,
                       QStringLiteral("/QZ/UMIMP"));
     wzorce_ = std::make_unique<TWzorce>(registry_.get(), connect_.get());
     PodlaczOknaEksportu(*eksport_);
+    eksport_->Wybierz = [](TEksport& e) { return WybierzDoEksportu(e); };
 
     cetSymbolDok = wybor(this, QStringLiteral("cetSymbolDok"), btnSymbolDok);
     cetWzorzec = wybor(this, QStringLiteral("cetWzorzec"), btnWzorzec);
@@ -213,7 +192,7 @@ void TfrmImportBase::formClose()
 {
     eksport_->SetSymbol(cetSymbolDok->text());
     if (modul_ == 5) static_cast<TEksportYW&>(*eksport_).SetDataKs(detDataKs->value());
-    if (modul_ == 3 && SilnikWH().UstawRejestr) SilnikWH().UstawRejestr(*eksport_, RejestrId);
+    if (modul_ == 3) static_cast<TEksportWH&>(*eksport_).SetRejestr(RejestrId);
     uruchomiono_ = true;
     eksport_->Execute(modul_, ZoFirm ? ZoFirm->Numer : 0, SchematId);
 }
@@ -229,15 +208,15 @@ TfrmImportWX::TfrmImportWX(QWidget* parent)
 {
 }
 
-TfrmImportWH::TfrmImportWH(QWidget* parent) : TfrmImportBase(3, SilnikWH().Utworz(uzytkownik()), parent)
+TfrmImportWH::TfrmImportWH(QWidget* parent) : TfrmImportBase(3, std::make_unique<TEksportWH>(uzytkownik()), parent)
 {
     dodajRejestr();
+    static_cast<TEksportWH&>(Eksport()).PokazInformacje = [](const QString& tekst) { ShowInformation(tekst); };
 }
 
 void ImportZModulu(int Modul)
 {
     if (Modul != 3 && Modul != 4 && Modul != 5) return;
-    if (Modul == 3 && !SilnikWH().Utworz) return;
     // Imports make documents: the right to enter them is asked first.
     if (!ZoUser || !ZoUser->HasRight(Right::EnterDocuments, true)) return;
     {

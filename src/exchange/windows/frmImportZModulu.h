@@ -10,7 +10,6 @@
 #include "platform/widgets/Form.h"
 
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -87,24 +86,11 @@ public:
     explicit TfrmImportWX(QWidget* parent = nullptr);
 };
 
-// The warehouse dialog exists when the warehouse engine is registered (its maker).
 class TfrmImportWH : public TfrmImportBase
 {
 public:
     explicit TfrmImportWH(QWidget* parent = nullptr);
 };
-
-// The warehouse engine and how it takes the chosen sales register; filled by
-// the warehouse import's windows. Empty: the warehouse import is not offered.
-struct TSilnikWH
-{
-    std::function<std::unique_ptr<TEksportBase>(const QString& User)> Utworz;
-    std::function<void(TEksportBase& E, int RejestrId)> UstawRejestr;
-};
-TSilnikWH& SilnikWH();
-
-// The engine's window hooks: the selection window, the error boxes, the report.
-void PodlaczOknaEksportu(TEksportBase& E);
 
 // The entry of the main window's import actions (3, 4, 5).
 void ImportZModulu(int Modul);
