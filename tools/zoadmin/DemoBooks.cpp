@@ -41,6 +41,7 @@
 #include "zoadmin/StatementLayouts.h"
 
 #include <QTemporaryDir>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -586,7 +587,20 @@ public:
         {
             db::Database& db;
             const QString& ident;
-            ~Unlock() { ClearUserLocks(db, ident); }
+            int unwinding = std::uncaught_exceptions();
+            // A failing release is told on the normal path; while another error
+            // unwinds it must not end the program.
+            ~Unlock() noexcept(false)
+            {
+                if (std::uncaught_exceptions() == unwinding) {
+                    ClearUserLocks(db, ident);
+                    return;
+                }
+                try {
+                    ClearUserLocks(db, ident);
+                } catch (const std::exception&) {
+                }
+            }
         } unlock{db, user_.login};
 
         const QString symbol = S(d.symbol);
