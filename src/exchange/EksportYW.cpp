@@ -5,6 +5,7 @@
 #include "app/MaskShow.h"
 #include "app/TextUtils.h"
 #include "app/UMConnect.h"
+#include "app/ZoRegistry.h"
 #include "exchange/Eksport.h"
 #include "exchange/EksportWX.h"
 #include "exchange/ModulYW.h"
@@ -14,6 +15,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
 #include "platform/sys/Ini.h"
+#include "platform/sys/Rounding.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -222,7 +224,8 @@ private:
         for (auto it = S.Kwoty.cbegin(); it != S.Kwoty.cend(); ++it)
             sumy.insert(it.key(), it.value());
         (zlecenia_ ? e_.SumyZlec : e_.SumyEtaty) = sumy;
-        r.KWOTA = e_.GetKwotaYW(zlecenia_ ? 2 : 1, W.SymbolKwoty, W.NazwaPola);
+        // Sums of amounts in grosze: to 2 places, as the file form keeps them.
+        r.KWOTA = double(RoundToDecimals(2, e_.GetKwotaYW(zlecenia_ ? 2 : 1, W.SymbolKwoty, W.NazwaPola)));
         RozliczeniaYW(W.TypRozrach, r.KONTO_WN.trimmed(), r.KONTO_MA.trimmed(), r.ROZL_WN, r.ROZL_MA);
         r.KOD_WAL = QStringLiteral("PZL");
         r.KWOTA_WAL.reset();
@@ -243,6 +246,17 @@ private:
     QList<std::pair<QList<Wiersz>, QString>> przebiegi_;
     QHash<QString, QSet<QString>> dokumenty_; // document number → "TABLE:id" of its source rows
 };
+
+// The payroll module's common folder: the registry's data path of the module,
+// else its folder under the module's root.
+QString folderWspolny()
+{
+    TZxRegistry registry;
+    registry.SetShowErrors(evNone);
+    registry.ReadAndCheck();
+    const QString sciezka = registry.GetEntry(mYW, ekDataPath);
+    return sciezka.isEmpty() ? FolderYWWspolne(RootModulu(5)) : sciezka;
+}
 
 QSet<int> klucze(const TEksport& E, const QString& Siatka)
 {
@@ -319,7 +333,7 @@ bool ExportYW(TEksport& E, int SchemeId)
 
     QHash<int, qint64> urzedy;
     try {
-        const QString folder = FolderYWWspolne(RootModulu(5));
+        const QString folder = folderWspolny();
         if (!QFileInfo(folder + QStringLiteral("/data.sqlite")).isFile()) throw std::runtime_error("no folder");
         db::Database wspolne(QStringLiteral("dbYWWspolne"), QStringLiteral("ssnModExp"));
         wspolne.setFolder(folder);

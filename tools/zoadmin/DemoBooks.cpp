@@ -41,6 +41,7 @@
 #include "zoadmin/StatementLayouts.h"
 
 #include <QTemporaryDir>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -590,6 +591,15 @@ public:
             {
                 // A destructor must not throw: a failed clearing leaves a stale lock
                 // of a session that ends with the command.
+            int unwinding = std::uncaught_exceptions();
+            // A failing release is told on the normal path; while another error
+            // unwinds it must not end the program.
+            ~Unlock() noexcept(false)
+            {
+                if (std::uncaught_exceptions() == unwinding) {
+                    ClearUserLocks(db, ident);
+                    return;
+                }
                 try {
                     ClearUserLocks(db, ident);
                 } catch (const std::exception&) {
