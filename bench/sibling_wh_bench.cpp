@@ -7,7 +7,8 @@
 // documents: the header and the same four postings of each saved through the
 // editor's working set and SaveDokumentRozrach, one transaction per document.
 // The ratio (import / save) is the counter "ratio"; times in seconds are "wh_s"
-// and "save_s".
+// (of it "enter_s" entering the rows, the rest the walk that values the invoices
+// and makes the rows) and "save_s".
 //
 //   build/bench/sibling_wh_bench [google benchmark flags]
 //   ZO_BENCH_WH_DOCS=500 build/bench/sibling_wh_bench     (a quick run)
@@ -101,6 +102,20 @@ public:
 };
 
 Session* g_session = nullptr;
+
+// The engine with the entering timed apart from the walk that makes the rows.
+class TEksportWHPomiar : public TEksportWH
+{
+public:
+    using TEksportWH::TEksportWH;
+    double Wprowadzanie = 0;
+    void ImportToQZ(QString& Errors) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        TEksportWH::ImportToQZ(Errors);
+        Wprowadzanie = seconds(start);
+    }
+};
 
 // A month of invoices: one goods-issue document each, 10 lines at 22 % and 7 %.
 void fillWarehouse(int docs)
@@ -215,7 +230,7 @@ void BM_ImportWH(benchmark::State& state)
             const double save = seconds(start);
             clearBooks();
 
-            TEksportWH e(QString::fromLatin1(bench::kLogin));
+            TEksportWHPomiar e(QString::fromLatin1(bench::kLogin));
             e.Param.Ustawienia.RaportSave = false;
             e.Param.Ustawienia.RaportShow = false;
             e.SetSymbol(QStringLiteral("WH"));
@@ -232,6 +247,7 @@ void BM_ImportWH(benchmark::State& state)
             state.SetIterationTime(wh);
             state.counters["wh_s"] = wh;
             state.counters["save_s"] = save;
+            state.counters["enter_s"] = e.Wprowadzanie;
             state.counters["ratio"] = save > 0 ? wh / save : -1;
             state.counters["docs"] = g_docs;
         } catch (const std::exception& e) {

@@ -231,8 +231,12 @@ bool TEksportBase::DodajKonto(const QString& Konto, QString& Messages, const QSt
         Messages += t;
     };
     if (Konto.isEmpty()) return true;
+    if (rodzajKonta_.contains(Konto)) return true;
     TKontoRec istniejace;
-    if (ReadDekretKonto(Konto, istniejace)) return true;
+    if (ReadDekretKonto(Konto, istniejace)) {
+        rodzajKonta_.insert(Konto, istniejace.RODZAJ);
+        return true;
+    }
 
     const int kreska = int(Konto.lastIndexOf(QLatin1Char('-')));
     const QString rodzic = kreska < 0 ? QString() : Konto.left(kreska).trimmed();
@@ -302,6 +306,7 @@ bool TEksportBase::DodajKonto(const QString& Konto, QString& Messages, const QSt
         ok = false;
     }
     if (ok) {
+        rodzajKonta_.insert(Konto, rec.RODZAJ);
         dopisz(QStringLiteral("Dodano konto o numerze ") + rec.NUMER + QStringLiteral(" ."));
         return true;
     }
@@ -398,7 +403,15 @@ void TEksportBase::ImportToQZ(QString& Errors)
     t.Sort(0);
     Raport.AddLine(QStringLiteral("KONTROLA DANYCH PRZED WPROWADZENIEM DO MODUŁU QZ"), 7, 1);
     QStringList bledy;
+    rodzajKonta_.clear();
     const TNumberingContext numeracja = KontekstNumeracjiRoku(true);
+    // Loaded empty once; each document's rows are dropped again after it.
+    dok_.setUpdateTable(QStringLiteral("R00006QZ"));
+    zapis_.setUpdateTable(QStringLiteral("R00032QZ"));
+    rozr_.setUpdateTable(QStringLiteral("R00020QZ"));
+    dok_.load(rok(), QStringLiteral("select * from R00006QZ where ID = -1"));
+    zapis_.load(rok(), QStringLiteral("select * from R00032QZ where ID = -1"));
+    rozr_.load(rok(), QStringLiteral("select * from R00020QZ where ID = -1"));
     const int n = t.Count();
     int i = 0;
     while (i < n) {
@@ -420,7 +433,16 @@ void TEksportBase::ImportToQZ(QString& Errors)
 void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Numeracja, QStringList& Bledy)
 {
     const QVector<TWzorRow>& rows = GetWzorData().Rows;
-    TDokumentImportu D;
+    TDokumentImportu D(dok_, zapis_, rozr_);
+    struct Puste
+    {
+        TDokumentImportu& d;
+        ~Puste()
+        {
+            for (db::ChangeLog* c : {&d.Dok, &d.Zapis, &d.Rozr})
+                c->cancelUpdates();
+        }
+    } puste{D};
     D.Numer = rows.at(Od).NR_DOWODU.trimmed();
     D.DataKs = DataKsiegowania(rows.at(Od));
     ++Przetworzone;
@@ -446,12 +468,6 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
     // The document: ids, number and rows in its own transaction, given back when refused.
     try {
         db::Transaction tx(rok());
-        D.Dok.setUpdateTable(QStringLiteral("R00006QZ"));
-        D.Zapis.setUpdateTable(QStringLiteral("R00032QZ"));
-        D.Rozr.setUpdateTable(QStringLiteral("R00020QZ"));
-        D.Dok.load(rok(), QStringLiteral("select * from R00006QZ where ID = -1"));
-        D.Zapis.load(rok(), QStringLiteral("select * from R00032QZ where ID = -1"));
-        D.Rozr.load(rok(), QStringLiteral("select * from R00020QZ where ID = -1"));
         const TWzorRow& first = rows.at(Od);
         D.IdDok = int(NextStoredNumber(rok(), kLicznikDok));
         D.Dok.append();
@@ -494,11 +510,12 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
             D.Zapis.fieldByName(QStringLiteral("TYPROZR")).setAsInt(0);
             D.Zapis.post();
             ++D.Dekrety;
+            // Only settlement accounts ("R") have items; the others need no look.
             const QDate platnosc = DataPlatnosci(row);
-            if (!wn.isEmpty())
+            if (!wn.isEmpty() && rozrachunkowe(wn))
                 UpdateRozrachFromDekret(D.IdDok, D.Zapis, D.Rozr, nullptr, D.Dok, wn, QStringLiteral("W"), true,
                                         platnosc);
-            if (!ma.isEmpty())
+            if (!ma.isEmpty() && rozrachunkowe(ma))
                 UpdateRozrachFromDekret(D.IdDok, D.Zapis, D.Rozr, nullptr, D.Dok, ma, QStringLiteral("M"), true,
                                         platnosc);
             PoDekrecie(D, row, Bledy);
@@ -535,6 +552,15 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
     QString blad;
     if (!WykonajPoZapisie(D.Numer, blad))
         Bledy << QStringLiteral("Dokument ") + D.Numer + QStringLiteral(" wprowadzono, lecz nie oznaczono go w module źródłowym: ") + blad;
+}
+
+bool TEksportBase::rozrachunkowe(const QString& Konto)
+{
+    auto it = rodzajKonta_.constFind(Konto);
+    if (it != rodzajKonta_.constEnd()) return *it == QLatin1String("R");
+    TKontoRec k;
+    const QString rodzaj = ReadDekretKonto(Konto, k) ? k.RODZAJ : QString();
+    return rodzaj == QLatin1String("R");
 }
 
 // ---- lookups on the books ----------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/db/ChangeLog.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,12 +24,17 @@ struct TEksportBaseProgress;
 // The document being built from one group of rows.
 struct TDokumentImportu
 {
+    TDokumentImportu(db::ChangeLog& D, db::ChangeLog& Z, db::ChangeLog& R) : Dok(D), Zapis(Z), Rozr(R) {}
+
     QString Numer; // NR_DOWODU, trimmed
     int IdDok = 0;
     QDate DataKs;
     bool Pomin = false; // refused: nothing of it is written
     int Dekrety = 0;
-    db::ChangeLog Dok, Zapis, Rozr;
+    // The caches of the header, postings and settlement items (empty at the start).
+    db::ChangeLog& Dok;
+    db::ChangeLog& Zapis;
+    db::ChangeLog& Rozr;
     // Further caches of a descendant written in the same transaction (VAT entries).
     QList<db::ChangeLog*> Dodatkowe;
 };
@@ -82,7 +88,11 @@ protected:
 
 private:
     void wprowadzDokument(int Od, int Do, const TNumberingContext& Numeracja, QStringList& Bledy);
+    db::ChangeLog dok_, zapis_, rozr_;
+    bool rozrachunkowe(const QString& Konto);
     std::unique_ptr<TEksportBaseProgress> progress_;
+    // The kind (RODZAJ) of the accounts met in one entering, by number.
+    QHash<QString, QString> rodzajKonta_;
     bool locked_ = false;
 };
 

@@ -110,6 +110,7 @@ bool ExportWHDoPX(TEksport& E)
     }
     db::Database& firma = *E.DaneModulu;
     TWzorPxTable& wiersze = E.GetWzorPxData();
+    wiersze.Clear(); // rows left unwritten by an earlier run of this engine
     TdmeWH& wh = dmeWH();
     const bool oznaczaj = E.Param.GetOznaczZaksiegowanePX();
     const QString root = RootModulu(6);

@@ -270,6 +270,53 @@ TEST_F(EksportWHTest, AWarehouseWithoutItsAccountsIsSkippedOrFilledOrStopsTheRun
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00006QZ")), 2);
 }
 
+TEST_F(EksportWHTest, TheSaleRowTakesTwoAdditionalRatesAndContractorAccountsFromTheNip)
+{
+    exec(*modul, QStringLiteral("insert into KONTRAH (NUMER, NIP, KONTOQZ, NAZWASKROCONA) values (3, '12345678', "
+                                "'201', 'Krótki NIP')"));
+    const int f = faktura(1, "F1/001", kMarzec4, kMarzec4, 1, 0,
+                          {{0x100, 1, 100, 0, "22", 22},
+                           {0x200, 1, 10, 0, "7", 7},
+                           {0x300, 1, 20, 0, "23", 23},
+                           {0x400, 1, 30, 0, "8", 8},
+                           {0x500, 1, 40, 0, "5", 5},
+                           {0x600, 1, 50, 0, "0", 0},
+                           {0x700, 1, 60, 0, "ZW.", 0}});
+    const int krotki = faktura(1, "F1/002", kMarzec4, kMarzec4, 3, 0, {{0x100, 1, 100, 0, "22", 22}});
+    TEksportWHTest e(QStringLiteral("JAN"));
+    e.Param.Ustawienia.KontoZNip = true;
+    QStringList informacje;
+    e.PokazInformacje = [&informacje](const QString& t) { informacje << t; };
+    run(e, {{1, f}, {1, krotki}});
+    const QString log = raport(e);
+    ASSERT_EQ(e.Wiersze.size(), 3) << log.toStdString();
+    EXPECT_EQ(e.Wiersze[0].KONTO_WN.trimmed(), QStringLiteral("201-7771234567"));
+    const TWzorRow& s = e.Wiersze[1];
+    EXPECT_EQ(QStringLiteral("%1/%2 %3/%4 %5/%6/%7 %8/%9/%10 %11 %12 %13")
+                  .arg(s.OBROT_22)
+                  .arg(s.PODATEK_22)
+                  .arg(s.OBROT_7)
+                  .arg(s.PODATEK_7)
+                  .arg(s.STAWKA_D1)
+                  .arg(s.OBROT_D1)
+                  .arg(s.PODATEK_D1)
+                  .arg(s.STAWKA_D2)
+                  .arg(s.OBROT_D2)
+                  .arg(s.PODATEK_D2)
+                  .arg(s.OBROT0_KR)
+                  .arg(s.OBROT0_EKS)
+                  .arg(s.OBROT_ZW),
+              QStringLiteral("100/22 10/0.7 23/20/4.6 8/70/4.4 50 0 60"));
+    const QString zaDuzo = QStringLiteral("Zbyt duża liczba dodatkowych stawek podatku VAT na dokumencie \"F1/001\" "
+                                          "stawka \"5\"! W drugiej stawce podatku przewidzianej przez program "
+                                          "księgowy zsumowano obroty i podatek dla dwóch stawek z faktury.");
+    EXPECT_EQ(informacje, QStringList{zaDuzo});
+    EXPECT_TRUE(log.contains(zaDuzo)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Magazyn nr 1, dokument \"F1/002\" - brak lub niewłaściwy format numeru NIP "
+                                            "dla kontrahenta \"Kasztan\". Dokument nie został wyeksportowany.")))
+        << log.toStdString();
+}
+
 TEST_F(EksportWHTest, TheEndChecksBlockADocumentOnlyWhenTheParametersSaySo)
 {
     // The output VAT posted on an account the parameters do not name.

@@ -294,6 +294,13 @@ TEST_F(EksportWHDoPXTest, RefusedWriteOrMissingWarehouseLeavesDocumentsUnmarked)
     EXPECT_TRUE(wRaporcie(QStringLiteral("Nie udało się otworzyć bazy danych z dokumentami dostawców w magazynie nr 7.")));
     EXPECT_TRUE(wRaporcie(QStringLiteral("Eksport danych został przerwany.")));
     EXPECT_EQ(znacznik(1, "FAKTURY", "ZAKSIEGOWANO", 1), 0);
+
+    // The rows the stopped run left unwritten do not reach the next run.
+    e.Wybor.Odznacz(QStringLiteral("WHDokIn"), QStringLiteral("7/1"));
+    e.Wybor.Odznacz(QStringLiteral("WHFaktury"), QStringLiteral("1/2"));
+    ASSERT_TRUE(e.Execute(6, 1, 0));
+    EXPECT_EQ(e.Zapisane.size(), 6);
+    EXPECT_EQ(znacznik(1, "FAKTURY", "ZAKSIEGOWANO", 1), 1);
 }
 
 } // namespace

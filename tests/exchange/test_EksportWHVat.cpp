@@ -95,6 +95,28 @@ TEST_F(StawkiWHTest, AnAdditionalRateBefore2004IsMadeOnceAndBoundToItsCode)
     EXPECT_FALSE(dodano);
 }
 
+TEST(ObrotyWH, ZeroRatesFollowTheRateSetOfTheTaxDate)
+{
+    TWzorRow r;
+    r.OBROT_22 = 10;
+    r.PODATEK_22 = 2.2;
+    r.OBROT_ZW = 3;
+    r.OBROT_D2 = 4;
+    r.STAWKA_D2 = 12;
+    r.PODATEK_D2 = 0.48;
+    r.OBROT0_EKS = 100;
+    r.OBROT0_KR = 50;
+    auto kody = [&r](const QDate& data) {
+        r.DATA_PODAT = data;
+        QStringList out;
+        for (const TObrotStawki& o : ObrotyWiersza(r))
+            out << QStringLiteral("%1:%2/%3@%4").arg(o.Kod).arg(o.Netto).arg(o.Vat).arg(o.Stawka);
+        return out.join(u' ');
+    };
+    EXPECT_EQ(kody(QDate(2004, 4, 30)), QStringLiteral("1:10/2.2@22 6:3/0@0 18:4/0.48@12 4:100/0@0 3:50/0@0"));
+    EXPECT_EQ(kody(QDate(2004, 5, 1)), QStringLiteral("1:10/2.2@22 6:3/0@0 18:4/0.48@12 8:150/0@0"));
+}
+
 // ---- the checks -------------------------------------------------------------------------------
 
 TWHDekret dekret(const char* wn, const char* ma, double kwota, bool vatMa = false, bool poza = false)

@@ -9,6 +9,7 @@
 #include "exchange/EksportBase.h"
 #include "exchange/ImportFA.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Schema.h"
 #include "support/books/Books.h"
 
@@ -366,4 +367,28 @@ TEST_F(EksportRunTest, AModuleWithoutItsDataFolderIsRefusedWithItsNumber)
     exec(yw, QStringLiteral("create table verinf (Wersja integer)"));
     exec(yw, QStringLiteral("insert into verinf values (38)"));
     EXPECT_EQ(TEksport::GetWersjaDanych(yw), 38);
+}
+
+TEST_F(EksportWprowadzanieTest, LookupsOnTheBooksTakeOnlyCatalogueNamesAndBindTheirValues)
+{
+    exec(rok(), QStringLiteral("insert into R00012QZ (ID, IDINNEKART, NUMER, NAZWAPOZYCJI) values (1, 3, 9, 'A'), "
+                               "(2, 4, 12, 'B')"));
+    EXPECT_FALSE(CzyBrakWartosci(QStringLiteral("R00012QZ"), QStringLiteral("NUMER"), 9));
+    EXPECT_TRUE(CzyBrakWartosci(QStringLiteral("R00012QZ"), QStringLiteral("NUMER"), 9, QStringLiteral("IDINNEKART"), 4));
+    EXPECT_TRUE(CzyBrakWartosci(QStringLiteral("R00012QZ"), QStringLiteral("NAZWAPOZYCJI"), QStringLiteral("A' or '1'='1")));
+    EXPECT_EQ(MaxWartosc(QStringLiteral("R00012QZ"), QStringLiteral("NUMER")), 13);
+    EXPECT_EQ(MaxWartosc(QStringLiteral("R00012QZ"), QStringLiteral("NUMER"), QStringLiteral("IDINNEKART"), 3), 10);
+    EXPECT_EQ(MaxWartosc(QStringLiteral("R00025QZ"), QStringLiteral("NUMER")), 1); // an empty table
+    EXPECT_EQ(MaxWartosc(QStringLiteral("D00008QZ"), QStringLiteral("NUMER")), 1);  // the global database
+    const std::pair<const char*, const char*> refused[] = {
+        {"R00012QZ; drop table R00013QZ", "NUMER"}, {"X00012QZ", "NUMER"}, {"R99999QZ", "NUMER"},
+        {"R00012QZ", "NUMER) from R00013QZ --"}, {"R00012QZ", "BRAK"},
+    };
+    for (const auto& [t, f] : refused) {
+        EXPECT_THROW(CzyBrakWartosci(QString::fromLatin1(t), QString::fromLatin1(f), 1), db::Error) << t << f;
+        EXPECT_THROW(MaxWartosc(QString::fromLatin1(t), QString::fromLatin1(f)), db::Error) << t << f;
+    }
+    EXPECT_THROW(MaxWartosc(QStringLiteral("R00012QZ"), QStringLiteral("NUMER"), QStringLiteral("1=1 or IDINNEKART"), 3),
+                 db::Error);
+    EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00013QZ")), 4); // nothing dropped
 }

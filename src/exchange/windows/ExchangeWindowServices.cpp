@@ -24,5 +24,7 @@ void registerExchangeWindowServices()
     x.importZModulu = [](int modul) { ImportZModulu(modul); };
     RegisterExpParamsWindow();
     UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
+    UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
+    RegisterExpParamsWindow();
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }
