@@ -4,6 +4,7 @@
 #include "exchange/windows/SqlEditionWindows.h"
 #include "exchange/windows/XmlWymianaOkna.h"
 #include "exchange/windows/frmEdKontaMag.h"
+#include "exchange/windows/frmExpParams.h"
 #include "exchange/windows/frmImportFA.h"
 #include "exchange/windows/frmImportJXXml.h"
 #include "services/Services.h"
@@ -20,5 +21,6 @@ void registerExchangeWindowServices()
     x.exportPlanKont = EksportPlanuKontXML;
     x.openImportFA = [] { OpenImportFA(); };
     UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
+    RegisterExpParamsWindow();
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }
