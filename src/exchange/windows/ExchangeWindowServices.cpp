@@ -25,6 +25,7 @@ void registerExchangeWindowServices()
     RegisterExpParamsWindow();
     UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
     UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
+    UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
     RegisterExpParamsWindow();
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }
