@@ -236,38 +236,49 @@ bool TEksport::Execute(int Modul, int Firma, int SchemeId)
 
     blad.clear();
     BeforeExport(blad);
-    struct Zamkniecie
+    // The end of every run that got this far: the report shown, the progress gone.
+    struct Koniec11
     {
         TEksport& e;
-        ~Zamkniecie()
+        ~Koniec11()
         {
-            QString podsumowanie;
-            try {
-                e.AfterExport(podsumowanie);
-            } catch (...) {
-            }
-            if (!podsumowanie.isEmpty()) e.Raport.AddLine(podsumowanie, 2, 1);
             if (e.Param.GetRaportShow()) e.ShowRaport();
             e.Progress = {};
             e.ShowProgress(e.Progress);
         }
-    };
+    } koniec11{*this};
     if (!blad.isEmpty()) {
         Raport.AddLine(blad, 2, 1);
-        Zamkniecie z{*this};
         return false;
     }
-    Zamkniecie z{*this};
-    Progress = {QString(), 0, 100, true};
-    ShowProgress(Progress);
-    const TModuleRoutine* routine = Routine ? &Routine : ModuleRoutine(Modul);
-    if (routine) wynik = (*routine)(*this, SchemeId);
-    if (Param.GetRaportSave() && ZapiszRaport) {
-        try {
-            ZapiszRaport(*this, Param.GetRaportFile());
-        } catch (const std::exception&) {
-            if (PokazBlad)
-                PokazBlad(QStringLiteral("UM_0402"), QStringLiteral("Wystąpił błąd przy próbie zapisu raportu do pliku."));
+    {
+        // After the routine in every case: the summary (never in the saved file).
+        struct Koniec10
+        {
+            TEksport& e;
+            ~Koniec10()
+            {
+                QString podsumowanie;
+                try {
+                    e.AfterExport(podsumowanie);
+                } catch (const std::exception& ex) {
+                    podsumowanie = QString::fromUtf8(ex.what());
+                }
+                if (!podsumowanie.isEmpty()) e.Raport.AddLine(podsumowanie, 2, 1);
+            }
+        } koniec10{*this};
+        Progress = {QString(), 0, 100, true};
+        ShowProgress(Progress);
+        const TModuleRoutine* routine = Routine ? &Routine : ModuleRoutine(Modul);
+        if (routine) wynik = (*routine)(*this, SchemeId);
+        if (Param.GetRaportSave() && ZapiszRaport) {
+            try {
+                ZapiszRaport(*this, Param.GetRaportFile());
+            } catch (const std::exception&) {
+                if (PokazBlad)
+                    PokazBlad(QStringLiteral("UM_0402"),
+                              QStringLiteral("Wystąpił błąd przy próbie zapisu raportu do pliku."));
+            }
         }
     }
     return wynik;
