@@ -240,16 +240,22 @@ std::optional<TdmDokXML::Rozrach> TdmDokXML::readRozrach(int id)
         if (!st.step()) return std::nullopt;
         r = rozrachFrom(st);
     }
-    const bool ma = r->Strona == QLatin1String("M");
-    db::Statement st(rok_.connection(),
+    r->alokacje = ReadAlokacje(rok_, id, r->Strona == QLatin1String("M"));
+    return r;
+}
+
+QList<TdmDokXML::Alokacja> TdmDokXML::ReadAlokacje(db::Database& rok, int id, bool ma)
+{
+    QList<Alokacja> out;
+    db::Statement st(rok.connection(),
                      QStringLiteral("select Z.KWOTA, Z.KWOTAWAL, R.KWOTA, R.KWOTAWAL, R.DATADOW, R.DATAPLATNOSCI from "
                                     "R00020QZ R, R00021QZ Z where ") +
                          (ma ? QStringLiteral("Z.IDMA = ? and Z.IDWN = R.ID") : QStringLiteral("Z.IDWN = ? and Z.IDMA = R.ID")) +
                          QStringLiteral(" order by Z.ID"));
     st.bind(1, id);
     while (st.step())
-        r->alokacje.append({st.real(0), st.real(1), st.real(2), st.real(3), dateOf(st, 5), dateOf(st, 4)});
-    return r;
+        out.append({st.real(0), st.real(1), st.real(2), st.real(3), dateOf(st, 5), dateOf(st, 4)});
+    return out;
 }
 
 QList<TdmDokXML::WpisVat> TdmDokXML::readVat(const Dok& d)

@@ -73,6 +73,9 @@ public:
         double Kwota = 0, KwotaWal = 0, Org = 0, OrgWal = 0;
         QDate Plat, Dow;
     };
+    // The allocations of one settlement item with the counterpart items' amounts
+    // and dates (Ma: the item is on the Ma side).
+    static QList<Alokacja> ReadAlokacje(db::Database& rok, int id, bool ma);
     struct Rozrach
     {
         int ID = 0;

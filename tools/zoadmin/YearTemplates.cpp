@@ -14,6 +14,7 @@
 #include "zoadmin/AdminSuite.h"
 #include "zoadmin/ChartsOfAccounts.h"
 #include "zoadmin/DemoBooks.h"
+#include "zoadmin/DemoModules.h"
 #include "zoadmin/StatementLayouts.h"
 #include "zoadmin/VatRates.h"
 
@@ -199,6 +200,7 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         firmDb.close();
         FillDemoBooks(demo.root, demo.firmNumber, demo.rok,
                       {demo.login, user.name, suite.userId(demo.login)});
+        WriteDemoModules(demo.root, demo.firmNumber, demo.rok);
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }

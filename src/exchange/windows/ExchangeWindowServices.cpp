@@ -18,5 +18,6 @@ void registerExchangeWindowServices()
     x.exportSymbole = EksportSymboliXML;
     x.exportPlanKont = EksportPlanuKontXML;
     x.openImportFA = [] { OpenImportFA(); };
+    services::settlementCommands().eksportXML = [](const TRozrachKontekst& k) { EksportRozrachunkowXML(k); };
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }
