@@ -208,7 +208,8 @@ TfrmImportFA::TfrmImportFA(std::unique_ptr<db::Database> modul, QWidget* parent)
     tblNaglowkiPK->open();
     tblPozycjePK->open();
     tblNaglowkiPK->fieldByName(QStringLiteral("ZAKSIEGOWANE")).onGetText = [](const db::Field& f, QString& text, bool) {
-        text = f.asString() == QLatin1String("T") ? QString(QChar(0x00FE)) : QStringLiteral(" ");
+        // A tick (the Wingdings letter of the module's own grid shows as "þ" in any other font).
+        text = f.asString() == QLatin1String("T") ? QString(QChar(0x2713)) : QStringLiteral(" ");
     };
     tblPozycjePK->fieldByName(QStringLiteral("KWOTA")).setDisplayFormat(QStringLiteral("### ### ### ##0.00"));
     dseNaglowki_ = std::make_unique<db::DataSource>(tblNaglowkiPK.get());
