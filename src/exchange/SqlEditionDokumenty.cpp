@@ -22,10 +22,17 @@ const QString kSekcjaDokumenty = QStringLiteral("Eksport dokumentów");
 const QString kSekcjaRozrachunki = QStringLiteral("Rozrachunki");
 const QString kSekcjaPodsumowanie = QStringLiteral("Podsumowanie");
 
+// The date of a stored "yyyy-MM-dd[ HH:mm:ss]" read straight from its digits: a
+// date-time in local time costs a time-zone lookup per value.
 QDate dateOf(const db::Statement& st, int i)
 {
     if (st.isNull(i)) return {};
-    return db::dateTimeFromStorage(st.text(i)).date();
+    const QString t = st.text(i);
+    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-') return db::dateTimeFromStorage(t).date();
+    bool y = false, m = false, d = false;
+    const QDate date(QStringView(t).mid(0, 4).toInt(&y), QStringView(t).mid(5, 2).toInt(&m),
+                     QStringView(t).mid(8, 2).toInt(&d));
+    return y && m && d ? date : QDate();
 }
 
 void set(db::Dataset& ds, const char* name, const QVariant& value)
@@ -63,6 +70,8 @@ QStringList splitMarks(const QString& list)
 
 const char* const kDokSelect = "select ID, NUMERLICZBA, TYP_DOK, SYMBOL, DATAKS, NUMERDOW, DATADOWODU, DATAOPERACJI, "
                                "NAZWASKROCONA, KODKRAJU, NIP, KOD, MIEJSCOWOSC, ULICA, DOM, NUMER from R00006QZ";
+const char* const kDekretSelect =
+    "select ID, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS, IDROZR, IDDOK from R00032QZ";
 const char* const kRozrSelect = "select R.ID, R.KONTO, R.STRONA, R.KWOTA, R.KWOTAWAL, R.DATADOW, R.DATAPLATNOSCI, "
                                 "R.OPIS, Z.KODWAL from R00020QZ R join R00032QZ Z on Z.IDROZR = R.ID";
 const char* const kVatSelect = "select V.ID, V.TYP, G.NAZWA, V.DATAVAT, V.DATA_SPRZEDAZY, V.DATA_OTRZYMANIA, "
@@ -84,6 +93,14 @@ TdmDokXML::~TdmDokXML() = default;
 int TdmDokXML::TypDokToExportNo(int kind)
 {
     return SourceDocTypeMap(kind);
+}
+
+db::Statement& TdmDokXML::statement(const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end())
+        it = statements_.emplace(sql, std::make_unique<db::Statement>(rok_.connection(), sql)).first;
+    return *it->second;
 }
 
 void TdmDokXML::log(const QString& text)
@@ -160,6 +177,20 @@ TdmDokXML::Dok dokFrom(const db::Statement& st, int wersja)
     d.Dom = st.text(14).left(20);
     d.Numer = st.text(15);
     return d;
+}
+
+TdmDokXML::Dekret dekretFrom(const db::Statement& st)
+{
+    TdmDokXML::Dekret z;
+    z.ID = int(st.int64(0));
+    z.Wn = st.text(1);
+    z.Ma = st.text(2);
+    z.Kwota = st.real(3);
+    z.KwotaWal = st.real(4);
+    z.Waluta = st.text(5);
+    z.Opis = st.text(6);
+    z.IdRozr = st.isNull(7) ? 0 : int(st.int64(7));
+    return z;
 }
 
 TdmDokXML::Rozrach rozrachFrom(const db::Statement& st)
@@ -240,16 +271,22 @@ std::optional<TdmDokXML::Rozrach> TdmDokXML::readRozrach(int id)
         if (!st.step()) return std::nullopt;
         r = rozrachFrom(st);
     }
-    const bool ma = r->Strona == QLatin1String("M");
-    db::Statement st(rok_.connection(),
+    r->alokacje = ReadAlokacje(rok_, id, r->Strona == QLatin1String("M"));
+    return r;
+}
+
+QList<TdmDokXML::Alokacja> TdmDokXML::ReadAlokacje(db::Database& rok, int id, bool ma)
+{
+    QList<Alokacja> out;
+    db::Statement st(rok.connection(),
                      QStringLiteral("select Z.KWOTA, Z.KWOTAWAL, R.KWOTA, R.KWOTAWAL, R.DATADOW, R.DATAPLATNOSCI from "
                                     "R00020QZ R, R00021QZ Z where ") +
                          (ma ? QStringLiteral("Z.IDMA = ? and Z.IDWN = R.ID") : QStringLiteral("Z.IDWN = ? and Z.IDMA = R.ID")) +
                          QStringLiteral(" order by Z.ID"));
     st.bind(1, id);
     while (st.step())
-        r->alokacje.append({st.real(0), st.real(1), st.real(2), st.real(3), dateOf(st, 5), dateOf(st, 4)});
-    return r;
+        out.append({st.real(0), st.real(1), st.real(2), st.real(3), dateOf(st, 5), dateOf(st, 4)});
+    return out;
 }
 
 QList<TdmDokXML::WpisVat> TdmDokXML::readVat(const Dok& d)
@@ -323,12 +360,33 @@ void TdmDokXML::LoadDokumenty()
 {
     bulkDocs_ = false;
     dokumenty_.clear();
-    db::Statement st(rok_.connection(), QString::fromLatin1(kDokSelect));
+    {
+        db::Statement st(rok_.connection(), QString::fromLatin1(kDokSelect));
+        while (st.step()) {
+            Dok d = dokFrom(st, WersjaDanych);
+            dokumenty_.emplace(d.ID, std::move(d));
+        }
+    }
+    // The postings with their documents: one statement per document costs
+    // more than the rest of the document's export.
+    db::Statement st(rok_.connection(), QString::fromLatin1(kDekretSelect) + QStringLiteral(" order by IDDOK, ID"));
     while (st.step()) {
-        Dok d = dokFrom(st, WersjaDanych);
-        dokumenty_.emplace(d.ID, std::move(d));
+        const auto it = dokumenty_.find(int(st.int64(8)));
+        if (it != dokumenty_.end()) it->second.dekrety << dekretFrom(st);
     }
     bulkDocs_ = true;
+}
+
+QList<TdmDokXML::Dekret> TdmDokXML::readDekrety(const Dok& d)
+{
+    if (bulkDocs_) return d.dekrety;
+    QList<Dekret> out;
+    db::Statement& st = statement(QString::fromLatin1(kDekretSelect) + QStringLiteral(" where IDDOK = ? order by ID"));
+    db::ResetGuard reset(st);
+    st.bind(1, d.ID);
+    while (st.step())
+        out << dekretFrom(st);
+    return out;
 }
 
 void TdmDokXML::LoadRejestryVat()
@@ -373,7 +431,8 @@ bool TdmDokXML::checkKontoDekretu(const QString& konto, const QString& waluta, c
     // The chart does not change during an export: each account is read once.
     auto cached = waluty_.find(konto);
     if (cached == waluty_.end()) {
-        db::Statement st(rok_.connection(), QStringLiteral("select WALUTA from R00013QZ where NUMER = ?"));
+        db::Statement& st = statement(QStringLiteral("select WALUTA from R00013QZ where NUMER = ?"));
+        db::ResetGuard reset(st);
         st.bind(1, konto);
         QStringList read;
         while (st.step())
@@ -403,8 +462,8 @@ int TdmDokXML::findKontakt(const QString& konto, int idKart)
         const auto it = kontaKontaktow_.find({idKart, konto});
         if (it != kontaKontaktow_.end()) entry = it->second;
     } else {
-        db::Statement st(rok_.connection(),
-                         QStringLiteral("select IDKARTPOZ from R00013QZ where NUMER = ? and IDKART = ?"));
+        db::Statement& st = statement(QStringLiteral("select IDKARTPOZ from R00013QZ where NUMER = ? and IDKART = ?"));
+        db::ResetGuard reset(st);
         st.bindAll({konto, idKart});
         if (st.step() && !st.isNull(0)) entry = int(st.int64(0));
     }
@@ -416,9 +475,10 @@ int TdmDokXML::addKontaktKontrahenta(int id)
 {
     const auto cached = kontakty_.find({id, u'K'});
     if (cached != kontakty_.end()) return cached->second;
-    db::Statement st(rok_.connection(),
-                     QStringLiteral("select NAZWASKROCONA, NAZWAPELNA, NIP, ULICA, MIEJSCOWOSC, DOM, KOD, PANSTWO, "
-                                    "KODKRAJU, CZYDOSTAWCA, CZYODBIORCA, CZYINNY from R00015QZ where ID = ?"));
+    db::Statement& st = statement(QStringLiteral("select NAZWASKROCONA, NAZWAPELNA, NIP, ULICA, MIEJSCOWOSC, DOM, KOD, "
+                                                 "PANSTWO, KODKRAJU, CZYDOSTAWCA, CZYODBIORCA, CZYINNY from R00015QZ "
+                                                 "where ID = ?"));
+    db::ResetGuard reset(st);
     st.bind(1, id);
     if (!st.step()) return -1;
     const int kontakt = KontaktyKontrahentow.value(id, 0) > 0 ? KontaktyKontrahentow.value(id) : nextKontakt_++;
@@ -447,8 +507,9 @@ int TdmDokXML::addKontaktPracownika(int id)
 {
     const auto cached = kontakty_.find({id, u'P'});
     if (cached != kontakty_.end()) return cached->second;
-    db::Statement st(rok_.connection(),
-                     QStringLiteral("select NAZWISKO, IMIEPIERWSZE, IMIEDRUGIE, NIP from R00018QZ where ID = ?"));
+    db::Statement& st =
+        statement(QStringLiteral("select NAZWISKO, IMIEPIERWSZE, IMIEDRUGIE, NIP from R00018QZ where ID = ?"));
+    db::ResetGuard reset(st);
     st.bind(1, id);
     if (!st.step()) return -1;
     const int kontakt = KontaktyPracownikow.value(id, 0) > 0 ? KontaktyPracownikow.value(id) : nextKontakt_++;
@@ -624,15 +685,11 @@ void TdmDokXML::ExportDokument(int id)
 
     bool dropped = false;
     {
-        db::Statement st(rok_.connection(),
-                         QStringLiteral("select ID, KONTOWN, KONTOMA, KWOTA, KWOTAWAL, KODWAL, OPIS, IDROZR from "
-                                        "R00032QZ where IDDOK = ? order by ID"));
-        st.bind(1, d.ID);
         db::Dataset& z = *doc_.GetAccounts();
-        while (st.step()) {
-            const QString wn = st.text(1), ma = st.text(2), waluta = st.text(5);
-            const double kwota = st.real(3);
-            const int idRozr = st.isNull(7) ? 0 : int(st.int64(7));
+        for (const Dekret& dekret : readDekrety(d)) {
+            const QString &wn = dekret.Wn, &ma = dekret.Ma, &waluta = dekret.Waluta;
+            const double kwota = dekret.Kwota;
+            const int idRozr = dekret.IdRozr;
             const QString text = sys::formatFloat(QStringLiteral("### ### ### ##0.00"), kwota);
             const bool ok = checkKontoDekretu(wn, waluta, text, true, prefix) &&
                             checkKontoDekretu(ma, waluta, text, false, prefix);
@@ -643,13 +700,13 @@ void TdmDokXML::ExportDokument(int id)
                 continue;
             }
             z.append();
-            set(z, "ID", int(st.int64(0)));
+            set(z, "ID", dekret.ID);
             set(z, "KONTO_WN", wn);
             set(z, "KONTO_MA", ma);
             set(z, "KWOTA_PLN", kwota);
-            set(z, "KWOTA_WAL", st.real(4));
+            set(z, "KWOTA_WAL", dekret.KwotaWal);
             set(z, "KOD_WAL", waluta);
-            set(z, "OPIS_OPERACJI", st.text(6));
+            set(z, "OPIS_OPERACJI", dekret.Opis);
             if (idRozr > 0) {
                 if (addRozrachunek(idRozr, bezKontaktu, prefix)) {
                     const QString konto = rozrachZapisane_[idRozr];

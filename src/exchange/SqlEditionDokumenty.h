@@ -25,7 +25,8 @@
 class IZxAccountedDoc;
 namespace db {
 class Database;
-}
+class Statement;
+} // namespace db
 namespace services {
 class ProgressRun;
 }
@@ -73,6 +74,9 @@ public:
         double Kwota = 0, KwotaWal = 0, Org = 0, OrgWal = 0;
         QDate Plat, Dow;
     };
+    // The allocations of one settlement item with the counterpart items' amounts
+    // and dates (Ma: the item is on the Ma side).
+    static QList<Alokacja> ReadAlokacje(db::Database& rok, int id, bool ma);
     struct Rozrach
     {
         int ID = 0;
@@ -95,12 +99,19 @@ public:
         QVariant Powod, SprzedazMarza, ZakupMarza;
         QList<PozVat> pozycje;
     };
+    struct Dekret
+    {
+        int ID = 0, IdRozr = 0;
+        QString Wn, Ma, Waluta, Opis;
+        double Kwota = 0, KwotaWal = 0;
+    };
     struct Dok
     {
         int ID = 0, NumerLiczba = 0, Typ = 0;
         QString Symbol, Numer, NumerDow, Nazwa, KodKraju, Nip, Kod, Miejscowosc, Ulica, Dom;
         QDate DataKs, DataDow, DataOp;
         QList<int> vat;
+        QList<Dekret> dekrety; // bulk mode: read with the documents
     };
 
 private:
@@ -114,9 +125,13 @@ private:
     int addKontaktPracownika(int id);
     bool exportRejestryVat(const Dok& d, const QString& prefix);
     std::optional<Dok> readDok(int id);
+    QList<Dekret> readDekrety(const Dok& d);
     std::optional<Rozrach> readRozrach(int id);
     QList<WpisVat> readVat(const Dok& d);
     static int mapStawka(int idStawki, const QString& typ);
+    // One prepared statement per text for the length of the export (each use
+    // resets it, so none holds a lock between documents).
+    db::Statement& statement(const QString& sql);
 
     db::Database& rok_;
     IZxAccountedDoc& doc_;
@@ -131,4 +146,5 @@ private:
     std::map<std::pair<int, QString>, int> kontaKontaktow_; // (IDKART, NUMER) -> IDKARTPOZ
     std::map<int, WpisVat> wpisy_;
     std::map<QString, QStringList> waluty_; // account -> the currencies of the rows with its number
+    std::map<QString, std::unique_ptr<db::Statement>> statements_;
 };

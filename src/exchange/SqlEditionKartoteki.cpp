@@ -2,6 +2,7 @@
 #include "exchange/SqlEditionKartoteki.h"
 
 #include "app/DMServer.h"
+#include "exchange/SqlEditionDokumenty.h"
 #include "app/GlobalRoutines.h"
 #include "patterns/uZxAccountPatternIntf.h"
 #include "platform/db/Database.h"
@@ -9,6 +10,7 @@
 #include "platform/db/DatasetGuards.h"
 #include "platform/db/Field.h"
 #include "platform/db/Sqlite.h"
+#include "platform/db/Table.h"
 #include "services/Progress.h"
 
 #include <QRegularExpression>
@@ -53,7 +55,7 @@ QString maskedNumber(int numer, int kind)
 class Walk
 {
 public:
-    Walk(const TEksportKartotek& a, uint8_t kind, const QString& caption) : a_(a)
+    Walk(const TEksportKartotek& a, uint8_t kind, const QString& caption) : a_(a), caption_(caption)
     {
         if (!a.Engine || !a.Source) return;
         const std::optional<QList<int>> ids = ParseIdList(a.Ids);
@@ -67,8 +69,6 @@ public:
             for (int i = 0; i < data_->GetDataSetCount(); ++i)
                 data_->WriteMetadata(i);
         if (!a.Source->isActive()) a.Source->open();
-        if (a.Progress)
-            progress_.emplace(caption, QString(), ids_.isEmpty() ? a.Source->recordCount() : int(ids_.size()), true);
         ok_ = true;
     }
     bool ok() const { return ok_; }
@@ -79,6 +79,8 @@ public:
     bool run(const std::function<QString()>& describe, const std::function<void()>& row)
     {
         db::Dataset& s = *a_.Source;
+        if (a_.Progress && !progress_)
+            progress_.emplace(caption_, QString(), ids_.isEmpty() ? s.recordCount() : int(ids_.size()), true);
         db::KeepPosition position(s);
         db::ControlsDisabled controls(s);
         bool done = true;
@@ -93,8 +95,19 @@ public:
         return done;
     }
 
+    // The selected rows without progress and without a stop.
+    void each(const std::function<void()>& row)
+    {
+        db::Dataset& s = *a_.Source;
+        db::KeepPosition position(s);
+        db::ControlsDisabled controls(s);
+        for (s.first(); !s.eof(); s.next())
+            if (ids_.isEmpty() || ids_.contains(s.fieldByName(QStringLiteral("ID")).asInt())) row();
+    }
+
 private:
     const TEksportKartotek& a_;
+    QString caption_;
     QSet<int> ids_;
     ZxPtr<IZxExportImportData> data_;
     std::optional<services::ProgressRun> progress_;
@@ -480,4 +493,152 @@ bool ExportPlanKont(const TEksportKartotek& a)
                      }
                      d.post();
                  });
+}
+
+namespace {
+
+// The contractor or employee owning a dictionary account.
+struct Wlasciciel
+{
+    int IdKartPoz = 0;
+    int Kontakt = -1;
+    QString Nazwa, Nip, Waluta;
+    int Rodzaj = 0; // 0 contractor, 1 employee
+};
+
+std::map<QString, Wlasciciel> loadKontaKartotek(db::Database& rok)
+{
+    std::map<QString, Wlasciciel> out;
+    const QString sql[] = {
+        QStringLiteral("select a.NUMER, a.IDKARTPOZ, k.NAZWASKROCONA, k.NIP, a.WALUTA from R00013QZ a join R00015QZ k "
+                       "on k.ID = a.IDKARTPOZ where a.IDKART = 1 and a.IDKARTPOZ > 0 order by a.ID"),
+        QStringLiteral("select a.NUMER, a.IDKARTPOZ, coalesce(p.NAZWISKO, '') || ' ' || coalesce(p.IMIEPIERWSZE, ''), "
+                       "p.NIP, a.WALUTA from R00013QZ a join R00018QZ p on p.ID = a.IDKARTPOZ where a.IDKART = 2 and "
+                       "a.IDKARTPOZ > 0 order by a.ID")};
+    for (int rodzaj = 0; rodzaj < 2; ++rodzaj) {
+        db::Statement st(rok.connection(), sql[rodzaj]);
+        while (st.step()) {
+            Wlasciciel w;
+            w.IdKartPoz = int(st.int64(1));
+            w.Nazwa = st.text(2).left(80);
+            w.Nip = st.text(3).left(20);
+            w.Waluta = st.text(4).left(3);
+            w.Rodzaj = rodzaj;
+            out.emplace(st.text(0), w); // the first account of a number owns it
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<db::Table> yearTable(const QString& name)
+{
+    auto t = std::make_unique<db::Table>();
+    t->setDatabaseName(QStringLiteral("dbFirmRok"));
+    t->setSessionName(QStringLiteral("ssnFirmRok"));
+    t->setTableName(name);
+    t->open();
+    return t;
+}
+
+QString dateText(db::Dataset& ds, const char* name)
+{
+    db::Field* f = ds.findField(QString::fromLatin1(name));
+    if (!f || f->isNull()) return {};
+    return f->asDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+constexpr uint8_t kRozrachunki = 58;
+
+} // namespace
+
+bool ExportRozrachunki(const TEksportKartotek& a, QStringList* Odrzucone)
+{
+    Walk w(a, kRozrachunki, QStringLiteral("Eksport rozrachunków"));
+    if (!w.ok() || !DM) return false;
+    db::Database& rok = DM->dbFirmRok;
+    std::map<QString, Wlasciciel> wlasciciele = loadKontaKartotek(rok);
+    db::Dataset& s = *a.Source;
+
+    // The owners of the selected items, each once, in the order met.
+    QList<int> listy[2];
+    QSet<int> dodane[2];
+    w.each([&] {
+        const auto it = wlasciciele.find(str(s, "KONTO"));
+        if (it == wlasciciele.end()) return;
+        const int r = it->second.Rodzaj;
+        if (!dodane[r].contains(it->second.IdKartPoz)) {
+            dodane[r].insert(it->second.IdKartPoz);
+            listy[r] << it->second.IdKartPoz;
+        }
+    });
+    const auto idText = [](const QList<int>& ids) {
+        if (ids.isEmpty()) return QStringLiteral("-1");
+        QStringList t;
+        for (int id : ids)
+            t << QString::number(id);
+        return t.join(u',');
+    };
+    QHash<int, int> kontrahenci, pracownicy;
+    bool result = false;
+    {
+        const auto t = yearTable(QStringLiteral("R00015QZ"));
+        result = ExportKontrahenci({a.Engine, t.get(), idText(listy[0]), false, true, &kontrahenci, 0});
+    }
+    if (result) {
+        const auto t = yearTable(QStringLiteral("R00018QZ"));
+        result = ExportPracownicy(
+            {a.Engine, t.get(), idText(listy[1]), false, false, &pracownicy, int(listy[0].size())});
+    }
+    for (auto& [numer, wl] : wlasciciele)
+        wl.Kontakt = (wl.Rodzaj == 0 ? kontrahenci : pracownicy).value(wl.IdKartPoz, -1);
+
+    int id = 0;
+    const bool done = w.run([&s]() -> QString { return QStringLiteral("Eksport rozrachunku: ") + str(s, "NUMERDOW"); },
+                            [&] {
+                                ++id; // counts the items left out too
+                                const QString konto = str(s, "KONTO");
+                                const auto wl = wlasciciele.find(konto);
+                                if (wl == wlasciciele.end() || wl->second.Kontakt == -1) {
+                                    if (Odrzucone)
+                                        *Odrzucone << QStringLiteral("Rozrachunek o numerze '") + str(s, "ID") +
+                                                          QStringLiteral("' nie został wyeksportowany, ponieważ "
+                                                                         "kontrahent nie został powiązany z kontem '") +
+                                                          konto + u'\'';
+                                    return;
+                                }
+                                db::Dataset& r = w.ds(0);
+                                r.append();
+                                set(r, "ID", id);
+                                set(r, "TYP_ROZR", str(s, "STRONA") == QLatin1String("W") ? QStringLiteral("N")
+                                                                                           : QStringLiteral("Z"));
+                                set(r, "ID_KONTAKTU", wl->second.Kontakt);
+                                set(r, "KONTAKT_NAZWA_SKROCONA", wl->second.Nazwa);
+                                set(r, "KONTAKT_NIP", wl->second.Nip);
+                                set(r, "KOD_WAL", wl->second.Waluta);
+                                set(r, "DATA_OPER", s.fieldByName(QStringLiteral("DATADOW")).value());
+                                set(r, "DATA_PLAT", s.fieldByName(QStringLiteral("DATAPLATNOSCI")).value());
+                                set(r, "KWOTA", s.fieldByName(QStringLiteral("KWOTA")).asDouble());
+                                set(r, "KWOTA_WAL", s.fieldByName(QStringLiteral("KWOTAWAL")).asDouble());
+                                set(r, "OPIS", QString(QStringLiteral("Numer dowodu: ") + str(s, "NUMERDOW") +
+                                                QStringLiteral(" z dnia ") + dateText(s, "DATADOW") +
+                                                QStringLiteral("; Data księgowania: ") + dateText(s, "DATAKS") +
+                                                QStringLiteral("; Opis: ") + str(s, "OPIS"))
+                                                   .left(255));
+                                r.post();
+                                db::Dataset& p = w.ds(1);
+                                const int idRozr = s.fieldByName(QStringLiteral("ID")).asInt();
+                                for (const TdmDokXML::Alokacja& al :
+                                     TdmDokXML::ReadAlokacje(rok, idRozr, str(s, "STRONA") == QLatin1String("M"))) {
+                                    p.append();
+                                    set(p, "KWOTA", al.Kwota);
+                                    set(p, "KWOTA_WAL", al.KwotaWal);
+                                    set(p, "KWOTA_ORG", al.Org);
+                                    set(p, "KWOTA_ORG_WAL", al.OrgWal);
+                                    if (al.Dow.isValid()) set(p, "DATA_OPER", al.Dow);
+                                    if (al.Plat.isValid()) set(p, "DATA_PLAT", al.Plat);
+                                    p.post();
+                                }
+                            });
+    // A stop leaves a partial file: never reported as a finished export.
+    return result && done;
 }

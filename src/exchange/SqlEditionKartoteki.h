@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class IZxExportImport;
@@ -41,6 +42,11 @@ bool ExportKontrahenci(const TEksportKartotek& a);
 bool ExportPracownicy(const TEksportKartotek& a);
 bool ExportSymbole(const TEksportKartotek& a);
 bool ExportPlanKont(const TEksportKartotek& a);
+// Settlement items with their allocations, and the contractors and employees
+// owning them as contacts (IdMap and Offset are not used). An item whose account
+// has no owner is left out with a line in Odrzucone. True when both contact
+// exports succeeded and the walk was not stopped.
+bool ExportRozrachunki(const TEksportKartotek& a, QStringList* Odrzucone = nullptr);
 
 // Statement type numbers; a value without a number throws std::logic_error
 // with the system's text.

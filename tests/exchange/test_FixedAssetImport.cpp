@@ -14,6 +14,9 @@
 #include "support/books/Books.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMenu>
 #include <QDir>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -192,6 +195,54 @@ TEST_F(FixedAssetImportTest, TheWindowImportsTheMarkedNoteAndItsFilterHidesPoste
     QString message;
     ASSERT_TRUE(f->UstawFiltr(hide, message));
     EXPECT_EQ(f->tblNaglowkiPK->recordCount(), 1);
+    f->close();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(FixedAssetImportTest, TheFilterDialogFillsPeriodsAndTheWindowStartsWithItsLastSettings)
+{
+    nota(QStringLiteral("PK 1"), QDate(2024, 3, 1), {{QStringLiteral("400"), QStringLiteral("070"), 10, 1}});
+    nota(QStringLiteral("PK 2"), QDate(2024, 5, 2), {{QStringLiteral("400"), QStringLiteral("070"), 3, 1}});
+    const auto window = [] {
+        OpenImportFA();
+        TfrmImportFA* f = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<TfrmImportFA*>(w)) f = found;
+        return f;
+    };
+    TfrmImportFA* f = window();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->tblNaglowkiPK->recordCount(), 2);
+    DialogHandler dialogs;
+    dialogs.answerDialog([](QDialog& d) {
+        auto* wszystkie = d.findChild<QCheckBox*>(QStringLiteral("cbxWszystkieKsieg"));
+        auto* od = d.findChild<QDateEdit*>(QStringLiteral("edtKsiegOd"));
+        auto* doo = d.findChild<QDateEdit*>(QStringLiteral("edtKsiegDo"));
+        ASSERT_TRUE(wszystkie && od && doo);
+        // "Obecny rok": the open fiscal year, not the calendar one.
+        d.findChild<QPushButton*>(QStringLiteral("btnRokKsieg"))->click();
+        EXPECT_FALSE(wszystkie->isChecked());
+        EXPECT_EQ(od->date(), QDate(2024, 1, 1));
+        EXPECT_EQ(doo->date(), QDate(2024, 12, 31));
+        d.findChild<QPushButton*>(QStringLiteral("btnMiesiacKsieg"))->click();
+        EXPECT_EQ(od->date().day(), 1);
+        EXPECT_EQ(doo->date(), od->date().addMonths(1).addDays(-1));
+        od->setDate(QDate(2024, 5, 1));
+        doo->setDate(QDate(2024, 5, 31));
+        d.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    f->btnFiltr->click();
+    EXPECT_EQ(f->tblNaglowkiPK->recordCount(), 1);
+    f->close();
+    QCoreApplication::processEvents();
+
+    // Opened again, the window filters as the dialog was last confirmed.
+    f = window();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->btnFiltr->isChecked());
+    ASSERT_EQ(f->tblNaglowkiPK->recordCount(), 1);
+    EXPECT_EQ(f->tblNaglowkiPK->fieldByName(QStringLiteral("NUMERDOK")).asString(), QStringLiteral("PK 2"));
+    EXPECT_EQ(f->pumNaglowki->actions().size(), 4);
     f->close();
     QCoreApplication::processEvents();
 }

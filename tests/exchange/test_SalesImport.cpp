@@ -476,6 +476,36 @@ TEST_F(SalesImportTest, TheDialogKeepsAMissingFileAndGivesTheChoices)
                              "danych."));
 }
 
+TEST_F(SalesImportTest, TheDialogStartsWithWhatWasLastConfirmed)
+{
+    const auto fill = [](const QString& file, int mode, bool settle, bool confirm) {
+        return [=](QDialog& d) {
+            auto& f = static_cast<TfrmImportJX&>(d);
+            f.edtPlikXML->setText(file);
+            f.cbxIstnieje->setCurrentIndex(mode);
+            f.cbxRozlicz->setChecked(settle);
+            (confirm ? f.btnOK : f.btnAnuluj)->click();
+        };
+    };
+    QString file;
+    int mode = 0;
+    bool settle = false;
+    DialogHandler dialogs;
+    dialogs.answerDialog(fill(dataFile("sprzedaz-jx.xml"), 2, true, true));
+    ASSERT_EQ(ShowImportJXDialog(file, mode, settle), mrOk);
+    // A cancelled dialog keeps nothing of its own.
+    dialogs.answerDialog(fill(tmp.path() + QStringLiteral("/inny.xml"), 1, false, false));
+    ASSERT_EQ(ShowImportJXDialog(file, mode, settle), mrCancel);
+    dialogs.answerDialog([](QDialog& d) {
+        auto& f = static_cast<TfrmImportJX&>(d);
+        f.btnOK->click();
+    });
+    ASSERT_EQ(ShowImportJXDialog(file, mode, settle), mrOk);
+    EXPECT_EQ(file, dataFile("sprzedaz-jx.xml"));
+    EXPECT_EQ(mode, 2);
+    EXPECT_TRUE(settle);
+}
+
 TEST_F(SalesImportTest, TheRunAsksAboutAnotherVersionAndRepeatsWhileDocumentsAreMarked)
 {
     QFile in(dataFile("sprzedaz-jx.xml"));

@@ -315,3 +315,72 @@ TEST_F(SqlEditionTest, ContactsRowsCarryTheirIdsMasksAndSex)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SqlEditionTest, SettlementItemsGoWithTheirOwnersAndAllocations)
+{
+    link(addKonto(QStringLiteral("201-13"), QStringLiteral("R")), 1, beta);
+    const int bezWlasciciela = rozrach(QStringLiteral("W"), QStringLiteral("201-99"), 10, 0);
+    const int betaItem = rozrach(QStringLiteral("W"), QStringLiteral("201-13"), 7.5, 0);
+    exec(rok(), QStringLiteral("update R00020QZ set NUMERDOW = 'FV 1', OPIS = 'towar' where ID = ?"), {betaItem});
+
+    const ZxPtr<IZxExportImport> engine = Supports<IZxExportImport>(ZxAPI->GetInterface(INT_ZX_EXPORT_IMPORT));
+    engine->Open();
+    engine->SetExportHeader(QStringLiteral("TEST"));
+    db::Table rozr;
+    rozr.setDatabaseName(QStringLiteral("dbFirmRok"));
+    rozr.setSessionName(QStringLiteral("ssnFirmRok"));
+    rozr.setTableName(QStringLiteral("R00020QZ"));
+
+    // "-1" selects nothing: no item, no contact.
+    QStringList odrzucone;
+    ASSERT_TRUE(ExportRozrachunki({engine.get(), &rozr, QStringLiteral("-1"), false, true, nullptr, 0}, &odrzucone));
+    ZxPtr<IZxExportImportData> data, kontakty;
+    engine->GetData(58, data);
+    engine->GetData(82, kontakty);
+    ASSERT_TRUE(data && kontakty);
+    EXPECT_TRUE(data->GetDataSet(0)->isEmpty());
+    EXPECT_TRUE(kontakty->GetDataSet(0)->isEmpty());
+    EXPECT_FALSE(ExportRozrachunki({engine.get(), &rozr, QStringLiteral("1;2"), false, true, nullptr, 0}));
+    engine->Close();
+    engine->Open();
+    engine->SetExportHeader(QStringLiteral("TEST"));
+    engine->GetData(58, data);
+    ASSERT_TRUE(data);
+
+    // Every item: ids count the item left out, contractors first, the employee after them.
+    ASSERT_TRUE(ExportRozrachunki({engine.get(), &rozr, QString(), true, true, nullptr, 0}, &odrzucone));
+    db::Dataset& r = *data->GetDataSet(0);
+    db::Dataset& z = *data->GetDataSet(1);
+    QStringList rows;
+    for (r.first(); !r.eof(); r.next()) {
+        QString row = r.fieldByName(QStringLiteral("ID")).asString() + u':' +
+                      r.fieldByName(QStringLiteral("TYP_ROZR")).asString() + u':' +
+                      r.fieldByName(QStringLiteral("ID_KONTAKTU")).asString() + u':' +
+                      r.fieldByName(QStringLiteral("KONTAKT_NAZWA_SKROCONA")).asString();
+        for (z.first(); !z.eof(); z.next())
+            row += u'/' + z.fieldByName(QStringLiteral("KWOTA")).asString() + u'/' +
+                   z.fieldByName(QStringLiteral("KWOTA_ORG")).asString() + u'/' +
+                   z.fieldByName(QStringLiteral("DATA_PLAT")).asDate().toString(Qt::ISODate);
+        rows << row;
+    }
+    EXPECT_EQ(rows.join(u' '), QStringLiteral("1:N:1:ALFA/123/123/2024-02-15 2:Z:1:ALFA/123/123/2024-02-15 "
+                                              "3:Z:3:Nowak Anna 5:N:2:BETA"));
+    ASSERT_TRUE(r.locate(QStringLiteral("ID"), 5));
+    EXPECT_EQ(r.fieldByName(QStringLiteral("OPIS")).asString(),
+              QStringLiteral("Numer dowodu: FV 1 z dnia 2024-02-01; Data księgowania: 2024-02-01; Opis: towar"));
+    EXPECT_EQ(odrzucone, QStringList{QStringLiteral("Rozrachunek o numerze '%1' nie został wyeksportowany, ponieważ "
+                                                    "kontrahent nie został powiązany z kontem '201-99'")
+                                         .arg(bezWlasciciela)});
+
+    // What the SQL edition reads, but the day it was written.
+    const QString file = tmp.path() + QStringLiteral("/rozrachunki.xml");
+    ASSERT_TRUE(engine->SaveToFile(file, false, false));
+    QString text = fileText(file);
+    text.remove(QRegularExpression(QStringLiteral("DATA_EKSPORTU=\"[^\"]*\"")));
+    expectGolden(QStringLiteral("exchange/golden/eksport-rozrachunki-qz.xml"), text);
+    engine->Close();
+}
+
+} // namespace

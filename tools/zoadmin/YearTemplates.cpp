@@ -18,6 +18,7 @@
 #include "zoadmin/ChartsOfAccounts.h"
 #include "zoadmin/DemoBooks.h"
 #include "zoadmin/DemoWX.h"
+#include "zoadmin/DemoModules.h"
 #include "zoadmin/StatementLayouts.h"
 #include "zoadmin/VatRates.h"
 
@@ -206,6 +207,7 @@ DemoSuite CreateDemoSuite(const QString& root, const QString& tempDir)
         FillDemoWH(demo.root, demo.firmNumber, demo.rok);
         FillDemoWX(demo.root, demo.firmNumber, demo.rok, suite.database());
         FillDemoYW(demo.root, demo.firmNumber, demo.rok, suite.database());
+        WriteDemoModules(demo.root, demo.firmNumber, demo.rok);
     } catch (const db::Error& e) {
         throw AdminError(QStringLiteral("Nie można utworzyć roku obrachunkowego: ") + e.message());
     }

@@ -27,5 +27,6 @@ void registerExchangeWindowServices()
     UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
     UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
     RegisterExpParamsWindow();
+    services::settlementCommands().eksportXML = [](const TRozrachKontekst& k) { EksportRozrachunkowXML(k); };
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }

@@ -11,9 +11,13 @@
 #include "patterns/uZxAccountedDoc.h"
 #include "platform/widgets/Dialogs.h"
 #include "plugins/ZxAPI.h"
+#include "platform/db/Table.h"
 #include "services/MessageBoxes.h"
+#include "settlements/RozrachStan.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <functional>
 
 namespace {
 
@@ -88,7 +92,7 @@ private:
 
 // One list's rows into a file of the export/import engine.
 bool exportEngine(bool personal, db::Dataset& dataset, const QString& ids,
-                  bool (*routine)(const TEksportKartotek&))
+                  const std::function<bool(const TEksportKartotek&)>& routine)
 {
     if (!ParseIdList(ids)) return false;
     if (personal && !administrator()) return false;
@@ -136,4 +140,30 @@ bool EksportSymboliXML(db::Dataset& dataset, const QString& ids)
 bool EksportPlanuKontXML(db::Dataset& dataset, const QString& ids)
 {
     return exportEngine(true, dataset, ids, ExportPlanKont);
+}
+
+bool EksportRozrachunkowXML(const TRozrachKontekst& kontekst)
+{
+    if (!DM) return false;
+    // The marked items, else the ones shown; none shown writes none.
+    const QList<int>& wybrane = kontekst.Zaznaczone.isEmpty() ? kontekst.Widoczne : kontekst.Zaznaczone;
+    QStringList ids;
+    for (int id : wybrane)
+        ids << QString::number(id);
+    if (ids.isEmpty()) ids << QStringLiteral("-1");
+    QStringList odrzucone;
+    const bool ok = exportEngine(true, DM->tblFirmRokRozr, ids.join(u','), [&odrzucone](const TEksportKartotek& a) {
+        return ExportRozrachunki(a, &odrzucone);
+    });
+    if (!odrzucone.isEmpty() && ZxAPI) {
+        const ZxPtr<IZxRaportDane> raport = Supports<IZxRaportDane>(ZxAPI->GetInterface(INT_ZX_REPORT_VIEW_DATA));
+        if (raport) {
+            raport->SetTitle(QStringLiteral("Raport o błędach"));
+            const int heading = raport->AddLine(QStringLiteral("Wykryto błedy podczas eksportu rozrachunków"), QColor(Qt::black));
+            for (const QString& line : odrzucone)
+                raport->AddValueLine(line, heading, QColor(Qt::black));
+            raport->ShowWithProgress(false);
+        }
+    }
+    return ok;
 }

@@ -13,3 +13,6 @@ std::unique_ptr<services::DokXmlExport> NewDokXmlExport();
 bool EksportKontrahentowXML(db::Dataset& dataset, const QString& ids);
 bool EksportSymboliXML(db::Dataset& dataset, const QString& ids);
 bool EksportPlanuKontXML(db::Dataset& dataset, const QString& ids);
+// The settlement items of the list (the marked ones, else the ones shown) with
+// their owners; the items left out are shown in a report after the file is saved.
+bool EksportRozrachunkowXML(const TRozrachKontekst& kontekst);

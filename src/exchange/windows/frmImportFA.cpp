@@ -1,6 +1,11 @@
 // The fixed-asset notes import window; see frmImportFA.h.
 #include "exchange/windows/frmImportFA.h"
 
+#include "app/SessionState.h"
+#include "app/DateUtils.h"
+#include "app/ZoFirm.h"
+#include "app/ZoUser.h"
+#include "app/windows/WindowRoutines.h"
 #include "platform/calc/BitSelect.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -10,16 +15,22 @@
 #include "platform/sys/Rounding.h"
 #include "platform/widgets/DBGrid.h"
 #include "services/MessageBoxes.h"
+#include "ui/ActionKit.h"
 #include "ui/DBGridSel.h"
+#include "ui/GridColumns.h"
+#include "ui/GridSearch.h"
 #include "ui/WindowHelpers.h"
+#include "ui/aprstore.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QAction>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -30,9 +41,35 @@ namespace {
 QPointer<TfrmImportFA> g_frmImportFA;
 
 // The filter dialog "FILTRY POLECEŃ KSIĘGOWANIA".
+// The date edits keep their text in the settings store, as the user sees it.
+void registerDateText()
+{
+    static const bool once = [] {
+        RegisterStoredProperty<QDateEdit>(
+            QStringLiteral("Text"),
+            [](QObject* o, std::vector<TStoredProperty>& out) {
+                out.push_back(TextProperty(QStringLiteral("Text"),
+                                           static_cast<QDateEdit*>(o)->date().toString(QStringLiteral("dd-MM-yyyy"))));
+                return true;
+            },
+            [](QObject* o, const std::vector<TStoredProperty>& values) {
+                for (const TStoredProperty& v : values) {
+                    if (v.path.compare(QStringLiteral("Text"), Qt::CaseInsensitive) != 0) continue;
+                    bool ok = false;
+                    const QDate d =
+                        QDate::fromString(ParseFormTextString(v.value.lines, &ok), QStringLiteral("dd-MM-yyyy"));
+                    if (ok && d.isValid()) static_cast<QDateEdit*>(o)->setDate(d);
+                }
+            });
+        return true;
+    }();
+    (void)once;
+}
+
 class TfrmFiltryPK : public widgets::Form
 {
 public:
+    // The settings of the last confirmed filter (per user, firm and year) win over f.
     explicit TfrmFiltryPK(const TFiltrPK& f)
     {
         setObjectName(QStringLiteral("frmFiltryPK"));
@@ -56,10 +93,28 @@ public:
         onCloseQuery = [this] {
             if (modalResult() != mrOk) return true;
             const QString refused = CheckFilter(filtr());
-            if (refused.isEmpty()) return true;
+            if (refused.isEmpty()) {
+                // Kept only when confirmed.
+                apsFiltrPK->setActive(true);
+                if (!apsFiltrPK->iniFileName().isEmpty()) apsFiltrPK->SaveProperties();
+                return true;
+            }
             ShowInformation(refused);
             return false;
         };
+
+        registerDateText();
+        apsFiltrPK = new TAutoPropertiesStore(this);
+        apsFiltrPK->setObjectName(QStringLiteral("apsFiltrPK"));
+        apsFiltrPK->setIniSection(QStringLiteral("FLTFILTRYPK"));
+        for (QCheckBox* c : {cbxZaksiegowane, cbxWszystkieWyst, cbxWszystkieKsieg})
+            apsFiltrPK->items().Add(c, {QStringLiteral("Checked")});
+        for (QDateEdit* e : {edtWystOd, edtWystDo, edtKsiegOd, edtKsiegDo})
+            apsFiltrPK->items().Add(e, {QStringLiteral("Text")});
+        if (ZoUser && ZoFirm)
+            SetupPropertiesStore(*apsFiltrPK, QString(), true, ZoUser->Identifier(), ZoFirm->Numer,
+                                 CurrentRok.Rok.toInt());
+        apsFiltrPK->setActive(false);
     }
     TFiltrPK filtr() const
     {
@@ -77,6 +132,7 @@ public:
     QCheckBox *cbxZaksiegowane, *cbxWszystkieWyst = nullptr, *cbxWszystkieKsieg = nullptr;
     QDateEdit *edtWystOd = nullptr, *edtWystDo = nullptr, *edtKsiegOd = nullptr, *edtKsiegDo = nullptr;
     QPushButton *btnOK, *btnAnuluj;
+    TAutoPropertiesStore* apsFiltrPK = nullptr;
 
 private:
     void group(QVBoxLayout* layout, const QString& caption, const char* name, QCheckBox*& all, QDateEdit*& od,
@@ -96,9 +152,32 @@ private:
         }
         od->setDate(from.isValid() ? from : QDate::currentDate());
         doo->setDate(to.isValid() ? to : QDate::currentDate());
+        auto* miesiac = new QPushButton(QStringLiteral("Obecny miesiąc"), box);
+        miesiac->setObjectName(QStringLiteral("btnMiesiac") + QString::fromLatin1(name));
+        auto* rok = new QPushButton(QStringLiteral("Obecny rok"), box);
+        rok->setObjectName(QStringLiteral("btnRok") + QString::fromLatin1(name));
+        for (QPushButton* b : {miesiac, rok})
+            b->setAutoDefault(false);
+        QObject::connect(miesiac, &QPushButton::clicked, box, [all, od, doo] {
+            all->setChecked(false);
+            QDate first, last;
+            MonthRange(QDate::currentDate(), first, last);
+            od->setDate(first);
+            doo->setDate(last);
+        });
+        // The open fiscal year, not the calendar one.
+        QObject::connect(rok, &QPushButton::clicked, box, [all, od, doo] {
+            all->setChecked(false);
+            od->setDate(CurrentRok.PoczRoku.date());
+            doo->setDate(CurrentRok.KoniecRoku.date());
+        });
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(miesiac);
+        buttons->addWidget(rok);
         form->addRow(all);
         form->addRow(QStringLiteral("&Od [ >= ]:"), od);
         form->addRow(QStringLiteral("&Do [ <= ]:"), doo);
+        form->addRow(buttons);
         QObject::connect(all, &QCheckBox::toggled, box, [od, doo](bool on) {
             od->setEnabled(!on);
             doo->setEnabled(!on);
@@ -129,7 +208,8 @@ TfrmImportFA::TfrmImportFA(std::unique_ptr<db::Database> modul, QWidget* parent)
     tblNaglowkiPK->open();
     tblPozycjePK->open();
     tblNaglowkiPK->fieldByName(QStringLiteral("ZAKSIEGOWANE")).onGetText = [](const db::Field& f, QString& text, bool) {
-        text = f.asString() == QLatin1String("T") ? QString(QChar(0x00FE)) : QStringLiteral(" ");
+        // A tick (the Wingdings letter of the module's own grid shows as "þ" in any other font).
+        text = f.asString() == QLatin1String("T") ? QString(QChar(0x2713)) : QStringLiteral(" ");
     };
     tblPozycjePK->fieldByName(QStringLiteral("KWOTA")).setDisplayFormat(QStringLiteral("### ### ### ##0.00"));
     dseNaglowki_ = std::make_unique<db::DataSource>(tblNaglowkiPK.get());
@@ -167,9 +247,43 @@ TfrmImportFA::TfrmImportFA(std::unique_ptr<db::Database> modul, QWidget* parent)
     QObject::connect(btnZamknij, &QPushButton::clicked, this, [this] { close(); });
     QObject::connect(btnFiltr, &QPushButton::clicked, this, [this] { filtruj(); });
 
+    gsSzukaj = actionkit::toolButton(new TGridSearch(this), "gsSzukaj",
+                                     QStringLiteral("Szukanie w kolumnie tabeli (Ctrl+S)"));
+    gsSzukaj->setGrid(grdNaglowkiPK);
+    gcNaglowki = actionkit::toolButton(new TGridColumns(this), "gcNaglowki", QStringLiteral("Kolumny (Ctrl+W)"));
+    gcNaglowki->setGrid(grdNaglowkiPK);
+    gcPozycje = actionkit::toolButton(new TGridColumns(this), "gcPozycje", QStringLiteral("Kolumny"));
+    gcPozycje->setGrid(grdPozycjePK);
+
+    // The notes grid's menu: each item presses its button.
+    pumNaglowki = new QMenu(this);
+    pumNaglowki->setObjectName(QStringLiteral("pumNaglowki"));
+    const auto item = [this](const char* name, const QString& caption, const QKeySequence& key, bool shown,
+                             std::function<void()> run) {
+        QAction* a = actionkit::newAction(this, name, caption, QString(), key);
+        QObject::connect(a, &QAction::triggered, this, std::move(run));
+        if (shown) pumNaglowki->addAction(a);
+        return a;
+    };
+    item("miImport", QStringLiteral("&Importuj"), {}, true, [this] { btnOK->click(); });
+    item("miZamknij", QStringLiteral("Za&mknij"), {}, true, [this] { btnZamknij->click(); });
+    item("miSzukaj", QStringLiteral("&Szukaj"), QKeySequence(Qt::CTRL | Qt::Key_S), true, [this] { gsSzukaj->Click(); });
+    item("miPomoc", QStringLiteral("Pomoc"), QKeySequence(Qt::Key_F1), true, [] { ShowProgramHelp(); });
+    item("miKolumny", QStringLiteral("Kolumny"), QKeySequence(Qt::CTRL | Qt::Key_W), false,
+         [this] { gcNaglowki->Click(); });
+    item("miFiltr", QStringLiteral("Filtr"), QKeySequence(Qt::CTRL | Qt::Key_F), false, [this] { btnFiltr->click(); });
+    grdNaglowkiPK->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grdNaglowkiPK, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        pumNaglowki->popup(grdNaglowkiPK->viewport()->mapToGlobal(at));
+    });
+
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->addWidget(new QLabel(QStringLiteral("POZYCJE"), right));
+    auto* rightTop = new QHBoxLayout;
+    rightTop->addWidget(new QLabel(QStringLiteral("POZYCJE"), right));
+    rightTop->addStretch();
+    rightTop->addWidget(gcPozycje);
+    rightLayout->addLayout(rightTop);
     rightLayout->addWidget(grdPozycjePK);
     rightLayout->addWidget(lblSuma);
     auto* split = new QSplitter(this);
@@ -177,13 +291,20 @@ TfrmImportFA::TfrmImportFA(std::unique_ptr<db::Database> modul, QWidget* parent)
     split->addWidget(right);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
+    top->addWidget(gsSzukaj);
+    top->addWidget(gcNaglowki);
     top->addWidget(btnFiltr);
     top->addStretch();
     layout->addLayout(top);
     layout->addWidget(split);
     layout->addLayout(buttonRow({btnOK, btnZamknij}));
     onClose = [this](widgets::CloseAction& action) { action = widgets::caFree; };
-    dseNaglowkiPKDataChange();
+    // The filter last confirmed in the dialog, read without showing it.
+    {
+        TfrmFiltryPK stored{TFiltrPK{}};
+        QString message;
+        if (!UstawFiltr(stored.filtr(), message)) dseNaglowkiPKDataChange();
+    }
 }
 
 TfrmImportFA::~TfrmImportFA()

@@ -1,6 +1,8 @@
 // The fixed-asset notes import window "ŚRODKI TRWAŁE - [IMPORT]": the notes of
 // the module (marked with Space, + and -) with the items of the current note
-// and their sum, the filter dialog, and "&Importuj" (exchange/ImportFA.h).
+// and their sum, the filter dialog (its last confirmed settings kept per user,
+// firm and year), search and column editors, the grid's menu, and "&Importuj"
+// (exchange/ImportFA.h).
 #pragma once
 
 #include "exchange/ImportFA.h"
@@ -11,9 +13,12 @@
 class QCheckBox;
 class QDateEdit;
 class QLabel;
+class QMenu;
 class QPushButton;
 class TBitSelect;
 class TDBGridSel;
+class TGridColumns;
+class TGridSearch;
 namespace db {
 class DataSource;
 class Database;
@@ -35,6 +40,9 @@ public:
     QPushButton* btnFiltr;
     QPushButton* btnOK;
     QPushButton* btnZamknij;
+    TGridSearch* gsSzukaj;
+    TGridColumns *gcNaglowki, *gcPozycje;
+    QMenu* pumNaglowki;
     std::unique_ptr<TBitSelect> bstNaglowkiPK;
     std::unique_ptr<db::Table> tblNaglowkiPK, tblPozycjePK;
     TFiltrPK Filtr;

@@ -1,6 +1,10 @@
 // The sales XML import's dialog and command; see frmImportJXXml.h.
 #include "exchange/windows/frmImportJXXml.h"
 
+#include "app/SessionState.h"
+#include "app/ZoFirm.h"
+#include "app/ZoUser.h"
+#include "app/windows/WindowRoutines.h"
 #include "exchange/SprzedazJXXml.h"
 #include "patterns/uZxAccountPatternIntf.h"
 #include "patterns/uZxAccountReport.h"
@@ -8,6 +12,7 @@
 #include "plugins/ZxAPI.h"
 #include "services/MessageBoxes.h"
 #include "services/WaitCursor.h"
+#include "ui/aprstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,7 +79,26 @@ TfrmImportJX::TfrmImportJX(QWidget* parent) : widgets::Form(parent)
     layout->addLayout(top);
     layout->addWidget(options);
     layout->addLayout(buttonRow({btnOK, btnAnuluj}));
-    onCloseQuery = [this] { return modalResult() != mrOk || check(); };
+    onCloseQuery = [this] {
+        if (modalResult() != mrOk) return true;
+        if (!check()) return false;
+        // Kept only when confirmed.
+        apsImportJX->setActive(true);
+        if (!apsImportJX->iniFileName().isEmpty()) apsImportJX->SaveProperties();
+        return true;
+    };
+
+    // The last confirmed file and options, per user, firm and year.
+    apsImportJX = new TAutoPropertiesStore(this);
+    apsImportJX->setObjectName(QStringLiteral("apsImportJX"));
+    apsImportJX->setIniSection(QStringLiteral("IMPORTJXACCOUNTED"));
+    apsImportJX->items().Add(edtPlikXML, {QStringLiteral("Text")});
+    apsImportJX->items().Add(cbxRozlicz, {QStringLiteral("Checked")});
+    apsImportJX->items().Add(cbxIstnieje, {QStringLiteral("ItemIndex")});
+    if (ZoUser && ZoFirm)
+        SetupPropertiesStore(*apsImportJX, QString(), true, ZoUser->Identifier(), ZoFirm->Numer,
+                             CurrentRok.Rok.toInt());
+    apsImportJX->setActive(false);
 }
 
 void TfrmImportJX::choose()

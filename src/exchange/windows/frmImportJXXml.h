@@ -11,6 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class TAutoPropertiesStore;
 
 class TfrmImportJX : public widgets::Form
 {
@@ -23,6 +24,8 @@ public:
     QCheckBox* cbxRozlicz;
     QPushButton* btnOK;
     QPushButton* btnAnuluj;
+    // The last confirmed file, mode and settling, per user, firm and year.
+    TAutoPropertiesStore* apsImportJX;
 
 private:
     void choose();

@@ -53,6 +53,29 @@ QDateTime storedDateTime(const QVariant& stored)
     return dateTimeFromStorage(stored.toString());
 }
 
+// The same read only to be shown: the stored digits as they are, without a time
+// zone, since a local date-time costs a time-zone lookup per value (a tenth of a
+// millisecond, the whole cost of writing a date into an exchange file).
+QDateTime storedDateTimeText(const QVariant& stored)
+{
+    const QString t = stored.toString();
+    const auto number = [&t](int from, int size, bool& ok) {
+        bool one = false;
+        const int v = QStringView(t).mid(from, size).toInt(&one);
+        ok = ok && one;
+        return v;
+    };
+    const bool dateOnly = t.size() == 10;
+    if ((!dateOnly && t.size() < 19) || t.at(4) != u'-' || t.at(7) != u'-' ||
+        (!dateOnly && (t.at(10) != u' ' || t.at(13) != u':' || t.at(16) != u':')))
+        return storedDateTime(stored);
+    bool ok = true;
+    const QDate d(number(0, 4, ok), number(5, 2, ok), number(8, 2, ok));
+    const QTime time = dateOnly ? QTime(0, 0) : QTime(number(11, 2, ok), number(14, 2, ok), number(17, 2, ok));
+    if (!ok || !d.isValid() || !time.isValid()) return storedDateTime(stored);
+    return QDateTime(d, time, Qt::UTC);
+}
+
 // Date patterns as the data modules write them: d dd m mm yy yyyy h hh n nn s ss,
 // 'm' after an hour meaning minutes, '/' and ':' the locale's separators, quoted text kept.
 QString formatDatePattern(const QString& pattern, const QDateTime& dt)
@@ -163,7 +186,7 @@ QString Field::asString() const
         return s.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Date:
     case FieldType::DateTime:
-        return dateTimeText(type_, storedDateTime(s));
+        return dateTimeText(type_, storedDateTimeText(s));
     case FieldType::Blob:
         return QString::fromUtf8(s.toByteArray());
     }
