@@ -52,6 +52,9 @@ public:
     void RecalculateSums(services::Findings& F) override;
     // The two boxes of how the advances are computed exclude each other.
     void CheckBoxClick(const QString& Pole) override;
+    QString PoleUrzedu() const override { return QStringLiteral("POZ_6"); }
+    QStringList PolaCelu() const override { return {QStringLiteral("POZ_7_1"), QStringLiteral("POZ_7_2")}; }
+    QString Tytul() const override { return QStringLiteral("Deklaracja VAT-7"); }
 
     double Pozycja(int N) const;
     void SetPozycja(int N, double V);

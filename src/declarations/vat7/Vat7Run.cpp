@@ -84,6 +84,7 @@ TVat7Run::TVat7Run(std::uint8_t Rodzaj)
     : TDeklaracjaRun(edycjaFormularza(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
 {
     if (!vat7_) throw std::logic_error("TVat7Run: not a VAT-7 kind");
+    SetUrzadOdOkna(true);
 }
 
 TVat7Run::~TVat7Run()
@@ -182,7 +183,22 @@ void TVat7Run::InitRows()
         for (int i = 0; i < 4; ++i)
             t.fieldByName(Pole(n.PozycjaKontaktu + i)).setAsString(jest ? st.text(i) : QString());
     }
+    for (int p : n.PolaFalsz)
+        t.fieldByName(Pole(p)).setAsBool(false);
+    for (int p : n.DwaPolaNie) {
+        t.fieldByName(Pole(p) + QStringLiteral("_1")).setAsBool(false);
+        t.fieldByName(Pole(p) + QStringLiteral("_2")).setAsBool(true);
+    }
     t.fieldByName(Pole(n.PozycjaDatyWypelnienia)).setAsDate(QDate::currentDate());
+}
+
+void TVat7Run::CheckBoxClick(const QString& Nazwa)
+{
+    const int q = vat7_->Naglowek.PytanieZalacznika;
+    if (!q || !Editing()) return;
+    const QString tak = Pole(q) + QStringLiteral("_1"), nie = Pole(q) + QStringLiteral("_2");
+    if (Nazwa.compare(tak, Qt::CaseInsensitive) != 0 && Nazwa.compare(nie, Qt::CaseInsensitive) != 0) return;
+    if (Deklaracja().fieldByName(nie).asBool()) Deklaracja().fieldByName(Pole(q + 1)).clear();
 }
 
 bool TVat7Run::ComputeFromBooks(services::Findings& F)

@@ -34,6 +34,9 @@ public:
     // cleared) when the fiscal years or a year's location cannot be read.
     bool ComputeFromBooks(services::Findings& F) override;
     void RecalculateSums(services::Findings& F) override;
+    // The "no" of the VAT-ZD question empties the count after it.
+    void CheckBoxClick(const QString& Pole) override;
+    QString Tytul() const override { return QStringLiteral("Deklaracja VAT-7"); }
 
     // "Poz_n" or "Pn" by the edition.
     QString Pole(int N) const;
