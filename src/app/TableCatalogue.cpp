@@ -250,22 +250,28 @@ const char* const kVat7Fields = "ROK_ID integer, MIESIAC_ID integer, OKRES strin
 const char* const kVat7v16Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, POZ_5 "
     "string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, "
-    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_59 float, POZ_73 date, "
+    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_59 float, POZ_60..POZ_63 logical, "
+    "POZ_64_1 logical, POZ_64_2 logical, POZ_65_1 logical, POZ_65_2 logical, POZ_66_1 logical, POZ_66_2 logical, "
+    "POZ_67_1 logical, POZ_67_2 logical, POZ_68 integer, POZ_73 date, "
     "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 const char* const kVat7v17Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, POZ_1 string 13, POZ_4 string 2, POZ_5 "
     "string 4, POZ_6 string 200, POZ_7_1 logical, POZ_7_2 logical, "
-    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_61 float, POZ_74 date, "
+    "POZ_8_1 logical, POZ_8_2 logical, POZ_9 string 255, POZ_10..POZ_61 float, POZ_62..POZ_65 logical, "
+    "POZ_66_1 logical, POZ_66_2 logical, POZ_67_1 logical, POZ_67_2 logical, POZ_68_1 logical, POZ_68_2 logical, "
+    "POZ_69 integer, POZ_74 date, "
     "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 const char* const kVat7v18Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 13, P4 string 2, P5 string 4, "
     "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
-    "P8_2 logical, P9 string 255, P10..P62 float, P72..P75 string 255, P76 date, "
+    "P8_2 logical, P9 string 255, P10..P62 float, P63..P68 logical, P69_1 logical, P69_2 logical, P70_1 logical, "
+    "P70_2 logical, P71_1 logical, P71_2 logical, P72..P75 string 255, P76 date, "
     "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 const char* const kVat7v20Fields =
     "STAN string 50, WERSJA integer, TYP string 10, KOD_US string 4, P1 string 13, P4 string 2, P5 string 4, "
     "P6 string 200, P7_1 logical, P7_2 logical, P8_1 logical, "
-    "P8_2 logical, P9 string 255, P10..P62 float, P71..P74 string 255, P75 date, "
+    "P8_2 logical, P9 string 255, P10..P62 float, P63..P69 logical, P70_1 logical, P70_2 logical, "
+    "P71..P74 string 255, P75 date, "
     "DATAWYSYLKI date-time, WYSYLAJACY string 9, REFID string 50, STATUS integer, STATUS_OPIS string 200";
 
 // The classic VAT-7/VAT-7K and VAT-7D editions (2008-2015): the header, the

@@ -147,6 +147,12 @@ public:
     }
     // The form field a chosen tax office goes into ("": the form has none).
     virtual QString PoleUrzedu() const { return edycja_.Pola.value(QStringLiteral("UrzadSkarbowy")); }
+    // True when the form window fills the tax office (PoleUrzedu) and KOD_US of a
+    // new declaration (it may ask the e-filing library for the code); false when
+    // the run fills them from the firm record itself.
+    bool UrzadOdOkna() const { return urzadOdOkna_; }
+    // The caption of the form window showing the run; "": the window's own.
+    virtual QString Tytul() const { return {}; }
     // The purpose boxes (first filing, correction) the form window locks a sent
     // declaration by; none: the window's own.
     virtual QStringList PolaCelu() const
@@ -184,6 +190,8 @@ protected:
     // after it); else the newest row before the period.
     QVariantMap PreviousRow(const QString& Table, bool Nowa) const;
 
+    void SetUrzadOdOkna(bool On) { urzadOdOkna_ = On; }
+
     std::vector<std::unique_ptr<db::Table>> tabele_;
 
 private:
@@ -193,6 +201,7 @@ private:
     int rok_ = 0, miesiac_ = 0;
     bool kwartalna_ = false;
     bool korekta_ = false;
+    bool urzadOdOkna_ = false;
 };
 
 // The run of a kind of the kind table, through the services' declaration-form

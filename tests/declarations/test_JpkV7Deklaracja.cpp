@@ -8,6 +8,7 @@
 #include "declarations/DeklaracjaPola.h"
 #include "declarations/RodzajeDeklaracji.h"
 #include "declarations/vat7/Vat7DRun.h"
+#include "declarations/vat7/Vat7Run.h"
 #include "declarations/vat7/JpkV7Deklaracja.h"
 #include "declarations/windows/JpkExport.h"
 #include "platform/db/Table.h"
@@ -250,12 +251,14 @@ TEST_F(JpkV7Deklaracja, TheStoredPartReachesTheEFilingLibrary)
         << linie.join(u'\n').toStdString();
 }
 
-// The forms made for the VAT-7D editions and the JPK_V7 part: each field of
-// their descriptions is a column of the kind's row.
+// The forms made for the VAT-7 and VAT-7D editions and the JPK_V7 part: each
+// field of their descriptions is a column of the kind's row.
 TEST_F(JpkV7Deklaracja, EachFormFieldIsAColumnOfItsKindsRow)
 {
-    for (std::uint8_t rodzaj : {4, 7, 36, 37}) {
-        const std::unique_ptr<TDeklaracjaRun> run(rodzaj < 36 ? CreateVat7DRun(rodzaj) : CreateJpkV7Run(rodzaj));
+    for (std::uint8_t rodzaj : {2, 5, 22, 28, 4, 7, 36, 37}) {
+        const std::unique_ptr<TDeklaracjaRun> run(rodzaj == 4 || rodzaj == 7 ? CreateVat7DRun(rodzaj)
+                                                  : rodzaj < 36             ? CreateVat7Run(rodzaj)
+                                                                            : CreateJpkV7Run(rodzaj));
         run->SetOkres(2016, 10, rodzaj == 37);
         services::Findings f;
         ASSERT_TRUE(run->Append(f));

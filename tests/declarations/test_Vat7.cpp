@@ -355,4 +355,61 @@ TEST_F(Vat7, TheHeaderComesFromTheFirmAndTheNewestContactOfTheEdition)
     EXPECT_EQ(v20->Deklaracja().fieldByName(QStringLiteral("P75")).asDate(), QDate::currentDate());
 }
 
+TEST_F(Vat7, ANewDeclarationPresetsItsBoxesAndTheVatZdNoEmptiesTheCount)
+{
+    struct C
+    {
+        std::uint8_t rodzaj;
+        int rok, miesiac;
+        std::vector<int> pojedyncze, pytania;
+        int pytanieZd; // its "no" empties the count after it; 0: none
+    };
+    for (const C& c : {C{2, 2016, 3, {60, 61, 62, 63}, {64, 65, 66, 67}, 67},
+                       C{6, 2016, 10, {62, 63, 64, 65}, {66, 67, 68}, 68},
+                       C{22, 2018, 9, {63, 64, 65, 66, 67, 68}, {69, 70, 71}, 0},
+                       C{29, 2020, 1, {63, 64, 65, 66, 67, 68, 69}, {70}, 0}}) {
+        auto run = nowa(c.rodzaj, c.rok, c.miesiac);
+        db::Table& t = run->Deklaracja();
+        const auto pole = [&](int n, const char* s = "") { return &t.fieldByName(run->Pole(n) + QLatin1String(s)); };
+        for (int n : c.pojedyncze) {
+            EXPECT_FALSE(pole(n)->isNull()) << int(c.rodzaj) << " P" << n;
+            EXPECT_FALSE(pole(n)->asBool());
+        }
+        for (int n : c.pytania) {
+            EXPECT_FALSE(pole(n, "_1")->asBool()) << int(c.rodzaj) << " P" << n;
+            EXPECT_TRUE(pole(n, "_2")->asBool()) << int(c.rodzaj) << " P" << n;
+        }
+        if (!c.pytanieZd) {
+            // The later editions have no count: a click changes nothing else.
+            const int ostatnie = c.pojedyncze.back();
+            pole(ostatnie)->setAsBool(true);
+            run->CheckBoxClick(run->Pole(c.pytania.back()) + QStringLiteral("_2"));
+            EXPECT_TRUE(pole(ostatnie)->asBool());
+            continue;
+        }
+        const int q = c.pytanieZd;
+        db::Field* liczba = pole(q + 1);
+        pole(q, "_1")->setAsBool(true);
+        pole(q, "_2")->setAsBool(false);
+        liczba->setAsInt(3);
+        run->CheckBoxClick(run->Pole(q).toUpper() + QStringLiteral("_1")); // "yes" keeps the count
+        EXPECT_EQ(liczba->asInt(), 3);
+        run->CheckBoxClick(run->Pole(c.pojedyncze.front())); // another box: nothing
+        EXPECT_EQ(liczba->asInt(), 3);
+        pole(q, "_2")->setAsBool(true);
+        run->CheckBoxClick(run->Pole(q).toLower() + QStringLiteral("_2"));
+        EXPECT_TRUE(liczba->isNull()) << int(c.rodzaj);
+
+        // Stored and read for printing (not in edit): a click changes nothing.
+        liczba->setAsInt(2);
+        services::Findings f;
+        ASSERT_TRUE(run->Save(f)) << f.texts().join(u' ').toStdString();
+        TVat7Run druk(c.rodzaj);
+        druk.SetOkres(c.rok, c.miesiac, IsDeklaracjaKwartalna(c.rodzaj));
+        ASSERT_TRUE(druk.Locate(f));
+        druk.CheckBoxClick(druk.Pole(q) + QStringLiteral("_2"));
+        EXPECT_EQ(druk.Deklaracja().fieldByName(druk.Pole(q + 1)).asInt(), 2);
+    }
+}
+
 } // namespace

@@ -62,6 +62,10 @@ public:
     void RecalculateSums(services::Findings& F) override;
     // P55 to P58 exclude each other.
     void CheckBoxClick(const QString& Pole) override;
+    QString PoleUrzedu() const override { return QStringLiteral("P4"); }
+    QStringList PolaCelu() const override { return {QStringLiteral("P5_1"), QStringLiteral("P5_2")}; }
+    // "Część deklaracyjna JPK-V7M" or "…JPK-V7K".
+    QString Tytul() const override { return QStringLiteral("Część deklaracyjna JPK-V7") + Okres(); }
 
     double Pozycja(int N) const;
     void SetPozycja(int N, double V);

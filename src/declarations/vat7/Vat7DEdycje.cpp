@@ -53,7 +53,7 @@ TEdycjaVat7 vat7Dv7()
     e.Rozliczenie = {kNetto, 39, kNalezny, {38}, 40, {41, 43, 45, 46, 47, 48}, 49, 50, 51, 52, 59, 60, 61,
                      {62, 63, 64}, 65};
     e.NazwaWPostepie = false;
-    e.Naglowek = {true, true, 0, 80};
+    e.Naglowek = {true, true, 0, 80, {}, {}, 0};
     return e;
 }
 
@@ -76,7 +76,7 @@ TEdycjaVat7 vat7Dv8()
     e.Rozliczenie = {kNetto, 40, kNalezny, {38, 39}, 41, {42, 44, 46, 47, 48, 49, 50}, 51, 52, 53, 54, 61, 62, 63,
                      {64, 65, 66}, 67};
     e.NazwaWPostepie = false;
-    e.Naglowek = {true, true, 0, 81};
+    e.Naglowek = {true, true, 0, 81, {}, {}, 0};
     return e;
 }
 

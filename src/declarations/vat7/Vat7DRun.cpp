@@ -101,6 +101,11 @@ TMiesiacVat7D MiesiacVat7D(const TEdycjaVat7D& Edycja, const TObliczenieVat7& Ob
 void PrzeliczSumyVat7D(const TEdycjaVat7D& Edycja, TPozycje& P, TZaliczki& Z, double PoprzedniaNadplata)
 {
     PrzeliczSumy(Edycja.Vat7.Rozliczenie, P);
+    PrzeliczZaliczkiVat7D(Edycja, P, Z, PoprzedniaNadplata);
+}
+
+void PrzeliczZaliczkiVat7D(const TEdycjaVat7D& Edycja, TPozycje& P, TZaliczki& Z, double PoprzedniaNadplata)
+{
     // An advance marked as paid keeps what was entered.
     const auto zaliczka = [&](int Zaplacona, int Wynik, int Biezaca, int Trzecia, int Miesieczna) {
         if (Z.value(zal(Zaplacona)) != 0) return;
@@ -146,22 +151,18 @@ QString urzadFirmy(const TZoFirm& f)
            QLatin1Char(' ') + f.USDom + QStringLiteral(", ") + f.USKodPocztowy + QLatin1Char(' ') + f.USMiasto;
 }
 
+const TEdycjaVat7D& edycjaVat7D(std::uint8_t Rodzaj)
+{
+    const TEdycjaVat7D* d = EdycjaVat7D(Rodzaj);
+    if (!d) throw std::logic_error("TVat7DRun: not a VAT-7D kind");
+    return *d;
+}
+
 } // namespace
 
-TVat7DRun::TVat7DRun(std::uint8_t Rodzaj) : TDeklaracjaRun(edycjaDeklaracji(Rodzaj)), vat7d_(vat7::EdycjaVat7D(Rodzaj))
+TVat7DRun::TVat7DRun(std::uint8_t Rodzaj)
+    : TVat7RunBase(edycjaDeklaracji(Rodzaj), edycjaVat7D(Rodzaj).Vat7), vat7d_(&edycjaVat7D(Rodzaj))
 {
-    if (!vat7d_) throw std::logic_error("TVat7DRun: not a VAT-7D kind");
-}
-
-double TVat7DRun::Pozycja(int N) const
-{
-    db::Field* f = const_cast<TVat7DRun*>(this)->Deklaracja().findField(Poz(N));
-    return f ? f->asDouble() : 0;
-}
-
-void TVat7DRun::SetPozycja(int N, double V)
-{
-    Deklaracja().fieldByName(Poz(N)).setAsDouble(V);
 }
 
 void TVat7DRun::InitRows()
@@ -236,9 +237,7 @@ bool TVat7DRun::ComputeFromBooks(services::Findings& F)
         return false;
     }
 
-    for (const auto& z : e.Czyszczone)
-        for (int n = z[0]; n <= z[1]; ++n)
-            if (n != e.PozycjaNadwyzki || e.NadwyzkaCzyszczona) Deklaracja().fieldByName(Poz(n)).clear();
+    WyczyscPozycje();
 
     // The quarter, and its first two months again for the advances.
     TObliczenieVat7 kwartal(e, rok), miesiac1(e, rok), miesiac2(e, rok);
@@ -256,15 +255,8 @@ bool TVat7DRun::ComputeFromBooks(services::Findings& F)
         return false;
     }
 
-    const TPozycje p = kwartal.Pozycje(GetWspSprzedazy());
-    for (auto it = p.begin(); it != p.end(); ++it)
-        SetPozycja(it.key(), it.value());
+    WpiszPozycje(kwartal.Pozycje(GetWspSprzedazy()));
     SetPozycja(e.Rozliczenie.DoNadwyzki, 0);
-
-    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac))
-        SetPozycja(e.PozycjaNadwyzki, *n);
-    else if (const std::optional<double> n = NadwyzkaStartowa(Baza(), rok, miesiac))
-        SetPozycja(e.PozycjaNadwyzki, *n);
 
     const TPoprzedniKwartal prev = PoprzedniKwartalVat7D(Baza(), d, rok, miesiac);
     nadplata_ = prev.Nadplata;
@@ -291,9 +283,7 @@ void TVat7DRun::RecalculateSums(services::Findings&)
 {
     const TEdycjaVat7D& d = *vat7d_;
     const TZaliczkiVat7D& z = d.Zaliczki;
-    TPozycje p;
-    for (int n : PozycjeRozliczenia(d.Vat7.Rozliczenie))
-        p[n] = Pozycja(n);
+    TPozycje p = Rozlicz();
     p[z.KwotaZaliczenia] = Pozycja(z.KwotaZaliczenia);
     db::Table& t = Deklaracja();
     TZaliczki zal;
@@ -304,12 +294,8 @@ void TVat7DRun::RecalculateSums(services::Findings&)
         if (liczba && ((n.startsWith(QLatin1String("POZ_")) && n.endsWith(u'Z')) || n.startsWith(kredyt)))
             zal.insert(n, f->asDouble());
     }
-    PrzeliczSumyVat7D(d, p, zal, nadplata_);
-
-    const TRozliczenieVat7& r = d.Vat7.Rozliczenie;
-    for (int n : {r.RazemNetto, r.RazemNalezny, r.RazemNaliczony, r.Odliczenie1, r.Odliczenie2, r.DoZaplaty,
-                  r.Nadwyzka, r.Zwrot, r.CzesciZwrotu[0], r.CzesciZwrotu[1], r.CzesciZwrotu[2], r.DoPrzeniesienia,
-                  z.Wplacone, z.NadplataPoprzednia, z.DoZaplaty, z.Nadplata, z.KwotaZaliczenia})
+    PrzeliczZaliczkiVat7D(d, p, zal, nadplata_);
+    for (int n : {z.Wplacone, z.NadplataPoprzednia, z.DoZaplaty, z.Nadplata, z.KwotaZaliczenia})
         SetPozycja(n, p.value(n));
     for (const char* n : {"POZ_16Z", "POZ_18Z"})
         t.fieldByName(QLatin1String(n)).setAsDouble(zal.value(QLatin1String(n)));

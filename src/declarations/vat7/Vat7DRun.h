@@ -6,9 +6,8 @@
 // and what is left to pay or overpaid after them.
 #pragma once
 
-#include "declarations/DeklaracjaRun.h"
 #include "declarations/vat7/Vat7DEdycje.h"
-#include "declarations/vat7/Vat7Obliczenie.h"
+#include "declarations/vat7/Vat7RunBase.h"
 
 #include <optional>
 
@@ -40,8 +39,10 @@ using TZaliczki = QMap<QString, double>;
 // The totals, the advances and the settlement of the quarter; the previous
 // overpayment is the value the run holds.
 void PrzeliczSumyVat7D(const TEdycjaVat7D& Edycja, TPozycje& P, TZaliczki& Z, double PoprzedniaNadplata);
+// The same once the totals are settled: the advances and what is left to pay or overpaid.
+void PrzeliczZaliczkiVat7D(const TEdycjaVat7D& Edycja, TPozycje& P, TZaliczki& Z, double PoprzedniaNadplata);
 
-class TVat7DRun : public TDeklaracjaRun
+class TVat7DRun : public TVat7RunBase
 {
 public:
     explicit TVat7DRun(std::uint8_t Rodzaj);
@@ -52,9 +53,8 @@ public:
     void RecalculateSums(services::Findings& F) override;
     // The two boxes of how the advances are computed exclude each other.
     void CheckBoxClick(const QString& Pole) override;
-
-    double Pozycja(int N) const;
-    void SetPozycja(int N, double V);
+    QString PoleUrzedu() const override { return QStringLiteral("POZ_6"); }
+    QStringList PolaCelu() const override { return {QStringLiteral("POZ_7_1"), QStringLiteral("POZ_7_2")}; }
 
     // The previous quarter's overpayment credited towards the advances: set by
     // the computation, and for a stored declaration taken from its row.

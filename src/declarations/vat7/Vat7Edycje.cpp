@@ -217,18 +217,18 @@ const std::vector<TEdycjaVat7>& EdycjeVat7()
         // kinds  table                         prefix  rules              purchases   kinds by year  positions
         {2, 3,   "F00033QZ",                  "Poz_", regulyEdycji(E16), kPominZakup, {},           pozycje(false),
          {{10, 39}, {40, 44}, {46, 48}}, 41, true, nadwyzki16(), kRozliczenie16, false,
-         {true, true, 0, 73}},
+         {true, true, 0, 73, {60, 61, 62, 63}, {64, 65, 66, 67}, 67}},
         {5, 6,   "DeklaracjeVat7v17Vat7Kv11", "Poz_", regulyEdycji(E17), kPominZakup, {{10, 2017}}, pozycje(true),
          {{10, 41}, {43, 46}, {47, 50}}, 42, false, nadwyzki17(), kRozliczenie17, false,
-         {true, true, 0, 74}},
+         {true, true, 0, 74, {62, 63, 64, 65}, {66, 67, 68}, 68}},
         {22, 23, "DeklaracjeVat7v18Vat7Kv12", "P",    regulyEdycji(E18), kPominZakup, {{10, 2017}}, pozycje(true),
          {{10, 41}, {43, 46}, {47, 50}}, 42, false,
          {{"DeklaracjeVat7v17Vat7Kv11", "poz_61"}, {"DeklaracjeVat7v18Vat7Kv12", "P62"}}, kRozliczenie18, true,
-         {false, true, 72, 76}},
+         {false, true, 72, 76, {63, 64, 65, 66, 67, 68}, {69, 70, 71}, 0}},
         {28, 29, "DeklaracjeVat7v20Vat7Kv14", "P",    regulyEdycji(E20), kPominZakup, {{10, 2017}}, pozycje(true),
          {{10, 41}, {43, 46}, {47, 50}}, 42, false,
          {{"DeklaracjeVat7v18Vat7Kv12", "P62"}, {"DeklaracjeVat7v20Vat7Kv14", "P62"}}, kRozliczenie18, true,
-         {false, false, 71, 75}},
+         {false, false, 71, 75, {63, 64, 65, 66, 67, 68, 69}, {70}, 0}},
     };
     // clang-format on
     return e;

@@ -90,6 +90,11 @@ struct TNaglowekVat7
     bool NazwaZDataUrodzenia; // a natural person: ", " and the birth date when set
     int PozycjaKontaktu;      // the first of four contact positions copied from the newest row; 0: none
     int PozycjaDatyWypelnienia;
+    std::vector<int> PolaFalsz;  // single boxes a new declaration leaves unticked
+    std::vector<int> DwaPolaNie; // two-box questions a new declaration answers with the second box
+    // The question whose "no" empties the position after it (the count of VAT-ZD
+    // annexes); 0: none.
+    int PytanieZalacznika;
 };
 
 struct TEdycjaVat7

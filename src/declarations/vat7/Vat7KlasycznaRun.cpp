@@ -63,24 +63,8 @@ QString najnowszySql(const QList<std::pair<QString, QString>>& Selecty, const QS
 } // namespace
 
 TVat7KlasycznaRun::TVat7KlasycznaRun(const TEdycjaVat7Klasyczna& Edycja)
-    : TDeklaracjaRun(opisTabeli(Edycja)), klasyczna_(&Edycja)
+    : TVat7RunBase(opisTabeli(Edycja), Edycja.Vat7), klasyczna_(&Edycja)
 {
-}
-
-QString TVat7KlasycznaRun::Pole(int N) const
-{
-    return QStringLiteral("Poz_") + QString::number(N);
-}
-
-double TVat7KlasycznaRun::Pozycja(int N) const
-{
-    db::Field* f = const_cast<TVat7KlasycznaRun*>(this)->Deklaracja().findField(Pole(N));
-    return f ? f->asDouble() : 0;
-}
-
-void TVat7KlasycznaRun::SetPozycja(int N, double V)
-{
-    Deklaracja().fieldByName(Pole(N)).setAsDouble(V);
 }
 
 bool TVat7KlasycznaRun::Zaznaczone(const QString& P) const
@@ -182,9 +166,7 @@ bool TVat7KlasycznaRun::ComputeFromBooks(services::Findings& F)
         return false;
     }
 
-    for (const auto& z : e.Czyszczone)
-        for (int n = z[0]; n <= z[1]; ++n)
-            if (n != e.PozycjaNadwyzki || e.NadwyzkaCzyszczona) Deklaracja().fieldByName(Pole(n)).clear();
+    WyczyscPozycje();
 
     TObliczenieVat7 obl(e, rok);
     try {
@@ -197,14 +179,7 @@ bool TVat7KlasycznaRun::ComputeFromBooks(services::Findings& F)
         F << services::Finding::error(QStringLiteral("rejestr"), err.message(), services::MessageIcon::Error);
         return false;
     }
-    const TPozycje p = obl.Pozycje(GetWspSprzedazy());
-    for (auto it = p.begin(); it != p.end(); ++it)
-        SetPozycja(it.key(), it.value());
-
-    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac))
-        SetPozycja(e.PozycjaNadwyzki, *n);
-    else if (const std::optional<double> n = NadwyzkaStartowa(Baza(), rok, miesiac))
-        SetPozycja(e.PozycjaNadwyzki, *n);
+    WpiszPozycje(obl.Pozycje(GetWspSprzedazy()));
 
     if (k.Vat7D()) {
         try {
@@ -293,14 +268,7 @@ void TVat7KlasycznaRun::RecalculateSums(services::Findings&)
 {
     const TEdycjaVat7Klasyczna& k = *klasyczna_;
     const TRozliczenieVat7& r = k.Vat7.Rozliczenie;
-    TPozycje p;
-    for (int n : PozycjeRozliczenia(r))
-        p[n] = Pozycja(n);
-    PrzeliczSumy(r, p);
-    for (int n :
-         {r.RazemNetto, r.RazemNalezny, r.RazemNaliczony, r.Odliczenie1, r.Odliczenie2, r.DoZaplaty,
-          r.Nadwyzka, r.Zwrot, r.CzesciZwrotu[0], r.CzesciZwrotu[1], r.CzesciZwrotu[2], r.DoPrzeniesienia})
-        SetPozycja(n, p.value(n));
+    TPozycje p = Rozlicz();
     if (!k.Vat7D()) return;
 
     const TVat7D& d = *k.D;

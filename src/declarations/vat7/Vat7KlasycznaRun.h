@@ -7,13 +7,12 @@
 // previous quarter for the advances, and credits the previous overpayment.
 #pragma once
 
-#include "declarations/DeklaracjaRun.h"
 #include "declarations/vat7/Vat7Klasyczne.h"
-#include "declarations/vat7/Vat7Obliczenie.h"
+#include "declarations/vat7/Vat7RunBase.h"
 
 namespace vat7 {
 
-class TVat7KlasycznaRun : public TDeklaracjaRun
+class TVat7KlasycznaRun : public TVat7RunBase
 {
 public:
     explicit TVat7KlasycznaRun(const TEdycjaVat7Klasyczna& Edycja);
@@ -27,9 +26,6 @@ public:
     bool ComputeFromBooks(services::Findings& F) override;
     void RecalculateSums(services::Findings& F) override;
 
-    QString Pole(int N) const; // "Poz_<n>"
-    double Pozycja(int N) const;
-    void SetPozycja(int N, double V);
     bool Zaznaczone(const QString& Pole) const;
 
     // The overpayment of the previous VAT-7D credited towards this quarter's

@@ -55,6 +55,13 @@ TEdycjaDeklaracji edycjaFormularza(std::uint8_t Rodzaj)
     return e;
 }
 
+const TEdycjaVat7& edycjaVat7(std::uint8_t Rodzaj)
+{
+    const TEdycjaVat7* v = EdycjaVat7(Rodzaj);
+    if (!v) throw std::logic_error("TVat7Run: not a VAT-7 kind");
+    return *v;
+}
+
 } // namespace
 
 bool LataOkresuVat7(const std::optional<TOkresVat7>& Okres, QList<int>& Lata)
@@ -81,9 +88,9 @@ std::optional<double> NadwyzkaStartowa(db::Database& Firma, int Rok, int Miesiac
 }
 
 TVat7Run::TVat7Run(std::uint8_t Rodzaj)
-    : TDeklaracjaRun(edycjaFormularza(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
+    : TVat7RunBase(edycjaFormularza(Rodzaj), edycjaVat7(Rodzaj)), vat7_(vat7::EdycjaVat7(Rodzaj))
 {
-    if (!vat7_) throw std::logic_error("TVat7Run: not a VAT-7 kind");
+    SetUrzadOdOkna(true);
 }
 
 TVat7Run::~TVat7Run()
@@ -116,22 +123,6 @@ void TVat7Run::unlockOkres()
     } catch (const db::Error&) {
         // A lock left behind goes with this session's register entry.
     }
-}
-
-QString TVat7Run::Pole(int N) const
-{
-    return QLatin1String(vat7_->Prefiks) + QString::number(N);
-}
-
-double TVat7Run::Pozycja(int N) const
-{
-    db::Field* f = const_cast<TVat7Run*>(this)->Deklaracja().findField(Pole(N));
-    return f ? f->asDouble() : 0;
-}
-
-void TVat7Run::SetPozycja(int N, double V)
-{
-    Deklaracja().fieldByName(Pole(N)).setAsDouble(V);
 }
 
 void TVat7Run::InitRows()
@@ -182,7 +173,22 @@ void TVat7Run::InitRows()
         for (int i = 0; i < 4; ++i)
             t.fieldByName(Pole(n.PozycjaKontaktu + i)).setAsString(jest ? st.text(i) : QString());
     }
+    for (int p : n.PolaFalsz)
+        t.fieldByName(Pole(p)).setAsBool(false);
+    for (int p : n.DwaPolaNie) {
+        t.fieldByName(Pole(p) + QStringLiteral("_1")).setAsBool(false);
+        t.fieldByName(Pole(p) + QStringLiteral("_2")).setAsBool(true);
+    }
     t.fieldByName(Pole(n.PozycjaDatyWypelnienia)).setAsDate(QDate::currentDate());
+}
+
+void TVat7Run::CheckBoxClick(const QString& Nazwa)
+{
+    const int q = vat7_->Naglowek.PytanieZalacznika;
+    if (!q || !Editing()) return;
+    const QString tak = Pole(q) + QStringLiteral("_1"), nie = Pole(q) + QStringLiteral("_2");
+    if (Nazwa.compare(tak, Qt::CaseInsensitive) != 0 && Nazwa.compare(nie, Qt::CaseInsensitive) != 0) return;
+    if (Deklaracja().fieldByName(nie).asBool()) Deklaracja().fieldByName(Pole(q + 1)).clear();
 }
 
 bool TVat7Run::ComputeFromBooks(services::Findings& F)
@@ -196,9 +202,7 @@ bool TVat7Run::ComputeFromBooks(services::Findings& F)
         return false;
     }
 
-    for (const auto& z : e.Czyszczone)
-        for (int n = z[0]; n <= z[1]; ++n)
-            if (n != e.PozycjaNadwyzki || e.NadwyzkaCzyszczona) Deklaracja().fieldByName(Pole(n)).clear();
+    WyczyscPozycje();
 
     TObliczenieVat7 obl(e, rok);
     try {
@@ -212,30 +216,15 @@ bool TVat7Run::ComputeFromBooks(services::Findings& F)
         return false;
     }
 
-    const TPozycje p = obl.Pozycje(GetWspSprzedazy());
-    for (auto it = p.begin(); it != p.end(); ++it)
-        SetPozycja(it.key(), it.value());
+    WpiszPozycje(obl.Pozycje(GetWspSprzedazy()));
     SetPozycja(e.Rozliczenie.DoNadwyzki, 0);
-
-    if (const std::optional<double> n = NadwyzkaPoprzednia(Baza(), e, rok, miesiac))
-        SetPozycja(e.PozycjaNadwyzki, *n);
-    else if (const std::optional<double> n = NadwyzkaStartowa(Baza(), rok, miesiac))
-        SetPozycja(e.PozycjaNadwyzki, *n);
     RecalculateSums(F);
     return true;
 }
 
 void TVat7Run::RecalculateSums(services::Findings&)
 {
-    TPozycje p;
-    for (int n : PozycjeRozliczenia(vat7_->Rozliczenie))
-        p[n] = Pozycja(n);
-    PrzeliczSumy(vat7_->Rozliczenie, p);
-    const TRozliczenieVat7& r = vat7_->Rozliczenie;
-    for (int n :
-         {r.RazemNetto, r.RazemNalezny, r.RazemNaliczony, r.Odliczenie1, r.Odliczenie2, r.DoZaplaty,
-          r.Nadwyzka, r.Zwrot, r.CzesciZwrotu[0], r.CzesciZwrotu[1], r.CzesciZwrotu[2], r.DoPrzeniesienia})
-        SetPozycja(n, p.value(n));
+    Rozlicz();
 }
 
 TDeklaracjaRun* CreateVat7Run(std::uint8_t Rodzaj)

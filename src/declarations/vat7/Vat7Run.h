@@ -4,8 +4,7 @@
 // last day, the carried surplus, and the totals with the settlement.
 #pragma once
 
-#include "declarations/DeklaracjaRun.h"
-#include "declarations/vat7/Vat7Obliczenie.h"
+#include "declarations/vat7/Vat7RunBase.h"
 
 #include <QList>
 
@@ -20,7 +19,7 @@ inline const QString kBrakLatObrachunkowych =
     QStringLiteral("Nie można odczytać wymaganych informacji z baz firmy.\r\nPrawdopodobnie uszkodzona jest "
                    "tabela lat obrachunkowych.");
 
-class TVat7Run : public TDeklaracjaRun
+class TVat7Run : public TVat7RunBase
 {
 public:
     // Kind of the kind table; the quarterly flag follows from it.
@@ -34,11 +33,8 @@ public:
     // cleared) when the fiscal years or a year's location cannot be read.
     bool ComputeFromBooks(services::Findings& F) override;
     void RecalculateSums(services::Findings& F) override;
-
-    // "Poz_n" or "Pn" by the edition.
-    QString Pole(int N) const;
-    double Pozycja(int N) const;
-    void SetPozycja(int N, double V);
+    // The "no" of the VAT-ZD question empties the count after it.
+    void CheckBoxClick(const QString& Pole) override;
 
     // The fiscal years read: at most this many, newest first.
     static constexpr int kMaxLat = 2;

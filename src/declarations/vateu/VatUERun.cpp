@@ -18,6 +18,9 @@
 #include "platform/db/Table.h"
 #include "platform/sys/Rounding.h"
 
+#include <QHash>
+#include <memory>
+
 namespace {
 
 const QString kNazwaZalacznika = QStringLiteral("NAZWA_ZALACZNIKA");
@@ -108,8 +111,16 @@ TEuDeklaracjaRun::TEuDeklaracjaRun(std::uint8_t Rodzaj, QString Licznik)
     : TDeklaracjaRun(EdycjaDeklaracji(Rodzaj)), licznik_(std::move(Licznik))
 {
     Deklaracja().setName(QStringLiteral("tblDeklaracja"));
-    strony_ = std::make_unique<TZoDaneZalacznikowDeklaracji>(TZoTabelaZalacznikow{GetZalacznikiTableName(Rodzaj), QString(), QString()},
-                                                             [](std::uint8_t r) { return DefinicjePolZalacznika(r); });
+    // Every continuation sheet of a form has the same fields: the form's field
+    // descriptions are read once per run, not once per sheet.
+    auto definicje = std::make_shared<QHash<std::uint8_t, QList<TZoDefinicjaPola>>>();
+    strony_ = std::make_unique<TZoDaneZalacznikowDeklaracji>(
+        TZoTabelaZalacznikow{GetZalacznikiTableName(Rodzaj), QString(), QString()},
+        [definicje](std::uint8_t r) {
+            auto it = definicje->constFind(r);
+            if (it == definicje->constEnd()) it = definicje->insert(r, DefinicjePolZalacznika(r));
+            return *it;
+        });
 }
 
 TEuDeklaracjaRun::~TEuDeklaracjaRun() = default;

@@ -131,6 +131,7 @@ void TfrmPreViewDeclarationPDF::SetRun(std::unique_ptr<TDeklaracjaRun> Run)
 {
     run_ = std::move(Run);
     if (!run_) return;
+    if (const QString tytul = run_->Tytul(); !tytul.isEmpty()) setWindowTitle(tytul);
     // The attachments are saved in the run's transaction, with the declaration row.
     run_->OnSaveInTransaction = [this] {
         db::Dataset* ds = GetDeklaracjaDataSet();
@@ -229,10 +230,8 @@ void TfrmPreViewDeclarationPDF::AppendDeklaracja()
     const bool appended = run_->Append(found);
     ShowFindings(found);
     if (!appended) return;
-    // The tax office and its code where the run's edition names their boxes.
-    // (Only where the edition names the box: runs that name their own fill it themselves.)
-    const QString urzad = run_->Edycja().Pola.value(QStringLiteral("UrzadSkarbowy"));
-    if (db::Field* f = urzad.isEmpty() ? nullptr : run_->Deklaracja().findField(urzad)) {
+    // The tax office and its code, where the run leaves them to the window.
+    if (db::Field* f = run_->UrzadOdOkna() ? run_->Deklaracja().findField(run_->PoleUrzedu()) : nullptr) {
         f->setAsString(GetUrzadSkarbowy());
         if (db::Field* kod = run_->Deklaracja().findField(QStringLiteral("KOD_US"))) kod->setAsString(GetKodUS());
     }

@@ -3,6 +3,7 @@
 // PDF and reopens; deleting takes only the newest; the start values window
 // refuses the 1 % coefficient and does not count a cancelled date.
 #include "JpkFixture.h"
+#include "accounts/DMKonta.h"
 #include "app/GlobalRoutines.h"
 #include "app/ZoFirm.h"
 #include "declarations/DeklaracjaPola.h"
@@ -18,6 +19,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/DateEdit.h"
+#include "services/Services.h"
 #include "support/PdfProbe.h"
 #include "support/gui/GuiInput.h"
 
@@ -175,6 +177,59 @@ TEST_F(Vat7Okno, TwoWorkstationsCannotStartTheSamePeriod)
     f.clear();
     EXPECT_TRUE(run.Append(f));
     EXPECT_TRUE(inny.isRecordLocked(QStringLiteral("DeklaracjeVat7v20Vat7Kv14"), vat7::KluczBlokady(2020, 1)));
+}
+
+TEST_F(Vat7Okno, EachFormHasItsCaptionAndItsOfficeFieldTakesTheChosenOffice)
+{
+    ASSERT_NE(DMKonta, nullptr);
+    exec(rokDb(), QStringLiteral("insert into R00029QZ (ID, NUMER, NAZWA, ULICA, DOM, KODPOCZTOWY, MIASTO) "
+                                 "values (1, 1, 'Urząd Skarbowy', 'Wadowicka', '10', '30-415', 'Kraków')"));
+    auto& choose = services::windows().chooseUrzad;
+    const auto saved = choose;
+    ModalResult wybor = mrCancel;
+    choose = [&wybor] {
+        DMKonta->tblFirmRokDLGUrzad.close();
+        DMKonta->tblFirmRokDLGUrzad.open();
+        return DMKonta->tblFirmRokDLGUrzad.locate(QStringLiteral("ID"), 1) ? wybor : mrCancel;
+    };
+    struct C
+    {
+        std::uint8_t rodzaj;
+        int rok, miesiac;
+        const char* tytul;
+        const char* pole; // the column of the form field with the office button
+    };
+    for (const C& c : {C{28, 2020, 1, "Deklaracja VAT-7", "P6"}, C{2, 2016, 3, "Deklaracja VAT-7", "POZ_6"},
+                       C{7, 2016, 7, "Deklaracja VAT-7", "POZ_6"}, C{4, 2016, 1, "Deklaracja VAT-7", "Poz_6"},
+                       C{36, 2024, 1, "Część deklaracyjna JPK-V7M", "P4"},
+                       C{37, 2024, 10, "Część deklaracyjna JPK-V7K", "P4"}}) {
+        TZoQZDeklaracjaPdf dispatcher;
+        dispatcher.OpenPreview(c.rodzaj, c.miesiac, c.rok);
+        TfrmPreViewDeclarationPDF& w = *dispatcher.Window();
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.tytul));
+        w.AppendDeklaracja();
+        ASSERT_TRUE(w.Run()->Editing()) << int(c.rodzaj);
+        const QString pole = QLatin1String(c.pole);
+        db::Field* urzad = w.Run()->Deklaracja().findField(pole);
+        ASSERT_NE(urzad, nullptr) << int(c.rodzaj);
+        EXPECT_TRUE(urzad->asString().startsWith(QStringLiteral("Urząd Skarbowy Warszawa-Bemowo")))
+            << int(c.rodzaj) << urzad->asString().toStdString();
+        // The button of the field: cancelled, the text stays.
+        const QString przed = urzad->asString();
+        wybor = mrCancel;
+        w.FieldButtonClick(pole, nullptr);
+        EXPECT_EQ(urzad->asString(), przed);
+        wybor = mrOk;
+        w.FieldButtonClick(pole, nullptr);
+        EXPECT_TRUE(urzad->asString().startsWith(QStringLiteral("Urząd Skarbowy, "))) << int(c.rodzaj);
+        EXPECT_TRUE(urzad->asString().contains(QStringLiteral("Wadowicka 10"))) << urzad->asString().toStdString();
+        // Another field's button changes nothing.
+        urzad->setAsString(przed);
+        w.FieldButtonClick(QStringLiteral("P9"), nullptr);
+        EXPECT_EQ(urzad->asString(), przed);
+        w.Run()->Cancel();
+    }
+    choose = saved;
 }
 
 } // namespace
