@@ -213,8 +213,12 @@ QString VatTekstWpisu(TVatTekst Kind, db::Dataset& Rejestr, QChar Strona, int Lp
         return dateText(r, "DATAVAT");
     case T::Nazwa:
         return field(r, "NAZWASKROCONA");
-    case T::Nip:
-        return field(r, "KODKRAJU") + field(r, "NIP");
+    case T::Nip: {
+        // A foreign buyer's VAT number is often kept with its country prefix.
+        const QString kraj = field(r, "KODKRAJU");
+        const QString nip = field(r, "NIP");
+        return !kraj.isEmpty() && nip.startsWith(kraj, Qt::CaseInsensitive) ? nip : QString(kraj + nip);
+    }
     case T::Adres:
         // No bare " ul." for a contractor without a street.
         if (field(r, "ULICA").trimmed().isEmpty())

@@ -165,6 +165,19 @@ bool BilansOtwarciaZatwierdzony()
     return value == QLatin1String("T");
 }
 
+namespace {
+
+// Two parts of an address line joined by ", " only when both are there, so that
+// a contractor without a country does not print "26-600 Radom,".
+QString withComma(const QString& first, const QString& second)
+{
+    const QString a = first.trimmed();
+    const QString b = second.trimmed();
+    return a.isEmpty() || b.isEmpty() ? QString(a + b) : QString(a + QStringLiteral(", ") + b);
+}
+
+} // namespace
+
 void GetKartotekaOpis(QString& Line1, QString& Line2, QString& Line3, const QString& Account)
 {
     Line1.clear();
@@ -188,7 +201,7 @@ void GetKartotekaOpis(QString& Line1, QString& Line2, QString& Line3, const QStr
         if (!row("R00015QZ")) return;
         Line1 = text(r, "NAZWAPELNA");
         Line2 = text(r, "ULICA") + u' ' + text(r, "DOM");
-        Line3 = text(r, "KOD") + u' ' + text(r, "MIEJSCOWOSC") + S(", ") + text(r, "PANSTWO");
+        Line3 = withComma(text(r, "KOD") + u' ' + text(r, "MIEJSCOWOSC"), text(r, "PANSTWO"));
         break;
     case 2:
         if (!row("R00018QZ")) return;
@@ -202,7 +215,7 @@ void GetKartotekaOpis(QString& Line1, QString& Line2, QString& Line3, const QStr
         const QString lokal = text(r, "LOKAL");
         Line2 =
             text(r, "ULICA") + u' ' + text(r, "DOM") + (lokal.isEmpty() ? QString() : S(" lok. ") + lokal);
-        Line3 = text(r, "KODPOCZTOWY") + u' ' + text(r, "MIEJSCOWOSC") + S(", ") + text(r, "KRAJ");
+        Line3 = withComma(text(r, "KODPOCZTOWY") + u' ' + text(r, "MIEJSCOWOSC"), text(r, "KRAJ"));
         break;
     }
     case 4:
@@ -221,8 +234,8 @@ void GetKartotekaOpis(QString& Line1, QString& Line2, QString& Line3, const QStr
         if (!row("R00001QZ")) return;
         Line1 = text(r, "NAZWA");
         Line2 = text(r, "ODDZIAL");
-        Line3 = text(r, "ULICA") + u' ' + text(r, "DOM") + S(", ") + text(r, "KODPOCZTOWY") + u' ' +
-                text(r, "MIASTO");
+        Line3 = withComma(text(r, "ULICA") + u' ' + text(r, "DOM"),
+                          text(r, "KODPOCZTOWY") + u' ' + text(r, "MIASTO"));
         break;
     case 7:
         if (!row("R00012QZ")) return;
@@ -232,6 +245,4 @@ void GetKartotekaOpis(QString& Line1, QString& Line2, QString& Line3, const QStr
     default:
         return;
     }
-    // A third line of separators only is no line.
-    if (Line3 == QLatin1String(" , ") || Line3 == QLatin1String(" ,  ")) Line3.clear();
 }

@@ -2,12 +2,15 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/report/TextMetrics.h"
 
 #include <stdexcept>
 
 namespace taxprint {
 
 namespace {
+
+constexpr double kSmallestFit = 5; // points: below this a position is no longer read
 
 QString boxName(int n)
 {
@@ -101,6 +104,25 @@ void TfrmRepPage::build()
         // Every background box prints, whatever its designed state.
         r.beforePrint = [this] { enableBoxes(); };
     }
+
+    // A wrapping position whose text needs more lines than its box holds (a tax
+    // office with its address) prints smaller instead of being cut at the box's foot.
+    std::vector<std::pair<report::TextElement*, double>> wrapping;
+    for (const LayoutItem& item : layout_.items)
+        if (item.type == LayoutItem::Type::Data && item.wordWrap)
+            if (auto* t = dynamic_cast<report::TextElement*>(components_.value(item.name)))
+                wrapping.emplace_back(t, item.font.pointSize);
+    if (!wrapping.empty())
+        band->beforePrint = [wrapping](bool&) {
+            for (const auto& [t, size] : wrapping) {
+                t->font.pointSize = size;
+                const QString text = t->text();
+                const double height = t->rect.height();
+                while (t->font.pointSize > kSmallestFit &&
+                       report::textHeightMm(t->font, text, t->rect.width(), true) > height)
+                    t->font.pointSize -= 0.5;
+            }
+        };
 }
 
 void TfrmRepPage::enableBoxes()

@@ -7,6 +7,7 @@
 #include "VatRejFixture.h"
 #include "documents/repVatRejestr.h"
 #include "documents/repVatSuma.h"
+#include "platform/db/MemTable.h"
 #include "platform/report/Export.h"
 #include "platform/sys/Rounding.h"
 #include "support/Golden.h"
@@ -522,6 +523,30 @@ TEST_F(RepVatRejestrTest, PurchasesByRatesLeaveOutKindFiveUnlessItIsChosen)
     f.Rodzaj = 5;
     auto piec = print(UkladZakupStawki(), f);
     EXPECT_EQ(piec->pageStore().pages[0].textOf(QStringLiteral("qreSumaRazem_2")), QStringLiteral("50,00"));
+}
+
+TEST(VatTekstWpisuTest, TheBuyersNumberCarriesItsCountryOnce)
+{
+    const struct
+    {
+        const char* kraj;
+        const char* nip;
+        const char* printed;
+    } cases[] = {{"PL", "7771234567", "PL7771234567"},
+                 {"DE", "DE811234567", "DE811234567"},
+                 {"DE", "811234567", "DE811234567"},
+                 {"", "7771234567", "7771234567"}};
+    for (const auto& c : cases) {
+        db::MemTable m;
+        m.addField(QStringLiteral("KODKRAJU"), db::FieldType::String, 2);
+        m.addField(QStringLiteral("NIP"), db::FieldType::String, 20);
+        m.open();
+        m.append();
+        m.fieldByName(QStringLiteral("KODKRAJU")).setAsString(QLatin1String(c.kraj));
+        m.fieldByName(QStringLiteral("NIP")).setAsString(QLatin1String(c.nip));
+        m.post();
+        EXPECT_EQ(VatTekstWpisu(TVatTekst::Nip, m, QLatin1Char('S'), 1), QLatin1String(c.printed)) << c.nip;
+    }
 }
 
 } // namespace

@@ -114,6 +114,8 @@ TEST_F(LedgerEntriesTest, KartotekaOpisDescribesTheDictionaryEntryOfTheAccount)
                   "values (1, 7, 'Beta S.A.', 'Polna', '3', '00-950', 'Warszawa', 'Polska')"));
     exec(rok(),
          u("insert into R00015QZ (NUMER, ID, NAZWAPELNA, ULICA, DOM) values (2, 8, 'Gamma', 'Leśna', '1')"));
+    exec(rok(), u("insert into R00015QZ (NUMER, ID, NAZWAPELNA, ULICA, DOM, KOD, MIEJSCOWOSC) "
+                  "values (3, 10, 'Transbud', 'Kolejowa', '12', '26-600', 'Radom')"));
     exec(rok(),
          u("insert into R00018QZ (ID, NUMER, IMIEPIERWSZE, IMIEDRUGIE, NAZWISKO, NIP, MIEJSCEURODZENIA, "
            "DZIAL) values (3, 1, 'Anna', 'Maria', 'Nowak', '123', 'Kraków', 4)"));
@@ -132,6 +134,7 @@ TEST_F(LedgerEntriesTest, KartotekaOpisDescribesTheDictionaryEntryOfTheAccount)
     bind(u("222"), 5, 4);
     bind(u("131"), 6, 5);
     bind(u("240"), 7, 6);
+    bind(u("203"), 1, 10);
     bind(u("241"), 1, 99); // an entry that is gone
     addKonto(u("100"));
 
@@ -141,7 +144,8 @@ TEST_F(LedgerEntriesTest, KartotekaOpisDescribesTheDictionaryEntryOfTheAccount)
         const char* lines;
     } cases[] = {
         {"201", "Beta S.A.|Polna 3|00-950 Warszawa, Polska"},
-        {"202", "Gamma|Leśna 1|"}, // no town, code or country: no third line
+        {"202", "Gamma|Leśna 1|"},                    // no town, code or country: no third line
+        {"203", "Transbud|Kolejowa 12|26-600 Radom"}, // no country: no comma after the town
         {"230", "Anna Maria Nowak|123 Kraków|4"},
         {"231", "Jan Kos|Długa 5 lok. 2|30-001 Kraków, Polska"},
         {"222", "US Mokotów|Wałbrzyska 3|02-739 Warszawa"},

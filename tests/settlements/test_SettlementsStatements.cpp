@@ -55,6 +55,21 @@ protected:
         rep->prepare();
         return rep;
     }
+    // Each amount column's title ends where the column's right-aligned amounts end.
+    // Column c's title is "qrlKol" + c, its amounts amountPrefix + (c - shift).
+    static void expectTitlesOverAmounts(const report::Page& page, const QString& amountPrefix,
+                                        const QList<int>& columns, int shift = 0)
+    {
+        for (int c : columns) {
+            const QString title = QStringLiteral("qrlKol%1").arg(c);
+            const QString amount = amountPrefix + QString::number(c - shift);
+            const auto t = page.itemsOf(title);
+            const auto a = page.itemsOf(amount);
+            ASSERT_FALSE(t.empty() || a.empty()) << title.toStdString() << ' ' << amount.toStdString();
+            EXPECT_EQ(t.front()->align, report::HAlign::Right) << title.toStdString();
+            EXPECT_NEAR(t.front()->rect.right(), a.front()->rect.right(), 0.6) << title.toStdString();
+        }
+    }
     QString lastMessage() const
     {
         return dialogs.messages().empty() ? QString() : dialogs.messages().back().request.text;
@@ -119,6 +134,7 @@ TEST_F(StatementsTest, InterestOnOpenAmountsAndLatePayments)
     EXPECT_EQ(last.textOf(QStringLiteral("qreSuma2_2")), QStringLiteral("1 000,00"));
     EXPECT_EQ(last.textOf(QStringLiteral("qreSuma2_3")), QStringLiteral("45"));
     EXPECT_EQ(last.textOf(QStringLiteral("qreSuma2_4")), QStringLiteral("8,77"));
+    expectTitlesOverAmounts(last, QStringLiteral("qreKol"), {2, 3, 4, 7, 8});
     TempDir dir;
     const QString pdf = dir.path() + QStringLiteral("/odsetki.pdf");
     report::writePdf(rep->pageStore(), pdf);
@@ -213,6 +229,9 @@ TEST_F(StatementsTest, AgeingPrintoutCarriesItsSums)
     ASSERT_GE(pages.size(), 2u);
     EXPECT_EQ(pages.front().textOf(QStringLiteral("qrlTytul")), QStringLiteral("Wiekowanie należności"));
     EXPECT_EQ(pages.front().textOf(QStringLiteral("qrlKol6")), QStringLiteral("121 - 9999"));
+    EXPECT_EQ(pages.front().textOf(QStringLiteral("qrlNaDzien")),
+              QStringLiteral("Obliczenia na dzień: 31-12-2024"));
+    expectTitlesOverAmounts(pages.front(), QStringLiteral("qreKwota"), {2, 3, 4, 5, 6}, 1);
     EXPECT_EQ(pages.front().textOf(QStringLiteral("qreSuma0_0")), QStringLiteral("0,00"));
     for (size_t i = 1; i < pages.size(); ++i)
         EXPECT_EQ(pages[i].textOf(QStringLiteral("qreSuma0_4")),
@@ -264,8 +283,9 @@ TEST_F(StatementsTest, ExchangeDifferencesPrintAndRefuse)
                                                 {QDate(2024, 3, 31), 4.2, QStringLiteral("EUR")}));
     const report::Page& page = rep->pageStore().pages.back();
     EXPECT_EQ(page.textOf(QStringLiteral("qrlTytul")),
-              QStringLiteral("Zestawienie różnic kursowych na dzień 31/03/2024"));
-    EXPECT_EQ(page.textOf(QStringLiteral("qrlKurs")), QStringLiteral("Kurs waluty: 4.2"));
+              QStringLiteral("Zestawienie różnic kursowych na dzień 31-03-2024"));
+    EXPECT_EQ(page.textOf(QStringLiteral("qrlKurs")), QStringLiteral("Kurs waluty: 4,2"));
+    expectTitlesOverAmounts(page, QStringLiteral("qreKol"), {3, 4, 5, 6, 7, 8, 9});
     EXPECT_EQ(page.textOf(QStringLiteral("qreSuma2_4")), QStringLiteral("105,00"));
     EXPECT_EQ(page.textOf(QStringLiteral("qreSuma2_6")), QStringLiteral("0,00")) << "+5.00 and -5.00";
     const auto diffs = page.itemsOf(QStringLiteral("qreKol9"));

@@ -11,6 +11,7 @@
 #include "DeclarationRows.h"
 
 #include "platform/db/Error.h"
+#include "platform/report/TextMetrics.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -591,6 +592,38 @@ TEST_F(PagesTest, CitPagesFormatWhileTheReportPrints)
     const report::Page c1 = printed(*taxprint::GetQReport(209, 1));
     EXPECT_EQ(c1.textOf(QStringLiteral("QRDBText28")), u("t28"));
     EXPECT_FALSE(hasItem(c1, QStringLiteral("qrsTlo_1")));
+}
+
+TEST_F(PagesTest, ATextLongerThanItsBoxPrintsSmallerInsideIt)
+{
+    const QString office = u("Urząd Skarbowy Warszawa-Śródmieście, ul. Skarbowa 4, 00-950 Warszawa");
+    auto cit = declarationRow(taxtest::kCitTables[2].layout, QStringLiteral("POZ_")); // set 211
+    setFields(*cit, {{"POZ_6", office}, {"POZ_8", u("Firma")}});
+    taxprint::CreateForms(211);
+    taxprint::SetDataSet(211, cit.get());
+    taxprint::Prepare(211);
+    const auto fits = [](const report::PageItem& i) {
+        return report::textHeightMm(i.font, i.text, i.rect.width(), i.wordWrap) <= i.rect.height() + 0.01;
+    };
+    const report::Page p1 = printed(*taxprint::GetQReport(211, 1));
+    const report::PageItem* longText = nullptr;
+    const report::PageItem* shortText = nullptr;
+    for (const report::PageItem& i : p1.items()) {
+        if (i.text == office) longText = &i;
+        if (i.text == u("Firma")) shortText = &i;
+    }
+    ASSERT_TRUE(longText && shortText);
+    EXPECT_TRUE(longText->wordWrap);
+    EXPECT_TRUE(fits(*longText)) << longText->font.pointSize;
+    EXPECT_LT(longText->font.pointSize, shortText->font.pointSize);
+    // Printed again with a short text, the box has its designed size back.
+    setFields(*cit, {{"POZ_6", u("US")}});
+    const report::Page again = printed(*taxprint::GetQReport(211, 1));
+    for (const report::PageItem& i : again.items()) {
+        if (i.text == u("US")) {
+            EXPECT_EQ(i.font.pointSize, shortText->font.pointSize);
+        }
+    }
 }
 
 TEST_F(PagesTest, CitMarksOfTheLaterEditions)

@@ -338,3 +338,17 @@ TEST_F(DemoSuiteTest, DemoYearHoldsBalancedDocuments)
 }
 
 } // namespace
+
+// The chart's name field cuts a longer name on assignment without a sign, and the
+// printouts then show a clipped word; every shipped name must fit whole.
+TEST(ShippedCharts, AccountNamesFitTheChartsNameField)
+{
+    const db::FieldDef* nazwa =
+        YearCatalogue().table(QStringLiteral("R00013QZ"))->field(QStringLiteral("NAZWA"));
+    ASSERT_TRUE(nazwa);
+    for (const DemoAccount& a : DemoChart())
+        EXPECT_LE(a.nazwa.size(), nazwa->size) << "demo " << a.numer.toStdString();
+    for (int n : {0, 1})
+        for (const ChartAccount& a : ChartOfAccounts(n))
+            EXPECT_LE(a.nazwa.size(), nazwa->size) << "W" << n << ' ' << a.numer.toStdString();
+}

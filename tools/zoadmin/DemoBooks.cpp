@@ -949,7 +949,7 @@ const QList<DemoAccount>& DemoChart()
     static const QList<DemoAccount> chart = {
         konto("010", "Środki trwałe", "B"),
         konto("020", "Wartości niematerialne i prawne", "B"),
-        konto("070", "Umorzenie środków trwałych oraz wartości niematerialnych i prawnych", "B"),
+        konto("070", "Umorzenie środków trwałych oraz WNiP", "B"),
         konto("080", "Środki trwałe w budowie", "B"),
         konto("100", "Kasa", "B"),
         konto("130", "Rachunek bieżący", "B"),

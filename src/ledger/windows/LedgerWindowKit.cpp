@@ -312,14 +312,15 @@ void TRepFrame::line(report::Band* band, const QString& name, double top)
     band->addShape(name, QRectF(0, top, kWidth, 0.4), report::Shape::Kind::HorizontalLine);
 }
 
-void TRepFrame::columnTitles(const QStringList& titles, const QList<double>& x, double top)
+void TRepFrame::columnTitles(const QStringList& titles, const QList<double>& x, double top,
+                             const QList<int>& rightAligned)
 {
     line(header, QStringLiteral("qrsKolumnyGora"), top);
     for (int i = 0; i < titles.size(); ++i) {
         const double right = i + 1 < x.size() ? x[i + 1] : kWidth;
         report::Label* l = label(header, QStringLiteral("qrlKol%1").arg(i), titles[i], x[i], top + 1,
                                  right - x[i] - 1, true);
-        l->alignment = report::HAlign::Left;
+        l->alignment = rightAligned.contains(i) ? report::HAlign::Right : report::HAlign::Left;
     }
     line(header, QStringLiteral("qrsKolumnyDol"), top + 5.5);
     header->height = top + 6.5;

@@ -104,8 +104,10 @@ struct TRepFrame
     report::DBText* field(report::Band* band, const QString& fieldName, double x, double top, double w,
                           const QString& mask = QString());
     void line(report::Band* band, const QString& name, double top);
-    // Column titles at the x positions; widths to the next one.
-    void columnTitles(const QStringList& titles, const QList<double>& x, double top);
+    // Column titles at the x positions; widths to the next one. The titles of
+    // rightAligned columns (amounts) end where their right-aligned values end.
+    void columnTitles(const QStringList& titles, const QList<double>& x, double top,
+                      const QList<int>& rightAligned = {});
     // The footer's last lines at top: "DRUK : ", the program, the caption, "STRONA : ".
     void footerLines(double top, std::function<QString()> pageCaption);
 };

@@ -217,7 +217,7 @@ std::unique_ptr<report::Report> CreateObrotyDziennikowRep(const QString& PeriodT
     const QList<double> x{0, 20, 120, 155};
     f.columnTitles({QStringLiteral("Symbol"), QStringLiteral("Nazwa dziennika"),
                     QStringLiteral("Obroty Winien"), QStringLiteral("Obroty Ma")},
-                   x, f.y);
+                   x, f.y, {2, 3});
     f.field(f.detail, QStringLiteral("SYMBOL"), x[0], 0, 18);
     f.field(f.detail, QStringLiteral("NAZWA"), x[1], 0, 98);
     f.field(f.detail, QStringLiteral("SUMAWN"), x[2], 0, 33, ledger::kMaskaSumy);

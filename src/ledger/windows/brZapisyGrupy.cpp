@@ -374,7 +374,7 @@ std::unique_ptr<report::Report> CreateZapisyGrupyRep(const TZapisyGrupyPrint& Ar
                     QStringLiteral("Konto Ma"), QStringLiteral("D.Ks."), QStringLiteral("D.Op."),
                     QStringLiteral("D.Dw."), QStringLiteral("Numer dowodu"), QStringLiteral("Kwota"),
                     QStringLiteral("Opis")},
-                   x, f.y);
+                   x, f.y, {8});
     f.field(f.detail, QStringLiteral("SYMBOL"), x[0], 0, 8);
     f.field(f.detail, QStringLiteral("NUMER"), x[1], 0, 23);
     f.field(f.detail, QStringLiteral("KONTOWN"), x[2], 0, 20);
@@ -387,7 +387,10 @@ std::unique_ptr<report::Report> CreateZapisyGrupyRep(const TZapisyGrupyPrint& Ar
            dzienMiesiac(&Postings, QStringLiteral("DATADOWODU")), report::HAlign::Center);
     f.field(f.detail, QStringLiteral("NUMERDOW"), x[7], 0, 23);
     f.field(f.detail, kwotaField, x[8], 0, 23, ledger::kMaskaSumy)->name = QStringLiteral("qrdKwota");
-    f.field(f.detail, QStringLiteral("OPIS"), x[9], 0, 40);
+    // A long description wraps inside its column and the line grows.
+    report::DBText* opis = f.field(f.detail, QStringLiteral("OPIS"), x[9], 0, TRepFrame::kWidth - x[9]);
+    opis->wordWrap = true;
+    opis->autoStretch = true;
 
     const std::shared_ptr<report::CarriedSums> sums = SumyStronDziennika();
     const QString maska = Args.Maska;

@@ -294,7 +294,7 @@ std::unique_ptr<report::Report> CreateZestDziennikRep(const QString& Opis, const
                     QStringLiteral("Numer dowodu"), QStringLiteral("Konto Winien"),
                     QStringLiteral("Konto Ma"), QStringLiteral("Kwota"), QStringLiteral("Nr poz."),
                     QStringLiteral("Opis")},
-                   x, f.y);
+                   x, f.y, {6, 7});
     f.field(f.detail, QStringLiteral("SYMBOL"), x[0], 0, 8);
     f.field(f.detail, QStringLiteral("NUMER"), x[1], 0, 24);
     f.expr(f.detail, QStringLiteral("qreDataKs"), x[2], 0, 10,
@@ -304,7 +304,10 @@ std::unique_ptr<report::Report> CreateZestDziennikRep(const QString& Opis, const
     f.field(f.detail, QStringLiteral("KONTOMA"), x[5], 0, 21);
     f.field(f.detail, QStringLiteral("KWOTA"), x[6], 0, 25, ledger::kMaskaSumy);
     f.field(f.detail, QStringLiteral("IDKS"), x[7], 0, 11, QStringLiteral("#"))->blankWhenZero = true;
-    f.field(f.detail, QStringLiteral("OPIS"), x[8], 0, 38);
+    // A long description wraps inside its column up to the right margin and the line grows.
+    report::DBText* opis = f.field(f.detail, QStringLiteral("OPIS"), x[8], 0, TRepFrame::kWidth - x[8]);
+    opis->wordWrap = true;
+    opis->autoStretch = true;
 
     const std::shared_ptr<report::CarriedSums> sums = SumyStronDziennika(SumaWN, SumaMA);
     f.detail->afterPrint = [sums, &Entries](bool printed) {

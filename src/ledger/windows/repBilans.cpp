@@ -93,7 +93,7 @@ std::unique_ptr<report::Report> CreateRepBilans(const TNaglowekZestawienia& N, Q
     auto s = std::make_shared<Strony>();
     okresLine(f, N);
     f.columnTitles({aktywa ? QStringLiteral("Aktywa") : QStringLiteral("Pasywa"), N.TytulPop, N.TytulKwota},
-                   {0, 120, 155}, f.y);
+                   {0, 120, 155}, f.y, {1, 2});
     report::DBText* nazwa = f.field(f.detail, QStringLiteral("NAZWA"), 0, 0, 118);
     // A long position name wraps inside its column and the line grows.
     nazwa->wordWrap = true;
@@ -146,7 +146,7 @@ std::unique_ptr<report::Report> CreateRepRachunekWer2(const TNaglowekZestawienia
     okresLine(f, N);
     f.label(f.header, QStringLiteral("qrlRodzaj"), Rodzaj, 0, f.y, 120);
     f.y += 5;
-    f.columnTitles({QStringLiteral("Nazwa pozycji"), N.TytulPop, N.TytulKwota}, {0, 120, 155}, f.y);
+    f.columnTitles({QStringLiteral("Nazwa pozycji"), N.TytulPop, N.TytulKwota}, {0, 120, 155}, f.y, {1, 2});
     report::DBText* nazwa = f.field(f.detail, QStringLiteral("NAZWA"), 0, 0, 118);
     // A long position name wraps inside its column and the line grows.
     nazwa->wordWrap = true;

@@ -125,7 +125,7 @@ std::unique_ptr<report::Report> CreateZapisyKontaRep(const TZapisyKontaPrint& Ar
         titles << QStringLiteral("Opis");
         x << 162;
     }
-    f.columnTitles(titles, x, f.y);
+    f.columnTitles(titles, x, f.y, {4, 5});
     if (full) {
         f.label(f.header, QStringLiteral("qrlOpis"), QStringLiteral("Opis"), 8, f.header->height, 60, true);
         f.header->height += 4.5;

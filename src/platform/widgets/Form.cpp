@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace widgets {
@@ -290,8 +292,12 @@ void Form::focusFirstField()
     // A dialog starts in its first field: without this its buttons, made before the
     // fields by the window bases, would take the focus and typing would be lost. A
     // control the window focused itself, and windows that hold a grid, are left.
+    // Buttons and the tab bar of a page control are no fields to start in.
+    const auto chrome = [](QWidget* w) {
+        return qobject_cast<QAbstractButton*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QTabWidget*>(w);
+    };
     QWidget* current = focusWidget();
-    if (current && !qobject_cast<QAbstractButton*>(current)) return;
+    if (current && !chrome(current)) return;
     if (findChild<QAbstractItemView*>()) return;
     bool first = true;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
@@ -303,7 +309,7 @@ void Form::focusFirstField()
         if (hiddenParent) continue;
         // Where the first control the window would focus by itself is no button,
         // the window starts there as it always did.
-        if (first && !current && !qobject_cast<QAbstractButton*>(w)) return;
+        if (first && !current && !chrome(w)) return;
         first = false;
         const auto* line = qobject_cast<QLineEdit*>(w);
         const auto* plain = qobject_cast<QPlainTextEdit*>(w);

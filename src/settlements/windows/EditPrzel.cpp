@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,6 +119,8 @@ TfrmEdPrzelew::TfrmEdPrzelew(TEditPrzel& owner, QWidget* parent) : widgets::Form
     fp->addRow(QStringLiteral("Typ ident. :"), cbxTypIdent);
     fp->addRow(QStringLiteral("Identyfikator :"), edtIdent);
     pgcStrony->addTab(podatkowe, QStringLiteral("Podatkowe"));
+    // The three pages' tabs stay in view instead of behind scroll arrows.
+    pgcStrony->setMinimumWidth(pgcStrony->tabBar()->sizeHint().width() + 16);
 
     auto* common = new QFormLayout;
     dteData = new widgets::DateEdit(this, widgets::DateEdit::Blank::Allowed);

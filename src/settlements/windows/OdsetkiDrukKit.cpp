@@ -2,6 +2,7 @@
 #include "settlements/windows/OdsetkiDrukKit.h"
 
 #include "app/GlobalRoutines.h"
+#include "platform/sys/Format.h"
 #include "platform/sys/Rounding.h"
 #include "settlements/FltRozrach.h"
 
@@ -45,7 +46,10 @@ void HookSumyKolumn(ledgerkit::TRepFrame& Frame, const std::shared_ptr<report::C
 
 QString DataUkosnik(const QDate& Date)
 {
-    return Date.isValid() ? Date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    // The '/' of "dd/mm/yyyy" stands for the program's date separator.
+    const QString sep(sys::formatSettings().dateSeparator);
+    const QString format = QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy");
+    return Date.isValid() ? Date.toString(format) : QString();
 }
 
 QString ZakresDat(bool Wszystkie, const QDate& Od, const QDate& Do)

@@ -30,7 +30,7 @@ void HookSumyKolumn(ledgerkit::TRepFrame& Frame, const std::shared_ptr<report::C
 void AddFiltrRozrachHeader(ledgerkit::TRepFrame& Frame, const TfltRozrach& Filtr);
 // "wszystkie", or "od …"/"od dowolnej" + " do …"/" do dowolnej".
 QString ZakresDat(bool Wszystkie, const QDate& Od, const QDate& Do);
-// "dd/mm/yyyy".
+// "dd/mm/yyyy" with '/' printed as the program's date separator: "31-03-2024".
 QString DataUkosnik(const QDate& Date);
 
 // A report over Count rows: the detail prints once per row, Row(i) tells the

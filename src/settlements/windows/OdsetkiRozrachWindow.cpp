@@ -145,7 +145,7 @@ std::unique_ptr<report::Report> CreateOdsetkiRozrachRep(const QList<TOdsetkiRozr
                     QStringLiteral("Data płatności"), QStringLiteral("Data odsetek"),
                     QStringLiteral("Liczba dni"), QStringLiteral("Odsetki"),
                     QStringLiteral("Opis / Kontrahent")},
-                   x, f.y);
+                   x, f.y, {2, 3, 4, 7, 8});
     for (int c = 0; c < x.size(); ++c)
         if (auto* l = dynamic_cast<report::Label*>(f.rep->findElement(QStringLiteral("qrlKol%1").arg(c))))
             l->font.pointSize = 6;

@@ -127,7 +127,7 @@ std::unique_ptr<report::Report> CreateRozniceKursoweRep(const QList<TRoznKursWie
     f.label(f.header, QStringLiteral("qrlWaluta"), QStringLiteral("Waluta: ") + Druk.Waluta, 0, f.y, 40,
             true);
     f.label(f.header, QStringLiteral("qrlKurs"),
-            QStringLiteral("Kurs waluty: ") + QString::number(Druk.Kurs, 'g', 12), 40, f.y, 60, true);
+            QStringLiteral("Kurs waluty: ") + sys::formatFloat(QString(), Druk.Kurs), 40, f.y, 60, true);
     f.y += 5;
     const QList<double> x{0, 15, 39, 54, 73, 92, 111, 130, 149, 168};
     f.columnTitles({QStringLiteral("Data dowodu"), QStringLiteral("Numer dowodu"),
@@ -135,7 +135,7 @@ std::unique_ptr<report::Report> CreateRozniceKursoweRep(const QList<TRoznKursWie
                     QStringLiteral("Zobowiązanie"), QStringLiteral("Należ. w ") + Druk.Waluta,
                     QStringLiteral("Zobow. w ") + Druk.Waluta, QStringLiteral("Należ. * kurs"),
                     QStringLiteral("Zobow. * kurs"), QStringLiteral("Różnica kurs.")},
-                   x, f.y);
+                   x, f.y, {3, 4, 5, 6, 7, 8, 9});
     for (int c = 0; c < x.size(); ++c)
         if (auto* l = dynamic_cast<report::Label*>(f.rep->findElement(QStringLiteral("qrlKol%1").arg(c))))
             l->font.pointSize = 6;

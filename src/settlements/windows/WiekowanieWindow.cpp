@@ -254,7 +254,8 @@ std::unique_ptr<report::Report> CreateWiekowanieRep(const TWiekParams& Params, c
         ->alignment = report::HAlign::Center;
     f.y += 5;
     const QList<double> x{0, 25, 70, 94, 118, 142, 166};
-    const QList<double> w{24, 24, 24, 24, 24};
+    // An amount ends where its right-aligned column title ends.
+    const QList<double> w{23, 23, 23, 23, 23};
     f.label(f.header, QStringLiteral("qrlOkresy"), QStringLiteral("Okresy wiekowania w dniach"), x[2], f.y,
             120, true)
         ->alignment = report::HAlign::Center;
@@ -272,7 +273,7 @@ std::unique_ptr<report::Report> CreateWiekowanieRep(const TWiekParams& Params, c
     QStringList titles{QStringLiteral("Konto"), QStringLiteral("Kontrahent")};
     for (int b = 0; b < 5; ++b)
         titles << QStringLiteral("%1 - %2").arg(bounds[2 * b]).arg(bounds[2 * b + 1]);
-    f.columnTitles(titles, x, f.y);
+    f.columnTitles(titles, x, f.y, {2, 3, 4, 5, 6});
 
     // One row per account, and with items one per item under it.
     struct Row

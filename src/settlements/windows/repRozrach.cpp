@@ -212,7 +212,7 @@ std::unique_ptr<report::Report> CreateRepRozrach(const TfltRozrach& Flt, bool Wa
         HAlign::Right);
     expr(detail, QStringLiteral("qrdDataPlat"), 131, 0.5, 18,
          [=] { return dateText(field("DATAPLATNOSCI")); });
-    expr(detail, QStringLiteral("qrdOpis"), 149, 0.5, 35, [=] {
+    report::ExprText* opisKolumna = expr(detail, QStringLiteral("qrdOpis"), 149, 0.5, 35, [=] {
         if (opis) return field("OPIS").asString();
         const QString numer = field("KONTO").asString();
         auto it = pass->nazwyKont.constFind(numer);
@@ -222,6 +222,10 @@ std::unique_ptr<report::Report> CreateRepRozrach(const TfltRozrach& Flt, bool Wa
         pass->nazwyKont.insert(numer, konto.NAZWA);
         return konto.NAZWA;
     });
+    // A long account name or description wraps inside its column and the row grows,
+    // instead of running over the "C" column and the right margin.
+    opisKolumna->wordWrap = true;
+    opisKolumna->autoStretch = true;
     // Something of the item is settled, by its stored amounts.
     expr(
         detail, QStringLiteral("qrdC"), 185, 0.5, 5,

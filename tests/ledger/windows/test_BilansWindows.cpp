@@ -11,6 +11,7 @@
 #include "ledger/windows/repBilans.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/Export.h"
+#include "platform/report/Page.h"
 #include "platform/report/Report.h"
 #include "support/PdfProbe.h"
 #include "support/TempDir.h"
@@ -123,6 +124,16 @@ TEST_F(StatementsWindowTest, TheBalanceSheetShowsEachSideWithItsTotalsAndPrints)
     for (const char* expected : {"PASYWA", "Pozycja 337", "SUMA BILANSOWA", "1 300,00",
                                  "Okres od 01-01-2024 do 31-12-2024", "PIERWSZA I OSTATNIA STRONA WYDRUKU"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // The amount titles stand over the right-aligned amounts, not over the gap before them.
+    const report::Page& page = rep->pageStore().pages.front();
+    for (const auto& [title, amount] :
+         {std::pair{"qrlKol1", "qrdCALCKWOTAPOP"}, std::pair{"qrlKol2", "qrdCALCKWOTA"}}) {
+        const auto t = page.itemsOf(QLatin1String(title));
+        const auto a = page.itemsOf(QLatin1String(amount));
+        ASSERT_FALSE(t.empty() || a.empty()) << title;
+        EXPECT_EQ(t.front()->align, report::HAlign::Right) << title;
+        EXPECT_NEAR(t.front()->rect.right(), a.front()->rect.right(), 1.1) << title;
+    }
 }
 
 TEST_F(StatementsWindowTest, ThePeriodDialogsProposeTheFiscalYearThenTheLastPeriodUsed)

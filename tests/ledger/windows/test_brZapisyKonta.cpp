@@ -6,6 +6,7 @@
 #include "ledger/windows/brZapisyKonta.h"
 #include "ledger/windows/frmObrotyKonta.h"
 #include "platform/calc/BitSelect.h"
+#include "platform/report/Page.h"
 #include "platform/report/PageCheck.h"
 #include "platform/report/Report.h"
 #include "services/Services.h"
@@ -208,6 +209,20 @@ TEST_F(ZapisyKontaWindowTest, TheStatementStaysInsideThePageAndAVillageAddressHa
         faults = report::layoutFaults(r);
         adres = r.pageStore().pages.front().textOf(u("qrlAdresFirmy")) + u'|' +
                 r.pageStore().pages.front().textOf(u("qrlAdresFirmy2"));
+        // The amount titles end where their right-aligned amounts end.
+        for (const auto& [title, value] :
+             {std::pair{u("qrlKol4"), u("qrdKwotaWn")}, std::pair{u("qrlKol5"), u("qrdKwotaMa")}}) {
+            const report::PageItem* t = nullptr;
+            const report::PageItem* v = nullptr;
+            const report::PageItems items(r.pageStore().pages.front());
+            for (const report::PageItem& i : items) {
+                if (i.name == title) t = &i;
+                if (i.name == value && !v) v = &i;
+            }
+            ASSERT_TRUE(t && v) << title.toStdString();
+            EXPECT_EQ(t->align, report::HAlign::Right) << title.toStdString();
+            EXPECT_NEAR(t->rect.right(), v->rect.right(), 0.1) << title.toStdString();
+        }
         preview.close();
     });
     w.Drukuj();

@@ -4,6 +4,9 @@
 #include "LedgerWindowFixture.h"
 #include "app/ZoRegistry.h"
 #include "ledger/windows/brZestDziennik.h"
+#include "platform/report/Page.h"
+#include "platform/report/PageCheck.h"
+#include "platform/report/Report.h"
 #include "platform/sys/Ini.h"
 #include "ui/ComboBoxMonth.h"
 #include "ui/TxtPreview.h"
@@ -184,4 +187,26 @@ TEST_F(ZestDziennikTest, TextPrintoutCarriesItsSumsAcrossPagesAndSavesAFile)
     EXPECT_TRUE(line(pages[7], u("Ogółem miesiąc")).endsWith(u(": 70,00 75,00")));
     EXPECT_TRUE(pages[0].contains(u("PIERWSZA STRONA WYDRUKU")));
     EXPECT_TRUE(pages[7].contains(u("OSTATNIA STRONA WYDRUKU")));
+}
+
+TEST_F(ZestDziennikTest, ALongDescriptionWrapsAndTheAmountTitlesStandOverTheirAmounts)
+{
+    exec(rok(), u("update R00032QZ set OPIS = 'Wartość sprzedanych towarów w cenie nabycia za styczeń'"));
+    answerDialog(0, QString(), 0);
+    ShowZestDziennik();
+    ASSERT_TRUE(frmZestDziennik);
+    TfrmZestDziennik& w = *frmZestDziennik;
+    std::unique_ptr<report::Report> rep = CreateZestDziennikRep(u("Dziennik Główny"), w.PeriodText, QString(),
+                                                                0, w.qryZestDziennik, w.SumaMA, w.SumaWN);
+    rep->prepare();
+    for (const report::LayoutFault& f : report::layoutFaults(*rep))
+        ADD_FAILURE() << report::describe(f).toStdString();
+    const report::Page& page = rep->pageStore().pages.front();
+    for (const auto& [title, value] : {std::pair{"qrlKol6", "qrdKWOTA"}, std::pair{"qrlKol7", "qrdIDKS"}}) {
+        const auto t = page.itemsOf(QLatin1String(title));
+        const auto v = page.itemsOf(QLatin1String(value));
+        ASSERT_FALSE(t.empty() || v.empty()) << title;
+        EXPECT_EQ(t.front()->align, report::HAlign::Right) << title;
+        EXPECT_NEAR(t.front()->rect.right(), v.front()->rect.right(), 0.1) << title;
+    }
 }

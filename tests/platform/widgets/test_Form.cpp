@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -286,6 +287,21 @@ TEST_F(FormTest, ADialogStartsInItsFirstFieldUnlessItChoseAnotherControlOrHoldsA
         ButtonsFirstForm f(true);
         ASSERT_TRUE(zotest::showActive(&f));
         EXPECT_NE(QApplication::focusWidget(), f.name);
+    }
+    {
+        // Fields on the pages of a page control, the buttons under it: the tab bar
+        // first in the chain is no field either.
+        Form f;
+        auto* layout = new QVBoxLayout(&f);
+        auto* pages = new QTabWidget(&f);
+        layout->addWidget(pages);
+        auto* page = new QWidget(pages);
+        auto* name = new QLineEdit(page);
+        (new QVBoxLayout(page))->addWidget(name);
+        pages->addTab(page, QStringLiteral("Strona 1"));
+        layout->addWidget(new QPushButton(QStringLiteral("Anuluj"), &f));
+        ASSERT_TRUE(zotest::showActive(&f));
+        EXPECT_EQ(QApplication::focusWidget(), name);
     }
 }
 

@@ -19,6 +19,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -360,6 +362,10 @@ TEST_F(PrintPrzelPrinterTest, TheEditorLoadsStoresAndPrints)
     };
     dialogs.answerDialog([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Drukowanie polecenia przelewu"));
+        // It starts in the payer's name, not on a button, with all three pages' tabs in view.
+        EXPECT_EQ(d.focusWidget(), d.findChild<QWidget*>(QStringLiteral("edtCNazwa")));
+        const QTabBar* tabs = d.findChild<QTabWidget*>(QStringLiteral("pgcStrony"))->tabBar();
+        EXPECT_GE(tabs->width(), tabs->sizeHint().width());
         EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("edtDNazwa"))->text(),
                   QStringLiteral("Hurtownia Żółw Sp. z o.o."));
         EXPECT_FALSE(d.findChild<QWidget*>(QStringLiteral("btnCNazwa"))->isVisible());

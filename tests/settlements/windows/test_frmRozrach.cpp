@@ -5,6 +5,7 @@
 #include "documents/windows/edRozrach.h"
 #include "platform/db/Table.h"
 #include "platform/report/Export.h"
+#include "platform/report/PageCheck.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Ini.h"
@@ -171,7 +172,7 @@ TEST_F(FrmRozrachTest, TheSortColumnIsKeptWithTheLayout)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(frmRozrach);
     EXPECT_EQ(sys::Ini(file).readString(QStringLiteral("TfrmRozrach"),
-                                         QStringLiteral("dbgRozrach.Sorting.Current")),
+                                        QStringLiteral("dbgRozrach.Sorting.Current")),
               QStringLiteral("'DATAKS'"));
 
     TfrmRozrach& again = open();
@@ -290,6 +291,21 @@ TEST_F(FrmRozrachTest, StatementTotalsEqualTheWindowsSums)
               QStringLiteral("Zestawienie rozrachunków nierozliczonych i częściowo rozliczonych"));
     k.Nierozliczone = false;
     EXPECT_EQ(TytulZestawieniaRozrach(k), QStringLiteral("Zestawienie rozrachunków częściowo rozliczonych"));
+}
+
+// The account names of a real chart are longer than the column: they wrap inside it.
+TEST_F(FrmRozrachTest, ALongAccountNameStaysInsideItsColumn)
+{
+    const QString nazwa = QStringLiteral("Pozostałe rozrachunki z pracownikami i wspólnikami");
+    exec(rok(), QStringLiteral("update R00013QZ set NAZWA = ? where NUMER = '201'"), {nazwa});
+    item(QStringLiteral("W"), QStringLiteral("201"), 500, QDate(2024, 2, 25));
+    TfrmRozrach& w = open();
+    TfltRozrach f;
+    std::unique_ptr<report::Report> rep = CreateRepRozrach(f, false, w.Tabela());
+    rep->prepare();
+    for (const report::LayoutFault& fault : report::layoutFaults(*rep))
+        ADD_FAILURE() << report::describe(fault).toStdString();
+    EXPECT_EQ(rep->pageStore().pages.front().textOf(QStringLiteral("qrdOpis")), nazwa);
 }
 
 // A row that does not fit moves to the next page and counts there: each page's
