@@ -587,10 +587,6 @@ public:
         {
             db::Database& db;
             const QString& ident;
-            ~Unlock()
-            {
-                // A destructor must not throw: a failed clearing leaves a stale lock
-                // of a session that ends with the command.
             int unwinding = std::uncaught_exceptions();
             // A failing release is told on the normal path; while another error
             // unwinds it must not end the program.

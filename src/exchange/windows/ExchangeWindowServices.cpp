@@ -24,9 +24,6 @@ void registerExchangeWindowServices()
     x.importZModulu = [](int modul) { ImportZModulu(modul); };
     RegisterExpParamsWindow();
     UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
-    UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
-    UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
-    RegisterExpParamsWindow();
     services::settlementCommands().eksportXML = [](const TRozrachKontekst& k) { EksportRozrachunkowXML(k); };
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }
