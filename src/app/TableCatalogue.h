@@ -26,7 +26,8 @@ enum class LocationKind { Global, Firm, Year };
 // 7: the PIT-5L positions; PIT-5L position 4 as text.
 // 8: the VAT-7 family's edition tables in full and their sending columns; the
 //    VAT-UE, VAT-UEK and VAT-27 form positions, e-declaration data and sending state.
-constexpr int kCatalogueVersion = 8;
+// 9: the boxes of the additional information of VAT-7 (16) to (20) and the VAT-ZD count.
+constexpr int kCatalogueVersion = 9;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
 const db::Schema& FirmCatalogue();   // F000nnQZ, the declaration tables, plikiJPK
