@@ -109,19 +109,13 @@ std::unique_ptr<db::Database> OtworzModul(int Modul, int Firma, QString& Blad)
         Blad = brakDostepu(zrodlo);
         return {};
     }
-    auto d = std::make_unique<db::Database>(QStringLiteral("FIRMA") + kodModulu(zrodlo), QStringLiteral("ssnModExp"));
-    d->setFolder(folder);
-    if (schema) d->setSchema(schema);
     try {
-        d->open(false);
-        if (schema)
-            for (const db::TableDef& t : schema->tables())
-                if (!db::tableExists(*d, t.name)) throw db::Error(QStringLiteral("brak tabeli ") + t.name);
+        return OpenModuleLocation(QStringLiteral("FIRMA") + kodModulu(zrodlo), QStringLiteral("ssnModExp"), folder,
+                                  schema);
     } catch (const std::exception&) {
         Blad = brakDostepu(zrodlo);
         return {};
     }
-    return d;
 }
 
 bool TWyborEksportu::Wybrany(const QString& Siatka, const QString& Klucz) const

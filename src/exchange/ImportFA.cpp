@@ -91,20 +91,28 @@ std::unique_ptr<db::Database> OpenModuleFA(QString& Message)
                   QDir::toNativeSeparators(folder) + QStringLiteral(").");
         return {};
     }
-    auto db = std::make_unique<db::Database>(QStringLiteral("SrodkiTrwale"), QStringLiteral("ssnSrodkiTrwale"));
-    db->setFolder(folder);
-    db->setSchema(&ModuleCatalogueFA());
     try {
-        db->open(false);
-        for (const db::TableDef& t : ModuleCatalogueFA().tables())
-            if (!db::tableExists(*db, t.name))
-                throw db::Error(QStringLiteral("brak tabeli ") + t.name);
+        return OpenModuleLocation(QStringLiteral("SrodkiTrwale"), QStringLiteral("ssnSrodkiTrwale"), folder,
+                                  &ModuleCatalogueFA());
     } catch (const std::exception& e) {
         // Said, not swallowed: which folder and why.
         Message = QStringLiteral("Nie można otworzyć danych modułu Środki Trwałe w katalogu ") +
                   QDir::toNativeSeparators(folder) + QStringLiteral(": ") + QString::fromUtf8(e.what());
         return {};
     }
+}
+
+std::unique_ptr<db::Database> OpenModuleLocation(const QString& Name, const QString& Session, const QString& Folder,
+                                                 const db::Schema* Schema, bool Create)
+{
+    auto db = std::make_unique<db::Database>(Name, Session);
+    db->setFolder(Folder);
+    if (Schema) db->setSchema(Schema);
+    db->open(Create);
+    if (!Schema) return db;
+    if (Create) db::bringToVersion(*db, *Schema);
+    for (const db::TableDef& t : Schema->tables())
+        if (!db::tableExists(*db, t.name)) throw db::Error(QStringLiteral("brak tabeli ") + t.name);
     return db;
 }
 

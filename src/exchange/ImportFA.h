@@ -21,6 +21,11 @@ class Database;
 class Schema;
 } // namespace db
 
+// Opens a sibling module's location in Folder with the tables of Schema (made first
+// when Create). Throws when it cannot be opened or a table of Schema is missing.
+std::unique_ptr<db::Database> OpenModuleLocation(const QString& Name, const QString& Session, const QString& Folder,
+                                                 const db::Schema* Schema, bool Create = false);
+
 // The tables of the fixed-asset module that the import reads.
 const db::Schema& ModuleCatalogueFA();
 

@@ -2,6 +2,7 @@
 #include "exchange/ModulWH.h"
 
 #include "app/ZoLogin.h"
+#include "exchange/ImportFA.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
@@ -174,20 +175,13 @@ std::unique_ptr<db::Database> openFolder(const QString& Name, const QString& Ses
                   QStringLiteral(".");
         return {};
     }
-    auto db = std::make_unique<db::Database>(Name, Session);
-    db->setFolder(Folder);
-    db->setSchema(&Schema);
     try {
-        db->open(Create);
-        if (Create) db::bringToVersion(*db, Schema);
-        for (const db::TableDef& t : Schema.tables())
-            if (!db::tableExists(*db, t.name)) throw db::Error(QStringLiteral("brak tabeli ") + t.name);
+        return OpenModuleLocation(Name, Session, Folder, &Schema, Create);
     } catch (const std::exception& e) {
         Message = QStringLiteral("Nie można otworzyć danych modułu WH w katalogu ") + QDir::toNativeSeparators(Folder) +
                   QStringLiteral(": ") + QString::fromUtf8(e.what());
         return {};
     }
-    return db;
 }
 
 } // namespace

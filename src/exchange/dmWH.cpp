@@ -115,11 +115,19 @@ void TdmeWH::wycen(int Liczenie, bool Zakup)
             s.VAT = RoundKwota(s.Stawka / 100 * s.Netto);
             s.Brutto = s.Netto + s.VAT;
         }
+    }
+    WartoscZakupu = RoundKwota(WartoscZakupu);
+    sumujStawki();
+}
+
+// The document's totals are the sums of its rate buckets, rounded once.
+void TdmeWH::sumujStawki()
+{
+    for (const TVAT& s : Stawki) {
         Netto += s.Netto;
         VAT += s.VAT;
         Brutto += s.Brutto;
     }
-    WartoscZakupu = RoundKwota(WartoscZakupu);
     Netto = RoundKwota(Netto);
     VAT = RoundKwota(VAT);
     Brutto = RoundKwota(Brutto);
@@ -179,14 +187,9 @@ void TdmeWH::wycenKorekte(int Liczenie)
         s.Netto = s.Netto_ - s.Netto;
         s.VAT = s.VAT_ - s.VAT;
         s.Brutto = s.Brutto_ - s.Brutto;
-        Netto += s.Netto;
-        VAT += s.VAT;
-        Brutto += s.Brutto;
     }
     WartoscZakupu = RoundKwota(WartoscZakupu);
-    Netto = RoundKwota(Netto);
-    VAT = RoundKwota(VAT);
-    Brutto = RoundKwota(Brutto);
+    sumujStawki();
 }
 
 int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
@@ -418,12 +421,7 @@ int TdmeWH::PrzeliczSumy(db::Database* Magazyn, int KorektaID)
         s.VAT = vat;
         s.Brutto = obrot + vat;
         Stawki.append(s);
-        Netto += s.Netto;
-        VAT += s.VAT;
-        Brutto += s.Brutto;
     }
-    Netto = RoundKwota(Netto);
-    VAT = RoundKwota(VAT);
-    Brutto = RoundKwota(Brutto);
+    sumujStawki();
     return Gotowe;
 }

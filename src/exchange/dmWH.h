@@ -95,6 +95,7 @@ private:
     int findStawka(const QString& Nazwa, double Stawka);
     void wycen(int Liczenie, bool Zakup);
     void wycenKorekte(int Liczenie);
+    void sumujStawki();
     void artOpis(db::Database& Magazyn, TPozycjaWH& P, int Flags);
 };
 
