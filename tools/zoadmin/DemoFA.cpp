@@ -11,19 +11,15 @@
 #include "zoadmin/AdminSuite.h"
 
 #include <QDate>
-#include <QDir>
 
 void WriteDemoFA(const QString& root, int firmNumber, int rok)
 {
     try {
         const QString folder = FolderFA(root, firmNumber);
-        if (!QDir().mkpath(folder))
-            throw AdminError(QStringLiteral("Nie można utworzyć katalogu ") + folder + u'.');
-        db::Database modul(QStringLiteral("dbZoAdminDemoFA"), QStringLiteral("ssnZoAdminDemoFA"));
-        modul.setFolder(folder);
-        modul.setSchema(&ModuleCatalogueFA());
-        modul.open(true);
-        db::bringToVersion(modul, ModuleCatalogueFA());
+        // Opening to create makes the folder with the shared data's mode.
+        const auto location = OpenModuleLocation(QStringLiteral("dbZoAdminDemoFA"), QStringLiteral("ssnZoAdminDemoFA"),
+                                                 folder, &ModuleCatalogueFA(), true);
+        db::Database& modul = *location;
         {
             db::Transaction tx(modul);
             const auto exec = [&modul](const QString& sql, const QVariantList& values) {

@@ -5,11 +5,11 @@
 #include "patterns/uZxAccountedDoc.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/sys/Permissions.h"
 #include "plugins/ZxAPI.h"
 #include "zoadmin/AdminSuite.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <exception>
 #include <string_view>
@@ -60,7 +60,7 @@ QString WriteDemoSprzedazJX(const QString& root, int rok)
 {
     const QString folder = root + QStringLiteral("/Przyklady");
     const QString file = folder + QStringLiteral("/SprzedazJX.xml");
-    if (!QDir().mkpath(folder)) throw AdminError(QStringLiteral("Nie można utworzyć katalogu ") + folder + u'.');
+    if (!sys::makePath(folder)) throw AdminError(QStringLiteral("Nie można utworzyć katalogu ") + folder + u'.');
     try {
         const ZxPtr<IZxAccountedDoc> doc = Supports<IZxAccountedDoc>(NewAccountedDoc());
         if (!doc) throw AdminError(QStringLiteral("Brak obiektu dokumentu rozksięgowanego."));

@@ -3,6 +3,7 @@
 // demo scheme's masks "201-####" and "202-####" find the contractors' accounts.
 #include "zoadmin/DemoWX.h"
 
+#include "exchange/ImportFA.h"
 #include "exchange/ModulWX.h"
 #include "exchange/SchematyKs.h"
 #include "platform/db/Database.h"
@@ -12,18 +13,12 @@
 #include "zoadmin/DemoBooks.h"
 
 #include <QDate>
-#include <QDir>
 
 std::unique_ptr<db::Database> CreateDemoModuleLocation(const QString& Folder, const db::Schema& Schema,
                                                        const QString& Name)
 {
-    QDir().mkpath(Folder);
-    auto location = std::make_unique<db::Database>(Name, QStringLiteral("ssn") + Name);
-    location->setFolder(Folder);
-    location->setSchema(&Schema);
-    location->open(true);
-    db::bringToVersion(*location, Schema);
-    return location;
+    // Opening to create makes the folder with the shared data's mode.
+    return OpenModuleLocation(Name, QStringLiteral("ssn") + Name, Folder, &Schema, true);
 }
 
 int DemoTypKwoty(int Modul, const QString& Symbol, int Wydarzenie, const QString& Pole)
