@@ -152,7 +152,6 @@ bool TVat7KlasycznaRun::LocateRows(services::Findings& F)
 bool TVat7KlasycznaRun::ComputeFromBooks(services::Findings& F)
 {
     const TEdycjaVat7Klasyczna& k = *klasyczna_;
-    const TEdycjaVat7& e = k.Vat7;
     const int rok = Rok(), miesiac = Miesiac();
     services::ProgressRun postep(k.Vat7D() ? QStringLiteral("Obliczanie wartości VAT-7D.")
                                            : QStringLiteral("Obliczanie wartości VAT-7."),
@@ -161,25 +160,7 @@ bool TVat7KlasycznaRun::ComputeFromBooks(services::Findings& F)
     postep.step();
     const std::optional<TOkresVat7> okres = OkresVat7(rok, miesiac, k.Vat7D() || Kwartalna());
     QList<int> lata;
-    if (!LataOkresuVat7(okres, lata)) {
-        F << services::Finding::error(QStringLiteral("lata"), kBrakLatObrachunkowych);
-        return false;
-    }
-
-    WyczyscPozycje();
-
-    TObliczenieVat7 obl(e, rok);
-    try {
-        for (int r : lata) {
-            std::unique_ptr<TZoConnect> c = PolaczRokVat7(r);
-            obl.DodajRejestr(*c->Database(), *okres);
-            postep.step();
-        }
-    } catch (const db::Error& err) {
-        F << services::Finding::error(QStringLiteral("rejestr"), err.message(), services::MessageIcon::Error);
-        return false;
-    }
-    WpiszPozycje(obl.Pozycje(GetWspSprzedazy()));
+    if (!WpiszZRejestrow(okres, lata, F, [&postep] { postep.step(); })) return false;
 
     if (k.Vat7D()) {
         try {

@@ -194,29 +194,9 @@ void TVat7Run::CheckBoxClick(const QString& Nazwa)
 bool TVat7Run::ComputeFromBooks(services::Findings& F)
 {
     const TEdycjaVat7& e = *vat7_;
-    const int rok = Rok(), miesiac = Miesiac();
-    const std::optional<TOkresVat7> okres = OkresVat7(rok, miesiac, IsDeklaracjaKwartalna(Rodzaj()));
+    const std::optional<TOkresVat7> okres = OkresVat7(Rok(), Miesiac(), IsDeklaracjaKwartalna(Rodzaj()));
     QList<int> lata;
-    if (!LataOkresuVat7(okres, lata)) {
-        F << services::Finding::error(QStringLiteral("lata"), kBrakLatObrachunkowych);
-        return false;
-    }
-
-    WyczyscPozycje();
-
-    TObliczenieVat7 obl(e, rok);
-    try {
-        for (int r : lata) {
-            // The current year is read through its own location too: the same rows either way.
-            std::unique_ptr<TZoConnect> c = PolaczRokVat7(r);
-            obl.DodajRejestr(*c->Database(), *okres);
-        }
-    } catch (const db::Error& err) {
-        F << services::Finding::error(QStringLiteral("rejestr"), err.message(), services::MessageIcon::Error);
-        return false;
-    }
-
-    WpiszPozycje(obl.Pozycje(GetWspSprzedazy()));
+    if (!WpiszZRejestrow(okres, lata, F)) return false;
     SetPozycja(e.Rozliczenie.DoNadwyzki, 0);
     RecalculateSums(F);
     return true;

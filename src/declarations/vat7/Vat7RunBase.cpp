@@ -1,7 +1,11 @@
 // The VAT-7 family's shared run; see Vat7RunBase.h.
 #include "declarations/vat7/Vat7RunBase.h"
 
+#include "app/GlobalRoutines.h"
+#include "app/ZxConnect.h"
 #include "declarations/vat7/Vat7Run.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 
@@ -34,6 +38,32 @@ void TVat7RunBase::WyczyscPozycje()
     for (const auto& z : e.Czyszczone)
         for (int n = z[0]; n <= z[1]; ++n)
             if (n != e.PozycjaNadwyzki || e.NadwyzkaCzyszczona) Deklaracja().fieldByName(Pole(n)).clear();
+}
+
+bool TVat7RunBase::WpiszZRejestrow(const std::optional<TOkresVat7>& Okres, QList<int>& Lata, services::Findings& F,
+                                   const std::function<void()>& PoRoku)
+{
+    if (!LataOkresuVat7(Okres, Lata)) {
+        F << services::Finding::error(QStringLiteral("lata"), kBrakLatObrachunkowych);
+        return false;
+    }
+
+    WyczyscPozycje();
+
+    TObliczenieVat7 obl(*edycjaVat7_, Rok());
+    try {
+        for (int r : Lata) {
+            // The current year is read through its own location too: the same rows either way.
+            std::unique_ptr<TZoConnect> c = PolaczRokVat7(r);
+            obl.DodajRejestr(*c->Database(), *Okres);
+            if (PoRoku) PoRoku();
+        }
+    } catch (const db::Error& err) {
+        F << services::Finding::error(QStringLiteral("rejestr"), err.message(), services::MessageIcon::Error);
+        return false;
+    }
+    WpiszPozycje(obl.Pozycje(GetWspSprzedazy()));
+    return true;
 }
 
 void TVat7RunBase::WpiszPozycje(const TPozycje& P)

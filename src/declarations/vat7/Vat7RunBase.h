@@ -7,6 +7,10 @@
 #include "declarations/DeklaracjaRun.h"
 #include "declarations/vat7/Vat7Obliczenie.h"
 
+#include <QList>
+#include <functional>
+#include <optional>
+
 namespace vat7 {
 
 class TVat7RunBase : public TDeklaracjaRun
@@ -27,6 +31,10 @@ protected:
     // The computed positions, then the carried surplus: the newest earlier
     // declaration's, else the start values' for their start month, else as it was.
     void WpiszPozycje(const TPozycje& P);
+    // The period's fiscal years (Lata) read from their VAT registers into the cleared
+    // row (PoRoku after each year); false with the finding said.
+    bool WpiszZRejestrow(const std::optional<TOkresVat7>& Okres, QList<int>& Lata, services::Findings& F,
+                         const std::function<void()>& PoRoku = {});
     // The totals and the settlement recomputed from the row and written back;
     // the settled positions are returned for what an edition adds to them.
     TPozycje Rozlicz();
