@@ -524,6 +524,89 @@ const char* const kUeRowsKeyQuarter = "ROK;KWARTAL;ID";
 const char* const kUeRowsQuarter = "ID integer, ROK integer, KWARTAL integer, RODZAJ integer";
 const char* const kUeRowsKeyMonth = "ROK;KWARTAL;MIESIAC;ID";
 const char* const kUeRowsMonth = "ID integer, ROK integer, KWARTAL integer, MIESIAC integer, RODZAJ integer";
+// The VAT-UE and VAT-UEK form positions of versions 1 to 3: headers and rows.
+const char* const kUeV1Fields =
+    "Poz_1 string 20, Poz_6 string 250, Poz_7_1 logical, Poz_7_2 logical, Poz_8 string 250, "
+    "Poz_9..Poz_18 string 60, Poz_C_1_A string 2, Poz_C_1_B string 20, Poz_C_1_C float, "
+    "Poz_C_1_D logical, Poz_C_2_A string 2, Poz_C_2_B string 20, Poz_C_2_C float, Poz_C_2_D logical, "
+    "Poz_C_3_A string 2, Poz_C_3_B string 20, Poz_C_3_C float, Poz_C_3_D logical, Poz_C_4_A string 2, "
+    "Poz_C_4_B string 20, Poz_C_4_C float, Poz_C_4_D logical, Poz_C_5_A string 2, Poz_C_5_B string 20, "
+    "Poz_C_5_C float, Poz_C_5_D logical, Poz_C_6_A string 2, Poz_C_6_B string 20, Poz_C_6_C float, "
+    "Poz_C_6_D logical, Poz_C_7_A string 2, Poz_C_7_B string 20, Poz_C_7_C float, Poz_C_7_D logical, "
+    "Poz_C_8_A string 2, Poz_C_8_B string 20, Poz_C_8_C float, Poz_C_8_D logical, Poz_C_9_A string 2, "
+    "Poz_C_9_B string 20, Poz_C_9_C float, Poz_C_9_D logical, Poz_C_10_A string 2, Poz_C_10_B string 20, "
+    "Poz_C_10_C float, Poz_C_10_D logical, Poz_C_11_A string 2, Poz_C_11_B string 20, Poz_C_11_C float, "
+    "Poz_C_11_D logical, Poz_C_12_A string 2, Poz_C_12_B string 20, Poz_C_12_C float, "
+    "Poz_C_12_D logical, Poz_D_1_A string 2, Poz_D_1_B string 20, Poz_D_1_C float, Poz_D_1_D logical, "
+    "Poz_D_2_A string 2, Poz_D_2_B string 20, Poz_D_2_C float, Poz_D_2_D logical, Poz_D_3_A string 2, "
+    "Poz_D_3_B string 20, Poz_D_3_C float, Poz_D_3_D logical, Poz_D_4_A string 2, Poz_D_4_B string 20, "
+    "Poz_D_4_C float, Poz_D_4_D logical, Poz_D_5_A string 2, Poz_D_5_B string 20, Poz_D_5_C float, "
+    "Poz_D_5_D logical, Poz_D_6_A string 2, Poz_D_6_B string 20, Poz_D_6_C float, Poz_D_6_D logical, "
+    "Poz_D_7_A string 2, Poz_D_7_B string 20, Poz_D_7_C float, Poz_D_7_D logical, Poz_D_8_A string 2, "
+    "Poz_D_8_B string 20, Poz_D_8_C float, Poz_D_8_D logical, Poz_D_9_A string 2, Poz_D_9_B string 20, "
+    "Poz_D_9_C float, Poz_D_9_D logical, Poz_19 integer, Poz_20 integer, Poz_21 string 40, "
+    "Poz_22 string 60, Poz_23 string 30, Poz_24 date";
+const char* const kUeV2Fields =
+    "Poz_1 string 20, Poz_7 string 250, Poz_8_1 logical, Poz_8_2 logical, Poz_9 string 250, "
+    "Poz_10..Poz_19 string 60, Poz_C_1_A string 2, Poz_C_1_B string 20, Poz_C_1_C float, "
+    "Poz_C_1_D logical, Poz_C_2_A string 2, Poz_C_2_B string 20, Poz_C_2_C float, Poz_C_2_D logical, "
+    "Poz_C_3_A string 2, Poz_C_3_B string 20, Poz_C_3_C float, Poz_C_3_D logical, Poz_C_4_A string 2, "
+    "Poz_C_4_B string 20, Poz_C_4_C float, Poz_C_4_D logical, Poz_C_5_A string 2, Poz_C_5_B string 20, "
+    "Poz_C_5_C float, Poz_C_5_D logical, Poz_C_6_A string 2, Poz_C_6_B string 20, Poz_C_6_C float, "
+    "Poz_C_6_D logical, Poz_D_1_A string 2, Poz_D_1_B string 20, Poz_D_1_C float, Poz_D_1_D logical, "
+    "Poz_D_2_A string 2, Poz_D_2_B string 20, Poz_D_2_C float, Poz_D_2_D logical, Poz_D_3_A string 2, "
+    "Poz_D_3_B string 20, Poz_D_3_C float, Poz_D_3_D logical, Poz_D_4_A string 2, Poz_D_4_B string 20, "
+    "Poz_D_4_C float, Poz_D_4_D logical, Poz_D_5_A string 2, Poz_D_5_B string 20, Poz_D_5_C float, "
+    "Poz_D_5_D logical, Poz_D_6_A string 2, Poz_D_6_B string 20, Poz_D_6_C float, Poz_D_6_D logical, "
+    "Poz_E_1_A string 2, Poz_E_1_B string 20, Poz_E_1_C float, Poz_E_2_A string 2, Poz_E_2_B string 20, "
+    "Poz_E_2_C float, Poz_E_3_A string 2, Poz_E_3_B string 20, Poz_E_3_C float, Poz_E_4_A string 2, "
+    "Poz_E_4_B string 20, Poz_E_4_C float, Poz_E_5_A string 2, Poz_E_5_B string 20, Poz_E_5_C float, "
+    "Poz_20..Poz_22 integer, Poz_23 string 40, Poz_24 string 60, Poz_25 string 30, Poz_26 date";
+const char* const kUeV3Fields =
+    "Poz_1 string 20, Poz_7 string 250, Poz_8_1 logical, Poz_8_2 logical, Poz_9 string 250, "
+    "Poz_C_1_A string 2, Poz_C_1_B string 20, Poz_C_1_C float, Poz_C_1_D logical, Poz_C_2_A string 2, "
+    "Poz_C_2_B string 20, Poz_C_2_C float, Poz_C_2_D logical, Poz_C_3_A string 2, Poz_C_3_B string 20, "
+    "Poz_C_3_C float, Poz_C_3_D logical, Poz_C_4_A string 2, Poz_C_4_B string 20, Poz_C_4_C float, "
+    "Poz_C_4_D logical, Poz_C_5_A string 2, Poz_C_5_B string 20, Poz_C_5_C float, Poz_C_5_D logical, "
+    "Poz_C_6_A string 2, Poz_C_6_B string 20, Poz_C_6_C float, Poz_C_6_D logical, Poz_C_7_A string 2, "
+    "Poz_C_7_B string 20, Poz_C_7_C float, Poz_C_7_D logical, Poz_C_8_A string 2, Poz_C_8_B string 20, "
+    "Poz_C_8_C float, Poz_C_8_D logical, Poz_C_9_A string 2, Poz_C_9_B string 20, Poz_C_9_C float, "
+    "Poz_C_9_D logical, Poz_C_10_A string 2, Poz_C_10_B string 20, Poz_C_10_C float, Poz_C_10_D logical, "
+    "Poz_C_11_A string 2, Poz_C_11_B string 20, Poz_C_11_C float, Poz_C_11_D logical, "
+    "Poz_C_12_A string 2, Poz_C_12_B string 20, Poz_C_12_C float, Poz_C_12_D logical, "
+    "Poz_D_1_A string 2, Poz_D_1_B string 20, Poz_D_1_C float, Poz_D_1_D logical, Poz_D_2_A string 2, "
+    "Poz_D_2_B string 20, Poz_D_2_C float, Poz_D_2_D logical, Poz_D_3_A string 2, Poz_D_3_B string 20, "
+    "Poz_D_3_C float, Poz_D_3_D logical, Poz_D_4_A string 2, Poz_D_4_B string 20, Poz_D_4_C float, "
+    "Poz_D_4_D logical, Poz_D_5_A string 2, Poz_D_5_B string 20, Poz_D_5_C float, Poz_D_5_D logical, "
+    "Poz_D_6_A string 2, Poz_D_6_B string 20, Poz_D_6_C float, Poz_D_6_D logical, Poz_D_7_A string 2, "
+    "Poz_D_7_B string 20, Poz_D_7_C float, Poz_D_7_D logical, Poz_D_8_A string 2, Poz_D_8_B string 20, "
+    "Poz_D_8_C float, Poz_D_8_D logical, Poz_D_9_A string 2, Poz_D_9_B string 20, Poz_D_9_C float, "
+    "Poz_D_9_D logical, Poz_D_10_A string 2, Poz_D_10_B string 20, Poz_D_10_C float, Poz_D_10_D logical, "
+    "Poz_D_11_A string 2, Poz_D_11_B string 20, Poz_D_11_C float, Poz_D_11_D logical, "
+    "Poz_D_12_A string 2, Poz_D_12_B string 20, Poz_D_12_C float, Poz_D_12_D logical, "
+    "Poz_E_1_A string 2, Poz_E_1_B string 20, Poz_E_1_C float, Poz_E_2_A string 2, Poz_E_2_B string 20, "
+    "Poz_E_2_C float, Poz_E_3_A string 2, Poz_E_3_B string 20, Poz_E_3_C float, Poz_E_4_A string 2, "
+    "Poz_E_4_B string 20, Poz_E_4_C float, Poz_E_5_A string 2, Poz_E_5_B string 20, Poz_E_5_C float, "
+    "Poz_E_6_A string 2, Poz_E_6_B string 20, Poz_E_6_C float, Poz_E_7_A string 2, Poz_E_7_B string 20, "
+    "Poz_E_7_C float, Poz_E_8_A string 2, Poz_E_8_B string 20, Poz_E_8_C float, Poz_E_9_A string 2, "
+    "Poz_E_9_B string 20, Poz_E_9_C float, Poz_E_10_A string 2, Poz_E_10_B string 20, Poz_E_10_C float, "
+    "Poz_E_11_A string 2, Poz_E_11_B string 20, Poz_E_11_C float, Poz_E_12_A string 2, "
+    "Poz_E_12_B string 20, Poz_E_12_C float, Poz_10..Poz_12 integer, Poz_13 string 40, Poz_14 string 60, "
+    "Poz_15 string 30, Poz_16 date";
+const char* const kUekV1Fields =
+    "Poz_1 string 20, Poz_7 string 250, Poz_8_1 logical, Poz_8_2 logical, Poz_9 string 250, "
+    "Poz_10..Poz_19 string 60, Poz_20 string 40, Poz_21 string 60, Poz_22 string 30, Poz_23 date";
+const char* const kUekV2Fields =
+    "Poz_1 string 20, Poz_8 string 250, Poz_9_1 logical, Poz_9_2 logical, Poz_10 string 250, "
+    "Poz_11..Poz_20 string 60, Poz_21 string 40, Poz_22 string 60, Poz_23 string 30, Poz_24 date";
+const char* const kUekV3Fields =
+    "Poz_1 string 20, Poz_8 string 250, Poz_9_1 logical, Poz_9_2 logical, Poz_10 string 250, "
+    "Poz_11 string 40, Poz_12 string 60, Poz_13 string 30, Poz_14 date";
+const char* const kUeRowFields =
+    "Poz_A string 2, Poz_B string 20, Poz_C float, Poz_D logical";
+const char* const kUekRowFields =
+    "BPoz_A string 2, BPoz_B string 20, BPoz_C float, BPoz_D logical, JPoz_A string 2, JPoz_B string 20, "
+    "JPoz_C float, JPoz_D logical";
 
 // CIT declarations of the year: one row per month.
 const char* const kCitKey = "ROK_ID;MIESIAC_ID";
@@ -630,29 +713,29 @@ const TableSpec kFirmTables[] = {
     {"F00006QZ", "ID", "ROK",
      "ROK smallint, POCZROKU date-time, KONIECROKU date-time, UZYTID integer, ID integer"},
     {"F00007QZ", kVat7Key, "", kVat7Fields, kVat7v8Fields},
-    {"F00008QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
-    {"F00009QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
-    {"F00010QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter},
-    {"F00011QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter},
+    {"F00008QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter, kUeV1Fields},
+    {"F00009QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter, kUeRowFields},
+    {"F00010QZ", kUeHeaderKeyQuarter, "", kUeHeaderQuarter, kUekV1Fields},
+    {"F00011QZ", kUeRowsKeyQuarter, "", kUeRowsQuarter, kUekRowFields},
     {"F00012QZ", kVat7Key, "", kVat7Fields, kVat7v9Fields},
     {"F00013QZ", kVat7Key, "", kVat7Fields, kVat7V10Fields},
     {"F00014QZ", kVat7Key, "", kVat7Fields, kVat7DV1Fields},
     {"F00015QZ", kVat7Key, "", kVat7Fields, kVat7V11Fields},
     {"F00016QZ", kVat7Key, "", kVat7Fields, kVat7DV2Fields},
-    {"F00017QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
-    {"F00018QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
-    {"F00019QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
-    {"F00020QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
+    {"F00017QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth, kUeV2Fields},
+    {"F00018QZ", kUeRowsKeyMonth, "", kUeRowsMonth, kUeRowFields},
+    {"F00019QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth, kUekV2Fields},
+    {"F00020QZ", kUeRowsKeyMonth, "", kUeRowsMonth, kUekRowFields},
     {"F00021QZ", kVat7Key, "", kVat7Fields, kVat7V12Fields},
     {"F00022QZ", kVat7Key, "", kVat7Fields, kVat7DV3Fields},
     {"F00023QZ", kVat7Key, "", kVat7Fields, kVat7V13Fields},
     {"F00024QZ", kVat7Key, "", kVat7Fields, kVat7DV4Fields},
     {"F00025QZ", kVat7Key, "", kVat7Fields, kVat7V14Fields},
     {"F00026QZ", kVat7Key, "", kVat7Fields, kVat7DV5Fields},
-    {"F00027QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
-    {"F00028QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
-    {"F00029QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth},
-    {"F00030QZ", kUeRowsKeyMonth, "", kUeRowsMonth},
+    {"F00027QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth, kUekV3Fields},
+    {"F00028QZ", kUeRowsKeyMonth, "", kUeRowsMonth, kUekRowFields},
+    {"F00029QZ", kUeHeaderKeyMonth, "", kUeHeaderMonth, kUeV3Fields},
+    {"F00030QZ", kUeRowsKeyMonth, "", kUeRowsMonth, kUeRowFields},
     {"F00031QZ", kVat7Key, "", kVat7Fields, kVat7V15Fields},
     {"F00032QZ", kVat7Key, "", kVat7Fields, kVat7DV6Fields},
     {"F00033QZ", kVat7Key, "", kVat7Fields, kVat7v16Fields},

@@ -50,19 +50,22 @@ const TWierszKorekty& TZoDaneVatUEK::Biezacy(char Czesc) const
     return czesci_[std::size_t(i)].at(kursor_[std::size_t(i)]);
 }
 
-void TZoDaneVatUEK::Merge(const std::array<QList<TWierszUE>, 3>& Zlozone, const QList<TWierszKsiag>& Ksiegi)
+void TZoDaneVatUEK::Merge(const std::array<QList<TWierszUE>, 3>& Zlozone, const QList<TWierszKsiag>& Ksiegi,
+                          const TRegulaParowania& Regula)
 {
+    auto strona = [](const TWierszUE& z, int c) {
+        TWierszKorekty w;
+        w.KorygowanyKodKraju = z.Kraj;
+        w.KorygowanyNumerNIP = z.Nip;
+        w.KorygowanaKwotaTransakcji = z.Kwota;
+        if (c != 2) w.KorygowanaTransakcjaBylaTrojstronna = z.Trojstronna;
+        return w;
+    };
     for (int c = 0; c < 3; ++c) {
         QList<TWierszKorekty>& t = czesci_[std::size_t(c)];
         t.clear();
-        for (const TWierszUE& z : Zlozone[std::size_t(c)]) {
-            TWierszKorekty w;
-            w.KorygowanyKodKraju = z.Kraj;
-            w.KorygowanyNumerNIP = z.Nip;
-            w.KorygowanaKwotaTransakcji = z.Kwota;
-            if (c != 2) w.KorygowanaTransakcjaBylaTrojstronna = z.Trojstronna;
-            t.append(w);
-        }
+        for (const TWierszUE& z : Zlozone[std::size_t(c)])
+            t.append(strona(z, c));
         kursor_[std::size_t(c)] = 0;
     }
     // Per part: which filed rows are paired already, and which hold and go.
@@ -72,12 +75,12 @@ void TZoDaneVatUEK::Merge(const std::array<QList<TWierszUE>, 3>& Zlozone, const 
         sparowane[std::size_t(c)] = QList<bool>(n, false);
         usuniete[std::size_t(c)] = QList<bool>(n, false);
     }
-    // A books row pairs with one filed row at most: the same NIP (and, in parts C
-    // and D, the same triangular mark). Rows of the same country pair first, so the
-    // same NIP under two country codes keeps each with its own.
+    // A books row pairs with one filed row at most: the same NIP (and, by the rule,
+    // the same triangular mark in parts C and D). Rows of the same country pair
+    // first, so the same NIP under two country codes keeps each with its own.
     const qsizetype n = Ksiegi.size();
     QList<qsizetype> para(n, -1);
-    for (int proba = 0; proba < 2; ++proba)
+    for (int proba = 0; proba < (Regula.TylkoTenSamKraj ? 1 : 2); ++proba)
         for (qsizetype b = 0; b < n; ++b) {
             const TWierszKsiag& k = Ksiegi[b];
             if (para[b] >= 0 || k.Rodzaj < 1 || k.Rodzaj > 3) continue;
@@ -85,13 +88,14 @@ void TZoDaneVatUEK::Merge(const std::array<QList<TWierszUE>, 3>& Zlozone, const 
             for (qsizetype i = 0; i < Zlozone[c].size(); ++i) {
                 const TWierszUE& z = Zlozone[c][i];
                 if (sparowane[c][i] || z.Nip != k.W.Nip) continue;
-                if (c != 2 && z.Trojstronna != k.W.Trojstronna) continue;
+                if (Regula.ZTrojstronna && c != 2 && z.Trojstronna != k.W.Trojstronna) continue;
                 if (proba == 0 && z.Kraj != k.W.Kraj) continue;
                 sparowane[c][i] = true;
                 para[b] = i;
                 break;
             }
         }
+    std::array<QList<TWierszKorekty>, 3> zmienione, nowe;
     for (qsizetype b = 0; b < n; ++b) {
         const TWierszKsiag& k = Ksiegi[b];
         if (k.Rodzaj < 1 || k.Rodzaj > 3) continue;
@@ -103,11 +107,17 @@ void TZoDaneVatUEK::Merge(const std::array<QList<TWierszUE>, 3>& Zlozone, const 
                 usuniete[c][found] = true;
                 continue;
             }
-            TWierszKorekty& w = t[found];
+            TWierszKorekty w = strona(z, int(c));
             w.KorektaNumeruNIP = w.KorygowanyNumerNIP;
             w.KorektaKoduKraju = k.W.Kraj;
             w.KorektaKwotyTransakcji = k.W.Kwota;
             w.KorektaTransakcjJestTrojstronna = k.W.Trojstronna;
+            if (Regula.KolejnoscKsiag) {
+                usuniete[c][found] = true;
+                zmienione[c].append(w);
+            } else {
+                t[found] = w;
+            }
             continue;
         }
         TWierszKorekty w;
@@ -116,11 +126,14 @@ void TZoDaneVatUEK::Merge(const std::array<QList<TWierszUE>, 3>& Zlozone, const 
         w.KorektaNumeruNIP = k.W.Nip;
         w.KorektaKwotyTransakcji = k.W.Kwota;
         w.KorektaTransakcjJestTrojstronna = k.W.Trojstronna;
-        t.append(w);
+        nowe[c].append(w);
     }
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 3; ++c) {
+        QList<TWierszKorekty>& t = czesci_[std::size_t(c)];
         for (qsizetype i = usuniete[std::size_t(c)].size() - 1; i >= 0; --i)
-            if (usuniete[std::size_t(c)][i]) czesci_[std::size_t(c)].removeAt(i);
+            if (usuniete[std::size_t(c)][i]) t.removeAt(i);
+        t = zmienione[std::size_t(c)] + t + nowe[std::size_t(c)];
+    }
 }
 
 std::array<QList<TWierszUE>, 3> TZoDaneVatUEK::ZlozoneWiersze(TVatUERun& Zlozona)

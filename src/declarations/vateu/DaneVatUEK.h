@@ -40,6 +40,17 @@ struct TWierszKorekty
     QVariant KorygowanaKwotaTransakcji, KorektaKwotyTransakcji;
 };
 
+// How filed and books rows pair. The forms from 2017: by NIP and triangular
+// mark, the same country first, changed rows in filed order. The older forms: by
+// country and NIP alone (the mark not in the key), rows in the order changed
+// pairs (books order), filed rows left, books rows left.
+struct TRegulaParowania
+{
+    bool ZTrojstronna = true;
+    bool TylkoTenSamKraj = false;
+    bool KolejnoscKsiag = false;
+};
+
 class TZoDaneVatUEK
 {
 public:
@@ -48,7 +59,8 @@ public:
     void Compute(int Rok, int Miesiac);
 
     // The pairing alone: Zlozone per part in filed order.
-    void Merge(const std::array<QList<TWierszUE>, 3>& Zlozone, const QList<TWierszKsiag>& Ksiegi);
+    void Merge(const std::array<QList<TWierszUE>, 3>& Zlozone, const QList<TWierszKsiag>& Ksiegi,
+               const TRegulaParowania& Regula = {});
 
     // The filed rows of a located VAT-UE run, per part, in filed order: its own
     // pages, then its continuations in order; rows without code, NIP or amount skipped.

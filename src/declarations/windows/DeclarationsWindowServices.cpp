@@ -5,6 +5,7 @@
 #include "declarations/PitRun.h"
 #include "declarations/windows/BrJpkVAT7.h"
 #include "declarations/windows/DeklaracjaVat7Klasyczna.h"
+#include "declarations/windows/DeklaracjaVatUEStara.h"
 #include "declarations/windows/DeklaracjeLaunchers.h"
 #include "declarations/windows/DeklaracjePIT5.h"
 #include "declarations/windows/JpkExport.h"
@@ -66,4 +67,6 @@ void registerDeclarationsWindowServices()
     services::declarationLists().BrDeklaracjeVATUE = [] { return new TfrmBrDeklaracjeVATUE; };
     services::declarationLists().BrDeklaracjeVATUEK = [] { return new TfrmBrDeklaracjeVATUEK; };
     services::declarationLists().BrDeklaracjeVAT27 = [] { return new TfrmBrDeklaracjeVAT27; };
+    // The lists' VAT-UE and VAT-UEK windows of the periods before 2017.
+    registerVatUEStareOkna();
 }
