@@ -233,24 +233,26 @@ TEST_F(VatUEStareTest, ThePeriodIsLockedForAnotherWorkstationAndASaveIsWhole)
     }
     inny.unlockRecord(QStringLiteral("F00029QZ"), klucz);
 
+    // The save writes the header and its rows all or nothing.
+    TVatUEStaraRun nowa(*EdycjaVatUEStara(3));
+    services::Findings f;
+    ASSERT_TRUE(nowa.Otworz(2014, 1, 3, true, f));
+    ASSERT_EQ(nowa.Wiersze().size(), 2);
     zotest::SweepOptions opcje;
     opcje.books = false;
     opcje.mayChange = {};
     const int nieudane = zotest::sweepWriteFaults(
         firma(),
-        [] {
-            TVatUEStaraRun r(*EdycjaVatUEStara(3));
-            services::Findings f;
-            if (!r.Otworz(2014, 1, 3, true, f)) return false;
-            return r.Save(f);
+        [&nowa] {
+            services::Findings e;
+            return nowa.Save(e);
         },
         opcje);
-    EXPECT_GT(nieudane, 1);
+    EXPECT_GT(nieudane, 2);
     EXPECT_EQ(
-        count(firma(), QStringLiteral("select count(*) from F00030QZ where ROK = 2014 and MIESIAC = 3")), 1);
+        count(firma(), QStringLiteral("select count(*) from F00030QZ where ROK = 2014 and MIESIAC = 3")), 2);
     // While a window holds the stored one, the other workstation cannot take it.
     TVatUEStaraRun r(*EdycjaVatUEStara(3));
-    services::Findings f;
     ASSERT_TRUE(r.Otworz(2014, 1, 3, false, f));
     EXPECT_TRUE(inny.isRecordLocked(QStringLiteral("F00029QZ"), klucz));
 }
