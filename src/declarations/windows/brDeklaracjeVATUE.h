@@ -4,7 +4,7 @@
 // (TdmDeklaracjeUE), printing and sending the PDF-era rows through the
 // dispatcher and the sender, the status check, the export of the e-declaration
 // and deleting a row after the engine's questions. The older versions' entry
-// windows are reached through a slot that stays empty until they are built.
+// windows are reached through a slot the declaration windows' services fill.
 #pragma once
 
 #include "declarations/vateu/VatUELista.h"
@@ -63,7 +63,7 @@ public:
     void acnEdycjaExecute();
 
     // The entry window of a VAT-UE of versions 1 to 3 (Nowa: a new one made and
-    // computed); true when saved. Empty while those windows are not built.
+    // computed); true when saved (registerVatUEStareOkna fills it).
     using Formularz = std::function<bool(int Rok, int Kwartal, int Miesiac, bool Nowa)>;
     static Formularz& FormularzStary();
 };
