@@ -107,6 +107,7 @@ TfrmSchemat::TfrmSchemat(db::Database& Admin, int Modul, int Firma, QWidget* par
     setObjectName(QStringLiteral("frmSchemat"));
     setWindowTitle(QStringLiteral("Schematy księgowań modułu %1").arg(KodModulu(Modul)));
     setMinimumSize(455, 280);
+    resize(780, 400); // room for the template columns beside the schemes
     mdSchematy_ = std::make_unique<db::MemTable>();
     mdSchematy_->setName(QStringLiteral("mdSchematy"));
     mdSchematy_->addField(QStringLiteral("ID"), db::FieldType::Integer);
