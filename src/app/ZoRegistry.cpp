@@ -18,23 +18,25 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The names follow the codes (WX cash and bank, YW payroll, PX the tax book):
+// messages, captions and the exchange's report headers name modules by them.
 const TZoModuleInfo kModules[kModuleCount + 1] = {
     {"", "", "", ""},
     {"UM", "Administrator", "ZomuUM.exe", "ZomuUM.hlp"},
     {"QZ", "Finanse i Księgowość", "zomuqz", "ZomuQZ.hlp"},
     {"WH", "Gospodarka Magazynowa", "ZomuWH.exe", "ZomuWH.hlp"},
-    {"WX", "Sprzedaż", "ZomuWX.exe", "ZomuWX.hlp"},
-    {"YW", "Kasa i Bank", "ZomuYW.exe", "ZomuYW.hlp"},
-    {"PX", "Kadry i Płace", "ZomuPX.exe", "ZomuPX.hlp"},
-    {"JB", "Księga Podatkowa", "ZomuJB.exe", "ZomuJB.hlp"},
+    {"WX", "Kasa i Bank", "ZomuWX.exe", "ZomuWX.hlp"},
+    {"YW", "Płace i Kadry", "ZomuYW.exe", "ZomuYW.hlp"},
+    {"PX", "Księga Przychodów i Rozchodów", "ZomuPX.exe", "ZomuPX.hlp"},
+    {"JB", "Moduł JB", "ZomuJB.exe", "ZomuJB.hlp"},
     {"FA", "Środki Trwałe", "ZomuFA.exe", "ZomuFA.hlp"},
     {"QB", "Moduł QB", "ZomuQB.exe", "ZomuQB.hlp"},
     {"NW", "Administrator 3", "ZomuNW.exe", "ZomuNW.hlp"},
-    {"WX", "Sprzedaż 3", "ZomuWX3.exe", "ZomuWX3.hlp"},
+    {"WX", "Kasa i Bank 3", "ZomuWX3.exe", "ZomuWX3.hlp"},
     {"NW", "Moduł BW 3", "ZomuBW3.exe", "ZomuBW3.hlp"},
     {"QG", "Moduł QG", "ZomuQG.exe", "ZomuQG.hlp"},
     {"QO", "Finanse i Księgowość 3", "ZomuQO.exe", "ZomuQO.hlp"},
-    {"PX", "Kadry i Płace 3", "ZomuPX3.exe", "ZomuPX3.hlp"},
+    {"PX", "Księga Przychodów i Rozchodów 3", "ZomuPX3.exe", "ZomuPX3.hlp"},
     {"XN", "CRM", "ZomuXN.exe", "ZomuXN.hlp"},
     {"YD", "Moduł YD", "ZomuYD.exe", "ZomuYD.hlp"},
     {"YW", "Moduł UX", "ZomuUX.exe", "ZomuUX.hlp"},

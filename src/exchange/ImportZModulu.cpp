@@ -38,12 +38,7 @@ TZakonczenieImportu ZakonczenieImportu(bool Zatwierdzony, int Przetworzone, int 
 
 QString NazwaModuluImportu(int Modul)
 {
-    switch (Modul) {
-    case 3: return QStringLiteral("Gospodarka Magazynowa");
-    case 4: return QStringLiteral("Kasa i Bank");
-    case 5: return QStringLiteral("Płace i Kadry");
-    default: return ModuleName(TZoModule(Modul));
-    }
+    return ModuleName(TZoModule(Modul));
 }
 
 QString TytulImportu(int Modul)

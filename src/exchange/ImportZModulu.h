@@ -34,9 +34,8 @@ enum class TZakonczenieImportu { Nic, Informacja, Raport };
 TZakonczenieImportu ZakonczenieImportu(bool Zatwierdzony, int Przetworzone, int Wprowadzone,
                                        bool RaportNaZakonczenie);
 
-// The name of a sibling module (3, 4, 5) in the import's captions and messages,
-// as the main window's import commands name them; the suite's module table
-// gives other names under these numbers.
+// The name of a sibling module in the import's captions and messages: the
+// suite's module table's (ZoRegistry.h), as the main window's commands name them.
 QString NazwaModuluImportu(int Modul);
 
 // The dialog's caption and help context by module (3, 4, 5); "" and 0 otherwise.

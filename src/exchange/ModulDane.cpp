@@ -277,7 +277,7 @@ QList<TSiatkaWyboru> WczytajSiatki(int Modul, db::Database& Dane, int WariantYW,
 {
     db::Database& baza = Dane;
     QList<TSiatkaWyboru> out;
-    const QString root = Modul == 3 ? RootModulu(3) : QString();
+    const QString root = Modul == 3 || Modul == 6 ? RootModulu(Modul) : QString();
     switch (Modul) {
     case 3: {
         TSiatkaWyboru mag = siatka("WHMagazyn", "Magazyny", TSiatkaEksportu::WHFaktury, "", "EksportWH_Mag.txt",
@@ -319,6 +319,89 @@ QList<TSiatkaWyboru> WczytajSiatki(int Modul, db::Database& Dane, int WariantYW,
             }
         }
         out << mag << dok;
+        break;
+    }
+    case 6: {
+        // The register rows' page: the warehouse module's customer documents,
+        // goods receipts and supplier corrections under the warehouses.
+        TSiatkaWyboru mag = siatka("WHMagazyn", "Magazyny", TSiatkaEksportu::PXOdb, "", "EksportPX_Mag.txt",
+                                   kolumny({{"NAZWA", "Nazwa"}, {"NUMER", "Numer"}}), false);
+        mag.Obiekt = QStringLiteral("dbgPXMag");
+        const Odczyt m = czytaj(baza, QStringLiteral("MAGAZYN"), pola(mag.Kolumny, {}), QStringLiteral("NUMER"));
+        wypelnij(mag, m, QStringLiteral("NUMER"), {}, {});
+        struct Grupa
+        {
+            TSiatkaWyboru s;
+            QString tabela, znacznik;
+        };
+        Grupa grupy[] = {
+            {siatka("WHFaktury", "Dokumenty odbiorców", TSiatkaEksportu::PXOdb, "WHMagazyn", "EksportPX_Odb.txt",
+                    kolumny({{"MAGAZYN", "Magazyn"},
+                             {"NUMER", "Numer"},
+                             {"DATA", "Data"},
+                             {"ZALICZKA", "Zaliczka"},
+                             {"DOZAPLATY", "Do zapłaty"},
+                             {"ZAPLACONO", "Zapłacono"},
+                             {"TERMINPLATNOSCI", "Termin płatności"},
+                             {"KONTRAHNAZWA", "Kontrahent"}})),
+             QStringLiteral("FAKTURY"), QStringLiteral("ZAKSIEGOWANO")},
+            {siatka("WHDokIn", "Dokumenty dostawców", TSiatkaEksportu::PXDost, "WHMagazyn", "EksportPX_Dost.txt",
+                    kolumny({{"MAGAZYN", "Magazyn"},
+                             {"NUMER", "Numer"},
+                             {"DATA", "Data"},
+                             {"FAKTURADATA", "Data faktury"},
+                             {"PODSTAWAPRZYJECIA", "Podstawa przyjęcia"},
+                             {"DOZAPLATY", "Do zapłaty"},
+                             {"TERMINPLATNOSCI", "Termin płatności"},
+                             {"ZAPLACONO", "Zapłacono"},
+                             {"ZAKSIEGOWANY", "Zaksięgowany"},
+                             {"UWAGI", "Uwagi"},
+                             {"STATUSDOKUMENTU", "Status dokumentu"}})),
+             QStringLiteral("DOKIN"), QStringLiteral("ZAKSIEGOWANY")},
+            {siatka("WHKorekty", "Korekty od dostawców", TSiatkaEksportu::PXDostKor, "WHMagazyn", "EksportPX_Kor.txt",
+                    kolumny({{"MAGAZYN", "Magazyn"},
+                             {"NUMER", "Numer"},
+                             {"DATA", "Data"},
+                             {"FAKTURANUMER", "Do faktury"},
+                             {"FAKTURADATA", "Z dnia"},
+                             {"DOZAPLATY", "Do zapłaty"},
+                             {"KONTRAHNAZWA", "Kontrahent"},
+                             {"ZAKSIEGOWANO", "Zaksięgowano"}})),
+             QStringLiteral("FKZ"), QStringLiteral("ZAKSIEGOWANO")},
+        };
+        grupy[0].s.Obiekt = QStringLiteral("dbgPXOdb");
+        grupy[1].s.Obiekt = QStringLiteral("dbgPXDost");
+        grupy[2].s.Obiekt = QStringLiteral("dbgPXDostKor");
+        static const char* const numery[] = {"UM_0395", "UM_0396", "UM_0397"};
+        for (const TWierszWyboru& w : mag.Wiersze) {
+            const int numer = w.Klucz.toInt();
+            QString powod;
+            std::unique_ptr<db::Database> magazyn = OpenMagazynWH(root, Firma, numer, powod);
+            for (int g = 0; g < 3; ++g) {
+                Grupa& gr = grupy[g];
+                if (!magazyn || !db::tableExists(*magazyn, gr.tabela)) {
+                    Bledy << blad(QStringLiteral("Brak dostępu do danych magazynu nr %1.").arg(numer),
+                                  QString::fromLatin1(numery[g]));
+                    continue;
+                }
+                const Odczyt f = czytaj(*magazyn, gr.tabela,
+                                        pola(gr.s.Kolumny, {QStringLiteral("ID"), QStringLiteral("RODZAJDOKUMENTU"),
+                                                            gr.znacznik}),
+                                        {});
+                for (int r = 0; r < f.teksty.size(); ++r) {
+                    TWierszWyboru d;
+                    d.Klucz = KluczDokumentuWH(numer, wartosc(f, r, QStringLiteral("ID")).toInt());
+                    d.Rodzic = w.Klucz;
+                    d.Teksty = f.teksty[r].mid(0, gr.s.Kolumny.size());
+                    d.Teksty[0] = w.Klucz;
+                    d.Rekord.Data = data(wartosc(f, r, QStringLiteral("DATA")));
+                    d.Rekord.Zaksiegowany = wartosc(f, r, gr.znacznik);
+                    d.Rekord.Rodzaj = wartosc(f, r, QStringLiteral("RODZAJDOKUMENTU")).toString();
+                    gr.s.Wiersze << d;
+                }
+            }
+        }
+        out << mag << grupy[0].s << grupy[1].s << grupy[2].s;
         break;
     }
     case 4: {

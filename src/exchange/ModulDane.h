@@ -52,6 +52,7 @@ struct TWierszWyboru
 struct TSiatkaWyboru
 {
     QString Nazwa;  // the grid's name in the run's selection ("WXKpKw"…)
+    QString Obiekt; // the grid's object name in the window; "dbg" + Nazwa when empty
     QString Tytul;
     bool Dokumenty = true; // a document grid (filter, confirm button)
     TSiatkaEksportu Rodzaj = TSiatkaEksportu::WXKpKw;
@@ -65,7 +66,7 @@ struct TSiatkaWyboru
 // ID, unique across warehouses.
 QString KluczDokumentuWH(int Magazyn, int Id);
 
-// Reads the grids of the module's page (3 WH, 4 WX, 5 YW, 8 FA) from its open
+// Reads the grids of the module's page (3 WH, 4 WX, 5 YW, 6 PX, 8 FA) from its open
 // data (Dane; the payroll data variant WariantYW picks the contract tables);
 // throws db::Error when a table cannot be read. A warehouse whose folder
 // cannot be opened is told through Bledy and left out.

@@ -8,10 +8,17 @@
 #include "exchange/ModulWH.h"
 #include "exchange/Wzor.h"
 #include "exchange/dmWH.h"
+#include "exchange/windows/frmBrExport.h"
+#include "exchange/windows/frmEdFiltr.h"
 #include "platform/db/Database.h"
 #include "platform/db/Sqlite.h"
 #include "support/TempDir.h"
+#include "support/gui/DialogHandler.h"
+#include "ui/DBGridSel.h"
 
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,6 +308,70 @@ TEST_F(EksportWHDoPXTest, RefusedWriteOrMissingWarehouseLeavesDocumentsUnmarked)
     ASSERT_TRUE(e.Execute(6, 1, 0));
     EXPECT_EQ(e.Zapisane.size(), 6);
     EXPECT_EQ(znacznik(1, "FAKTURY", "ZAKSIEGOWANO", 1), 1);
+}
+
+// The selection window's register page: the warehouses over the customer
+// documents, goods receipts and supplier corrections, each with its filter; a run
+// of module 6 takes what is marked there.
+TEST_F(EksportWHDoPXTest, RegisterPageOfTheSelectionWindowPicksTheRun)
+{
+    registerEksportWHDoPX();
+    zotest::DialogHandler dialogs;
+    e.Wybor.Clear();
+    e.Wybierz = [](TEksport& x) { return WybierzDoEksportu(x); };
+    dialogs.answerDialog([&](QDialog& d) {
+        auto& okno = static_cast<TfrmBrExport&>(d);
+        ASSERT_EQ(okno.nbExport->count(), 1);
+        EXPECT_EQ(okno.nbExport->widget(0)->objectName(), QStringLiteral("PX"));
+        for (const char* g : {"dbgPXMag", "dbgPXOdb", "dbgPXDost", "dbgPXDostKor"})
+            EXPECT_NE(okno.findChild<TDBGridSel*>(QLatin1String(g)), nullptr) << g;
+        TfrmBrExport::Siatka& mag = *okno.Znajdz(QStringLiteral("WHMagazyn"));
+        TfrmBrExport::Siatka& odb = *okno.Znajdz(QStringLiteral("WHFaktury"));
+        TfrmBrExport::Siatka& dost = *okno.Znajdz(QStringLiteral("WHDokIn"));
+        TfrmBrExport::Siatka& kor = *okno.Znajdz(QStringLiteral("WHKorekty"));
+        EXPECT_EQ(mag.Widoczne.size(), 2);
+        EXPECT_TRUE(odb.Widoczne.isEmpty()); // nothing before a warehouse is picked
+        EXPECT_FALSE(odb.BtnFiltr->isEnabled());
+        EXPECT_FALSE(okno.btnZatwierdz->isEnabled());
+        okno.Przelacz(mag, 0); // Główny
+        EXPECT_EQ(odb.Widoczne.size(), 3); // the receipt too: no kind selection on this page
+        EXPECT_EQ(odb.Grid->dataset()->recordCount(), 3);
+        EXPECT_EQ(dost.Widoczne.size(), 2);
+        EXPECT_EQ(kor.Widoczne.size(), 1);
+
+        // A changed customer filter may be copied to the other two; a cancelled dialog asks again.
+        dialogs.answerDialog([](QDialog& f) {
+            auto& ed = static_cast<TfrmEdFiltr&>(f);
+            ed.rbnZaksNie->setChecked(true);
+            ed.btnOK->click();
+        });
+        dialogs.answer(mrNo);
+        okno.Filtruj(odb);
+        EXPECT_TRUE(odb.BtnFiltr->isChecked());
+        EXPECT_EQ(okno.FFiltr2.iZaks, 0);
+        dialogs.answerDialog([](QDialog& f) { static_cast<TfrmEdFiltr&>(f).btnAnuluj->click(); });
+        dialogs.answer(mrYes);
+        okno.Filtruj(odb);
+        EXPECT_TRUE(dialogs.messages().back().request.text.startsWith(
+            QStringLiteral("Czy zastosować bieżące ustawienia filtru dokumentów odbiorców")));
+        EXPECT_EQ(okno.FFiltr2.iZaks, 1);
+        EXPECT_EQ(okno.FFiltr3.iZaks, 1);
+        EXPECT_TRUE(kor.BtnFiltr->isChecked());
+
+        // "&Zatwierdź" follows the marks of every document grid.
+        okno.ZaznaczWszystkie(dost, true);
+        EXPECT_TRUE(okno.btnZatwierdz->isEnabled());
+        okno.Przelacz(kor, 0);
+        okno.Przelacz(kor, 0);
+        EXPECT_TRUE(okno.btnZatwierdz->isEnabled());
+        okno.Przelacz(odb, 0); // F 1
+        okno.btnZatwierdz->click();
+    });
+    ASSERT_TRUE(e.Execute(6, 1, 0));
+    QStringList numery;
+    for (const TWzorPxRow& r : e.Zapisane)
+        numery << r.NR_DOWODU;
+    EXPECT_EQ(numery, (QStringList{QStringLiteral("F 1"), QStringLiteral("FV 77"), QStringLiteral("FV 78")}));
 }
 
 } // namespace

@@ -89,6 +89,10 @@ TEST_F(EksportDemoTest, TheCashDocumentsAreBookedAndTheTurnoverListShowsThem)
     TEksportWX e(demo.login);
     e.SetSymbol(QStringLiteral("KP"));
     uruchom(e, 4, {{kSiatkaWXKpKw, QStringLiteral("select ID from KPKW")}});
+    // The report header names the modules as the main window does.
+    const QStringList naglowek = linie(e, 2);
+    EXPECT_TRUE(naglowek.contains(QStringLiteral("Moduł źródłowy: Kasa i Bank"))) << naglowek.join(u'\n').toStdString();
+    EXPECT_TRUE(naglowek.contains(QStringLiteral("Moduł docelowy: Finanse i Księgowość")));
     QString blad;
     double wplaty = 0, wyplaty = 0;
     {
@@ -113,6 +117,7 @@ TEST_F(EksportDemoTest, ThePayrollListsAreBookedPerDepartmentAndMonth)
     e.SetDataKs(QDate(demo.rok, 2, 28));
     uruchom(e, 5, {{kSiatkaYWEtaty, QStringLiteral("select ID from \"F0001Y&W\"")},
                    {kSiatkaYWZlecenia, QStringLiteral("select ID from FRACH_YW")}});
+    EXPECT_TRUE(linie(e, 2).contains(QStringLiteral("Moduł źródłowy: Płace i Kadry")));
     const double brutto = double(RoundToDecimals(2, liczba(5, QStringLiteral("select sum(PRZYCHOD) from \"F0001Y&W\"")) +
                                                         liczba(5, QStringLiteral("select sum(PRZYCHOD) from FRACH_YW"))));
     const auto [wn, ma] = obroty(QStringLiteral("404"));

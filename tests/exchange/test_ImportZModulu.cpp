@@ -19,6 +19,11 @@
 #include "platform/db/Sqlite.h"
 #include "support/books/Books.h"
 #include "support/gui/DialogHandler.h"
+#include "support/gui/GuiInput.h"
+#include "ui/ColumnsEditor.h"
+#include "ui/DBGridSel.h"
+#include "ui/GridSearch.h"
+#include "ui/dlSzukaj.h"
 #include "zoadmin/DemoWX.h"
 
 #include <QCheckBox>
@@ -28,7 +33,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zotest;
@@ -389,6 +396,171 @@ TEST_F(BrExportTest, PayrollListsFollowTheDepartmentsAndEitherGridConfirms)
     EXPECT_EQ(okno.FFiltr2.iZaks, 1);
     EXPECT_EQ(okno.FFiltr2.Modul, 5);
     EXPECT_TRUE(zlec.BtnFiltr->isChecked());
+}
+
+// The grid's keys reach the window framework's own tools: Ctrl+E its text export
+// of the shown columns, Ctrl+S its search, Ctrl+K its column editor; the pop-up
+// menu holds them with the filter.
+TEST_F(BrExportTest, GridKeysOpenTheSharedTools)
+{
+    dane(4, {QStringLiteral("create table KPKW (ID INT, NUMER TEXT, DATA TEXT, KWOTA REAL, CZYZAKSIEGOWANY INT, "
+                            "CZYANULOWANY INT)"),
+             QStringLiteral("insert into KPKW values (1, 'KP/1', '2024-03-01 00:00:00', 10, 0, 0), "
+                            "(2, 'KW/1', '2024-03-02 00:00:00', -20, 1, 0)")});
+    TfrmBrExport okno(*e);
+    ASSERT_TRUE(okno.Wczytaj());
+    TfrmBrExport::Siatka& s = *okno.Znajdz(QStringLiteral("WXKpKw"));
+    EXPECT_EQ(s.Grid->objectName(), QStringLiteral("dbgWXKpKw"));
+    ASSERT_EQ(s.Grid->dataset()->recordCount(), 2);
+    QStringList menu;
+    for (QAction* a : s.Menu->actions())
+        menu << a->text();
+    EXPECT_EQ(menu, (QStringList{QStringLiteral("Filtruj"), QStringLiteral("&Szukaj"), QStringLiteral("Edytuj kolumny"),
+                                 QStringLiteral("Eksport do pliku tekstowego")}));
+    // A key to the grid with the focus (a closed dialog leaves no window active here).
+    auto klawisz = [&](int key, Qt::KeyboardModifiers mod) {
+        ASSERT_TRUE(showActive(&okno));
+        s.Grid->setFocus();
+        QTest::keyClick(s.Grid, Qt::Key(key), mod);
+    };
+
+    // Space marks through the grid itself; the window keeps the key.
+    klawisz(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(s.Wybrane, QSet<QString>{QStringLiteral("1")});
+    EXPECT_TRUE(okno.btnZatwierdz->isEnabled());
+
+    const QString plik = suite->root() + QStringLiteral("/kpkw.txt");
+    dialogs.answerFile(plik);
+    dialogs.answer(mrOk); // "Eksport do zbioru … zakończony."
+    klawisz(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests()[0].fileName, QStringLiteral("EksportWX_KpKw.txt"));
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList wiersze = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(wiersze.size(), 3);
+    EXPECT_TRUE(wiersze[0].startsWith(QStringLiteral("Numer\tData\tKwota\tKto\tTytułem\t"))) << wiersze[0].toStdString();
+    EXPECT_TRUE(wiersze[1].startsWith(QStringLiteral("KP/1\t01-03-2024\t10"))) << wiersze[1].toStdString();
+
+    int szukano = 0, kolumny = 0;
+    dialogs.answerDialog([&](QDialog& d) {
+        EXPECT_NE(dynamic_cast<TfrmSzukaj*>(&d), nullptr);
+        ++szukano;
+        d.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+    });
+    klawisz(Qt::Key_S, Qt::ControlModifier);
+    dialogs.answerDialog([&](QDialog& d) {
+        auto* ed = dynamic_cast<TfrmColumnsEditor*>(&d);
+        ASSERT_NE(ed, nullptr);
+        ++kolumny;
+        ed->btnAnuluj->click();
+    });
+    klawisz(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(szukano, 1) << "Ctrl+S opened the search";
+    EXPECT_EQ(kolumny, 1) << "Ctrl+K opened the column editor";
+}
+
+// The scheme browser's grids: Ctrl+E and Ctrl+S on both, Ctrl+K on the templates,
+// each to the shared tools; marks go by the record's ID.
+TEST_F(ImportZModuluTest, SchemeBrowserKeysOpenTheSharedTools)
+{
+    TSchematKs kasa{0, 4, 1, QStringLiteral("Kasa")};
+    const int id = ZapiszSchemat(admin(), kasa);
+    TSchematKs bank{0, 4, 1, QStringLiteral("Bank")};
+    ZapiszSchemat(admin(), bank);
+    TWzorzecKs w;
+    w.SchematId = id;
+    w.KontoWn = QStringLiteral("100");
+    w.KontoMa = QStringLiteral("202");
+    w.TypKwotyId = DemoTypKwoty(4, QStringLiteral("P"));
+    w.OpisOperacji = QStringLiteral("Wpłata");
+    ZapiszWzorzec(admin(), 4, w);
+    TfrmSchemat b(admin(), 4, 1);
+    b.Odswiez(id);
+    ASSERT_EQ(b.BiezacySchemat()->Id, id);
+    ASSERT_EQ(b.Wzorce().size(), 1);
+    EXPECT_EQ(b.BiezacyWzorzec(), 0);
+    auto klawisz = [&](TDBGridSel* grid, int key) {
+        ASSERT_TRUE(showActive(&b));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key(key), Qt::ControlModifier);
+    };
+
+    const QString plik = suite->root() + QStringLiteral("/wzorce.txt");
+    dialogs.answerFile(plik);
+    dialogs.answer(mrOk);
+    klawisz(b.grdWzorce, Qt::Key_E);
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests()[0].fileName, QStringLiteral("WzorceKsiegowan.txt"));
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString tekst = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(tekst.startsWith(QStringLiteral("Konto WN\tKonto MA\tOpis operacji\tTyp kwoty\tSuma\t\r\n100\t202\tWpłata\t")))
+        << tekst.toStdString();
+
+    int kolumny = 0, szukano = 0;
+    dialogs.answerDialog([&](QDialog& d) {
+        ASSERT_NE(dynamic_cast<TfrmColumnsEditor*>(&d), nullptr);
+        ++kolumny;
+        d.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+    });
+    klawisz(b.grdWzorce, Qt::Key_K);
+    dialogs.answerFile(QString()); // the export cancelled
+    klawisz(b.grdSchematy, Qt::Key_E);
+    EXPECT_EQ(dialogs.fileRequests().back().fileName, QStringLiteral("NazwySchematow.txt"));
+    dialogs.answerDialog([&](QDialog& d) {
+        ASSERT_NE(dynamic_cast<TfrmSzukaj*>(&d), nullptr);
+        ++szukano;
+        d.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
+    });
+    klawisz(b.grdSchematy, Qt::Key_S);
+    klawisz(b.grdSchematy, Qt::Key_K); // no column editor on the schemes
+    EXPECT_EQ(kolumny, 1);
+    EXPECT_EQ(szukano, 1);
+
+    // Marked schemes are deleted by their IDs, with their templates.
+    b.grdSchematy->Selecting().SelectAll();
+    dialogs.answer(mrYes);
+    b.UsunSchematy();
+    EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Czy chcesz usunąć zaznaczone schematy?"));
+    EXPECT_TRUE(b.Schematy().isEmpty());
+    EXPECT_TRUE(WzorceSchematu(admin(), id).isEmpty());
+}
+
+// Help contexts as the Parts give them: the import dialogs, the chooser of the
+// payroll dialog, the selection window per module.
+TEST_F(BrExportTest, HelpContextsFollowTheModule)
+{
+    const struct
+    {
+        int modul, dialog;
+    } dialogi[] = {{3, 6630}, {4, 6640}, {5, 6620}, {7, 0}};
+    for (const auto& d : dialogi)
+        EXPECT_EQ(KontekstPomocyImportu(d.modul), d.dialog) << d.modul;
+
+    // The scheme chooser: this program's help at 6625 for payroll, none for cash.
+    for (const auto& [modul, kontekst] : {std::pair{5, 6625}, std::pair{4, 0}}) {
+        std::unique_ptr<TfrmImportBase> dlg;
+        if (modul == 5)
+            dlg = std::make_unique<TfrmImportYW>();
+        else
+            dlg = std::make_unique<TfrmImportWX>();
+        dialogs.answerDialog([kontekst](QDialog& d) {
+            EXPECT_EQ(d.property("helpContext").toInt(), kontekst);
+            if (kontekst) {
+                EXPECT_TRUE(d.property("helpFile").toString().endsWith(QStringLiteral("/Help/ZomuQZ.hlp")));
+            }
+            static_cast<TfrmSchemat&>(d).btnZamknij->click();
+        });
+        dlg->cetWzorzecButtonClick();
+    }
+
+    for (const auto& [modul, kontekst] : {std::pair{3, 2120802}, std::pair{4, 2121002}, std::pair{5, 2120902},
+                                          std::pair{6, 21305}, std::pair{8, 2121102}}) {
+        e->Modul = modul;
+        TfrmBrExport okno(*e);
+        EXPECT_EQ(okno.property("helpContext").toInt(), kontekst) << modul;
+    }
 }
 
 } // namespace

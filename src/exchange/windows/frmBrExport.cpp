@@ -2,46 +2,35 @@
 #include "exchange/windows/frmBrExport.h"
 
 #include "app/ZoRegistry.h"
+#include "app/windows/GridExport.h"
 #include "exchange/Eksport.h"
 #include "exchange/windows/frmEdFiltr.h"
+#include "platform/calc/BitSelect.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
+#include "platform/db/MemTable.h"
+#include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/DBGridSel.h"
+#include "ui/GridColumns.h"
+#include "ui/GridSearch.h"
+#include "ui/ListWindowBase.h"
 
-#include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 // Marked records: white on dark blue.
 const QColor kTloWybranych(0x33, 0x4B, 0x85);
-
-class KlawiszeSiatki : public QObject
-{
-public:
-    KlawiszeSiatki(QTableWidget* g, std::function<void(int key)> f) : QObject(g), f_(std::move(f))
-    {
-        g->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Space && key != Qt::Key_Plus && key != Qt::Key_Minus) return false;
-        f_(key);
-        return true;
-    }
-
-private:
-    std::function<void(int)> f_;
-};
+// The memory table's field numbering the marks.
+const QString kLp = QStringLiteral("LP");
 
 int kontekstPomocy(int modul)
 {
@@ -89,6 +78,9 @@ TfrmBrExport::TfrmBrExport(TEksport& E, QWidget* parent) : widgets::Form(parent)
 
 TfrmBrExport::~TfrmBrExport()
 {
+    // The grids outlive the memory tables (members go before the children).
+    for (Siatka& s : siatki_)
+        if (s.Zrodlo) s.Zrodlo->setDataSet(nullptr);
     // Saved whether the run was confirmed or not.
     if (FPlikFiltru.isEmpty()) return;
     FFiltr1.Save(e_.Modul, FPlikFiltru, FSekcjaFiltru);
@@ -112,8 +104,11 @@ bool TfrmBrExport::Wczytaj()
         dane = WczytajSiatki(e_.Modul, *e_.DaneModulu, e_.WariantYW, e_.Firma, bledy);
     } catch (const std::exception&) {
         static const QHash<int, QString> numery{{3, QStringLiteral("UM_0394")}, {4, QStringLiteral("UM_0400")},
-                                                {5, QStringLiteral("UM_0399")}, {8, QStringLiteral("UM_0401")}};
-        ShowError(QStringLiteral("Brak dostępu do baz danych modułu %1.").arg(ModuleCode(TZoModule(e_.Modul))),
+                                                {5, QStringLiteral("UM_0399")}, {6, QStringLiteral("UM_0398")},
+                                                {8, QStringLiteral("UM_0401")}};
+        // The register rows come from the warehouse module.
+        const int kod = e_.Modul == 6 ? 3 : e_.Modul;
+        ShowError(QStringLiteral("Brak dostępu do baz danych modułu %1.").arg(ModuleCode(TZoModule(kod))),
                   numery.value(e_.Modul));
         return false;
     }
@@ -131,72 +126,136 @@ bool TfrmBrExport::Wczytaj()
     for (const TSiatkaWyboru& d : dane) {
         Siatka s;
         s.Dane = d;
-        auto* panel = new QWidget(split);
-        auto* pl = new QVBoxLayout(panel);
-        auto* top = new QHBoxLayout;
-        top->addWidget(new QLabel(d.Tytul, panel));
-        top->addStretch();
-        s.Grid = new QTableWidget(panel);
-        s.Grid->setObjectName(QStringLiteral("dbg") + d.Nazwa);
-        s.Grid->setColumnCount(int(d.Kolumny.size()));
-        QStringList tytuly;
-        for (const TKolumnaWyboru& k : d.Kolumny)
-            tytuly << k.Tytul;
-        s.Grid->setHorizontalHeaderLabels(tytuly);
-        s.Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        s.Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        s.Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        s.Grid->verticalHeader()->hide();
         if (d.Dokumenty) {
             s.Filtr = filtr == 0 ? &FFiltr1 : filtr == 1 ? &FFiltr2 : &FFiltr3;
             ++filtr;
-            s.BtnFiltr = new QPushButton(QStringLiteral("Filtr"), panel);
-            s.BtnFiltr->setObjectName(QStringLiteral("btnFiltr") + d.Nazwa);
-            s.BtnFiltr->setToolTip(QStringLiteral("Filtrowanie tabeli"));
-            s.BtnFiltr->setCheckable(true);
-            top->addWidget(s.BtnFiltr);
         }
-        for (const auto& [tekst, key] : {std::pair{"(Spacja)", Qt::Key_Space}, std::pair{"(+)", Qt::Key_Plus},
-                                         std::pair{"(-)", Qt::Key_Minus}}) {
-            auto* b = new QPushButton(QString::fromLatin1(tekst), panel);
-            const QString nazwa = d.Nazwa;
-            const int k = key;
-            connect(b, &QPushButton::clicked, this, [this, nazwa, k] {
-                Siatka* t = Znajdz(nazwa);
-                if (!t) return;
-                if (k == Qt::Key_Space)
-                    Przelacz(*t, t->Grid->currentRow());
-                else
-                    ZaznaczWszystkie(*t, k == Qt::Key_Plus);
-            });
-            top->addWidget(b);
-        }
-        pl->addLayout(top);
-        pl->addWidget(s.Grid);
         siatki_ << s;
-    }
-    for (Siatka& s : siatki_) {
-        const QString nazwa = s.Dane.Nazwa;
-        new KlawiszeSiatki(s.Grid, [this, nazwa](int key) {
-            Siatka* t = Znajdz(nazwa);
-            if (key == Qt::Key_Space)
-                Przelacz(*t, t->Grid->currentRow());
-            else
-                ZaznaczWszystkie(*t, key == Qt::Key_Plus);
-        });
-        if (s.BtnFiltr) {
-            connect(s.BtnFiltr, &QPushButton::clicked, this, [this, nazwa] { Filtruj(*Znajdz(nazwa)); });
-            auto* a = new QAction(s.Grid);
-            a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-            a->setShortcutContext(Qt::WidgetShortcut);
-            s.Grid->addAction(a);
-            connect(a, &QAction::triggered, this, [this, nazwa] { Filtruj(*Znajdz(nazwa)); });
-        }
+        zbuduj(siatki_.last(), new QWidget(split));
     }
     // A new run starts with nothing selected, whatever the previous one chose.
     for (Siatka& s : siatki_)
         Zastosuj(s);
     return true;
+}
+
+void TfrmBrExport::zbuduj(Siatka& S, QWidget* panel)
+{
+    const TSiatkaWyboru& d = S.Dane;
+    const QString nazwa = d.Nazwa;
+    auto* pl = new QVBoxLayout(panel);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(d.Tytul, panel));
+    top->addStretch();
+
+    S.Tabela = std::make_shared<db::MemTable>();
+    S.Tabela->setName(QStringLiteral("md") + d.Nazwa);
+    S.Tabela->addField(kLp, db::FieldType::Integer);
+    QList<widgets::GridColumn> kolumny;
+    for (const TKolumnaWyboru& k : d.Kolumny) {
+        S.Tabela->addField(k.Pole, db::FieldType::String, 255);
+        kolumny << widgets::GridColumn{k.Pole, k.Tytul};
+    }
+    S.Tabela->open();
+    S.Zrodlo = new widgets::DataSourceComponent(panel, QStringLiteral("dse") + d.Nazwa, S.Tabela.get());
+    S.Znaczniki = new TBitSelect(panel);
+
+    // The shared tools, before the grid so that they come first in the focus chain.
+    S.Narzedzia = std::make_shared<listkit::GridTools>(
+        panel,
+        std::initializer_list<listkit::ToolSpec>{
+            listkit::Tool::Marking, listkit::ToolSpec(listkit::Tool::Columns, nullptr, QStringLiteral("Edycja kolumn (Ctrl+K)")),
+            listkit::Tool::Search,
+            listkit::ToolSpec(listkit::Tool::Export, nullptr, QStringLiteral("Eksport do pliku tekstowego (Ctrl+E)"))},
+        listkit::ToolHandlers{.exportFile = [this, nazwa] {
+            if (Siatka* t = Znajdz(nazwa)) EksportujTekst(*t);
+        }});
+    S.Grid = new TDBGridSel(panel);
+    S.Grid->setObjectName(d.Obiekt.isEmpty() ? QStringLiteral("dbg") + d.Nazwa : d.Obiekt);
+    S.Grid->setDataSource(S.Zrodlo);
+    S.Grid->setColumns(kolumny);
+    TSelecting& sel = S.Grid->Selecting();
+    sel.setField(kLp);
+    sel.setBitSelect(S.Znaczniki);
+    sel.setBackground(kTloWybranych);
+    sel.setForeground(Qt::white);
+    sel.setQuestion(false);
+    sel.setActive(true);
+    S.Narzedzia->setGrid(S.Grid);
+    S.Grid->onSelectDone = [this, nazwa] {
+        Siatka* t = Znajdz(nazwa);
+        if (!t) return;
+        // The grid marked by record number; the window keeps the keys.
+        t->Wybrane.clear();
+        for (int r : t->Widoczne)
+            if (t->Znaczniki->GetSelected(r + 1)) t->Wybrane.insert(t->Dane.Wiersze[r].Klucz);
+        wybranoW(*t);
+    };
+    for (QWidget* w : S.Narzedzia->widgets())
+        top->addWidget(w);
+
+    // The grid's keys and its pop-up menu.
+    S.Menu = new QMenu(S.Grid);
+    S.Akcje = std::make_shared<listkit::ActionTable>(S.Grid, S.Menu, Qt::WidgetShortcut);
+    auto niePusta = [this, nazwa] {
+        const Siatka* t = Znajdz(nazwa);
+        return t && !t->Widoczne.isEmpty();
+    };
+    if (d.Dokumenty) {
+        S.BtnFiltr = new QPushButton(QStringLiteral("Filtr"), panel);
+        S.BtnFiltr->setObjectName(QStringLiteral("btnFiltr") + d.Nazwa);
+        S.BtnFiltr->setToolTip(QStringLiteral("Filtrowanie tabeli"));
+        S.BtnFiltr->setCheckable(true);
+        top->insertWidget(2, S.BtnFiltr);
+        // The filter waits for the parent's selection (warehouses, departments).
+        S.Akcje->add(listkit::ActionRow{.name = "miFiltruj",
+                      .caption = QStringLiteral("Filtruj"),
+                      .shortcut = QKeySequence(QStringLiteral("Ctrl+F")),
+                      .run = [this, nazwa] { Filtruj(*Znajdz(nazwa)); },
+                      .enabledWhen =
+                          [this, nazwa] {
+                              const Siatka* t = Znajdz(nazwa);
+                              const Siatka* rodzic = t && !t->Dane.Rodzic.isEmpty() ? Znajdz(t->Dane.Rodzic) : nullptr;
+                              return !rodzic || !rodzic->Wybrane.isEmpty();
+                          },
+                      .buttons = {S.BtnFiltr}});
+    }
+    S.Akcje->add(S.Narzedzia->row(listkit::Tool::Search, niePusta));
+    listkit::ActionRow kol = S.Narzedzia->row(listkit::Tool::Columns, niePusta);
+    kol.name = "miEdytujKolumny";
+    kol.caption = QStringLiteral("Edytuj kolumny");
+    kol.shortcut = QKeySequence(QStringLiteral("Ctrl+K"));
+    kol.inMenu = true;
+    S.Akcje->add(kol);
+    listkit::ActionRow eks = S.Narzedzia->row(listkit::Tool::Export, niePusta);
+    eks.name = "miEksportujTekst";
+    eks.caption = e_.Modul == 4 || e_.Modul == 8 ? QStringLiteral("Eksport do pliku tekstowego")
+                                                 : QStringLiteral("Eksportuj do pliku tekstowego");
+    eks.inMenu = true;
+    S.Akcje->add(eks);
+    S.Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(S.Grid, &QWidget::customContextMenuRequested, this, [this, nazwa](const QPoint& at) {
+        if (Siatka* t = Znajdz(nazwa)) t->Menu->popup(t->Grid->viewport()->mapToGlobal(at));
+    });
+
+    pl->addLayout(top);
+    pl->addWidget(S.Grid);
+}
+
+void TfrmBrExport::wczytajTabele(Siatka& S)
+{
+    db::MemTable& t = *S.Tabela;
+    db::ControlsDisabled cicho(t);
+    t.emptyTable();
+    for (int r : S.Widoczne) {
+        const TWierszWyboru& w = S.Dane.Wiersze[r];
+        t.append();
+        t.fieldByName(kLp).setAsInt(r + 1);
+        for (int c = 0; c < S.Dane.Kolumny.size(); ++c)
+            t.fieldByName(S.Dane.Kolumny[c].Pole).setAsString(w.Teksty.value(c));
+        t.post();
+    }
+    t.first();
 }
 
 void TfrmBrExport::Zastosuj(Siatka& S)
@@ -219,27 +278,18 @@ void TfrmBrExport::Zastosuj(Siatka& S)
         if (AkceptujRekord(S.Dane.Rodzaj, S.Filtr, rek, rodzaje)) S.Widoczne << r;
     }
     if (S.BtnFiltr) S.BtnFiltr->setChecked(S.Filtr->IsActive());
+    wczytajTabele(S);
     pokaz(S);
     OdswiezPrzyciski();
 }
 
 void TfrmBrExport::pokaz(Siatka& S)
 {
-    const int biezacy = S.Grid->currentRow();
-    S.Grid->setRowCount(int(S.Widoczne.size()));
-    for (int i = 0; i < S.Widoczne.size(); ++i) {
-        const TWierszWyboru& w = S.Dane.Wiersze[S.Widoczne[i]];
-        const bool wybrany = S.Wybrane.contains(w.Klucz);
-        for (int c = 0; c < S.Dane.Kolumny.size(); ++c) {
-            auto* it = new QTableWidgetItem(w.Teksty.value(c));
-            if (wybrany) {
-                it->setBackground(kTloWybranych);
-                it->setForeground(Qt::white);
-            }
-            S.Grid->setItem(i, c, it);
-        }
-    }
-    if (!S.Widoczne.isEmpty()) S.Grid->setCurrentCell(qBound(0, biezacy, int(S.Widoczne.size()) - 1), 0);
+    // The marks follow the window's keys.
+    S.Znaczniki->SetAll(false);
+    for (int r : S.Widoczne)
+        if (S.Wybrane.contains(S.Dane.Wiersze[r].Klucz)) S.Znaczniki->SetSelected(r + 1, true);
+    S.Grid->viewport()->update();
 }
 
 void TfrmBrExport::Przelacz(Siatka& S, int Wiersz)
@@ -271,30 +321,59 @@ void TfrmBrExport::wybranoW(Siatka& S)
 void TfrmBrExport::Filtruj(Siatka& S)
 {
     if (!S.Filtr) return;
-    if (!EdytujFiltr(*S.Filtr, e_.Modul)) return;
-    Zastosuj(S);
-    if (e_.Modul != 5 || FFiltr1.RozniSie(FFiltr2) == false) return;
-    const bool etaty = S.Filtr == &FFiltr1;
-    const QString pytanie =
-        etaty ? QStringLiteral("Czy zastosować bieżące ustawienia filtru dokumentów pracowników etatowych\r\n"
-                               "także w stosunku do dokumentów pracowików zleceniowych?")
-              : QStringLiteral("Czy zastosować nowe ustawienia filtru dokumentów pracowników zleceniowych\r\n"
-                               "także w stosunku do dokumentów pracowików etatowych?");
+    const bool zatwierdzony = EdytujFiltr(*S.Filtr, e_.Modul);
+    if (zatwierdzony) Zastosuj(S);
+    QList<TZoFiltr*> inne;
+    QString pytanie;
+    if (e_.Modul == 5) {
+        // The payroll lists: asked only after a confirmed change.
+        if (!zatwierdzony || !FFiltr1.RozniSie(FFiltr2)) return;
+        const bool etaty = S.Filtr == &FFiltr1;
+        pytanie = etaty ? QStringLiteral("Czy zastosować bieżące ustawienia filtru dokumentów pracowników etatowych\r\n"
+                                         "także w stosunku do dokumentów pracowików zleceniowych?")
+                        : QStringLiteral("Czy zastosować nowe ustawienia filtru dokumentów pracowników zleceniowych\r\n"
+                                         "także w stosunku do dokumentów pracowików etatowych?");
+        inne = {etaty ? &FFiltr2 : &FFiltr1};
+    } else if (e_.Modul == 6) {
+        // The register page: asked after a cancelled dialog too, while the three differ.
+        if (!FFiltr1.RozniSie(FFiltr2) && !FFiltr1.RozniSie(FFiltr3) && !FFiltr2.RozniSie(FFiltr3)) return;
+        pytanie = S.Filtr == &FFiltr1
+                      ? QStringLiteral("Czy zastosować bieżące ustawienia filtru dokumentów odbiorców\r\n"
+                                       "także w stosunku do dokumentów dostawców oraz korekt od dostawców?")
+                      : QStringLiteral("Czy zastosować nowe ustawienia filtru dokumentów dostawców\r\n"
+                                       "także w stosunku do dokumentów odbiorców oraz korekt od dostawców?");
+        for (TZoFiltr* f : {&FFiltr1, &FFiltr2, &FFiltr3})
+            if (f != S.Filtr) inne << f;
+    } else {
+        return;
+    }
     if (AskYesNo(pytanie) != mrYes) return;
-    TZoFiltr& drugi = etaty ? FFiltr2 : FFiltr1;
-    drugi.KopiujUstawienia(*S.Filtr);
-    for (Siatka& d : siatki_)
-        if (d.Filtr == &drugi) Zastosuj(d);
+    for (TZoFiltr* f : inne) {
+        f->KopiujUstawienia(*S.Filtr);
+        for (Siatka& d : siatki_)
+            if (d.Filtr == f) Zastosuj(d);
+    }
+}
+
+void TfrmBrExport::EksportujTekst(Siatka& S)
+{
+    if (S.Widoczne.isEmpty()) return;
+    try {
+        db::KeepPosition miejsce(*S.Tabela);
+        ExportGridColumnsToText(*S.Tabela, S.Grid->columns(), S.Dane.PlikTekstowy, this);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    }
 }
 
 void TfrmBrExport::OdswiezPrzyciski()
 {
     QList<TStanSiatki> stany;
     for (const Siatka& s : siatki_) {
-        if (s.BtnFiltr) {
-            const Siatka* rodzic = s.Dane.Rodzic.isEmpty() ? nullptr : Znajdz(s.Dane.Rodzic);
-            s.BtnFiltr->setEnabled(!rodzic || !rodzic->Wybrane.isEmpty());
-        }
+        const bool dane = !s.Widoczne.isEmpty();
+        for (listkit::Tool t : {listkit::Tool::MarkCurrent, listkit::Tool::MarkAll, listkit::Tool::UnmarkAll})
+            if (QToolButton* b = s.Narzedzia ? s.Narzedzia->button(t) : nullptr) b->setEnabled(dane);
+        if (s.Akcje) s.Akcje->refresh();
         if (s.Dane.Dokumenty) stany << TStanSiatki{int(s.Widoczne.size()), int(s.Wybrane.size())};
     }
     btnZatwierdz->setEnabled(ZatwierdzAktywny(stany));

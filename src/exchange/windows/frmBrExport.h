@@ -12,11 +12,25 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <memory>
 
+class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class TBitSelect;
+class TDBGridSel;
 class TEksport;
+
+namespace db {
+class MemTable;
+}
+namespace listkit {
+class ActionTable;
+class GridTools;
+} // namespace listkit
+namespace widgets {
+class DataSourceComponent;
+}
 
 class TfrmBrExport : public widgets::Form
 {
@@ -24,14 +38,24 @@ public:
     explicit TfrmBrExport(TEksport& E, QWidget* parent = nullptr);
     ~TfrmBrExport() override; // saves the filters
 
+    // One grid of the page: the framework's selection grid over a memory table of
+    // the rows shown (field "LP", the row of Dane + 1, numbers the marks), with the
+    // shared tools (marking, columns Ctrl+K, search Ctrl+S, text export Ctrl+E)
+    // and, for a document grid, the filter (Ctrl+F).
     struct Siatka
     {
         TSiatkaWyboru Dane;
-        QTableWidget* Grid = nullptr;
+        TDBGridSel* Grid = nullptr;
         QPushButton* BtnFiltr = nullptr;
         TZoFiltr* Filtr = nullptr;
         QList<int> Widoczne; // rows of Dane shown, in order
         QSet<QString> Wybrane;
+        std::shared_ptr<db::MemTable> Tabela;
+        widgets::DataSourceComponent* Zrodlo = nullptr;
+        TBitSelect* Znaczniki = nullptr;
+        std::shared_ptr<listkit::GridTools> Narzedzia;
+        std::shared_ptr<listkit::ActionTable> Akcje;
+        QMenu* Menu = nullptr;
     };
 
     QTabWidget* nbExport;
@@ -49,8 +73,11 @@ public:
     void Zastosuj(Siatka& S);
     void Przelacz(Siatka& S, int Wiersz); // Space on a shown row
     void ZaznaczWszystkie(Siatka& S, bool Stan); // + and -: only the shown rows
-    // The filter dialog of a document grid, with the payroll page's copy question.
+    // The filter dialog of a document grid, with the payroll and register pages'
+    // copy questions.
     void Filtruj(Siatka& S);
+    // The grid's shown columns into its text file ("EksportWX_KpKw.txt"…).
+    void EksportujTekst(Siatka& S);
     // "&Zatwierdź" follows every document grid of the page.
     void OdswiezPrzyciski();
     // The marked keys into the run's selection.
@@ -59,6 +86,8 @@ public:
 private:
     void pokaz(Siatka& S);
     void wybranoW(Siatka& S);
+    void zbuduj(Siatka& S, QWidget* panel);
+    void wczytajTabele(Siatka& S);
 
     TEksport& e_;
     QList<Siatka> siatki_;

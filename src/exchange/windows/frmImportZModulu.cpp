@@ -137,7 +137,11 @@ void TfrmImportBase::cetSymbolDokButtonClick()
 
 void TfrmImportBase::cetWzorzecButtonClick()
 {
-    if (modul_ == 5) wzorce_->HelpContext = 6625;
+    if (modul_ == 5) {
+        // The payroll chooser opens this program's help.
+        wzorce_->HelpFile = registry_->GetEntry(mQZ, ekRootPath) + QStringLiteral("/Help/") + ModuleHelpFile(mQZ);
+        wzorce_->HelpContext = 6625;
+    }
     QString nazwa;
     int id = 0;
     wzorce_->SelectSchemat(modul_, ZoFirm ? ZoFirm->Numer : 0, nazwa, id);

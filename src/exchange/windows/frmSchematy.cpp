@@ -3,12 +3,21 @@
 
 #include "app/UMConnect.h"
 #include "app/ZoRegistry.h"
+#include "app/windows/GridExport.h"
+#include "platform/calc/BitSelect.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatasetGuards.h"
 #include "platform/db/Error.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Schema.h"
 #include "platform/sys/Format.h"
+#include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
+#include "ui/DBGridSel.h"
 #include "ui/DialogKeys.h"
+#include "ui/GridColumns.h"
+#include "ui/GridSearch.h"
+#include "ui/ListWindowBase.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,62 +32,29 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QToolButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
-
-QTableWidget* siatka(QWidget* parent, const QString& name, const QStringList& naglowki)
+// The browser's grids: the framework's selection grid over a memory table,
+// marks by the record's ID.
+TDBGridSel* siatka(QWidget* parent, const QString& name, db::MemTable& tabela,
+                   widgets::DataSourceComponent* zrodlo, TBitSelect* znaczniki,
+                   const QList<widgets::GridColumn>& kolumny)
 {
-    auto* g = new QTableWidget(parent);
+    tabela.open();
+    auto* g = new TDBGridSel(parent);
     g->setObjectName(name);
-    g->setColumnCount(int(naglowki.size()));
-    g->setHorizontalHeaderLabels(naglowki);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
+    g->setDataSource(zrodlo);
+    g->setColumns(kolumny);
+    TSelecting& sel = g->Selecting();
+    sel.setField(QStringLiteral("ID"));
+    sel.setBitSelect(znaczniki);
+    sel.setQuestion(false);
+    sel.setActive(true);
     return g;
-}
-
-// Marks of a grid: Space toggles the current row, + and - mark and unmark all.
-class Znaczniki : public QObject
-{
-public:
-    explicit Znaczniki(QTableWidget* g) : QObject(g), g_(g) { g->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Space) {
-            if (QTableWidgetItem* it = g_->item(g_->currentRow(), 0))
-                it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-            return true;
-        }
-        if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
-            for (int r = 0; r < g_->rowCount(); ++r)
-                g_->item(r, 0)->setCheckState(key == Qt::Key_Plus ? Qt::Checked : Qt::Unchecked);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QTableWidget* g_;
-};
-
-QTableWidgetItem* komorka(const QString& text, int id = 0, bool znacznik = false)
-{
-    auto* it = new QTableWidgetItem(text);
-    if (znacznik) {
-        it->setData(kIdRole, id);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(Qt::Unchecked);
-    }
-    return it;
 }
 
 void skrot(QWidget* w, const QKeySequence& keys, QPushButton* button)
@@ -131,12 +107,42 @@ TfrmSchemat::TfrmSchemat(db::Database& Admin, int Modul, int Firma, QWidget* par
     setObjectName(QStringLiteral("frmSchemat"));
     setWindowTitle(QStringLiteral("Schematy księgowań modułu %1").arg(KodModulu(Modul)));
     setMinimumSize(455, 280);
-    grdSchematy = siatka(this, QStringLiteral("grdSchematy"), {QStringLiteral("Nazwa schematu")});
-    grdWzorce = siatka(this, QStringLiteral("grdWzorce"),
-                       {QStringLiteral("Konto WN"), QStringLiteral("Konto MA"), QStringLiteral("Opis operacji"),
-                        QStringLiteral("Typ kwoty"), QStringLiteral("Suma")});
-    new Znaczniki(grdSchematy);
-    new Znaczniki(grdWzorce);
+    resize(780, 400); // room for the template columns beside the schemes
+    mdSchematy_ = std::make_unique<db::MemTable>();
+    mdSchematy_->setName(QStringLiteral("mdSchematy"));
+    mdSchematy_->addField(QStringLiteral("ID"), db::FieldType::Integer);
+    mdSchematy_->addField(QStringLiteral("NAZWASCHEMATU"), db::FieldType::String, 255);
+    mdWzorce_ = std::make_unique<db::MemTable>();
+    mdWzorce_->setName(QStringLiteral("mdWzorce"));
+    mdWzorce_->addField(QStringLiteral("ID"), db::FieldType::Integer);
+    for (const char* pole : {"KONTOWN", "KONTOMA", "OPISOPERACJI", "TYPKWOTY", "SUMA"})
+        mdWzorce_->addField(QLatin1String(pole), db::FieldType::String, 255);
+    dseSchematy_ = new widgets::DataSourceComponent(this, QStringLiteral("dseSchematy"), mdSchematy_.get());
+    dseWzorce_ = new widgets::DataSourceComponent(this, QStringLiteral("dseWzorce"), mdWzorce_.get());
+    bsSchematy_ = new TBitSelect(this);
+    bsWzorce_ = new TBitSelect(this);
+
+    // The tools of each grid, before the grid in the focus chain.
+    using listkit::Tool;
+    using listkit::ToolSpec;
+    narzSchematy_ = std::make_unique<listkit::GridTools>(
+        this, std::initializer_list<ToolSpec>{Tool::Marking, Tool::Search, Tool::Export},
+        listkit::ToolHandlers{.exportFile = [this] { EksportujTekst(grdSchematy); }});
+    narzWzorce_ = std::make_unique<listkit::GridTools>(
+        this,
+        std::initializer_list<ToolSpec>{Tool::Marking, ToolSpec(Tool::Columns, nullptr, QStringLiteral("Edycja kolumn (Ctrl+K)")),
+                                        Tool::Search, Tool::Export},
+        listkit::ToolHandlers{.exportFile = [this] { EksportujTekst(grdWzorce); }});
+    grdSchematy = siatka(this, QStringLiteral("grdSchematy"), *mdSchematy_, dseSchematy_, bsSchematy_,
+                         {{QStringLiteral("NAZWASCHEMATU"), QStringLiteral("Nazwa schematu")}});
+    grdWzorce = siatka(this, QStringLiteral("grdWzorce"), *mdWzorce_, dseWzorce_, bsWzorce_,
+                       {{QStringLiteral("KONTOWN"), QStringLiteral("Konto WN")},
+                        {QStringLiteral("KONTOMA"), QStringLiteral("Konto MA")},
+                        {QStringLiteral("OPISOPERACJI"), QStringLiteral("Opis operacji")},
+                        {QStringLiteral("TYPKWOTY"), QStringLiteral("Typ kwoty")},
+                        {QStringLiteral("SUMA"), QStringLiteral("Suma")}});
+    narzSchematy_->setGrid(grdSchematy);
+    narzWzorce_->setGrid(grdWzorce);
     btnWybierz = addButton(QStringLiteral("Wy&bierz"), QStringLiteral("btnWybierz"));
     btnEdytujSchemat = addButton(QStringLiteral("&Edytuj"), QStringLiteral("btnEdytujSchemat"));
     btnNowySchemat = addButton(QStringLiteral("&Nowy"), QStringLiteral("btnNowySchemat"));
@@ -151,7 +157,7 @@ TfrmSchemat::TfrmSchemat(db::Database& Admin, int Modul, int Firma, QWidget* par
     skrot(grdSchematy, QKeySequence(Qt::Key_F2), btnEdytujSchemat);
     skrot(grdSchematy, QKeySequence(Qt::Key_Insert), btnNowySchemat);
     skrot(grdSchematy, QKeySequence(Qt::Key_Delete), btnUsunSchemat);
-    skrot(grdSchematy, QKeySequence(Qt::Key_Return), btnEdytujSchemat);
+    grdSchematy->ButtonModal = btnEdytujSchemat; // Enter
     skrot(grdWzorce, QKeySequence(Qt::Key_F2), btnEdytujWzorzec);
     skrot(grdWzorce, QKeySequence(Qt::Key_Insert), btnNowyWzorzec);
     skrot(grdWzorce, QKeySequence(Qt::Key_Delete), btnUsunWzorzec);
@@ -161,18 +167,46 @@ TfrmSchemat::TfrmSchemat(db::Database& Admin, int Modul, int Firma, QWidget* par
     connect(btnEdytujWzorzec, &QPushButton::clicked, this, [this] { EdytujWzorzec(); });
     connect(btnNowyWzorzec, &QPushButton::clicked, this, [this] { NowyWzorzec(); });
     connect(btnUsunWzorzec, &QPushButton::clicked, this, [this] { UsunWzorce(); });
-    connect(grdSchematy, &QTableWidget::currentCellChanged, this, [this] {
+    // The templates follow every move of the scheme grid.
+    dseSchematy_->onDataChange = [this](db::DataSource&, db::Field* pole) {
+        if (wczytywanie_ || pole) return;
         wypelnijWzorce();
         ustawPrzyciski();
-    });
+    };
+
+    // The shared tools' keys, each grid its own (the text exports, the search, the columns).
+    auto klawisze = [this](TDBGridSel* grid, listkit::GridTools& narz, bool kolumny) {
+        auto akcje = std::make_unique<listkit::ActionTable>(grid, nullptr, Qt::WidgetShortcut);
+        auto dane = [grid] { return grid->dataset() && !grid->dataset()->isEmpty(); };
+        akcje->add(narz.row(listkit::Tool::Search, dane));
+        akcje->add(narz.row(listkit::Tool::Export, dane));
+        if (kolumny) {
+            listkit::ActionRow k = narz.row(listkit::Tool::Columns, dane);
+            k.shortcut = QKeySequence(QStringLiteral("Ctrl+K"));
+            akcje->add(k);
+        }
+        return akcje;
+    };
+    akcjeSchematy_ = klawisze(grdSchematy, *narzSchematy_, false);
+    akcjeWzorce_ = klawisze(grdWzorce, *narzWzorce_, true);
 
     auto* lewy = new QWidget(this);
     auto* l = new QVBoxLayout(lewy);
     l->addLayout(buttonRow({btnNowySchemat, btnEdytujSchemat, btnUsunSchemat}));
+    auto* narzL = new QHBoxLayout;
+    for (QWidget* w : narzSchematy_->widgets())
+        narzL->addWidget(w);
+    narzL->addStretch();
+    l->addLayout(narzL);
     l->addWidget(grdSchematy);
     auto* prawy = new QWidget(this);
     auto* p = new QVBoxLayout(prawy);
     p->addLayout(buttonRow({btnNowyWzorzec, btnEdytujWzorzec, btnUsunWzorzec}));
+    auto* narzP = new QHBoxLayout;
+    for (QWidget* w : narzWzorce_->widgets())
+        narzP->addWidget(w);
+    narzP->addStretch();
+    p->addLayout(narzP);
     p->addWidget(grdWzorce);
     auto* split = new QSplitter(this);
     split->addWidget(lewy);
@@ -184,24 +218,49 @@ TfrmSchemat::TfrmSchemat(db::Database& Admin, int Modul, int Firma, QWidget* par
     onShow = [this] { grdSchematy->setFocus(); };
 }
 
+TfrmSchemat::~TfrmSchemat()
+{
+    // The grids outlive the memory tables (members go before the children).
+    dseSchematy_->setDataSet(nullptr);
+    dseWzorce_->setDataSet(nullptr);
+}
+
 const TSchematKs* TfrmSchemat::BiezacySchemat() const
 {
-    const int r = grdSchematy->currentRow();
-    return r >= 0 && r < schematy_.size() ? &schematy_[r] : nullptr;
+    if (!mdSchematy_->isActive() || mdSchematy_->isEmpty()) return nullptr;
+    const int id = mdSchematy_->fieldByName(QStringLiteral("ID")).asInt();
+    for (const TSchematKs& s : schematy_)
+        if (s.Id == id) return &s;
+    return nullptr;
+}
+
+int TfrmSchemat::BiezacyWzorzec() const
+{
+    if (!mdWzorce_->isActive() || mdWzorce_->isEmpty()) return -1;
+    const int id = mdWzorce_->fieldByName(QStringLiteral("ID")).asInt();
+    for (int r = 0; r < wzorce_.size(); ++r)
+        if (wzorce_[r].Id == id) return r;
+    return -1;
 }
 
 void TfrmSchemat::Odswiez(int StanNa)
 {
     const int biezacy = StanNa ? StanNa : BiezacySchemat() ? BiezacySchemat()->Id : 0;
     schematy_ = SchematyModulu(admin_, modul_, firma_);
-    const QSignalBlocker block(grdSchematy);
-    grdSchematy->setRowCount(int(schematy_.size()));
-    int wiersz = schematy_.isEmpty() ? -1 : 0;
-    for (int r = 0; r < schematy_.size(); ++r) {
-        grdSchematy->setItem(r, 0, komorka(schematy_[r].Nazwa, schematy_[r].Id, true));
-        if (schematy_[r].Id == biezacy) wiersz = r;
+    {
+        const QScopedValueRollback wczytuje(wczytywanie_, true);
+        db::ControlsDisabled cicho(*mdSchematy_);
+        mdSchematy_->emptyTable();
+        for (const TSchematKs& s : schematy_) {
+            mdSchematy_->append();
+            mdSchematy_->fieldByName(QStringLiteral("ID")).setAsInt(s.Id);
+            mdSchematy_->fieldByName(QStringLiteral("NAZWASCHEMATU")).setAsString(s.Nazwa);
+            mdSchematy_->post();
+        }
+        mdSchematy_->first();
+        if (biezacy) mdSchematy_->locate(QStringLiteral("ID"), biezacy);
+        bsSchematy_->SetAll(false);
     }
-    grdSchematy->setCurrentCell(wiersz, 0);
     wypelnijWzorce();
     ustawPrzyciski();
 }
@@ -210,17 +269,21 @@ void TfrmSchemat::wypelnijWzorce()
 {
     const TSchematKs* s = BiezacySchemat();
     wzorce_ = s ? WzorceSchematu(admin_, s->Id) : QList<TWzorzecKs>();
-    grdWzorce->setRowCount(int(wzorce_.size()));
-    for (int r = 0; r < wzorce_.size(); ++r) {
-        const TWzorzecKs& w = wzorce_[r];
+    db::ControlsDisabled cicho(*mdWzorce_);
+    mdWzorce_->emptyTable();
+    for (const TWzorzecKs& w : wzorce_) {
         const auto typ = TypKwoty(admin_, w.TypKwotyId);
-        grdWzorce->setItem(r, 0, komorka(w.KontoWn, w.Id, true));
-        grdWzorce->setItem(r, 1, komorka(w.KontoMa));
-        grdWzorce->setItem(r, 2, komorka(w.OpisOperacji));
-        grdWzorce->setItem(r, 3, komorka(typ ? typ->Opis : QString::number(w.TypKwotyId)));
-        grdWzorce->setItem(r, 4, komorka(modul_ == 5 ? QString::number(w.Suma) : QString()));
+        mdWzorce_->append();
+        mdWzorce_->fieldByName(QStringLiteral("ID")).setAsInt(w.Id);
+        mdWzorce_->fieldByName(QStringLiteral("KONTOWN")).setAsString(w.KontoWn);
+        mdWzorce_->fieldByName(QStringLiteral("KONTOMA")).setAsString(w.KontoMa);
+        mdWzorce_->fieldByName(QStringLiteral("OPISOPERACJI")).setAsString(w.OpisOperacji);
+        mdWzorce_->fieldByName(QStringLiteral("TYPKWOTY")).setAsString(typ ? typ->Opis : QString::number(w.TypKwotyId));
+        mdWzorce_->fieldByName(QStringLiteral("SUMA")).setAsString(modul_ == 5 ? QString::number(w.Suma) : QString());
+        mdWzorce_->post();
     }
-    if (!wzorce_.isEmpty()) grdWzorce->setCurrentCell(0, 0);
+    mdWzorce_->first();
+    bsWzorce_->SetAll(false);
 }
 
 void TfrmSchemat::ustawPrzyciski()
@@ -232,15 +295,34 @@ void TfrmSchemat::ustawPrzyciski()
     btnNowyWzorzec->setEnabled(sa);
     btnEdytujWzorzec->setEnabled(!wzorce_.isEmpty());
     btnUsunWzorzec->setEnabled(!wzorce_.isEmpty());
+    for (auto [narz, dane] : {std::pair{narzSchematy_.get(), sa}, std::pair{narzWzorce_.get(), !wzorce_.isEmpty()}})
+        for (listkit::Tool t : {listkit::Tool::MarkCurrent, listkit::Tool::MarkAll, listkit::Tool::UnmarkAll})
+            if (QToolButton* b = narz->button(t)) b->setEnabled(dane);
+    if (akcjeSchematy_) akcjeSchematy_->refresh();
+    if (akcjeWzorce_) akcjeWzorce_->refresh();
 }
 
-QList<int> TfrmSchemat::zaznaczone(QTableWidget* grid) const
+QList<int> TfrmSchemat::zaznaczone(TBitSelect* znaczniki) const
 {
     QList<int> ids;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (grid->item(r, 0) && grid->item(r, 0)->checkState() == Qt::Checked)
-            ids << grid->item(r, 0)->data(kIdRole).toInt();
+    for (const QString& n : znaczniki->SelectedList())
+        ids << n.toInt();
     return ids;
+}
+
+void TfrmSchemat::EksportujTekst(TDBGridSel* Grid)
+{
+    db::MemTable& tabela = Grid == grdSchematy ? *mdSchematy_ : *mdWzorce_;
+    if (tabela.isEmpty()) return;
+    try {
+        db::KeepPosition miejsce(tabela);
+        ExportGridColumnsToText(tabela, Grid->columns(),
+                                Grid == grdSchematy ? QStringLiteral("NazwySchematow.txt")
+                                                    : QStringLiteral("WzorceKsiegowan.txt"),
+                                this);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    }
 }
 
 void TfrmSchemat::NowySchemat()
@@ -263,7 +345,7 @@ void TfrmSchemat::edytujSchemat(bool nowy)
 
 void TfrmSchemat::UsunSchematy()
 {
-    QList<int> ids = zaznaczone(grdSchematy);
+    QList<int> ids = zaznaczone(bsSchematy_);
     if (ids.isEmpty()) {
         const TSchematKs* s = BiezacySchemat();
         if (!s) return;
@@ -287,7 +369,7 @@ void TfrmSchemat::NowyWzorzec()
 
 void TfrmSchemat::EdytujWzorzec()
 {
-    if (grdWzorce->currentRow() >= 0 && grdWzorce->currentRow() < wzorce_.size()) edytujWzorzec(false);
+    if (BiezacyWzorzec() >= 0) edytujWzorzec(false);
 }
 
 void TfrmSchemat::edytujWzorzec(bool nowy)
@@ -298,7 +380,7 @@ void TfrmSchemat::edytujWzorzec(bool nowy)
         if (modul_ == 5) w.Wydarzenie = kListaEtaty;
         if (modul_ == 8) w.Mnoznik = 1.0;
     } else {
-        w = wzorce_[grdWzorce->currentRow()];
+        w = wzorce_[BiezacyWzorzec()];
     }
     TfrmEdWzorzecKs ed(admin_, modul_, w, this);
     ed.showModal();
@@ -308,10 +390,10 @@ void TfrmSchemat::edytujWzorzec(bool nowy)
 
 void TfrmSchemat::UsunWzorce()
 {
-    QList<int> ids = zaznaczone(grdWzorce);
+    QList<int> ids = zaznaczone(bsWzorce_);
     if (ids.isEmpty()) {
-        const int r = grdWzorce->currentRow();
-        if (r < 0 || r >= wzorce_.size()) return;
+        const int r = BiezacyWzorzec();
+        if (r < 0) return;
         if (AskConfirmation(QStringLiteral("Czy chcesz usunąć wskazany wzorzec księgowań?"), 2) != mrYes) return;
         ids << wzorce_[r].Id;
     } else if (AskConfirmation(QStringLiteral("Czy chcesz usunąć zaznaczone wzorce księgowań?"), 2) != mrYes) {

@@ -9,6 +9,7 @@
 #include "platform/widgets/Form.h"
 
 #include <QPointer>
+#include <QString>
 #include <memory>
 
 class QCheckBox;
@@ -17,12 +18,21 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class TBitSelect;
+class TDBGridSel;
 class TUMConnect;
 class TZoRegistry;
 
 namespace db {
 class Database;
+class MemTable;
+} // namespace db
+namespace listkit {
+class ActionTable;
+class GridTools;
+} // namespace listkit
+namespace widgets {
+class DataSourceComponent;
 }
 
 // Module code as the captions write it ("WX").
@@ -33,9 +43,13 @@ class TfrmSchemat : public widgets::Form
 {
 public:
     TfrmSchemat(db::Database& Admin, int Modul, int Firma, QWidget* parent = nullptr);
+    ~TfrmSchemat() override;
 
-    QTableWidget* grdSchematy;
-    QTableWidget* grdWzorce;
+    // The framework's selection grids (marks by ID) with the shared tools: text
+    // export (Ctrl+E) and search (Ctrl+S) on both, the column editor (Ctrl+K) on
+    // the templates.
+    TDBGridSel* grdSchematy;
+    TDBGridSel* grdWzorce;
     QPushButton *btnWybierz, *btnEdytujSchemat, *btnNowySchemat, *btnUsunSchemat;
     QPushButton *btnEdytujWzorzec, *btnNowyWzorzec, *btnUsunWzorzec, *btnZamknij;
 
@@ -53,17 +67,28 @@ public:
     // Re-reads both lists, standing on StanNa (or the current scheme) when it exists.
     void Odswiez(int StanNa = 0);
 
+    // The grid's shown columns into its text file.
+    void EksportujTekst(TDBGridSel* Grid);
+    // The index in Wzorce() of the current template, -1 for none.
+    int BiezacyWzorzec() const;
+
 private:
     void wypelnijWzorce();
     void ustawPrzyciski();
     void edytujSchemat(bool nowy);
     void edytujWzorzec(bool nowy);
-    QList<int> zaznaczone(QTableWidget* grid) const;
+    QList<int> zaznaczone(TBitSelect* znaczniki) const;
 
     db::Database& admin_;
     int modul_, firma_;
     QList<TSchematKs> schematy_;
     QList<TWzorzecKs> wzorce_;
+    std::unique_ptr<db::MemTable> mdSchematy_, mdWzorce_;
+    widgets::DataSourceComponent *dseSchematy_ = nullptr, *dseWzorce_ = nullptr;
+    TBitSelect *bsSchematy_ = nullptr, *bsWzorce_ = nullptr;
+    std::unique_ptr<listkit::GridTools> narzSchematy_, narzWzorce_;
+    std::unique_ptr<listkit::ActionTable> akcjeSchematy_, akcjeWzorce_;
+    bool wczytywanie_ = false;
 };
 
 // The name editor "Schematy księgowań".
