@@ -18,6 +18,7 @@
 //   ZO_BENCH_DOCS=1000 ZO_BENCH_BROWSE_DOCS=20000 build/bench/documents_bench   (a quick run)
 //   TMPDIR=/dev/shm build/bench/documents_bench                              (no disk flushes)
 #include "BenchSuite.h"
+#include "WorkingSetSave.h"
 #include "app/DMServer.h"
 #include "app/TableCatalogue.h"
 #include "documents/DMDokumenty.h"
@@ -179,41 +180,36 @@ void setCounters(benchmark::State& state, double zo, double raw)
 
 // ---- (a) saving documents ------------------------------------------------------------------
 
-void fillWorkingSet(int i)
+bench::WorkingSetDocument workingSetDocument(int i)
 {
-    LoadDokumentHeader(-1, true);
-    LoadDokument(-1, true, false);
     const DocValues d = docValues(i);
     const QDate date = QDate(kRok, 1, 1).addDays(i % 360);
-    db::Dataset& dok = DMDok->awcDok;
-    dok.append();
-    dok.fieldByName(QStringLiteral("ID")).setAsInt(i);
-    dok.fieldByName(QStringLiteral("SYMBOL")).setAsString(QString::fromUtf8(d.symbol));
-    dok.fieldByName(QStringLiteral("NUMERLICZBA")).setAsInt(i);
-    dok.fieldByName(QStringLiteral("NUMER")).setAsString(QString::fromUtf8(d.numer));
-    dok.fieldByName(QStringLiteral("NUMERDOW")).setAsString(QString::fromUtf8(d.numerDow));
-    for (const char* f : {"DATAKS", "DATAOPERACJI", "DATAWPR", "DATADOWODU"})
-        dok.fieldByName(QString::fromLatin1(f)).setAsDate(date);
-    dok.fieldByName(QStringLiteral("KODOPER")).setAsString(QString::fromLatin1(kLogin));
-    dok.fieldByName(QStringLiteral("ZAKS")).setAsString(QStringLiteral("N"));
-    dok.fieldByName(QStringLiteral("MODYF")).setAsString(QStringLiteral("N"));
-    dok.fieldByName(QStringLiteral("TYP_DOK")).setAsInt(0);
-    dok.post();
-    db::Dataset& zapis = DMDok->awcZapis;
-    for (int k = 0; k < kPostingsPerDoc; ++k) {
-        zapis.append();
-        zapis.fieldByName(QStringLiteral("ID")).setAsInt((i - 1) * kPostingsPerDoc + k + 1);
-        zapis.fieldByName(QStringLiteral("IDDOK")).setAsInt(i);
-        zapis.fieldByName(QStringLiteral("KONTOWN")).setAsString(QString::fromLatin1(kWn[k]));
-        zapis.fieldByName(QStringLiteral("KONTOMA")).setAsString(QString::fromLatin1(kMa[k]));
-        zapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(kwota(i, k));
-        zapis.fieldByName(QStringLiteral("KWOTAWAL")).setAsDouble(0);
-        zapis.fieldByName(QStringLiteral("KODWAL")).setAsString(QStringLiteral("PLN"));
-        zapis.fieldByName(QStringLiteral("OPIS")).setAsString(QString::fromUtf8(opis(k)));
-        zapis.fieldByName(QStringLiteral("IDROZR")).setAsInt(0);
-        zapis.fieldByName(QStringLiteral("TYPROZR")).setAsInt(0);
-        zapis.post();
-    }
+    bench::WorkingSetDocument w;
+    w.header = {{"ID", i},
+                {"SYMBOL", QString::fromUtf8(d.symbol)},
+                {"NUMERLICZBA", i},
+                {"NUMER", QString::fromUtf8(d.numer)},
+                {"NUMERDOW", QString::fromUtf8(d.numerDow)},
+                {"DATAKS", date},
+                {"DATAOPERACJI", date},
+                {"DATAWPR", date},
+                {"DATADOWODU", date},
+                {"KODOPER", QString::fromLatin1(kLogin)},
+                {"ZAKS", QStringLiteral("N")},
+                {"MODYF", QStringLiteral("N")},
+                {"TYP_DOK", 0}};
+    for (int k = 0; k < kPostingsPerDoc; ++k)
+        w.postings.push_back({{"ID", (i - 1) * kPostingsPerDoc + k + 1},
+                              {"IDDOK", i},
+                              {"KONTOWN", QString::fromLatin1(kWn[k])},
+                              {"KONTOMA", QString::fromLatin1(kMa[k])},
+                              {"KWOTA", kwota(i, k)},
+                              {"KWOTAWAL", 0.0},
+                              {"KODWAL", QStringLiteral("PLN")},
+                              {"OPIS", QString::fromUtf8(opis(k))},
+                              {"IDROZR", 0},
+                              {"TYPROZR", 0}});
+    return w;
 }
 
 void BM_SaveDokumenty(benchmark::State& state)
@@ -236,18 +232,9 @@ void BM_SaveDokumenty(benchmark::State& state)
             }
             const double raw = seconds(start);
 
-            double fill = 0;
-            double save = 0;
-            for (int i = 1; i <= g_docs; ++i) {
-                start = std::chrono::steady_clock::now();
-                fillWorkingSet(i);
-                fill += seconds(start);
-                start = std::chrono::steady_clock::now();
-                const bool saved = SaveDokumentRozrach();
-                save += seconds(start);
-                if (!saved) throw std::runtime_error("SaveDokumentRozrach refused a document");
-            }
-            ClearDokumentWorkingSet();
+            const bench::SaveTimes t = bench::saveDocuments(g_docs, workingSetDocument);
+            const double fill = t.fill;
+            const double save = t.save;
             if (countOf(g_session->ours(), "SELECT count(*) FROM R00032QZ") !=
                 qint64(g_docs) * kPostingsPerDoc)
                 throw std::runtime_error("the postings were not all written");

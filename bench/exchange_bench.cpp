@@ -6,14 +6,20 @@
 //      libxml2's streaming writer (xmlTextWriter);
 //  (b) the import of that file into the year emptied of its documents (the
 //      dictionaries merge and are found), one transaction per document, against
-//      raw SQLite writing the same rows in the same transactions.
+//      the document save of the same documents (the editor's working set and
+//      SaveDokumentRozrach, one transaction per document, the fill of the working
+//      set not counted), and, for information, against raw SQLite writing the
+//      same rows in the same transactions. The three run in interleaved rounds;
+//      the medians of their CPU times and of the per-round ratios are printed.
 // "ratio" is ours / raw; "peak_mb" the process's peak resident memory during ours.
 //
 //   build/bench/exchange_bench
 //   ZO_BENCH_DOCS=1000 build/bench/exchange_bench          (a quick run)
 //   TMPDIR=/dev/shm build/bench/exchange_bench             (no disk flushes)
 #include "BenchSuite.h"
+#include "MedianReporter.h"
 #include "PeakMemory.h"
+#include "WorkingSetSave.h"
 #include "app/GlobalRoutines.h"
 #include "exchange/EksportXML.h"
 #include "exchange/ImportXML.h"
@@ -33,6 +39,7 @@
 namespace {
 
 constexpr int kPostingsPerDoc = 10;
+constexpr int kRounds = 3;
 int g_docs = 10000;
 
 using bench::envInt;
@@ -54,6 +61,27 @@ long long countOf(sqlite3* h, const char* sql)
     RawStatement st(h, sql);
     return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : -1;
 }
+
+// The values of document i (1-based), shared by the raw fill and the document save.
+QDate dayOf(int i)
+{
+    return QDate(bench::kRok, 1, 1).addDays((i - 1) % 360);
+}
+QByteArray numerOf(int i)
+{
+    return QByteArray::number(i).rightJustified(5, '0') + "/2024";
+}
+QByteArray dowOf(int i)
+{
+    return "FZ " + QByteArray::number(i);
+}
+double kwotaOf(int i, int p)
+{
+    return 10.0 * (p + 1) + (i % 100) / 100.0;
+}
+constexpr double kNetto[2] = {100.0, 200.0};
+constexpr double kVat[2] = {23.0, 16.0};
+constexpr int kStawka[2] = {109, 110};
 
 // The year's documents, in one transaction: the accounts and the symbol they use first.
 void fill(sqlite3* h)
@@ -91,15 +119,11 @@ void fill(sqlite3* h)
     RawStatement poz(h, "INSERT INTO R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT, TAX_FREE) "
                         "VALUES (?, ?, ?, ?, ?, 0)");
     for (int i = 1; i <= g_docs; ++i) {
-        const QByteArray day = QDate(bench::kRok, 1, 1)
-                                   .addDays((i - 1) % 360)
-                                   .toString(QStringLiteral("yyyy-MM-dd 00:00:00"))
-                                   .toLatin1();
-        const QByteArray numer = QByteArray::number(i).rightJustified(5, '0') + "/2024";
+        const QByteArray day = dayOf(i).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
         sqlite3_bind_int(dok.get(), 1, i);
         sqlite3_bind_int(dok.get(), 2, i);
-        dok.text(3, numer);
-        dok.text(4, "FZ " + QByteArray::number(i));
+        dok.text(3, numerOf(i));
+        dok.text(4, dowOf(i));
         dok.text(5, day);
         dok.text(6, day);
         dok.text(7, day);
@@ -107,18 +131,17 @@ void fill(sqlite3* h)
         dok.run();
         double sum = 0;
         for (int p = 0; p < kPostingsPerDoc; ++p) {
-            const double kwota = 10.0 * (p + 1) + (i % 100) / 100.0;
-            sum += kwota;
+            sum += kwotaOf(i, p);
             sqlite3_bind_int(zapis.get(), 1, (i - 1) * kPostingsPerDoc + p + 1);
             sqlite3_bind_int(zapis.get(), 2, i);
             zapis.text(3, QByteArray::number(401 + p));
-            sqlite3_bind_double(zapis.get(), 4, kwota);
+            sqlite3_bind_double(zapis.get(), 4, kwotaOf(i, p));
             sqlite3_bind_int(zapis.get(), 5, p == 0 ? i : 0);
             zapis.run();
         }
         sqlite3_bind_int(rozr.get(), 1, i);
         rozr.text(2, day);
-        rozr.text(3, "FZ " + QByteArray::number(i));
+        rozr.text(3, dowOf(i));
         sqlite3_bind_double(rozr.get(), 4, sum);
         sqlite3_bind_double(rozr.get(), 5, sum);
         rozr.text(6, day);
@@ -131,9 +154,9 @@ void fill(sqlite3* h)
         for (int r = 0; r < 2; ++r) {
             sqlite3_bind_int(poz.get(), 1, 2 * i - 1 + r);
             sqlite3_bind_int(poz.get(), 2, i);
-            sqlite3_bind_double(poz.get(), 3, 100.0 * (r + 1));
-            sqlite3_bind_int(poz.get(), 4, r == 0 ? 109 : 110);
-            sqlite3_bind_double(poz.get(), 5, r == 0 ? 23.0 : 16.0);
+            sqlite3_bind_double(poz.get(), 3, kNetto[r]);
+            sqlite3_bind_int(poz.get(), 4, kStawka[r]);
+            sqlite3_bind_double(poz.get(), 5, kVat[r]);
             poz.run();
         }
     }
@@ -280,50 +303,176 @@ void emptyDocuments(sqlite3* h)
     rawExec(h, "COMMIT");
 }
 
-// The same rows written back by raw SQLite, one transaction per document, from copies.
-void rawImport(sqlite3* h)
+void expectAllDocuments(sqlite3* h, const char* who)
 {
-    rawExec(h, "BEGIN IMMEDIATE");
-    for (const char* t : kDocTables)
-        rawExec(h, (std::string("CREATE TEMP TABLE c") + t + " AS SELECT * FROM " + t).c_str());
-    rawExec(h, "COMMIT");
-    emptyDocuments(h);
-    RawStatement dok(h, "INSERT INTO R00006QZ SELECT * FROM cR00006QZ WHERE ID = ?");
-    RawStatement zap(h, "INSERT INTO R00032QZ SELECT * FROM cR00032QZ WHERE IDDOK = ?");
-    RawStatement roz(h, "INSERT INTO R00020QZ SELECT * FROM cR00020QZ WHERE ID = ?");
-    RawStatement vat(h, "INSERT INTO R00030QZ SELECT * FROM cR00030QZ WHERE ID = ?");
-    RawStatement poz(h, "INSERT INTO R00031QZ SELECT * FROM cR00031QZ WHERE IDVATREJ = ?");
-    rawExec(h, "CREATE INDEX temp.cz ON cR00032QZ (IDDOK)");
-    rawExec(h, "CREATE INDEX temp.cp ON cR00031QZ (IDVATREJ)");
-    rawExec(h, "CREATE INDEX temp.cd ON cR00006QZ (ID)");
-    rawExec(h, "CREATE INDEX temp.cr ON cR00020QZ (ID)");
-    rawExec(h, "CREATE INDEX temp.cv ON cR00030QZ (ID)");
-    for (int i = 1; i <= g_docs; ++i) {
-        rawExec(h, "BEGIN IMMEDIATE");
-        for (RawStatement* st : {&dok, &zap, &roz, &vat, &poz}) {
-            sqlite3_bind_int(st->get(), 1, i);
-            st->run();
+    if (countOf(h, "SELECT count(*) FROM R00006QZ") != g_docs ||
+        countOf(h, "SELECT count(*) FROM R00032QZ") != g_docs * kPostingsPerDoc ||
+        countOf(h, "SELECT count(*) FROM R00020QZ") != g_docs ||
+        countOf(h, "SELECT count(*) FROM R00031QZ") != g_docs * 2)
+        throw std::runtime_error(std::string(who) + " did not write every row");
+}
+
+// The same rows written back by raw SQLite, one transaction per document, from
+// copies of what the tables hold (the copies not timed).
+void BM_RawImport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        try {
+            state.PauseTiming();
+            sqlite3* h = g_session->ours();
+            expectAllDocuments(h, "the run before");
+            rawExec(h, "BEGIN IMMEDIATE");
+            for (const char* t : kDocTables)
+                rawExec(h, (std::string("CREATE TEMP TABLE c") + t + " AS SELECT * FROM " + t).c_str());
+            rawExec(h, "COMMIT");
+            emptyDocuments(h);
+            rawExec(h, "CREATE INDEX temp.cz ON cR00032QZ (IDDOK)");
+            rawExec(h, "CREATE INDEX temp.cp ON cR00031QZ (IDVATREJ)");
+            rawExec(h, "CREATE INDEX temp.cd ON cR00006QZ (ID)");
+            rawExec(h, "CREATE INDEX temp.cr ON cR00020QZ (ID)");
+            rawExec(h, "CREATE INDEX temp.cv ON cR00030QZ (IDDOK)");
+            std::vector<std::pair<int, std::vector<int>>> docs; // document, its items
+            {
+                RawStatement all(h, "SELECT IDDOK, IDROZR FROM cR00032QZ ORDER BY IDDOK");
+                while (sqlite3_step(all.get()) == SQLITE_ROW) {
+                    const int d = sqlite3_column_int(all.get(), 0);
+                    if (docs.empty() || docs.back().first != d) docs.push_back({d, {}});
+                    if (const int r = sqlite3_column_int(all.get(), 1)) docs.back().second.push_back(r);
+                }
+            }
+            {
+                RawStatement dok(h, "INSERT INTO R00006QZ SELECT * FROM cR00006QZ WHERE ID = ?");
+                RawStatement zap(h, "INSERT INTO R00032QZ SELECT * FROM cR00032QZ WHERE IDDOK = ?");
+                RawStatement roz(h, "INSERT INTO R00020QZ SELECT * FROM cR00020QZ WHERE ID = ?");
+                RawStatement vat(h, "INSERT INTO R00030QZ SELECT * FROM cR00030QZ WHERE IDDOK = ?");
+                RawStatement poz(h, "INSERT INTO R00031QZ SELECT P.* FROM cR00031QZ P JOIN cR00030QZ V "
+                                    "ON P.IDVATREJ = V.ID WHERE V.IDDOK = ?");
+                state.ResumeTiming();
+                for (const auto& [d, items] : docs) {
+                    rawExec(h, "BEGIN IMMEDIATE");
+                    for (RawStatement* st : {&dok, &zap, &vat, &poz}) {
+                        sqlite3_bind_int(st->get(), 1, d);
+                        st->run();
+                    }
+                    for (int r : items) {
+                        sqlite3_bind_int(roz.get(), 1, r);
+                        roz.run();
+                    }
+                    rawExec(h, "COMMIT");
+                }
+                state.PauseTiming();
+            }
+            for (const char* t : kDocTables)
+                rawExec(h, (std::string("DROP TABLE c") + t).c_str());
+            expectAllDocuments(h, "raw SQLite");
+            state.ResumeTiming();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
         }
-        rawExec(h, "COMMIT");
     }
-    for (const char* t : kDocTables)
-        rawExec(h, (std::string("DROP TABLE c") + t).c_str());
+}
+
+// Document i of the fill as the editor leaves it before the save.
+bench::WorkingSetDocument workingSetDocument(int i)
+{
+    const QDate day = dayOf(i);
+    const QString dow = QString::fromLatin1(dowOf(i));
+    bench::WorkingSetDocument w;
+    w.header = {{"ID", i},
+                {"SYMBOL", QStringLiteral("FZ")},
+                {"NUMERLICZBA", i},
+                {"NUMER", QString::fromLatin1(numerOf(i))},
+                {"NUMERDOW", dow},
+                {"DATAKS", day},
+                {"DATAOPERACJI", day},
+                {"DATAWPR", day},
+                {"DATADOWODU", day},
+                {"KODDEKR", QStringLiteral("BEN")},
+                {"KODOPER", QStringLiteral("BENCH")},
+                {"ZAKS", QStringLiteral("N")},
+                {"NIP", QStringLiteral("5260001246")},
+                {"NAZWASKROCONA", QStringLiteral("Dostawca sp. z o.o.")},
+                {"MIEJSCOWOSC", QStringLiteral("Łódź")},
+                {"SAMVAT", QStringLiteral("N")},
+                {"MODYF", QStringLiteral("N")},
+                {"TYP_DOK", 1}};
+    double sum = 0;
+    for (int p = 0; p < kPostingsPerDoc; ++p) {
+        sum += kwotaOf(i, p);
+        w.postings.push_back({{"ID", (i - 1) * kPostingsPerDoc + p + 1},
+                              {"IDDOK", i},
+                              {"KONTOWN", QString::number(401 + p)},
+                              {"KONTOMA", QStringLiteral("202")},
+                              {"KWOTA", kwotaOf(i, p)},
+                              {"KWOTAWAL", 0.0},
+                              {"KODWAL", QStringLiteral("PLN")},
+                              {"OPIS", QStringLiteral("Zakup materiałów")},
+                              {"IDROZR", p == 0 ? i : 0},
+                              {"TYPROZR", 0}});
+    }
+    w.items.push_back({{"ID", i},
+                       {"CZYBO", QStringLiteral("N")},
+                       {"STRONA", QStringLiteral("M")},
+                       {"DATAPLATNOSCI", day},
+                       {"NUMERDOW", dow},
+                       {"KWOTA", sum},
+                       {"KWOTAROZL", sum},
+                       {"KWOTAWAL", 0.0},
+                       {"KWOTAWALROZL", 0.0},
+                       {"DATAKS", day},
+                       {"DATADOW", day},
+                       {"KONTO", QStringLiteral("202")},
+                       {"OPIS", QStringLiteral("Faktura zakupu")}});
+    w.vatEntries.push_back({{"ID", i},
+                            {"TYP", QStringLiteral("Z")},
+                            {"IDDOK", i},
+                            {"DATAVAT", day},
+                            {"RODZAJ", 1},
+                            {"CZYKOR", QStringLiteral("N")},
+                            {"TYP_DOWODU", 0},
+                            {"IDRODZ", 1}});
+    for (int r = 0; r < 2; ++r)
+        w.vatRows.push_back({{"ID", 2 * i - 1 + r},
+                             {"IDVATREJ", i},
+                             {"KWOTANETTO", kNetto[r]},
+                             {"IDSTAWKI", kStawka[r]},
+                             {"KWOTAVAT", kVat[r]},
+                             {"TAX_FREE", 0}});
+    return w;
+}
+
+void BM_Save(benchmark::State& state)
+{
+    for (auto _ : state) {
+        try {
+            state.PauseTiming();
+            sqlite3* h = g_session->ours();
+            emptyDocuments(h);
+            state.ResumeTiming();
+            const bench::SaveTimes t = bench::saveDocuments(g_docs, workingSetDocument, &state);
+            state.PauseTiming();
+            expectAllDocuments(h, "the document save");
+            state.counters["save_s"] = t.save;
+            state.counters["fill_s"] = t.fill;
+            state.ResumeTiming();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
 }
 
 void BM_Import(benchmark::State& state)
 {
     for (auto _ : state) {
         try {
+            state.PauseTiming();
             sqlite3* h = g_session->ours();
-            auto start = std::chrono::steady_clock::now();
-            rawImport(h);
-            const double raw = seconds(start);
-            if (countOf(h, "SELECT count(*) FROM R00032QZ") != g_docs * kPostingsPerDoc)
-                throw std::runtime_error("the raw side lost rows");
             emptyDocuments(h);
-
             resetPeakRss();
-            start = std::chrono::steady_clock::now();
+            state.ResumeTiming();
+            auto start = std::chrono::steady_clock::now();
             TImportXML imp;
             if (imp.LoadFile(g_session->file()) != TImportXmlLoad::Loaded)
                 throw std::runtime_error(imp.Message.toStdString());
@@ -332,15 +481,15 @@ void BM_Import(benchmark::State& state)
                 imp.Marked.insert(imp.memDok.Int(i, "ID"));
             TRaportWymiany raport;
             imp.Import(raport);
-            const double zo = seconds(start);
-            if (countOf(h, "SELECT count(*) FROM R00032QZ") != g_docs * kPostingsPerDoc ||
-                countOf(h, "SELECT count(*) FROM R00031QZ") != g_docs * 2)
+            state.PauseTiming();
+            if (countOf(h, "SELECT count(*) FROM R00032QZ") != g_docs * kPostingsPerDoc)
                 throw std::runtime_error(
                     "not every document came in: " +
                     raport.PlainLines().mid(0, 40).join(QLatin1Char('\n')).toStdString());
-            state.SetIterationTime(zo);
-            setCounters(state, zo, raw, peakRssKb());
+            expectAllDocuments(h, "the import");
             state.counters["load_s"] = load;
+            state.counters["peak_mb"] = double(peakRssKb()) / 1024.0;
+            state.ResumeTiming();
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
@@ -366,11 +515,19 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kSecond)
             ->UseManualTime()
             ->Iterations(1);
-        benchmark::RegisterBenchmark("ImportXML", BM_Import)
-            ->Unit(benchmark::kSecond)
-            ->UseManualTime()
-            ->Iterations(1);
-        benchmark::RunSpecifiedBenchmarks();
+        RegisterInterleaved(kRounds, {{"ImportXML", BM_Import},
+                                      {"RawImport", BM_RawImport},
+                                      {"SaveDokumentRozrach", BM_Save}});
+        MedianReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        std::printf("\nCPU-time medians of %d interleaved rounds:\n", kRounds);
+        std::printf("  the XML import:                  %8.0f ms\n", reporter.cpuMedian("ImportXML"));
+        std::printf("  the document save of the same:   %8.0f ms\n", reporter.cpuMedian("SaveDokumentRozrach"));
+        std::printf("  raw SQLite writing the same:     %8.0f ms\n", reporter.cpuMedian("RawImport"));
+        std::printf("import / document save: %.2f (target <= 2)\n",
+                    reporter.roundRatio("ImportXML", "SaveDokumentRozrach", true));
+        std::printf("import / raw SQLite:    %.2f (information)\n",
+                    reporter.roundRatio("ImportXML", "RawImport", true));
         g_session = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "exchange_bench: %s\n", e.what());

@@ -9,6 +9,7 @@
 //   ZO_BENCH_DOCS=200 build/bench/sibling_bench     (a quick run)
 //   TMPDIR=/dev/shm build/bench/sibling_bench       (no disk flushes)
 #include "BenchSuite.h"
+#include "WorkingSetSave.h"
 #include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
 #include "exchange/EksportBase.h"
@@ -65,40 +66,35 @@ void emptyDocuments()
     rawExec(h, "DELETE FROM R00007QZ");
 }
 
-// Document i in the editor's working set, its ids drawn after the given base.
-void fillWorkingSet(int i, int idBase)
+// Document i as the editor leaves it, its ids drawn after the given base.
+bench::WorkingSetDocument workingSetDocument(int i, int idBase)
 {
-    LoadDokumentHeader(-1, true);
-    LoadDokument(-1, true, false);
     const QDate date = dataDok(i);
-    db::Dataset& dok = DMDok->awcDok;
-    dok.append();
-    dok.fieldByName(QStringLiteral("ID")).setAsInt(idBase + i);
-    dok.fieldByName(QStringLiteral("SYMBOL")).setAsString(QStringLiteral("FZ"));
-    dok.fieldByName(QStringLiteral("NUMERLICZBA")).setAsInt(i);
-    dok.fieldByName(QStringLiteral("NUMER")).setAsString(QStringLiteral("%1/%2").arg(i).arg(kRok));
-    dok.fieldByName(QStringLiteral("NUMERDOW")).setAsString(numerDow(i));
-    for (const char* f : {"DATAKS", "DATAOPERACJI", "DATAWPR", "DATADOWODU"})
-        dok.fieldByName(QString::fromLatin1(f)).setAsDate(date);
-    dok.fieldByName(QStringLiteral("KODOPER")).setAsString(QString::fromLatin1(kLogin));
-    dok.fieldByName(QStringLiteral("KODDEKR")).setAsString(QStringLiteral("RWX"));
-    dok.fieldByName(QStringLiteral("ZAKS")).setAsString(QStringLiteral("N"));
-    dok.fieldByName(QStringLiteral("MODYF")).setAsString(QStringLiteral("N"));
-    dok.post();
-    db::Dataset& zapis = DMDok->awcZapis;
-    for (int k = 0; k < kRows; ++k) {
-        zapis.append();
-        zapis.fieldByName(QStringLiteral("ID")).setAsInt((idBase + i - 1) * kRows + k + 1);
-        zapis.fieldByName(QStringLiteral("IDDOK")).setAsInt(idBase + i);
-        zapis.fieldByName(QStringLiteral("KONTOWN")).setAsString(QString::fromLatin1(kWn[k]));
-        zapis.fieldByName(QStringLiteral("KONTOMA")).setAsString(QString::fromLatin1(kMa[k]));
-        zapis.fieldByName(QStringLiteral("KWOTA")).setAsDouble(kwota(i, k));
-        zapis.fieldByName(QStringLiteral("KWOTAWAL")).setAsDouble(0);
-        zapis.fieldByName(QStringLiteral("KODWAL")).setAsString(QStringLiteral("PLN"));
-        zapis.fieldByName(QStringLiteral("OPIS")).setAsString(QStringLiteral("Wpłata"));
-        zapis.fieldByName(QStringLiteral("TYPROZR")).setAsInt(0);
-        zapis.post();
-    }
+    bench::WorkingSetDocument w;
+    w.header = {{"ID", idBase + i},
+                {"SYMBOL", QStringLiteral("FZ")},
+                {"NUMERLICZBA", i},
+                {"NUMER", QStringLiteral("%1/%2").arg(i).arg(kRok)},
+                {"NUMERDOW", numerDow(i)},
+                {"DATAKS", date},
+                {"DATAOPERACJI", date},
+                {"DATAWPR", date},
+                {"DATADOWODU", date},
+                {"KODOPER", QString::fromLatin1(kLogin)},
+                {"KODDEKR", QStringLiteral("RWX")},
+                {"ZAKS", QStringLiteral("N")},
+                {"MODYF", QStringLiteral("N")}};
+    for (int k = 0; k < kRows; ++k)
+        w.postings.push_back({{"ID", (idBase + i - 1) * kRows + k + 1},
+                              {"IDDOK", idBase + i},
+                              {"KONTOWN", QString::fromLatin1(kWn[k])},
+                              {"KONTOMA", QString::fromLatin1(kMa[k])},
+                              {"KWOTA", kwota(i, k)},
+                              {"KWOTAWAL", 0.0},
+                              {"KODWAL", QStringLiteral("PLN")},
+                              {"OPIS", QStringLiteral("Wpłata")},
+                              {"TYPROZR", 0}});
+    return w;
 }
 
 void BM_EnterWzorRows(benchmark::State& state)
@@ -106,16 +102,9 @@ void BM_EnterWzorRows(benchmark::State& state)
     for (auto _ : state) {
         try {
             emptyDocuments();
-            double save = 0;
             const int idBase = 1000000;
-            for (int i = 1; i <= g_docs; ++i) {
-                fillWorkingSet(i, idBase);
-                const auto start = std::chrono::steady_clock::now();
-                const bool saved = SaveDokumentRozrach();
-                save += seconds(start);
-                if (!saved) throw std::runtime_error("SaveDokumentRozrach refused a document");
-            }
-            ClearDokumentWorkingSet();
+            const double save =
+                bench::saveDocuments(g_docs, [&](int i) { return workingSetDocument(i, idBase); }).save;
             emptyDocuments();
 
             TEksportWX e(QString::fromLatin1(kLogin));

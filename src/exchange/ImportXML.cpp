@@ -13,6 +13,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
+#include "platform/db/Types.h"
 #include "platform/sys/Dates.h"
 #include "platform/sys/Rounding.h"
 #include "services/Progress.h"
@@ -68,6 +69,35 @@ QString selectList(const db::TableDef& def)
     return cols.join(QStringLiteral(", "));
 }
 
+// The stored value of a memory row's value for the column. A date the file gave
+// is in the stored form already ("yyyy-MM-dd hh:mm:ss"), and it stays as it is:
+// taking it apart again through a local date-time reads the time zone's file
+// once per value.
+QVariant storedValue(const db::FieldDef& f, const QVariant& v)
+{
+    if (blank(v)) return QVariant();
+    if (db::isDateType(f.type) && v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString();
+        static const QLatin1StringView kMask("0000-00-00 00:00:00");
+        bool stored = s.size() == kMask.size();
+        int part[6] = {}, n = 0;
+        for (qsizetype i = 0; stored && i < s.size(); ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (kMask.at(i) != '0') {
+                stored = c == char16_t(kMask.at(i).unicode());
+                ++n;
+            } else if (c >= u'0' && c <= u'9') {
+                part[n] = part[n] * 10 + (c - u'0');
+            } else {
+                stored = false;
+            }
+        }
+        if (stored && QDate::isValid(part[0], part[1], part[2]) && QTime::isValid(part[3], part[4], part[5]))
+            return f.type == db::FieldType::Date ? QVariant(s.left(11) + QStringLiteral("00:00:00")) : QVariant(s);
+    }
+    return db::toStorage(f.type, v, f.size);
+}
+
 bool isStandardRate(int id)
 {
     return (id >= 1 && id <= 6) || (id >= 101 && id <= 114);
@@ -79,7 +109,12 @@ bool isStandardRate(int id)
 
 int TMemTable::Col(const char* name) const
 {
-    return Def ? Def->fieldIndex(QLatin1String(name)) : -1;
+    if (!Def) return -1;
+    const auto it = cols_.constFind(name);
+    if (it != cols_.cend() && qstrcmp(it->first, name) == 0) return it->second;
+    const int c = Def->fieldIndex(QLatin1String(name));
+    cols_.insert(name, {QByteArray(name), c});
+    return c;
 }
 
 const QVariant& TMemTable::Value(int row, const char* name) const
@@ -389,7 +424,7 @@ struct TImportXML::Impl
                     if (c < 0) return false;
                     v = t.Rows.at(row).at(c);
                 }
-                values << (blank(v) ? QVariant() : db::toStorage(f.type, v, f.size));
+                values << storedValue(f, v);
             }
             db::Transaction tx(d);
             db::Statement st(d.connection(), QStringLiteral("insert into ") + db::quoteIdentifier(table) +
@@ -846,7 +881,7 @@ struct TImportXML::Impl
             const auto it = p.values.constFind(f.name);
             if (it == p.values.cend()) continue;
             mask |= quint64(1) << i;
-            values << (blank(it.value()) ? QVariant() : db::toStorage(f.type, it.value(), f.size));
+            values << storedValue(f, it.value());
         }
         // One statement text per table and set of columns.
         QString& sql = insertSql_[p.table][mask];
@@ -1183,13 +1218,11 @@ struct TImportXML::Impl
                     } else {
                         for (const Pending& p : rows)
                             insert(p);
-                        db::Statement now(
-                            rok().connection(),
-                            QStringLiteral("select KWOTAROZL, KWOTAWALROZL from R00020QZ where ID = ?"));
-                        db::Statement up(
-                            rok().connection(),
-                            QStringLiteral(
-                                "update R00020QZ set KWOTAROZL = ?, KWOTAWALROZL = ? where ID = ?"));
+                        db::Statement& now =
+                            statement(QStringLiteral("select KWOTAROZL, KWOTAWALROZL from R00020QZ where ID = ?"));
+                        db::Statement& up = statement(
+                            QStringLiteral("update R00020QZ set KWOTAROZL = ?, KWOTAWALROZL = ? where ID = ?"));
+                        db::ResetGuard resetNow(now), resetUp(up);
                         for (auto u = undo.cbegin(); u != undo.cend(); ++u) {
                             const Rozr& c = rozr[u.key()];
                             const std::pair<double, double>& before = u.value();

@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <climits>
+#include <utility>
 #include <set>
 
 namespace db {
@@ -46,6 +47,11 @@ struct TMemTable
         Rows.clear();
         Target.clear();
     }
+
+private:
+    // Column numbers asked by name, keyed by the name's address and checked
+    // against its text: the document step asks the same few names per row.
+    mutable QHash<const char*, std::pair<QByteArray, int>> cols_;
 };
 
 enum class TImportXmlLoad {

@@ -154,6 +154,7 @@ TDM_Import_JX_XML::TDM_Import_JX_XML(db::Database& rok)
         {awcRozrPoz.get(), "R00021QZ"}, {awcVAT.get(), "R00030QZ"},   {awcVATPoz.get(), "R00031QZ"}};
     for (const auto& [log, table] : logs)
         log->setUpdateTable(QString::fromLatin1(table));
+    statements_ = std::make_unique<db::StatementCache>();
 }
 
 TDM_Import_JX_XML::~TDM_Import_JX_XML() = default;
@@ -775,26 +776,59 @@ void TDM_Import_JX_XML::SaveKontakty()
 
 // ---- the documents --------------------------------------------------------------------------------
 
+int TDM_Import_JX_XML::newId(int kind)
+{
+    // Inside a caller's transaction a block could be rolled back after its ids
+    // were handed out: there ids come one at a time.
+    if (rok_.inTransaction()) return nextId(rok_, kind);
+    IdBlock& b = idBlocks_[kind];
+    if (b.next > b.last) {
+        db::Transaction t(rok_);
+        const qint64 first = NextStoredNumber(rok_, kind);
+        db::Statement up(rok_.connection(), QStringLiteral("update R00016QZ set NUMER = NUMER + ? where ID = ?"));
+        up.bind(1, kIdBlock - 1);
+        up.bind(2, kind);
+        up.exec();
+        t.commit();
+        b.next = first;
+        b.last = first + kIdBlock - 1;
+    }
+    return int(b.next++);
+}
+
 void TDM_Import_JX_XML::resetCaches()
 {
     for (db::ChangeLog* log : {awcDok.get(), awcZapis.get(), awcRozrach.get(), awcRozrPoz.get(), awcVAT.get(),
-                               awcVATPoz.get()})
-        log->load(rok_, QStringLiteral("select * from ") + log->updateTable() + QStringLiteral(" where ID = -1"));
+                               awcVATPoz.get()}) {
+        if (!log->isActive()) {
+            log->load(rok_, QStringLiteral("select * from ") + log->updateTable() + QStringLiteral(" where ID = -1"));
+            continue;
+        }
+        // Once loaded, a cache is emptied where it stands: loading it again for
+        // every document costs six statements a document.
+        if (log->state() != db::Dataset::State::Browse) log->cancel();
+        log->cancelUpdates();
+        while (!log->isEmpty()) {
+            log->first();
+            log->remove();
+        }
+        log->commitUpdates();
+    }
 }
 
-bool TDM_Import_JX_XML::CheckNaglowek(const QString& Label)
+bool TDM_Import_JX_XML::CheckNaglowek(const QString& Label, const QDate& dataKs)
 {
     db::Dataset& d = *doc_->GetDocuments();
     bool odrzucony = false;
     {
-        db::Statement st(rok_.connection(), QStringLiteral("select 1 from R00027QZ where SYMBOL = ?"));
+        db::Statement& st = statements_->get(rok_.connection(), QStringLiteral("select 1 from R00027QZ where SYMBOL = ?"));
+        db::ResetGuard reset(st);
         st.bind(1, str(d, "SYMBOL_DZIENNIKA"));
         if (!st.step()) {
             refuse(Label, QStringLiteral("brak symbolu dokumentu."), odrzucony);
             return true;
         }
     }
-    const QDate dataKs = date(d, "DATA_KS");
     if (!dataKs.isValid() || dataKs < CurrentRok.PoczRoku.date() || dataKs > CurrentRok.KoniecRoku.date()) {
         refuse(Label, QStringLiteral("data księgowania z innego roku obrachunkowego."), odrzucony);
         return true;
@@ -854,11 +888,13 @@ void TDM_Import_JX_XML::ImportDokumenty()
 
 void TDM_Import_JX_XML::importDokument(Doc& d)
 {
-    d.odrzucony = CheckNaglowek(d.label);
+    d.odrzucony = CheckNaglowek(d.label, d.dataKs);
     if (Tryb != TJXTryb::Dodaj) {
-        db::Statement st(rok_.connection(),
-                         QStringLiteral("select ID, SYMBOL, NUMER, NUMERLICZBA from R00006QZ where NUMERDOW = ? and "
-                                        "DATADOWODU = ? and (TYP_DOK = ? or (TYP_DOK is null and ? = 0))"));
+        db::Statement& st = statements_->get(
+            rok_.connection(),
+            QStringLiteral("select ID, SYMBOL, NUMER, NUMERLICZBA from R00006QZ where NUMERDOW = ? and "
+                           "DATADOWODU = ? and (TYP_DOK = ? or (TYP_DOK is null and ? = 0))"));
+        db::ResetGuard reset(st);
         st.bindAll({d.numerDok, db::dateToStorage(d.dataDok), d.typ, d.typ});
         if (st.step()) {
             d.istnieje = true;
@@ -890,7 +926,7 @@ void TDM_Import_JX_XML::fillNaglowek(Doc& d)
 {
     db::Dataset& src = *doc_->GetDocuments();
     db::Dataset& dok = *awcDok;
-    d.id = nextId(rok_, kLicznikDok);
+    d.id = newId(kLicznikDok);
     dok.append();
     set(dok, "ID", d.id);
     set(dok, "SYMBOL", d.symbol);
@@ -924,10 +960,19 @@ void TDM_Import_JX_XML::fillNaglowek(Doc& d)
 void TDM_Import_JX_XML::settlementAccounts(Doc& d)
 {
     db::Dataset& z = *doc_->GetAccounts();
+    // The first posting of each item id, for the sides below: one pass over the postings.
+    std::map<int, Doc::Strona> pierwszy;
     for (z.first(); !z.eof(); z.next()) {
         const int idRozr = integer(z, "ID_ROZR");
+        const QString strona = str(z, "STRONA_ROZR");
+        if (!pierwszy.count(idRozr)) {
+            if (strona != QLatin1String("N"))
+                pierwszy[idRozr] = {QStringLiteral("W"), str(z, "KONTO_MA").toUpper()};
+            else
+                pierwszy[idRozr] = {QStringLiteral("M"), str(z, "KONTO_WN").toUpper()};
+        }
         if (idRozr <= 0) continue;
-        const QString konto = (str(z, "STRONA_ROZR") == QLatin1String("N") ? str(z, "KONTO_WN") : str(z, "KONTO_MA")).toUpper();
+        const QString konto = (strona == QLatin1String("N") ? str(z, "KONTO_WN") : str(z, "KONTO_MA")).toUpper();
         const auto it = rozrachunki_.find(idRozr);
         if (it == rozrachunki_.end()) {
             TRozrachImp r;
@@ -942,14 +987,8 @@ void TDM_Import_JX_XML::settlementAccounts(Doc& d)
     db::Dataset& r = *doc_->GetSettlements();
     for (r.first(); !r.eof(); r.next()) {
         const int id = integer(r, "ID");
-        for (z.first(); !z.eof(); z.next()) {
-            if (integer(z, "ID_ROZR") != id) continue;
-            if (str(z, "STRONA_ROZR") != QLatin1String("N"))
-                d.strony[id] = {QStringLiteral("W"), str(z, "KONTO_MA").toUpper()};
-            else
-                d.strony[id] = {QStringLiteral("M"), str(z, "KONTO_WN").toUpper()};
-            break;
-        }
+        const auto it = pierwszy.find(id);
+        if (it != pierwszy.end()) d.strony[id] = it->second;
     }
 }
 
@@ -1032,7 +1071,7 @@ void TDM_Import_JX_XML::newSettlementItems(Doc& d)
             refuse(d.label, QStringLiteral("nieprawidłowe określenie strony w rozrachunku"), d.odrzucony);
             continue;
         }
-        const int nowy = nextId(rok_, kLicznikRozrach);
+        const int nowy = newId(kLicznikRozrach);
         c.append();
         set(c, "ID", nowy);
         set(c, "CZYBO", QStringLiteral("N"));
@@ -1074,7 +1113,7 @@ void TDM_Import_JX_XML::newSettlementItems(Doc& d)
             c.post();
             db::Dataset& a = *awcRozrPoz;
             a.append();
-            set(a, "ID", nextId(rok_, kLicznikRozrPoz));
+            set(a, "ID", newId(kLicznikRozrPoz));
             set(a, "IDWN", znalezionyMa ? nowy : znaleziony);
             set(a, "IDMA", znalezionyMa ? znaleziony : nowy);
             set(a, "KWOTA", kwota);
@@ -1127,7 +1166,7 @@ void TDM_Import_JX_XML::postings(Doc& d)
         }
         if (!d.odrzucony) {
             out.append();
-            set(out, "ID", nextId(rok_, kLicznikZapis));
+            set(out, "ID", newId(kLicznikZapis));
             set(out, "IDDOK", d.id);
             set(out, "KONTOWN", wn);
             set(out, "KONTOMA", ma);
@@ -1164,7 +1203,7 @@ void TDM_Import_JX_XML::vatEntries(Doc& d)
         } else {
             rodzaj = ExportNoToRodzajZakupu(integer(v, "TYP_ZAKUPU"));
         }
-        const int idVat = nextId(rok_, kLicznikVat);
+        const int idVat = newId(kLicznikVat);
         db::Dataset& e = *awcVAT;
         e.append();
         set(e, "ID", idVat);
@@ -1194,7 +1233,7 @@ void TDM_Import_JX_XML::vatEntries(Doc& d)
             const double netto = num(pos, "KWOTA_NETTO"), vat = num(pos, "KWOTA_VAT");
             db::Dataset& r = *awcVATPoz;
             r.append();
-            set(r, "ID", nextId(rok_, kLicznikVatPoz));
+            set(r, "ID", newId(kLicznikVatPoz));
             set(r, "IDVATREJ", idVat);
             set(r, "KWOTANETTO", netto);
             set(r, "IDSTAWKI", idStawki);

@@ -29,6 +29,7 @@ namespace db {
 class ChangeLog;
 class Database;
 class Dataset;
+class StatementCache;
 } // namespace db
 namespace services {
 class ProgressRun;
@@ -158,7 +159,7 @@ private:
     void item(const QString& text);
     void refuse(const QString& label, const QString& reason, bool& odrzucony);
 
-    bool CheckNaglowek(const QString& Label);
+    bool CheckNaglowek(const QString& Label, const QDate& DataKs);
     void importDokument(Doc& d);
     void fillNaglowek(Doc& d);
     void settlementAccounts(Doc& d);
@@ -174,6 +175,19 @@ private:
     // number claimed inside the transaction; the reason when it cannot be.
     QString zapiszKontakt(TKontaktImp& k, int numer);
     int nextNumerKontaktu(int typ);
+    // The id of a new row of the documents' tables. Ids are taken from their
+    // counters in blocks, each in its own short transaction, so that a document
+    // does not cost a write transaction per row; the rest of a block stays this
+    // run's (a refused document's ids are left unused, as they always were).
+    int newId(int kind);
+    struct IdBlock
+    {
+        qint64 next = 0, last = -1;
+    };
+    std::map<int, IdBlock> idBlocks_;
+    static constexpr int kIdBlock = 256;
+    // The statements a pass asks per document, prepared once.
+    std::unique_ptr<db::StatementCache> statements_;
 
     db::Database& rok_;
     IZxAccountedDoc* doc_ = nullptr;

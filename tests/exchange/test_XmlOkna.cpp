@@ -67,6 +67,46 @@ TEST_F(XmlOkna, ExportAsksForTheFileAndRemembersItsFolder)
               QStringLiteral("Niewłaściwe parametry wywołania eksportu do XML."));
 }
 
+TEST_F(XmlOkna, AFullPathTypedAsTheNameIsUsedAndAFailedExportRemembersNoFolder)
+{
+    symbol(rok(), QStringLiteral("PK"));
+    const int id = dokument(rok(), QStringLiteral("PK"), 1, QDate(2024, 4, 2));
+    const QString folder = dir.path() + QStringLiteral("/wymiana");
+    const QString elsewhere = dir.path() + QStringLiteral("/gdzie-indziej");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    SetFirmParam(QStringLiteral("XML_FILE_DIR"), folder);
+    const auto exportAs = [&](const QString& name, bool fails) {
+        dialogs.answerDialog([&, name](QDialog& d) {
+            auto& f = static_cast<TfrmXML&>(d);
+            EXPECT_EQ(f.lblKatalog->text(), folder);
+            f.edXmlNazwa->setText(name);
+            QTest::mouseClick(f.btnOK, Qt::LeftButton);
+        });
+        if (fails) dialogs.answer(mrOk); // the error box
+        services::exchange().exportDokumentyXML({id});
+        EXPECT_EQ(dialogs.pendingAnswers(), 0);
+    };
+    const auto remembered = [] {
+        QString f;
+        GetFirmParam(QStringLiteral("XML_FILE_DIR"), f);
+        return f;
+    };
+
+    // A path from the root goes where it says, not under the shown folder.
+    exportAs(elsewhere + QStringLiteral("/Maj.xml"), false);
+    EXPECT_TRUE(QFile::exists(elsewhere + QStringLiteral("/Maj.xml")));
+    EXPECT_EQ(remembered(), elsewhere);
+
+    // A file that cannot be made leaves the folder as it was remembered.
+    SetFirmParam(QStringLiteral("XML_FILE_DIR"), folder);
+    exportAs(dir.path() + QStringLiteral("/brak/Czerwiec.xml"), true);
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.messages().back().request.text.startsWith(QStringLiteral("Nie można utworzyć pliku")));
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/brak/Czerwiec.xml")));
+    EXPECT_EQ(remembered(), folder);
+}
+
 TEST_F(XmlOkna, ImportMarksDocumentsRunsAPassAndShowsItsReport)
 {
     const Ksiega k = ksiega();

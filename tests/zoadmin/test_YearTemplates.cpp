@@ -160,6 +160,9 @@ TEST_F(DemoSuiteTest, TemplatesHoldTheBaseTablesAndTheCharts)
     for (int n : {0, 1}) {
         const QString chart = RokTemplateFolder(root, QStringLiteral("W%1").arg(n));
         EXPECT_EQ(count(chart, QStringLiteral("select count(*) from R00013QZ")), ChartOfAccounts(n).size());
+        // In złoty, as the chart makes every account: the XML import and the
+        // sub-accounts made under them compare the currency.
+        EXPECT_EQ(count(chart, QStringLiteral("select count(*) from R00013QZ where WALUTA is not 'PLN'")), 0);
         // The chart alone: it replaces nothing else of the base set.
         EXPECT_EQ(count(chart, QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
                                               "name like 'R000%'")),

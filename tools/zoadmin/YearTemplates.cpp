@@ -80,8 +80,10 @@ void fillChart(db::Database& location, int templateNumber)
         const int parent = dash < 0 ? -1 : ids.value(a.numer.left(dash), -1);
         exec(
             location,
-            QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, VAT, "
-                           "DEKLARACJA, POZIOM) VALUES (?, ?, ?, ?, ?, ?, 'N', 'N', 0, ?)"),
+            // In złoty, as every new account of the chart: an account without its
+            // currency differs from the same account of another year's chart.
+            QStringLiteral("INSERT INTO R00013QZ (ID, NUMER, IDPARENT, NAZWA, RODZAJ, TYP, ZABLOKOWANE, WALUTA, "
+                           "VAT, DEKLARACJA, POZIOM) VALUES (?, ?, ?, ?, ?, ?, 'N', 'PLN', 'N', 0, ?)"),
             {id, a.numer, parent, a.nazwa, QString(a.rodzaj), QString(a.typ), int(a.numer.count(u'-'))});
     }
 }

@@ -44,11 +44,6 @@ void ExportDokumentyXML(const QList<int>& Ids)
     }
     TfrmXML dialog(lastFolder());
     if (dialog.showModal() != mrOk) return;
-    try {
-        SetFirmParam(QStringLiteral("XML_FILE_DIR"), QFileInfo(dialog.Path).absolutePath());
-    } catch (const db::Error&) {
-        // Only the next dialog's starting folder is lost.
-    }
     TEksportXmlParams params;
     params.Path = dialog.Path;
     params.IncludeXSL = dialog.cbxIncludeXSL->isChecked();
@@ -62,6 +57,15 @@ void ExportDokumentyXML(const QList<int>& Ids)
     } catch (const std::runtime_error& e) {
         ShowError(QString::fromStdString(e.what()));
         return;
+    }
+    // The folder is remembered once a file is in it: a folder that could not be
+    // written would otherwise greet every later export.
+    if (wynik.Written) {
+        try {
+            SetFirmParam(QStringLiteral("XML_FILE_DIR"), QFileInfo(dialog.Path).absolutePath());
+        } catch (const db::Error&) {
+            // Only the next dialog's starting folder is lost.
+        }
     }
     for (const QString& line : wynik.Bledy)
         ShowInformation(line);

@@ -24,8 +24,10 @@ QString folderText(const QString& folder)
     return f;
 }
 
+// A name typed with its own folder from the root is taken as it is.
 QString joined(const QString& folder, const QString& name)
 {
+    if (QDir::isAbsolutePath(name)) return QDir::cleanPath(name);
     return folder.endsWith(u'/') ? QString(folder + name) : QString(folder + QLatin1Char('/') + name);
 }
 
