@@ -231,21 +231,17 @@ bool TEksportBase::DodajKonto(const QString& Konto, QString& Messages, const QSt
         Messages += t;
     };
     if (Konto.isEmpty()) return true;
-    if (rodzajKonta_.contains(Konto)) return true;
-    TKontoRec istniejace;
-    if (ReadDekretKonto(Konto, istniejace)) {
-        rodzajKonta_.insert(Konto, istniejace.RODZAJ);
-        return true;
-    }
+    if (KontoRoku(Konto)) return true;
 
     const int kreska = int(Konto.lastIndexOf(QLatin1Char('-')));
     const QString rodzic = kreska < 0 ? QString() : Konto.left(kreska).trimmed();
-    TKontoRec nadrzedne;
-    if (rodzic.isEmpty() || !ReadDekretKonto(rodzic, nadrzedne)) {
+    const TKontoRec* jestNadrzedne = rodzic.isEmpty() ? nullptr : KontoRoku(rodzic);
+    if (!jestNadrzedne) {
         dopisz(QStringLiteral("Brak konta nadrzędnego dla konta ") + Konto +
                QStringLiteral(" lub jest to nieistniejące konto syntetyczne."));
         return false;
     }
+    const TKontoRec nadrzedne = *jestNadrzedne;
 
     // The dictionary of the parent's first sub-account; a parent without any takes
     // contractors when the row names one.
@@ -289,6 +285,8 @@ bool TEksportBase::DodajKonto(const QString& Konto, QString& Messages, const QSt
         rec.IDKARTPOZ = idPoz;
     }
 
+    // Whatever becomes of it, the chart is read again from here on.
+    zapomnijKonta();
     if (!BeginKontoUpdate(rok(), DM->tblFirmNumery)) {
         dopisz(QStringLiteral("Nie można otworzyć planu kont."));
         return false;
@@ -305,8 +303,8 @@ bool TEksportBase::DodajKonto(const QString& Konto, QString& Messages, const QSt
         msg = QString::fromUtf8(e.what());
         ok = false;
     }
+    zapomnijKonta();
     if (ok) {
-        rodzajKonta_.insert(Konto, rec.RODZAJ);
         dopisz(QStringLiteral("Dodano konto o numerze ") + rec.NUMER + QStringLiteral(" ."));
         return true;
     }
@@ -403,7 +401,7 @@ void TEksportBase::ImportToQZ(QString& Errors)
     t.Sort(0);
     Raport.AddLine(QStringLiteral("KONTROLA DANYCH PRZED WPROWADZENIEM DO MODUŁU QZ"), 7, 1);
     QStringList bledy;
-    rodzajKonta_.clear();
+    zapomnijKonta();
     const TNumberingContext numeracja = KontekstNumeracjiRoku(true);
     // Loaded empty once; each document's rows are dropped again after it.
     dok_.setUpdateTable(QStringLiteral("R00006QZ"));
@@ -440,6 +438,8 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
         ~Puste()
         {
             for (db::ChangeLog* c : {&d.Dok, &d.Zapis, &d.Rozr})
+                c->cancelUpdates();
+            for (db::ChangeLog* c : d.Dodatkowe)
                 c->cancelUpdates();
         }
     } puste{D};
@@ -489,15 +489,13 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
             const TWzorRow& row = rows.at(r);
             if (double(RoundToDecimals(2, row.KWOTA)) == 0 || !dobre[r - Od]) continue;
             const auto& [wn, ma] = konta[r - Od];
-            QString message;
-            bool errWn = false, errMa = false, errKwota = false;
-            CheckDekret(wn, ma, row.KWOTA, 0, message, errWn, errMa, errKwota);
-            if (errWn || errMa || errKwota) {
+            const TWynikKontroli& kontrola = kontrolaDekretu(wn, ma, row.KWOTA);
+            if (kontrola.ErrWn || kontrola.ErrMa || kontrola.ErrKwota) {
                 D.Pomin = true;
-                if (!message.isEmpty()) DodajBlad(Bledy, D.Numer, message);
+                if (!kontrola.Message.isEmpty()) DodajBlad(Bledy, D.Numer, kontrola.Message);
                 continue;
             }
-            if (!message.isEmpty()) DodajBlad(Bledy, D.Numer, message);
+            if (!kontrola.Message.isEmpty()) DodajBlad(Bledy, D.Numer, kontrola.Message);
             D.Zapis.append();
             D.Zapis.fieldByName(QStringLiteral("ID")).setAsInt(int(NextStoredNumber(rok(), kLicznikZapis)));
             D.Zapis.fieldByName(QStringLiteral("IDDOK")).setAsInt(D.IdDok);
@@ -556,11 +554,37 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
 
 bool TEksportBase::rozrachunkowe(const QString& Konto)
 {
-    auto it = rodzajKonta_.constFind(Konto);
-    if (it != rodzajKonta_.constEnd()) return *it == QLatin1String("R");
-    TKontoRec k;
-    const QString rodzaj = ReadDekretKonto(Konto, k) ? k.RODZAJ : QString();
-    return rodzaj == QLatin1String("R");
+    const TKontoRec* k = KontoRoku(Konto);
+    return k && k->RODZAJ == QLatin1String("R");
+}
+
+const TKontoRec* TEksportBase::KontoRoku(const QString& Numer)
+{
+    auto it = konta_.find(Numer);
+    if (it == konta_.end()) {
+        TKontoRec k;
+        it = konta_.insert(Numer, ReadDekretKonto(Numer, k) ? std::optional<TKontoRec>(k) : std::nullopt);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+const TEksportBase::TWynikKontroli& TEksportBase::kontrolaDekretu(const QString& Wn, const QString& Ma, double Kwota)
+{
+    // The check reads only the chart, besides an amount that is never 0 here.
+    const QString klucz = Wn + u'\n' + Ma;
+    auto it = kontrole_.find(klucz);
+    if (it == kontrole_.end()) {
+        TWynikKontroli w;
+        CheckDekret(Wn, Ma, Kwota, 0, w.Message, w.ErrWn, w.ErrMa, w.ErrKwota);
+        it = kontrole_.insert(klucz, w);
+    }
+    return *it;
+}
+
+void TEksportBase::zapomnijKonta()
+{
+    konta_.clear();
+    kontrole_.clear();
 }
 
 // ---- lookups on the books ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 // engine adds its VAT entries and checks through the hooks below.
 #pragma once
 
+#include "accounts/KontoUpdate.h"
 #include "exchange/Eksport.h"
 #include "platform/db/ChangeLog.h"
 
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 struct TNumberingContext;
 struct TEksportBaseProgress;
@@ -86,13 +88,27 @@ protected:
     // Adds "Dokument <numer>: <text>" to the list unless it holds it already.
     static void DodajBlad(QStringList& Lista, const QString& Numer, const QString& Tekst);
 
+    // The chart's account of that number, read once per run (nullptr: none);
+    // forgotten whenever the run adds an account.
+    const TKontoRec* KontoRoku(const QString& Numer);
+
 private:
     void wprowadzDokument(int Od, int Do, const TNumberingContext& Numeracja, QStringList& Bledy);
     db::ChangeLog dok_, zapis_, rozr_;
     bool rozrachunkowe(const QString& Konto);
+    // The posting check of a pair of accounts (the amount is never 0 here).
+    struct TWynikKontroli
+    {
+        QString Message;
+        bool ErrWn = false, ErrMa = false, ErrKwota = false;
+    };
+    const TWynikKontroli& kontrolaDekretu(const QString& Wn, const QString& Ma, double Kwota);
+    void zapomnijKonta();
     std::unique_ptr<TEksportBaseProgress> progress_;
-    // The kind (RODZAJ) of the accounts met in one entering, by number.
-    QHash<QString, QString> rodzajKonta_;
+    // What the chart said in this run, by account number (an empty optional: no
+    // such account) and by pair of accounts; both go when an account is added.
+    QHash<QString, std::optional<TKontoRec>> konta_;
+    QHash<QString, TWynikKontroli> kontrole_;
     bool locked_ = false;
 };
 
