@@ -402,6 +402,8 @@ void TEksportBase::ImportToQZ(QString& Errors)
     Raport.AddLine(QStringLiteral("KONTROLA DANYCH PRZED WPROWADZENIEM DO MODUŁU QZ"), 7, 1);
     QStringList bledy;
     zapomnijKonta();
+    numery_.clear();
+    miesieczne_.clear();
     const TNumberingContext numeracja = KontekstNumeracjiRoku(true);
     // Loaded empty once; each document's rows are dropped again after it.
     dok_.setUpdateTable(QStringLiteral("R00006QZ"));
@@ -533,13 +535,21 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
             PorzucPoZapisie(D.Numer);
             return; // the transaction rolls back: nothing of the document, its ids given back
         }
-        NumberDokument(Numeracja, D.Dok, 0, false, true);
+        // The run's own last number plus one is what the books' largest would give.
+        const QString klucz = kluczNumeracji(Numeracja, D.Dok);
+        const auto ostatni = klucz.isEmpty() ? numery_.constEnd() : numery_.constFind(klucz);
+        if (ostatni != numery_.constEnd())
+            NumberDokument(Numeracja, D.Dok, *ostatni + 1, false, false);
+        else
+            NumberDokument(Numeracja, D.Dok, 0, false, true);
+        const int numer = int(D.Dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt());
         D.Dok.post();
         QList<db::Dataset*> zbiory{&D.Dok, &D.Zapis, &D.Rozr};
         for (db::ChangeLog* c : D.Dodatkowe)
             zbiory << c;
         db::applyUpdates(rok(), zbiory);
         tx.commit();
+        if (!klucz.isEmpty()) numery_.insert(klucz, numer);
     } catch (const std::exception& e) {
         PorzucPoZapisie(D.Numer);
         Bledy << QStringLiteral("Wystąpił nieokreślony błąd bazy danych \r\nprzy zatwierdzaniu dokumentu: ") + D.Numer +
@@ -579,6 +589,29 @@ const TEksportBase::TWynikKontroli& TEksportBase::kontrolaDekretu(const QString&
         it = kontrole_.insert(klucz, w);
     }
     return *it;
+}
+
+QString TEksportBase::kluczNumeracji(const TNumberingContext& Numeracja, const db::Dataset& Dok)
+{
+    // Only while the lock keeps other workstations from numbering, per symbol.
+    if (!locked_ || Numeracja.Uniform) return QString();
+    const QString symbol = Dok.fieldByName(QStringLiteral("SYMBOL")).asString().trimmed();
+    const QDate data = Dok.fieldByName(QStringLiteral("DATAKS")).asDate();
+    if (symbol.isEmpty() || !data.isValid()) return QString();
+    auto it = miesieczne_.find(symbol);
+    if (it == miesieczne_.end()) {
+        std::optional<bool> m;
+        db::Statement st(rok().connection(), QStringLiteral("select NUMERNARAST, MASKADOKUMENTU, NUMERSTARTOWY "
+                                                            "from R00027QZ where SYMBOL = ?"));
+        st.bind(1, symbol);
+        if (st.step() && !st.isNull(1) && !st.isNull(2)) m = st.text(0) == QLatin1String("M");
+        it = miesieczne_.insert(symbol, m);
+    }
+    if (!it->has_value()) return QString();
+    if (**it) return symbol + u'|' + data.toString(QStringLiteral("yyyy-MM"));
+    // The year's documents are numbered over the year's period.
+    if (data < Numeracja.YearStart || data > Numeracja.YearEnd) return QString();
+    return symbol + u'|';
 }
 
 void TEksportBase::zapomnijKonta()

@@ -104,11 +104,19 @@ private:
     };
     const TWynikKontroli& kontrolaDekretu(const QString& Wn, const QString& Ma, double Kwota);
     void zapomnijKonta();
+    // The key of the numbering a document of the header falls under, when the
+    // run may number it on from its own last number; empty when it must ask the books.
+    QString kluczNumeracji(const TNumberingContext& Numeracja, const db::Dataset& Dok);
     std::unique_ptr<TEksportBaseProgress> progress_;
     // What the chart said in this run, by account number (an empty optional: no
     // such account) and by pair of accounts; both go when an account is added.
     QHash<QString, std::optional<TKontoRec>> konta_;
     QHash<QString, TWynikKontroli> kontrole_;
+    // Under the numbering lock no one else numbers: the last number the run gave
+    // by symbol and period, and whether a symbol is numbered by month (empty
+    // optional: a symbol without a known numbering).
+    QHash<QString, int> numery_;
+    QHash<QString, std::optional<bool>> miesieczne_;
     bool locked_ = false;
 };
 
