@@ -2,13 +2,15 @@
 // 10 000 WZOR rows in 2 000 documents of 5 postings entered by the cash-and-bank
 // engine (one transaction per document: ids, number, postings, settlement items)
 // against saving the same documents through the editor's working set and
-// SaveDokumentRozrach, one transaction per document. "ratio" is ours / the
-// document save; times in seconds are "zo_s" and "save_s".
+// SaveDokumentRozrach, one transaction per document. Rounds of the two are
+// interleaved so that each pair meets the same load; the figure is the median of
+// the rounds' CPU-time ratios (entering / save), the wall-clock one beside it.
 //
 //   build/bench/sibling_bench [google benchmark flags]
-//   ZO_BENCH_DOCS=200 build/bench/sibling_bench     (a quick run)
+//   ZO_BENCH_DOCS=200 ZO_BENCH_ROUNDS=3 build/bench/sibling_bench     (a quick run)
 //   TMPDIR=/dev/shm build/bench/sibling_bench       (no disk flushes)
 #include "BenchSuite.h"
+#include "MedianReporter.h"
 #include "WorkingSetSave.h"
 #include "documents/DMDokumenty.h"
 #include "documents/DokumentWorkingSet.h"
@@ -20,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -31,7 +32,6 @@ int g_docs = 2000;
 using bench::kLogin;
 using bench::kRok;
 using bench::rawExec;
-using bench::seconds;
 
 const char* const kWn[kRows] = {"402", "401", "330", "402", "130"};
 const char* const kMa[kRows] = {"130", "130", "130", "130", "100"};
@@ -97,19 +97,32 @@ bench::WorkingSetDocument workingSetDocument(int i, int idBase)
     return w;
 }
 
-void BM_EnterWzorRows(benchmark::State& state)
+// The document save of every document, the working set filled outside the time.
+void BM_Save(benchmark::State& state)
 {
     for (auto _ : state) {
         try {
+            state.PauseTiming();
             emptyDocuments();
+            state.ResumeTiming();
             const int idBase = 1000000;
-            const double save =
-                bench::saveDocuments(g_docs, [&](int i) { return workingSetDocument(i, idBase); }).save;
-            emptyDocuments();
+            bench::saveDocuments(g_docs, [&](int i) { return workingSetDocument(i, idBase); }, &state);
+        } catch (const std::exception& ex) {
+            state.SkipWithError(ex.what());
+            break;
+        }
+    }
+}
 
+// The same documents as WZOR rows (made outside the time) entered by the engine.
+void BM_Import(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        try {
+            emptyDocuments();
             TEksportWX e(QString::fromLatin1(kLogin));
             e.SetSymbol(QStringLiteral("FZ"));
-            auto start = std::chrono::steady_clock::now();
             for (int i = 1; i <= g_docs; ++i)
                 for (int k = 0; k < kRows; ++k) {
                     TWzorRow& r = e.GetWzorData().Append();
@@ -121,25 +134,17 @@ void BM_EnterWzorRows(benchmark::State& state)
                     r.OPIS_TRANS = QStringLiteral("Wpłata").leftJustified(30);
                     r.KOD_WAL = QStringLiteral("PZL");
                 }
-            const double fill = seconds(start);
-            start = std::chrono::steady_clock::now();
             QString errors;
+            state.ResumeTiming();
             e.ImportToQZ(errors);
-            const double zo = seconds(start);
+            state.PauseTiming();
             if (e.Wprowadzone != g_docs || countOf("SELECT count(*) FROM R00032QZ") != qint64(g_docs) * kRows)
                 throw std::runtime_error("not every document was entered: " + errors.left(300).toStdString());
-
-            state.SetIterationTime(zo);
-            state.counters["zo_s"] = zo;
-            state.counters["save_s"] = save;
-            state.counters["rows_fill_s"] = fill;
-            state.counters["ratio"] = save > 0 ? zo / save : -1;
             state.counters["rows"] = double(g_docs) * kRows;
         } catch (const std::exception& ex) {
             state.SkipWithError(ex.what());
-            ClearDokumentWorkingSet();
-            break;
         }
+        state.ResumeTiming();
     }
 }
 
@@ -149,14 +154,23 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     g_docs = bench::envInt("ZO_BENCH_DOCS", g_docs);
+    const int rounds = bench::envInt("ZO_BENCH_ROUNDS", 5);
     benchmark::Initialize(&argc, argv);
     try {
         bench::Session session(NewRokSpec::Import::Template);
         g_session = &session;
-        benchmark::RegisterBenchmark("EnterWzorRows", BM_EnterWzorRows)->UseManualTime()->Iterations(1)->Unit(
-            benchmark::kSecond);
-        benchmark::RunSpecifiedBenchmarks();
+        RegisterInterleaved(rounds, {{"Import", BM_Import}, {"Save", BM_Save}});
+        MedianReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
         g_session = nullptr;
+        const double cpu = reporter.roundRatio("Import", "Save", true);
+        const double wall = reporter.roundRatio("Import", "Save", false);
+        std::printf("\nMedians of %d interleaved rounds, %d documents of %d rows:\n", rounds, g_docs, kRows);
+        std::printf("  entering the rows: %8.0f ms CPU (%8.0f ms wall)\n", reporter.cpuMedian("Import"),
+                    reporter.median("Import"));
+        std::printf("  document save:     %8.0f ms CPU (%8.0f ms wall)\n", reporter.cpuMedian("Save"),
+                    reporter.median("Save"));
+        std::printf("Entering / save, median of the rounds' ratios: %.2f CPU, %.2f wall  (target <= 2)\n", cpu, wall);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sibling_bench: %s\n", e.what());
         return 1;

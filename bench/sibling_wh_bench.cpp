@@ -6,14 +6,16 @@
 // the warehouse. Set against the document save bench's path for the same
 // documents: the header and the same four postings of each saved through the
 // editor's working set and SaveDokumentRozrach, one transaction per document.
-// The ratio (import / save) is the counter "ratio"; times in seconds are "wh_s"
-// (of it "enter_s" entering the rows, the rest the walk that values the invoices
-// and makes the rows) and "save_s".
+// Rounds of the two are interleaved so that each pair meets the same load; the
+// figure is the median of the rounds' CPU-time ratios (import / save), the
+// wall-clock one beside it. The counter "enter_s" is the wall time of entering
+// the rows, the rest of the import the walk that values the invoices.
 //
 //   build/bench/sibling_wh_bench [google benchmark flags]
-//   ZO_BENCH_WH_DOCS=500 build/bench/sibling_wh_bench     (a quick run)
+//   ZO_BENCH_WH_DOCS=500 ZO_BENCH_ROUNDS=3 build/bench/sibling_wh_bench     (a quick run)
 //   TMPDIR=/dev/shm build/bench/sibling_wh_bench          (no disk flushes)
 #include "BenchSuite.h"
+#include "MedianReporter.h"
 #include "app/DMServer.h"
 #include "app/DataPaths.h"
 #include "app/IdCounters.h"
@@ -204,32 +206,51 @@ void fillWorkingSet(int i, int id, double netto, double vat, double zakup)
     }
 }
 
+// The values the save side writes: the invoices valued as the import values them.
+QVector<std::array<double, 3>> g_wartosci;
+
+void wycenFaktury()
+{
+    QString blad;
+    auto mag = OpenMagazynWH(DataDir, 1, 1, blad, QStringLiteral("ssnBenchWHValues"));
+    if (!mag) throw std::runtime_error(blad.toStdString());
+    g_wartosci.resize(g_docs + 1);
+    for (int i = 1; i <= g_docs; ++i) {
+        dmeWH().LoadPozycje(mag.get(), i, 0);
+        g_wartosci[i] = {dmeWH().Netto, dmeWH().VAT, dmeWH().WartoscZakupu};
+    }
+}
+
+// The document save of the same headers and postings, working set filled in the time.
+void BM_SaveWH(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        try {
+            clearBooks();
+            state.ResumeTiming();
+            for (int i = 1; i <= g_docs; ++i) {
+                fillWorkingSet(i, 1000000 + i, g_wartosci[i][0], g_wartosci[i][1], g_wartosci[i][2]);
+                if (!SaveDokumentRozrach()) throw std::runtime_error("SaveDokumentRozrach refused a document");
+            }
+            state.PauseTiming();
+            ClearDokumentWorkingSet();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            ClearDokumentWorkingSet();
+        }
+        state.ResumeTiming();
+    }
+}
+
+// The whole import of the month: the walk that values the invoices and makes the rows, and the entering.
 void BM_ImportWH(benchmark::State& state)
 {
     for (auto _ : state) {
+        state.PauseTiming();
         try {
             fillWarehouse(g_docs);
             clearBooks();
-            // The values the save side writes: the invoices valued as the import values them.
-            QString blad;
-            auto mag = OpenMagazynWH(DataDir, 1, 1, blad, QStringLiteral("ssnBenchWHValues"));
-            if (!mag) throw std::runtime_error(blad.toStdString());
-            QVector<std::array<double, 3>> wartosci(g_docs + 1);
-            for (int i = 1; i <= g_docs; ++i) {
-                dmeWH().LoadPozycje(mag.get(), i, 0);
-                wartosci[i] = {dmeWH().Netto, dmeWH().VAT, dmeWH().WartoscZakupu};
-            }
-            mag.reset();
-
-            auto start = std::chrono::steady_clock::now();
-            for (int i = 1; i <= g_docs; ++i) {
-                fillWorkingSet(i, 1000000 + i, wartosci[i][0], wartosci[i][1], wartosci[i][2]);
-                if (!SaveDokumentRozrach()) throw std::runtime_error("SaveDokumentRozrach refused a document");
-            }
-            ClearDokumentWorkingSet();
-            const double save = seconds(start);
-            clearBooks();
-
             TEksportWHPomiar e(QString::fromLatin1(bench::kLogin));
             e.Param.Ustawienia.RaportSave = false;
             e.Param.Ustawienia.RaportShow = false;
@@ -237,24 +258,18 @@ void BM_ImportWH(benchmark::State& state)
             e.SetRejestr(901);
             for (int i = 1; i <= g_docs; ++i)
                 e.Wybor.Zaznacz(kSiatkaFakturWH, KluczFakturyWH(1, i));
-            start = std::chrono::steady_clock::now();
+            state.ResumeTiming();
             e.Execute(3, 1, 0);
-            const double wh = seconds(start);
+            state.PauseTiming();
             if (countOf(DM->dbFirmRok, "select count(*) from R00006QZ") != g_docs ||
                 countOf(DM->dbFirmRok, "select count(*) from R00031QZ") != 2 * qint64(g_docs))
                 throw std::runtime_error(e.Raport.PlainLines().join(u'\n').right(400).toStdString());
-
-            state.SetIterationTime(wh);
-            state.counters["wh_s"] = wh;
-            state.counters["save_s"] = save;
             state.counters["enter_s"] = e.Wprowadzanie;
-            state.counters["ratio"] = save > 0 ? wh / save : -1;
             state.counters["docs"] = g_docs;
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
-            ClearDokumentWorkingSet();
-            break;
         }
+        state.ResumeTiming();
     }
 }
 
@@ -264,17 +279,28 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     g_docs = bench::envInt("ZO_BENCH_WH_DOCS", g_docs);
+    const int rounds = bench::envInt("ZO_BENCH_ROUNDS", 3);
     std::printf("Warehouse invoices: %d of %d lines\n", g_docs, kLinie);
     try {
         Session session;
         RegisterEksportWH();
         g_session = &session;
-        benchmark::RegisterBenchmark("BM_ImportWH", BM_ImportWH)->UseManualTime()->Iterations(1)->Unit(
-            benchmark::kSecond);
+        fillWarehouse(g_docs);
+        wycenFaktury();
+        RegisterInterleaved(rounds, {{"ImportWH", BM_ImportWH}, {"SaveWH", BM_SaveWH}});
         benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
+        MedianReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
         g_session = nullptr;
+        const double cpu = reporter.roundRatio("ImportWH", "SaveWH", true);
+        const double wall = reporter.roundRatio("ImportWH", "SaveWH", false);
+        std::printf("\nMedians of %d interleaved rounds:\n", rounds);
+        std::printf("  import (walk and entering): %8.0f ms CPU (%8.0f ms wall)\n", reporter.cpuMedian("ImportWH"),
+                    reporter.median("ImportWH"));
+        std::printf("  document save:              %8.0f ms CPU (%8.0f ms wall)\n", reporter.cpuMedian("SaveWH"),
+                    reporter.median("SaveWH"));
+        std::printf("Import / save, median of the rounds' ratios: %.2f CPU, %.2f wall  (target <= 2)\n", cpu, wall);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -231,21 +231,17 @@ bool TEksportBase::DodajKonto(const QString& Konto, QString& Messages, const QSt
         Messages += t;
     };
     if (Konto.isEmpty()) return true;
-    if (rodzajKonta_.contains(Konto)) return true;
-    TKontoRec istniejace;
-    if (ReadDekretKonto(Konto, istniejace)) {
-        rodzajKonta_.insert(Konto, istniejace.RODZAJ);
-        return true;
-    }
+    if (KontoRoku(Konto)) return true;
 
     const int kreska = int(Konto.lastIndexOf(QLatin1Char('-')));
     const QString rodzic = kreska < 0 ? QString() : Konto.left(kreska).trimmed();
-    TKontoRec nadrzedne;
-    if (rodzic.isEmpty() || !ReadDekretKonto(rodzic, nadrzedne)) {
+    const TKontoRec* jestNadrzedne = rodzic.isEmpty() ? nullptr : KontoRoku(rodzic);
+    if (!jestNadrzedne) {
         dopisz(QStringLiteral("Brak konta nadrzędnego dla konta ") + Konto +
                QStringLiteral(" lub jest to nieistniejące konto syntetyczne."));
         return false;
     }
+    const TKontoRec nadrzedne = *jestNadrzedne;
 
     // The dictionary of the parent's first sub-account; a parent without any takes
     // contractors when the row names one.
@@ -289,6 +285,8 @@ bool TEksportBase::DodajKonto(const QString& Konto, QString& Messages, const QSt
         rec.IDKARTPOZ = idPoz;
     }
 
+    // Whatever becomes of it, the chart is read again from here on.
+    zapomnijKonta();
     if (!BeginKontoUpdate(rok(), DM->tblFirmNumery)) {
         dopisz(QStringLiteral("Nie można otworzyć planu kont."));
         return false;
@@ -305,8 +303,8 @@ bool TEksportBase::DodajKonto(const QString& Konto, QString& Messages, const QSt
         msg = QString::fromUtf8(e.what());
         ok = false;
     }
+    zapomnijKonta();
     if (ok) {
-        rodzajKonta_.insert(Konto, rec.RODZAJ);
         dopisz(QStringLiteral("Dodano konto o numerze ") + rec.NUMER + QStringLiteral(" ."));
         return true;
     }
@@ -403,7 +401,9 @@ void TEksportBase::ImportToQZ(QString& Errors)
     t.Sort(0);
     Raport.AddLine(QStringLiteral("KONTROLA DANYCH PRZED WPROWADZENIEM DO MODUŁU QZ"), 7, 1);
     QStringList bledy;
-    rodzajKonta_.clear();
+    zapomnijKonta();
+    numery_.clear();
+    miesieczne_.clear();
     const TNumberingContext numeracja = KontekstNumeracjiRoku(true);
     // Loaded empty once; each document's rows are dropped again after it.
     dok_.setUpdateTable(QStringLiteral("R00006QZ"));
@@ -440,6 +440,8 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
         ~Puste()
         {
             for (db::ChangeLog* c : {&d.Dok, &d.Zapis, &d.Rozr})
+                c->cancelUpdates();
+            for (db::ChangeLog* c : d.Dodatkowe)
                 c->cancelUpdates();
         }
     } puste{D};
@@ -489,15 +491,13 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
             const TWzorRow& row = rows.at(r);
             if (double(RoundToDecimals(2, row.KWOTA)) == 0 || !dobre[r - Od]) continue;
             const auto& [wn, ma] = konta[r - Od];
-            QString message;
-            bool errWn = false, errMa = false, errKwota = false;
-            CheckDekret(wn, ma, row.KWOTA, 0, message, errWn, errMa, errKwota);
-            if (errWn || errMa || errKwota) {
+            const TWynikKontroli& kontrola = kontrolaDekretu(wn, ma, row.KWOTA);
+            if (kontrola.ErrWn || kontrola.ErrMa || kontrola.ErrKwota) {
                 D.Pomin = true;
-                if (!message.isEmpty()) DodajBlad(Bledy, D.Numer, message);
+                if (!kontrola.Message.isEmpty()) DodajBlad(Bledy, D.Numer, kontrola.Message);
                 continue;
             }
-            if (!message.isEmpty()) DodajBlad(Bledy, D.Numer, message);
+            if (!kontrola.Message.isEmpty()) DodajBlad(Bledy, D.Numer, kontrola.Message);
             D.Zapis.append();
             D.Zapis.fieldByName(QStringLiteral("ID")).setAsInt(int(NextStoredNumber(rok(), kLicznikZapis)));
             D.Zapis.fieldByName(QStringLiteral("IDDOK")).setAsInt(D.IdDok);
@@ -535,13 +535,21 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
             PorzucPoZapisie(D.Numer);
             return; // the transaction rolls back: nothing of the document, its ids given back
         }
-        NumberDokument(Numeracja, D.Dok, 0, false, true);
+        // The run's own last number plus one is what the books' largest would give.
+        const QString klucz = kluczNumeracji(Numeracja, D.Dok);
+        const auto ostatni = klucz.isEmpty() ? numery_.constEnd() : numery_.constFind(klucz);
+        if (ostatni != numery_.constEnd())
+            NumberDokument(Numeracja, D.Dok, *ostatni + 1, false, false);
+        else
+            NumberDokument(Numeracja, D.Dok, 0, false, true);
+        const int numer = int(D.Dok.fieldByName(QStringLiteral("NUMERLICZBA")).asInt());
         D.Dok.post();
         QList<db::Dataset*> zbiory{&D.Dok, &D.Zapis, &D.Rozr};
         for (db::ChangeLog* c : D.Dodatkowe)
             zbiory << c;
         db::applyUpdates(rok(), zbiory);
         tx.commit();
+        if (!klucz.isEmpty()) numery_.insert(klucz, numer);
     } catch (const std::exception& e) {
         PorzucPoZapisie(D.Numer);
         Bledy << QStringLiteral("Wystąpił nieokreślony błąd bazy danych \r\nprzy zatwierdzaniu dokumentu: ") + D.Numer +
@@ -556,11 +564,60 @@ void TEksportBase::wprowadzDokument(int Od, int Do, const TNumberingContext& Num
 
 bool TEksportBase::rozrachunkowe(const QString& Konto)
 {
-    auto it = rodzajKonta_.constFind(Konto);
-    if (it != rodzajKonta_.constEnd()) return *it == QLatin1String("R");
-    TKontoRec k;
-    const QString rodzaj = ReadDekretKonto(Konto, k) ? k.RODZAJ : QString();
-    return rodzaj == QLatin1String("R");
+    const TKontoRec* k = KontoRoku(Konto);
+    return k && k->RODZAJ == QLatin1String("R");
+}
+
+const TKontoRec* TEksportBase::KontoRoku(const QString& Numer)
+{
+    auto it = konta_.find(Numer);
+    if (it == konta_.end()) {
+        TKontoRec k;
+        it = konta_.insert(Numer, ReadDekretKonto(Numer, k) ? std::optional<TKontoRec>(k) : std::nullopt);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+const TEksportBase::TWynikKontroli& TEksportBase::kontrolaDekretu(const QString& Wn, const QString& Ma, double Kwota)
+{
+    // The check reads only the chart, besides an amount that is never 0 here.
+    const QString klucz = Wn + u'\n' + Ma;
+    auto it = kontrole_.find(klucz);
+    if (it == kontrole_.end()) {
+        TWynikKontroli w;
+        CheckDekret(Wn, Ma, Kwota, 0, w.Message, w.ErrWn, w.ErrMa, w.ErrKwota);
+        it = kontrole_.insert(klucz, w);
+    }
+    return *it;
+}
+
+QString TEksportBase::kluczNumeracji(const TNumberingContext& Numeracja, const db::Dataset& Dok)
+{
+    // Only while the lock keeps other workstations from numbering, per symbol.
+    if (!locked_ || Numeracja.Uniform) return QString();
+    const QString symbol = Dok.fieldByName(QStringLiteral("SYMBOL")).asString().trimmed();
+    const QDate data = Dok.fieldByName(QStringLiteral("DATAKS")).asDate();
+    if (symbol.isEmpty() || !data.isValid()) return QString();
+    auto it = miesieczne_.find(symbol);
+    if (it == miesieczne_.end()) {
+        std::optional<bool> m;
+        db::Statement st(rok().connection(), QStringLiteral("select NUMERNARAST, MASKADOKUMENTU, NUMERSTARTOWY "
+                                                            "from R00027QZ where SYMBOL = ?"));
+        st.bind(1, symbol);
+        if (st.step() && !st.isNull(1) && !st.isNull(2)) m = st.text(0) == QLatin1String("M");
+        it = miesieczne_.insert(symbol, m);
+    }
+    if (!it->has_value()) return QString();
+    if (**it) return symbol + u'|' + data.toString(QStringLiteral("yyyy-MM"));
+    // The year's documents are numbered over the year's period.
+    if (data < Numeracja.YearStart || data > Numeracja.YearEnd) return QString();
+    return symbol + u'|';
+}
+
+void TEksportBase::zapomnijKonta()
+{
+    konta_.clear();
+    kontrole_.clear();
 }
 
 // ---- lookups on the books ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 // engine adds its VAT entries and checks through the hooks below.
 #pragma once
 
+#include "accounts/KontoUpdate.h"
 #include "exchange/Eksport.h"
 #include "platform/db/ChangeLog.h"
 
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 struct TNumberingContext;
 struct TEksportBaseProgress;
@@ -86,13 +88,35 @@ protected:
     // Adds "Dokument <numer>: <text>" to the list unless it holds it already.
     static void DodajBlad(QStringList& Lista, const QString& Numer, const QString& Tekst);
 
+    // The chart's account of that number, read once per run (nullptr: none);
+    // forgotten whenever the run adds an account.
+    const TKontoRec* KontoRoku(const QString& Numer);
+
 private:
     void wprowadzDokument(int Od, int Do, const TNumberingContext& Numeracja, QStringList& Bledy);
     db::ChangeLog dok_, zapis_, rozr_;
     bool rozrachunkowe(const QString& Konto);
+    // The posting check of a pair of accounts (the amount is never 0 here).
+    struct TWynikKontroli
+    {
+        QString Message;
+        bool ErrWn = false, ErrMa = false, ErrKwota = false;
+    };
+    const TWynikKontroli& kontrolaDekretu(const QString& Wn, const QString& Ma, double Kwota);
+    void zapomnijKonta();
+    // The key of the numbering a document of the header falls under, when the
+    // run may number it on from its own last number; empty when it must ask the books.
+    QString kluczNumeracji(const TNumberingContext& Numeracja, const db::Dataset& Dok);
     std::unique_ptr<TEksportBaseProgress> progress_;
-    // The kind (RODZAJ) of the accounts met in one entering, by number.
-    QHash<QString, QString> rodzajKonta_;
+    // What the chart said in this run, by account number (an empty optional: no
+    // such account) and by pair of accounts; both go when an account is added.
+    QHash<QString, std::optional<TKontoRec>> konta_;
+    QHash<QString, TWynikKontroli> kontrole_;
+    // Under the numbering lock no one else numbers: the last number the run gave
+    // by symbol and period, and whether a symbol is numbered by month (empty
+    // optional: a symbol without a known numbering).
+    QHash<QString, int> numery_;
+    QHash<QString, std::optional<bool>> miesieczne_;
     bool locked_ = false;
 };
 

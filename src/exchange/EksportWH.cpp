@@ -294,11 +294,11 @@ struct TKontrahentWH
         Reprezentant;
 };
 
-bool czytajKontrahenta(db::Database& modul, int numer, TKontrahentWH& k)
+bool czytajKontrahenta(TZapytaniaWH& modul, int numer, TKontrahentWH& k)
 {
-    db::Statement st(modul.connection(),
-                     S("select NIP, KONTOQZ, NAZWASKROCONA, NAZWAPELNA, KOD, MIEJSCOWOSC, ULICADOM, REGON, BANK, "
-                       "KONTO, TELEFON, FAX, REPREZENTANT from KONTRAH where NUMER = ?"));
+    db::Statement& st = modul(S("select NIP, KONTOQZ, NAZWASKROCONA, NAZWAPELNA, KOD, MIEJSCOWOSC, ULICADOM, REGON, "
+                                "BANK, KONTO, TELEFON, FAX, REPREZENTANT from KONTRAH where NUMER = ?"));
+    db::ResetGuard reset(st);
     st.bind(1, numer);
     if (!st.step()) return false;
     k = {st.text(0), st.text(1), st.text(2),  st.text(3),  st.text(4),  st.text(5), st.text(6),
@@ -317,11 +317,12 @@ struct TDokumentWH
     bool Ppo = false;
 };
 
-TDokumentWH czytajDokument(db::Database& mag, int id)
+TDokumentWH czytajDokument(TZapytaniaWH& mag, int id)
 {
     TDokumentWH d;
-    db::Statement st(mag.connection(), S("select NUMER, DATA, KONTRAHID, RODZAJDOKUMENTU, DOZAPLATY, UWAGI, "
-                                         "TERMINPLATNOSCI, CZYPPO, KONTRAHNIP, KONTRAHNAZWA from FAKTURY where ID = ?"));
+    db::Statement& st = mag(S("select NUMER, DATA, KONTRAHID, RODZAJDOKUMENTU, DOZAPLATY, UWAGI, TERMINPLATNOSCI, "
+                              "CZYPPO, KONTRAHNIP, KONTRAHNAZWA from FAKTURY where ID = ?"));
+    db::ResetGuard reset(st);
     st.bind(1, id);
     if (!st.step()) return d;
     d.Jest = true;
@@ -425,6 +426,7 @@ void TEksportWH::AfterExport(QString& Summary)
     stawki_.reset();
     vat_.reset();
     vatPoz_.reset();
+    parametry_.reset();
 }
 
 bool TEksportWH::ExportWH()
@@ -448,7 +450,14 @@ bool TEksportWH::ExportWH()
     ShowProgress(Progress);
 
     // The warehouses' folders stay open to the end: the documents are marked in them once saved.
-    std::map<int, std::unique_ptr<db::Database>> magazyny;
+    // Each with its statements, which go before it closes.
+    struct TMagazyn
+    {
+        std::unique_ptr<db::Database> baza;
+        std::unique_ptr<TZapytaniaWH> zapytania;
+    };
+    std::map<int, TMagazyn> magazyny;
+    TZapytaniaWH modul(*DaneModulu);
     int biezacy = 0;
     bool pomijany = false;
     TKontaMagazynu konta;
@@ -475,7 +484,8 @@ bool TEksportWH::ExportWH()
                     if (PokazBlad) PokazBlad(QString(), t);
                     return przerwij(t);
                 }
-                magazyny[f.Magazyn] = std::move(mag);
+                auto zapytania = std::make_unique<TZapytaniaWH>(*mag);
+                magazyny[f.Magazyn] = {std::move(mag), std::move(zapytania)};
             }
             if (BrakKontMagazynu(konta)) {
                 Raport.AddLine(S("W magazynie \"%1\" nie zostały określone niektóre numery kont wymagane podczas "
@@ -504,7 +514,7 @@ bool TEksportWH::ExportWH()
             ++Pominiete;
             continue;
         }
-        db::Database& mag = *magazyny[f.Magazyn];
+        TZapytaniaWH& mag = *magazyny[f.Magazyn].zapytania;
         const TDokumentWH d = czytajDokument(mag, f.Id);
         const QString naglowek = S("Magazyn nr %1, dokument \"%2\" - ").arg(f.Magazyn).arg(d.Jest ? d.Numer : f.Numer);
         auto odmowa = [&](const QString& powod) {
@@ -516,7 +526,7 @@ bool TEksportWH::ExportWH()
             continue;
         }
         TKontrahentWH k;
-        if (!czytajKontrahenta(*DaneModulu, d.KontrahId, k)) {
+        if (!czytajKontrahenta(modul, d.KontrahId, k)) {
             odmowa(S("brak danych kontrahenta. "));
             continue;
         }
@@ -549,7 +559,7 @@ bool TEksportWH::ExportWH()
         const QString opis = tekst(korekta ? S("Korekta sprzedaży towaru/usługi") : S("Sprzedaż towaru/usługi"));
 
         TdmeWH& wh = dmeWH();
-        if (wh.LoadPozycje(&mag, f.Id, 0) != TdmeWH::Gotowe) {
+        if (wh.LoadPozycje(mag, f.Id, 0) != TdmeWH::Gotowe) {
             odmowa(S("brak dokumentu w bazie magazynu. "));
             continue;
         }
@@ -641,11 +651,12 @@ bool TEksportWH::ExportWH()
         }
         Wiersze += wiersze;
         if (p.OznaczZaks) {
-            db::Database* baza = &mag;
+            TZapytaniaWH* baza = &mag;
             const int id = f.Id;
             // Marked once its document is in the books: a refused one is offered again.
             PoZapisie(numer, [baza, id] {
-                db::Statement st(baza->connection(), S("update FAKTURY set ZAKSIEGOWANO = 1 where ID = ?"));
+                db::Statement& st = (*baza)(S("update FAKTURY set ZAKSIEGOWANO = 1 where ID = ?"));
+                db::ResetGuard reset(st);
                 st.bind(1, id);
                 st.exec();
             });
@@ -700,13 +711,16 @@ void TEksportWH::NowyDokument(TDokumentImportu& D, const TWzorRow& Row)
     set("MIEJSCOWOSC", Row.KOD_MIASTO);
     set("ULICA", Row.ULICA_DOM);
     if (edycja) dok.post();
-    // The document's VAT entries, written with it.
-    vat_ = std::make_unique<db::ChangeLog>();
-    vatPoz_ = std::make_unique<db::ChangeLog>();
-    vat_->setUpdateTable(S("R00030QZ"));
-    vatPoz_->setUpdateTable(S("R00031QZ"));
-    vat_->load(DM->dbFirmRok, S("select * from R00030QZ where ID = -1"));
-    vatPoz_->load(DM->dbFirmRok, S("select * from R00031QZ where ID = -1"));
+    // The document's VAT entries, written with it; loaded empty once a run and
+    // emptied again after each document.
+    if (!vat_) {
+        vat_ = std::make_unique<db::ChangeLog>();
+        vatPoz_ = std::make_unique<db::ChangeLog>();
+        vat_->setUpdateTable(S("R00030QZ"));
+        vatPoz_->setUpdateTable(S("R00031QZ"));
+        vat_->load(DM->dbFirmRok, S("select * from R00030QZ where ID = -1"));
+        vatPoz_->load(DM->dbFirmRok, S("select * from R00031QZ where ID = -1"));
+    }
     D.Dodatkowe = {vat_.get(), vatPoz_.get()};
 }
 
@@ -730,6 +744,7 @@ QList<TObrotStawki> ObrotyWiersza(const TWzorRow& Row)
 
 void TEksportWH::ImportToQZ(QString& Errors)
 {
+    parametry_.reset();
     // User rates are made before any document's own transaction, so that a
     // refused document never takes a new rate (or its id) back with it.
     if (stawki_) {
@@ -799,15 +814,13 @@ void TEksportWH::KoniecDokumentu(TDokumentImportu& D, QStringList& Bledy)
 {
     QList<TWHDekret> dekrety;
     {
-        db::Statement konto(DM->dbFirmRok.connection(), S("select VAT, RODZAJ from R00013QZ where NUMER = ?"));
-        auto flagi = [&konto](const QString& numer, bool& vat, bool& poza) {
+        auto flagi = [this](const QString& numer, bool& vat, bool& poza) {
             vat = poza = false;
             if (numer.isEmpty()) return;
-            db::ResetGuard reset(konto);
-            konto.bind(1, numer);
-            if (!konto.step()) return;
-            vat = konto.text(0) == QLatin1String("T");
-            poza = konto.text(1) == QLatin1String("P");
+            const TKontoRec* k = KontoRoku(numer);
+            if (!k) return;
+            vat = k->VAT == QLatin1String("T");
+            poza = k->RODZAJ == QLatin1String("P");
         };
         db::Dataset& z = D.Zapis;
         for (z.first(); !z.eof(); z.next()) {
@@ -836,7 +849,8 @@ void TEksportWH::KoniecDokumentu(TDokumentImportu& D, QStringList& Bledy)
             wpisy << w;
         }
     }
-    const services::Findings f = KontrolaDokumentuWH(dekrety, wpisy, D.DataKs, TWHParametryKontroli::zRoku());
+    if (!parametry_) parametry_ = std::make_unique<TWHParametryKontroli>(TWHParametryKontroli::zRoku());
+    const services::Findings f = KontrolaDokumentuWH(dekrety, wpisy, D.DataKs, *parametry_);
     for (const services::Finding& x : f) {
         D.Pomin = true;
         DodajBlad(Bledy, D.Numer, x.text);

@@ -207,6 +207,8 @@ private:
 
     std::unique_ptr<TdmStawkiVat> stawki_;
     std::unique_ptr<db::ChangeLog> vat_, vatPoz_;
+    // The year's check parameters, read once a run.
+    std::unique_ptr<TWHParametryKontroli> parametry_;
 };
 
 // Registers the routine of module 3 with the engine.

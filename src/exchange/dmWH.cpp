@@ -20,15 +20,29 @@ bool otwarta(db::Database* d)
 }
 
 // LICZENIEDOK of a document, 0 when the module's table has no such column.
-int liczenieDok(db::Database& d, const QString& Tabela, int ID)
+int liczenieDok(TZapytaniaWH& q, const QString& Tabela, int ID)
 {
-    if (db::readTableDef(d, Tabela).fieldIndex(QStringLiteral("LICZENIEDOK")) < 0) return 0;
-    db::Statement st(d.connection(), QStringLiteral("select LICZENIEDOK from %1 where ID = ?").arg(Tabela));
+    if (!q.MaKolumne(Tabela, QStringLiteral("LICZENIEDOK"))) return 0;
+    db::Statement& st = q(QStringLiteral("select LICZENIEDOK from %1 where ID = ?").arg(Tabela));
+    db::ResetGuard reset(st);
     st.bind(1, ID);
     return st.step() && !st.isNull(0) ? int(st.int64(0)) : 0;
 }
 
 } // namespace
+
+db::Statement& TZapytaniaWH::operator()(const QString& Sql)
+{
+    return statements_.get(Baza.connection(), Sql);
+}
+
+bool TZapytaniaWH::MaKolumne(const QString& Tabela, const QString& Kolumna)
+{
+    const QString klucz = Tabela + u'.' + Kolumna;
+    auto it = kolumny_.constFind(klucz);
+    if (it == kolumny_.constEnd()) it = kolumny_.insert(klucz, db::readTableDef(Baza, Tabela).fieldIndex(Kolumna) >= 0);
+    return *it;
+}
 
 TdmeWH& dmeWH()
 {
@@ -71,10 +85,11 @@ int TdmeWH::findStawka(const QString& Nazwa, double Stawka)
     return int(Stawki.size()) - 1;
 }
 
-void TdmeWH::artOpis(db::Database& Magazyn, TPozycjaWH& P, int Flags)
+void TdmeWH::artOpis(TZapytaniaWH& Magazyn, TPozycjaWH& P, int Flags)
 {
     if (Flags == 0) return;
-    db::Statement st(Magazyn.connection(), QStringLiteral("select KONTOQZ, NAZWA, INDEKS from ARTOPIS where ID = ?"));
+    db::Statement& st = Magazyn(QStringLiteral("select KONTOQZ, NAZWA, INDEKS from ARTOPIS where ID = ?"));
+    db::ResetGuard reset(st);
     st.bind(1, P.ArtykulID);
     if (!st.step()) return;
     if (Flags & ArtKontoQZ) P.KontoQZ = st.text(0);
@@ -195,13 +210,35 @@ void TdmeWH::wycenKorekte(int Liczenie)
 int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
 {
     if (!otwarta(Magazyn)) return BazaZamknieta;
-    db::Connection& c = Magazyn->connection();
+    TZapytaniaWH q(*Magazyn);
+    return LoadPozycje(q, FakturaID, Flags);
+}
+
+int TdmeWH::LoadPozycjePZ(db::Database* Magazyn, int DokInID, int Flags)
+{
+    if (!otwarta(Magazyn)) return BazaZamknieta;
+    TZapytaniaWH q(*Magazyn);
+    return LoadPozycjePZ(q, DokInID, Flags);
+}
+
+int TdmeWH::PrzeliczSumy(db::Database* Magazyn, int KorektaID)
+{
+    if (!otwarta(Magazyn)) return BazaZamknieta;
+    TZapytaniaWH q(*Magazyn);
+    return PrzeliczSumy(q, KorektaID);
+}
+
+int TdmeWH::LoadPozycje(TZapytaniaWH& Magazyn, int FakturaID, int Flags)
+{
+    if (!otwarta(&Magazyn.Baza)) return BazaZamknieta;
+    TZapytaniaWH& q = Magazyn;
     QString numer, rodzaj;
     QDateTime data;
     int dokKorID = 0;
     double d = 0;
     {
-        db::Statement st(c, QStringLiteral("select NUMER, RODZAJDOKUMENTU, DOKKORID, RN, DATA from FAKTURY where ID = ?"));
+        db::Statement& st = q(QStringLiteral("select NUMER, RODZAJDOKUMENTU, DOKKORID, RN, DATA from FAKTURY where ID = ?"));
+        db::ResetGuard reset(st);
         st.bind(1, FakturaID);
         if (!st.step()) return BrakDokumentu;
         numer = st.text(0);
@@ -211,11 +248,12 @@ int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
         data = czas(st, 4);
     }
     clear();
-    const int liczenie = liczenieDok(*Magazyn, QStringLiteral("FAKTURY"), FakturaID);
+    const int liczenie = liczenieDok(q, QStringLiteral("FAKTURY"), FakturaID);
 
     if (!rodzaj.contains(u'K')) {
         {
-            db::Statement st(c, QStringLiteral("select NUMER, DATA, ID from DOKOUT where FAKTURAID = ? order by ID"));
+            db::Statement& st = q(QStringLiteral("select NUMER, DATA, ID from DOKOUT where FAKTURAID = ? order by ID"));
+            db::ResetGuard reset(st);
             st.bind(1, FakturaID);
             while (st.step()) {
                 WZ.append({st.text(0), czas(st, 1), int(st.int64(2)), 0});
@@ -223,8 +261,9 @@ int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
             }
         }
         if (WZ.isEmpty()) Data = data.date();
-        db::Statement st(c, QStringLiteral("select ILOSC, CENAZAKUPU, CENASPRZEDAZY, RN, STAWKAVAT, WARTOSCVAT, "
-                                           "ARTYKULID from ARTOUT where DOKOUTID = ? order by ID"));
+        db::Statement& st = q(QStringLiteral("select ILOSC, CENAZAKUPU, CENASPRZEDAZY, RN, STAWKAVAT, WARTOSCVAT, "
+                                             "ARTYKULID from ARTOUT where DOKOUTID = ? order by ID"));
+        db::ResetGuard reset(st);
         for (TDokumentWZ& wz : WZ) {
             st.reset();
             st.bind(1, wz.ID);
@@ -255,7 +294,7 @@ int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
                 p.WartoscVAT = stawka;
                 p.WartoscZakupu = zakup;
                 p.ArtykulID = klucz;
-                artOpis(*Magazyn, p, Flags);
+                artOpis(q, p, Flags);
                 Pozycje.append(p);
             }
         }
@@ -269,7 +308,8 @@ int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
     double d0 = 0;
     bool znaleziony = false;
     {
-        db::Statement st(c, QStringLiteral("select ID, RN from FAKTURY where DOKKORID = ? order by DATA, ID"));
+        db::Statement& st = q(QStringLiteral("select ID, RN from FAKTURY where DOKKORID = ? order by DATA, ID"));
+        db::ResetGuard reset(st);
         st.bind(1, dokKorID);
         double poprzedni = 0;
         bool jest = false;
@@ -285,14 +325,16 @@ int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
     }
     if (!znaleziony) {
         d0 = 0;
-        db::Statement st(c, QStringLiteral("select RN from FAKTURY where ID = ?"));
+        db::Statement& st = q(QStringLiteral("select RN from FAKTURY where ID = ?"));
+        db::ResetGuard reset(st);
         st.bind(1, dokKorID);
         if (st.step()) d0 = st.real(0);
     }
     {
-        db::Statement st(c, QStringLiteral("select ILOSC, ILOSC_, CENAZAKUPU, CENASPRZEDAZY, CENASPRZEDAZY_, RN, RN_, "
-                                           "STAWKAVAT, STAWKAVAT_, WARTOSCVAT, WARTOSCVAT_, ARTYKULID from ARTKOR "
-                                           "where FAKKORID = ? order by ID"));
+        db::Statement& st = q(QStringLiteral("select ILOSC, ILOSC_, CENAZAKUPU, CENASPRZEDAZY, CENASPRZEDAZY_, RN, "
+                                             "RN_, STAWKAVAT, STAWKAVAT_, WARTOSCVAT, WARTOSCVAT_, ARTYKULID from "
+                                             "ARTKOR where FAKKORID = ? order by ID"));
+        db::ResetGuard reset(st);
         st.bind(1, FakturaID);
         while (st.step()) {
             const double ilosc = st.real(0), ilosc_ = st.real(1), cena = st.real(3), cena_ = st.real(4);
@@ -332,7 +374,7 @@ int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
             p.WartoscVAT_ = stawka;
             p.WartoscZakupu = zakup;
             p.ArtykulID = klucz;
-            artOpis(*Magazyn, p, Flags);
+            artOpis(q, p, Flags);
             Pozycje.append(p);
         }
     }
@@ -341,13 +383,14 @@ int TdmeWH::LoadPozycje(db::Database* Magazyn, int FakturaID, int Flags)
     return Gotowe;
 }
 
-int TdmeWH::LoadPozycjePZ(db::Database* Magazyn, int DokInID, int Flags)
+int TdmeWH::LoadPozycjePZ(TZapytaniaWH& Magazyn, int DokInID, int Flags)
 {
-    if (!otwarta(Magazyn)) return BazaZamknieta;
-    db::Connection& c = Magazyn->connection();
+    if (!otwarta(&Magazyn.Baza)) return BazaZamknieta;
+    TZapytaniaWH& q = Magazyn;
     double doZaplaty = 0;
     {
-        db::Statement st(c, QStringLiteral("select RODZAJDOKUMENTU, DOZAPLATY from DOKIN where ID = ?"));
+        db::Statement& st = q(QStringLiteral("select RODZAJDOKUMENTU, DOZAPLATY from DOKIN where ID = ?"));
+        db::ResetGuard reset(st);
         st.bind(1, DokInID);
         if (!st.step()) return BrakDokumentu;
         if (st.text(0).trimmed() != QLatin1String("PZ")) return NiePZ;
@@ -355,8 +398,9 @@ int TdmeWH::LoadPozycjePZ(db::Database* Magazyn, int DokInID, int Flags)
     }
     clear();
     {
-        db::Statement st(c, QStringLiteral("select ILOSC, CENAZAKUPU, STAWKAVAT, WARTOSCVAT, ARTYKULID from ARTIN "
-                                           "where DOKINID = ? order by ID"));
+        db::Statement& st = q(QStringLiteral("select ILOSC, CENAZAKUPU, STAWKAVAT, WARTOSCVAT, ARTYKULID from ARTIN "
+                                             "where DOKINID = ? order by ID"));
+        db::ResetGuard reset(st);
         st.bind(1, DokInID);
         while (st.step()) {
             TPozycjaWH p;
@@ -366,11 +410,11 @@ int TdmeWH::LoadPozycjePZ(db::Database* Magazyn, int DokInID, int Flags)
             p.WartoscVAT = st.real(3);
             p.CenaBrutto = RoundKwota(p.CenaNetto * (1 + p.WartoscVAT / 100));
             p.ArtykulID = KluczArtykulu(st.int64(4));
-            artOpis(*Magazyn, p, Flags);
+            artOpis(q, p, Flags);
             Pozycje.append(p);
         }
     }
-    wycen(liczenieDok(*Magazyn, QStringLiteral("DOKIN"), DokInID), false);
+    wycen(liczenieDok(q, QStringLiteral("DOKIN"), DokInID), false);
 
     // The document's amount to pay wins: the difference goes into the VAT of the
     // rates that have VAT, nets never change.
@@ -399,15 +443,15 @@ int TdmeWH::LoadPozycjePZ(db::Database* Magazyn, int DokInID, int Flags)
     return Gotowe;
 }
 
-int TdmeWH::PrzeliczSumy(db::Database* Magazyn, int KorektaID)
+int TdmeWH::PrzeliczSumy(TZapytaniaWH& Magazyn, int KorektaID)
 {
-    if (!otwarta(Magazyn)) return BazaZamknieta;
+    if (!otwarta(&Magazyn.Baza)) return BazaZamknieta;
     clear();
     QStringList kolumny;
     for (int n = 0; n < 8; ++n)
         kolumny << QStringLiteral("OBROT_%1, VAT_%1, S_%1, W_%1").arg(n);
-    db::Statement st(Magazyn->connection(),
-                     QStringLiteral("select %1 from FKZ where ID = ?").arg(kolumny.join(QStringLiteral(", "))));
+    db::Statement& st = Magazyn(QStringLiteral("select %1 from FKZ where ID = ?").arg(kolumny.join(QStringLiteral(", "))));
+    db::ResetGuard reset(st);
     st.bind(1, KorektaID);
     if (!st.step()) return BrakDokumentu;
     for (int n = 0; n < 8; ++n) {

@@ -9,14 +9,34 @@
 // away from zero (RoundKwota).
 #pragma once
 
+#include "platform/db/Sqlite.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 namespace db {
 class Database;
 } // namespace db
+
+// The statements of one warehouse database, prepared once for a walk over many
+// of its documents. It must be gone before the database closes.
+class TZapytaniaWH
+{
+public:
+    explicit TZapytaniaWH(db::Database& Magazyn) : Baza(Magazyn) {}
+    db::Database& Baza;
+    // The statement of that text; the caller resets it (db::ResetGuard) when done.
+    db::Statement& operator()(const QString& Sql);
+    // Whether the table has the column, asked once.
+    bool MaKolumne(const QString& Tabela, const QString& Kolumna);
+
+private:
+    db::StatementCache statements_;
+    QHash<QString, bool> kolumny_;
+};
 
 // One valued line. The plain values are the line's (for a correction: before
 // it), the underscored ones only a correction fills (after it).
@@ -72,6 +92,10 @@ public:
     int LoadPozycjePZ(db::Database* Magazyn, int DokInID, int Flags);
     // A supplier correction (FKZ row KorektaID) from the per-rate totals stored in it.
     int PrzeliczSumy(db::Database* Magazyn, int KorektaID);
+    // The same on statements prepared once, for walks over many documents.
+    int LoadPozycje(TZapytaniaWH& Magazyn, int FakturaID, int Flags);
+    int LoadPozycjePZ(TZapytaniaWH& Magazyn, int DokInID, int Flags);
+    int PrzeliczSumy(TZapytaniaWH& Magazyn, int KorektaID);
 
     static double RoundKwota(double Kwota);
     static int KluczArtykulu(qint64 ArtykulID) { return int(ArtykulID & ~qint64(0xFF)); }
@@ -96,7 +120,7 @@ private:
     void wycen(int Liczenie, bool Zakup);
     void wycenKorekte(int Liczenie);
     void sumujStawki();
-    void artOpis(db::Database& Magazyn, TPozycjaWH& P, int Flags);
+    void artOpis(TZapytaniaWH& Magazyn, TPozycjaWH& P, int Flags);
 };
 
 // The one instance of the program run, shared by the exports.

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace zotest;
 
 namespace {
@@ -264,6 +266,63 @@ TEST_F(EksportWprowadzanieTest, AFailedWriteLeavesNoRowOfTheDocumentAndItsStepRu
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(documents(), 1);
     EXPECT_EQ(count(rok(), QStringLiteral("select count(*) from R00032QZ")), 2);
+}
+
+// Under the numbering lock a run numbers on from its own last number: the
+// numbers are those the books' largest would give, per month for a monthly
+// symbol, and a refused document takes none.
+TEST_F(EksportWprowadzanieTest, UnderTheLockARunNumbersAsTheBooksLargestNumberWould)
+{
+    addSymbol(QStringLiteral("RM"), QStringLiteral("###/@@/$$$$"), QStringLiteral("A"), QStringLiteral("M"),
+              1);
+    for (const auto& [id, symbol, liczba, data] :
+         {std::tuple{900, "RM", 7, "2024-06-03"}, std::tuple{901, "RK", 4, "2024-03-01"}})
+        exec(rok(),
+             QStringLiteral(
+                 "insert into R00006QZ (ID, SYMBOL, NUMERLICZBA, NUMER, DATAKS) values (?, ?, ?, ?, ?)"),
+             {id, QString::fromLatin1(symbol), liczba, QStringLiteral("stary"),
+              QString(QString::fromLatin1(data) + QStringLiteral(" 00:00:00"))});
+    const QString numery =
+        QStringLiteral("select group_concat(NUMERDOW || '=' || NUMERLICZBA || ':' || NUMER, ' ') "
+                       "from (select * from R00006QZ where SYMBOL = ? and ID < 900 order by NUMERDOW)");
+    struct
+    {
+        const char* symbol;
+        QList<std::pair<const char*, QDate>> dokumenty;
+        const char* oczekiwane;
+    } const przypadki[] = {
+        {"RM",
+         {{"A1", QDate(2024, 5, 6)},
+          {"A2", QDate(2024, 6, 6)},
+          {"A3", QDate(2024, 5, 7)},
+          {"A4", QDate(2024, 6, 7)},
+          {"A5", QDate(2024, 5, 8)}},
+         "A1=1:001/05/2024 A2=8:008/06/2024 A4=9:009/06/2024 A5=2:002/05/2024"},
+        {"RK",
+         {{"B1", QDate(2024, 5, 6)},
+          {"B2", QDate(2024, 1, 2)},
+          {"B3", QDate(2024, 7, 1)},
+          {"B4", QDate(2024, 12, 31)}},
+         "B1=5:005/2024 B2=6:006/2024 B4=7:007/2024"},
+    };
+    for (const auto& p : przypadki) {
+        e->SetSymbol(QString::fromLatin1(p.symbol));
+        QString blad;
+        e->BeforeExport(blad);
+        ASSERT_EQ(blad, QString());
+        for (const auto& [numer, data] : p.dokumenty) {
+            // The third document is refused: its account has no parent.
+            const bool odmowa = QByteArray(numer).endsWith('3');
+            row(QString::fromLatin1(numer), odmowa ? QStringLiteral("999-1") : QStringLiteral("100"),
+                QStringLiteral("700"), 10, data);
+        }
+        import();
+        QString podsumowanie;
+        e->AfterExport(podsumowanie);
+        EXPECT_EQ(text(numery, {QString::fromLatin1(p.symbol)}), QString::fromLatin1(p.oczekiwane))
+            << p.symbol;
+    }
+    EXPECT_EQ(lockRows(), QString());
 }
 
 namespace {

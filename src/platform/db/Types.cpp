@@ -64,8 +64,50 @@ QString dateToStorage(const QDate& d)
     return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
+namespace {
+
+// Digits at text[from, from + n) as a number, -1 when any is not a digit.
+int digits(const QString& text, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" at the text's start; invalid when the text is not of that shape.
+QDate storedDate(const QString& text)
+{
+    if (text.at(4) != u'-' || text.at(7) != u'-') return QDate();
+    const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0) return QDate();
+    return QDate(y, m, d);
+}
+
+} // namespace
+
+// Read by the million in walks over documents: the stored shapes are parsed by
+// hand, anything else (and a local time that does not exist) the slow way.
 QDateTime dateTimeFromStorage(const QString& text)
 {
+    if (text.size() >= 19 && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
+        const QDate d = storedDate(text);
+        const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+        const QTime t = h >= 0 && mi >= 0 && s >= 0 ? QTime(h, mi, s) : QTime();
+        if (d.isValid() && t.isValid()) {
+            const QDateTime dt(d, t);
+            if (dt.isValid() && dt.time() == t && dt.date() == d) return dt;
+        }
+    } else if (text.size() == 10) {
+        const QDate d = storedDate(text);
+        if (d.isValid()) {
+            const QDateTime dt(d, QTime(0, 0));
+            if (dt.isValid() && dt.time() == QTime(0, 0)) return dt;
+        }
+    }
     if (text.size() == 10) {
         const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
