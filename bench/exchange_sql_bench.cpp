@@ -6,7 +6,7 @@
 //     the accounted-document file, and the file written;
 //   - the same file written alone (the engine's own write), so that the ratio
 //     to "raw read + write" is seen.
-// The peak memory of the process is printed too.
+// The ratio is of CPU times; the peak memory of the process is printed too.
 //
 //   build/bench/exchange_sql_bench [google benchmark flags]
 //   ZO_BENCH_DOCS=2000 build/bench/exchange_sql_bench   (a smaller year)
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -104,10 +105,20 @@ private:
 
 ExportSession* g_session = nullptr;
 
+// The process's CPU time: on a machine shared with other work the wall clock
+// measures the load as much as the export.
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The same rows read raw: documents, postings, items with their posting currency, VAT entries and rows.
+// The CPU time it took.
 double rawRead()
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuNow();
     sqlite3* h = g_session->ours();
     const char* sqls[] = {
         "SELECT ID, NUMERLICZBA, TYP_DOK, SYMBOL, DATAKS, NUMERDOW, DATADOWODU, DATAOPERACJI, NAZWASKROCONA, KODKRAJU, "
@@ -125,16 +136,17 @@ double rawRead()
                 sum += sqlite3_column_bytes(st.get(), c);
     }
     benchmark::DoNotOptimize(sum);
-    return seconds(start);
+    return cpuNow() - start;
 }
 
 void BM_BulkExport(benchmark::State& state)
 {
-    double zo = 0, raw = 0, write = 0;
+    double zo = 0, raw = 0, write = 0, zoWall = 0;
     for (auto _ : state) {
         raw += rawRead();
         resetPeakRss();
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = cpuNow();
         const ZxPtr<IZxAccountedDoc> doc = Supports<IZxAccountedDoc>(NewAccountedDoc());
         TdmDokXML m(DM->dbFirmRok, *doc);
         m.BeginExport();
@@ -146,16 +158,19 @@ void BM_BulkExport(benchmark::State& state)
         m.LoadPozycjeVat();
         for (int i = 1; i <= g_docs; ++i)
             m.ExportDokument(i);
-        const auto written = std::chrono::steady_clock::now();
+        const double written = cpuNow();
         if (!m.SaveToFile(g_session->file("EksportDokQZ.xml"))) throw std::runtime_error("no file");
-        write += seconds(written);
+        write += cpuNow() - written;
+        zo += cpuNow() - startCpu;
         const double once = seconds(start);
-        zo += once;
+        zoWall += once;
         if (m.Dodano != g_docs) throw std::runtime_error("documents left out");
         state.SetIterationTime(once);
     }
     const double n = std::max<double>(1, double(state.iterations()));
+    // CPU seconds, but the wall clock's of the whole export.
     state.counters["zo_s"] = zo / n;
+    state.counters["zo_wall_s"] = zoWall / n;
     state.counters["raw_read_s"] = raw / n;
     state.counters["file_write_s"] = write / n;
     state.counters["ratio_to_raw_read_plus_write"] = (raw + write) > 0 ? zo / (raw + write) : -1;

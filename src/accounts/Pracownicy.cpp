@@ -148,3 +148,9 @@ QString UrzadNazwaKonta(const QString& Nazwa, const QString& Oddzial)
 {
     return Nazwa + QLatin1Char(' ') + Oddzial;
 }
+
+std::function<bool(db::Dataset& dataset, const QString& ids)>& EksportPracownikowXMLHook()
+{
+    static std::function<bool(db::Dataset& dataset, const QString& ids)> hook;
+    return hook;
+}

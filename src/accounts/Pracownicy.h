@@ -10,10 +10,17 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Database;
+class Dataset;
 }
+
+// The SQL-edition export of the employees' list, filled by the data exchange at
+// start-up (empty: the list's button stays off): the list's table and the marked
+// ids ("" for every employee); true when it ran to its end.
+std::function<bool(db::Dataset& dataset, const QString& ids)>& EksportPracownikowXMLHook();
 
 // ---- employees (R00018QZ) ---------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "exchange/SqlEditionPliki.h"
 #include "patterns/uZxAccountPatternIntf.h"
 #include "patterns/uZxAccountPatternTypes.h"
+#include "patterns/uZxAccountedDoc.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -12,9 +13,11 @@
 #include "platform/db/Types.h"
 #include "platform/sys/Format.h"
 #include "platform/sys/Rounding.h"
+#include "plugins/uZxVirtualDataset.h"
 
 #include <QFile>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -35,14 +38,6 @@ QDate dateOf(const db::Statement& st, int i)
     return y && m && d ? date : QDate();
 }
 
-void set(db::Dataset& ds, const char* name, const QVariant& value)
-{
-    db::Field& f = ds.fieldByName(QString::fromLatin1(name));
-    if (!value.isValid() || value.isNull())
-        f.clear();
-    else
-        f.setValue(value);
-}
 QVariant dateValue(const QDate& d)
 {
     return d.isValid() ? QVariant(d) : QVariant();
@@ -88,7 +83,29 @@ TdmDokXML::TdmDokXML(db::Database& rok, IZxAccountedDoc& doc) : rok_(rok), doc_(
     doc_.OpenDataSets();
 }
 
-TdmDokXML::~TdmDokXML() = default;
+TdmDokXML::~TdmDokXML()
+{
+    try {
+        controlsOn();
+    } catch (...) {
+    }
+}
+
+void TdmDokXML::controlsOn()
+{
+    if (!std::exchange(controlsOff_, false)) return;
+    if (auto* doc = dynamic_cast<TZxAccountedDoc*>(&doc_)) doc->DeferIds(false);
+    doc_.EnableControls();
+}
+
+void TdmDokXML::follow(db::Dataset& master)
+{
+    for (db::Dataset* ds : {doc_.GetSettlements(), doc_.GetPayments(), doc_.GetAccounts(), doc_.GetVatRegister(),
+                            doc_.GetProcedury(), doc_.GetGTU(), doc_.GetVatRegisterPos()}) {
+        auto* v = dynamic_cast<TZxVirtualDataset*>(ds);
+        if (v && v->masterDataset() == &master) v->DocumentReplaced();
+    }
+}
 
 int TdmDokXML::TypDokToExportNo(int kind)
 {
@@ -101,6 +118,17 @@ db::Statement& TdmDokXML::statement(const QString& sql)
     if (it == statements_.end())
         it = statements_.emplace(sql, std::make_unique<db::Statement>(rok_.connection(), sql)).first;
     return *it->second;
+}
+
+void TdmDokXML::put(db::Dataset& ds, const char* name, const QVariant& value)
+{
+    // The same few fields of the same datasets for every document: each is looked up once.
+    db::Field*& f = fields_[{&ds, name}];
+    if (!f) f = &ds.fieldByName(QString::fromLatin1(name));
+    if (!value.isValid() || value.isNull())
+        f->clear();
+    else
+        f->setValue(value);
 }
 
 void TdmDokXML::log(const QString& text)
@@ -120,6 +148,14 @@ void TdmDokXML::BeginExport()
     Raport.clear();
     Dodano = Pominieto = 0;
     Pominiete.clear();
+    // Until the file is saved the controls stay off, so that a row posted in a
+    // master moves only the details written next (follow) instead of every detail
+    // at each change; and the ids new rows draw (this export sets its own) are
+    // only counted, their counters written once.
+    if (!std::exchange(controlsOff_, true)) {
+        doc_.DisableControls();
+        if (auto* doc = dynamic_cast<TZxAccountedDoc*>(&doc_)) doc->DeferIds(true);
+    }
     Raport.append({AccountReportLine::Text, QStringLiteral("Ekport dokumentów do systemu ZOMU VANTA")});
     Raport.append({AccountReportLine::Heading, kSekcjaDokumenty});
     int last = 0;
@@ -141,6 +177,7 @@ void TdmDokXML::FinishRaport()
 
 bool TdmDokXML::SaveToFile(const QString& fileName, QString* error)
 {
+    controlsOn();
     const bool ok = WritePrivateFile(fileName, [this](const QString& temp) {
         doc_.SaveToFile(temp);
         return QFile::exists(temp);
@@ -422,12 +459,15 @@ void TdmDokXML::LoadPozycjeVat()
 
 // ---- one document -------------------------------------------------------------------------------
 
-bool TdmDokXML::checkKontoDekretu(const QString& konto, const QString& waluta, const QString& kwota, bool wn,
+bool TdmDokXML::checkKontoDekretu(const QString& konto, const QString& waluta, double kwota, bool wn,
                                   const QString& prefix)
 {
     if (konto.isEmpty()) return true;
-    const QString text = (wn ? QStringLiteral("konto WN: ") : QStringLiteral("konto MA: ")) + konto +
-                         QStringLiteral(", kwota: ") + kwota + QStringLiteral(" PLN");
+    // Only a refused posting is described.
+    const auto text = [&] {
+        return (wn ? QStringLiteral("konto WN: ") : QStringLiteral("konto MA: ")) + konto + QStringLiteral(", kwota: ") +
+               sys::formatFloat(QStringLiteral("### ### ### ##0.00"), kwota) + QStringLiteral(" PLN");
+    };
     // The chart does not change during an export: each account is read once.
     auto cached = waluty_.find(konto);
     if (cached == waluty_.end()) {
@@ -441,7 +481,7 @@ bool TdmDokXML::checkKontoDekretu(const QString& konto, const QString& waluta, c
     }
     const QStringList& found = cached->second;
     if (found.size() != 1) {
-        log(prefix + QStringLiteral("W planie kont nie ma konta, do którego odnosi się dekret (") + text +
+        log(prefix + QStringLiteral("W planie kont nie ma konta, do którego odnosi się dekret (") + text() +
             QStringLiteral(")."));
         return false;
     }
@@ -449,7 +489,7 @@ bool TdmDokXML::checkKontoDekretu(const QString& konto, const QString& waluta, c
     if (walutaKonta != QLatin1String("PLN") && waluta != QLatin1String("PLN") && walutaKonta != waluta) {
         log(prefix + QStringLiteral("W planie kont zdefiniowano walutę konta ") + walutaKonta + QStringLiteral(", ") +
             QStringLiteral("a operacje na koncie zadekretowano w walucie ") + waluta + QStringLiteral(". ") +
-            QStringLiteral("Dekretu nie wyeksportowano. (") + text + QStringLiteral(")."));
+            QStringLiteral("Dekretu nie wyeksportowano. (") + text() + QStringLiteral(")."));
         return false;
     }
     return true;
@@ -484,20 +524,20 @@ int TdmDokXML::addKontaktKontrahenta(int id)
     const int kontakt = KontaktyKontrahentow.value(id, 0) > 0 ? KontaktyKontrahentow.value(id) : nextKontakt_++;
     db::Dataset& c = *doc_.GetContacts();
     c.append();
-    set(c, "ID", kontakt);
-    set(c, "NAZWA_SKROC", st.text(0).left(50));
-    set(c, "NAZWA_PELNA", st.text(1));
-    set(c, "NIP", st.text(2));
-    set(c, "ULICA", st.text(3));
-    set(c, "MIEJSCOWOSC", st.text(4));
-    set(c, "NR_DOMU", st.text(5));
-    set(c, "KOD_POCZTOWY", st.text(6));
-    set(c, "KRAJ", st.text(7));
-    set(c, "KOD_KRAJU", st.text(8));
-    set(c, "TYP_KONTAKTU", 0);
-    set(c, "DOSTAWCA", st.text(9) == QLatin1String("T"));
-    set(c, "ODBIORCA", st.text(10) == QLatin1String("T"));
-    set(c, "AKWIZYTOR", st.text(11) == QLatin1String("T"));
+    put(c, "ID", kontakt);
+    put(c, "NAZWA_SKROC", st.text(0).left(50));
+    put(c, "NAZWA_PELNA", st.text(1));
+    put(c, "NIP", st.text(2));
+    put(c, "ULICA", st.text(3));
+    put(c, "MIEJSCOWOSC", st.text(4));
+    put(c, "NR_DOMU", st.text(5));
+    put(c, "KOD_POCZTOWY", st.text(6));
+    put(c, "KRAJ", st.text(7));
+    put(c, "KOD_KRAJU", st.text(8));
+    put(c, "TYP_KONTAKTU", 0);
+    put(c, "DOSTAWCA", st.text(9) == QLatin1String("T"));
+    put(c, "ODBIORCA", st.text(10) == QLatin1String("T"));
+    put(c, "AKWIZYTOR", st.text(11) == QLatin1String("T"));
     c.post();
     kontakty_[{id, u'K'}] = kontakt;
     return kontakt;
@@ -516,11 +556,11 @@ int TdmDokXML::addKontaktPracownika(int id)
     const QString nazwa = st.text(0) + u' ' + st.text(1);
     db::Dataset& c = *doc_.GetContacts();
     c.append();
-    set(c, "ID", kontakt);
-    set(c, "NAZWA_SKROC", nazwa.left(50));
-    set(c, "NAZWA_PELNA", st.text(2).isEmpty() ? nazwa : nazwa + u' ' + st.text(2));
-    set(c, "NIP", st.text(3));
-    set(c, "TYP_KONTAKTU", 1);
+    put(c, "ID", kontakt);
+    put(c, "NAZWA_SKROC", nazwa.left(50));
+    put(c, "NAZWA_PELNA", st.text(2).isEmpty() ? nazwa : nazwa + u' ' + st.text(2));
+    put(c, "NIP", st.text(3));
+    put(c, "TYP_KONTAKTU", 1);
     c.post();
     kontakty_[{id, u'P'}] = kontakt;
     return kontakt;
@@ -548,28 +588,30 @@ bool TdmDokXML::addRozrachunek(int id, bool& bezKontaktu, const QString& prefix)
     }
     db::Dataset& s = *doc_.GetSettlements();
     s.append();
-    set(s, "ID", r->ID);
-    set(s, "ID_KONTAKTU", kontakt);
-    set(s, "TYP_ROZR", r->Strona == QLatin1String("W") ? QStringLiteral("N") : r->Strona == QLatin1String("M") ? QStringLiteral("Z") : QString());
-    set(s, "DATA_OPER", dateValue(r->DataDow));
-    set(s, "DATA_PLAT", dateValue(r->DataPlat));
-    set(s, "KWOTA_PLN", r->Kwota);
-    set(s, "KWOTA_WAL", r->KwotaWal);
-    set(s, "KOD_WAL", r->Waluta);
-    set(s, "OPIS", r->Opis);
+    put(s, "ID", r->ID);
+    put(s, "ID_KONTAKTU", kontakt);
+    put(s, "TYP_ROZR", r->Strona == QLatin1String("W") ? QStringLiteral("N") : r->Strona == QLatin1String("M") ? QStringLiteral("Z") : QString());
+    put(s, "DATA_OPER", dateValue(r->DataDow));
+    put(s, "DATA_PLAT", dateValue(r->DataPlat));
+    put(s, "KWOTA_PLN", r->Kwota);
+    put(s, "KWOTA_WAL", r->KwotaWal);
+    put(s, "KOD_WAL", r->Waluta);
+    put(s, "OPIS", r->Opis);
     s.post();
+    follow(s);
     db::Dataset& p = *doc_.GetPayments();
     for (const Alokacja& a : r->alokacje) {
         p.append();
-        set(p, "KWOTA", a.Kwota);
-        set(p, "KWOTA_WAL", a.KwotaWal);
-        set(p, "KWOTA_ORG", a.Org);
-        set(p, "KWOTA_ORG_WAL", a.OrgWal);
-        set(p, "DATA_OPER", dateValue(a.Dow));
-        set(p, "DATA_PLAT", dateValue(a.Plat));
+        put(p, "KWOTA", a.Kwota);
+        put(p, "KWOTA_WAL", a.KwotaWal);
+        put(p, "KWOTA_ORG", a.Org);
+        put(p, "KWOTA_ORG_WAL", a.OrgWal);
+        put(p, "DATA_OPER", dateValue(a.Dow));
+        put(p, "DATA_PLAT", dateValue(a.Plat));
         p.post();
     }
     rozrachZapisane_[id] = r->Konto;
+    rozrachDokumentu_.push_back(id);
     return true;
 }
 
@@ -599,40 +641,41 @@ bool TdmDokXML::exportRejestryVat(const Dok& d, const QString& prefix)
     db::Dataset& v = *doc_.GetVatRegister();
     for (const WpisVat& w : readVat(d)) {
         v.append();
-        set(v, "ID", w.ID);
-        set(v, "TYP_REJ", w.Typ);
-        set(v, "NAZWA_REJ", w.Rejestr);
-        set(v, "DATA_VAT", dateValue(w.DataVat));
-        set(v, "DATA_OTRZYMANIA", dateValue(w.DataOtrzymania));
-        set(v, "DATA_SPRZEDAZY", dateValue(w.DataSprzedazy));
-        set(v, "TYP_ZAKUPU", w.TypZakupu);
-        set(v, "TYP_SPRZEDAZY", w.TypSprzedazy);
-        set(v, "POWOD_NIEPODLEGANIA", w.Powod);
-        set(v, "NAME_OF_SERVICE", w.Uslugi);
-        if (w.TypDowodu >= 0) set(v, "TYP_DOWODU", w.TypDowodu);
-        set(v, "SPRZEDAZ_BRUTTO_MARZA", w.SprzedazMarza);
-        set(v, "ZAKUP_BRUTTO_MARZA", w.ZakupMarza);
+        put(v, "ID", w.ID);
+        put(v, "TYP_REJ", w.Typ);
+        put(v, "NAZWA_REJ", w.Rejestr);
+        put(v, "DATA_VAT", dateValue(w.DataVat));
+        put(v, "DATA_OTRZYMANIA", dateValue(w.DataOtrzymania));
+        put(v, "DATA_SPRZEDAZY", dateValue(w.DataSprzedazy));
+        put(v, "TYP_ZAKUPU", w.TypZakupu);
+        put(v, "TYP_SPRZEDAZY", w.TypSprzedazy);
+        put(v, "POWOD_NIEPODLEGANIA", w.Powod);
+        put(v, "NAME_OF_SERVICE", w.Uslugi);
+        if (w.TypDowodu >= 0) put(v, "TYP_DOWODU", w.TypDowodu);
+        put(v, "SPRZEDAZ_BRUTTO_MARZA", w.SprzedazMarza);
+        put(v, "ZAKUP_BRUTTO_MARZA", w.ZakupMarza);
         v.post();
+        follow(v);
         for (const QString& m : splitMarks(w.Procedury)) {
             db::Dataset& p = *doc_.GetProcedury();
             p.append();
-            set(p, "OZNACZENIE", m);
+            put(p, "OZNACZENIE", m);
             p.post();
         }
         for (const QString& m : splitMarks(w.Gtu)) {
             db::Dataset& g = *doc_.GetGTU();
             g.append();
-            set(g, "OZNACZENIE", m);
+            put(g, "OZNACZENIE", m);
             g.post();
         }
         db::Dataset& pos = *doc_.GetVatRegisterPos();
         for (const PozVat& p : w.pozycje) {
             pos.append();
-            set(pos, "ID", p.ID);
-            set(pos, "KWOTA_NETTO", p.Netto);
-            set(pos, "KWOTA_VAT", p.Vat);
-            set(pos, "KWOTA_BRUTTO", p.Brutto);
-            set(pos, "WARTOSC_STAWKI", p.Wartosc);
+            put(pos, "ID", p.ID);
+            put(pos, "KWOTA_NETTO", p.Netto);
+            put(pos, "KWOTA_VAT", p.Vat);
+            put(pos, "KWOTA_BRUTTO", p.Brutto);
+            put(pos, "WARTOSC_STAWKI", p.Wartosc);
             const int stawka = mapStawka(p.IdStawki, w.Typ);
             if (stawka == 0) {
                 pos.post();
@@ -640,7 +683,7 @@ bool TdmDokXML::exportRejestryVat(const Dok& d, const QString& prefix)
                     QStringLiteral(")."));
                 return false;
             }
-            set(pos, "ID_STAWKI", stawka);
+            put(pos, "ID_STAWKI", stawka);
             pos.post();
         }
     }
@@ -664,35 +707,36 @@ void TdmDokXML::ExportDokument(int id)
     db::Dataset& docs = *doc_.GetDocuments();
     const int exportNo = TypDokToExportNo(d.Typ);
     docs.append();
-    set(docs, "NUMER_KOLEJNY", d.ID);
-    set(docs, "TYP_DOK", exportNo);
-    set(docs, "NAZWA_DOK", QString::fromUtf16(DocTypeNames[exportNo >= 0 && exportNo < DocTypeCount ? exportNo : 0]));
-    set(docs, "SYMBOL_DZIENNIKA", d.Symbol);
-    set(docs, "SUGGESTED_CODE_NR", d.NumerLiczba);
-    set(docs, "DATA_KS", dateValue(d.DataKs));
-    set(docs, "NUMER_DOK", d.NumerDow);
-    set(docs, "DATA_DOK", dateValue(d.DataDow));
-    set(docs, "DATA_OP_GOSP", dateValue(d.DataOp));
-    set(docs, "KONTR_NAZWA_SKROCONA", d.Nazwa);
-    set(docs, "KONTR_NAZWA_PELNA", d.Nazwa);
-    set(docs, "KONTR_KODKRAJU", d.KodKraju);
-    set(docs, "KONTR_NIP", d.Nip);
-    set(docs, "KONTR_KODPOCZ", d.Kod);
-    set(docs, "KONTR_MIEJSCOWOSC", d.Miejscowosc);
-    set(docs, "KONTR_ADRES", d.Ulica);
-    set(docs, "KONTR_NRDOMU", d.Dom);
+    put(docs, "NUMER_KOLEJNY", d.ID);
+    put(docs, "TYP_DOK", exportNo);
+    put(docs, "NAZWA_DOK", QString::fromUtf16(DocTypeNames[exportNo >= 0 && exportNo < DocTypeCount ? exportNo : 0]));
+    put(docs, "SYMBOL_DZIENNIKA", d.Symbol);
+    put(docs, "SUGGESTED_CODE_NR", d.NumerLiczba);
+    put(docs, "DATA_KS", dateValue(d.DataKs));
+    put(docs, "NUMER_DOK", d.NumerDow);
+    put(docs, "DATA_DOK", dateValue(d.DataDow));
+    put(docs, "DATA_OP_GOSP", dateValue(d.DataOp));
+    put(docs, "KONTR_NAZWA_SKROCONA", d.Nazwa);
+    put(docs, "KONTR_NAZWA_PELNA", d.Nazwa);
+    put(docs, "KONTR_KODKRAJU", d.KodKraju);
+    put(docs, "KONTR_NIP", d.Nip);
+    put(docs, "KONTR_KODPOCZ", d.Kod);
+    put(docs, "KONTR_MIEJSCOWOSC", d.Miejscowosc);
+    put(docs, "KONTR_ADRES", d.Ulica);
+    put(docs, "KONTR_NRDOMU", d.Dom);
     docs.post();
+    follow(docs);
 
     bool dropped = false;
+    rozrachDokumentu_.clear();
     {
         db::Dataset& z = *doc_.GetAccounts();
         for (const Dekret& dekret : readDekrety(d)) {
             const QString &wn = dekret.Wn, &ma = dekret.Ma, &waluta = dekret.Waluta;
             const double kwota = dekret.Kwota;
             const int idRozr = dekret.IdRozr;
-            const QString text = sys::formatFloat(QStringLiteral("### ### ### ##0.00"), kwota);
-            const bool ok = checkKontoDekretu(wn, waluta, text, true, prefix) &&
-                            checkKontoDekretu(ma, waluta, text, false, prefix);
+            const bool ok = checkKontoDekretu(wn, waluta, kwota, true, prefix) &&
+                            checkKontoDekretu(ma, waluta, kwota, false, prefix);
             bool bezKontaktu = false;
             if (!ok) {
                 warnings_ = true;
@@ -700,13 +744,13 @@ void TdmDokXML::ExportDokument(int id)
                 continue;
             }
             z.append();
-            set(z, "ID", dekret.ID);
-            set(z, "KONTO_WN", wn);
-            set(z, "KONTO_MA", ma);
-            set(z, "KWOTA_PLN", kwota);
-            set(z, "KWOTA_WAL", dekret.KwotaWal);
-            set(z, "KOD_WAL", waluta);
-            set(z, "OPIS_OPERACJI", dekret.Opis);
+            put(z, "ID", dekret.ID);
+            put(z, "KONTO_WN", wn);
+            put(z, "KONTO_MA", ma);
+            put(z, "KWOTA_PLN", kwota);
+            put(z, "KWOTA_WAL", dekret.KwotaWal);
+            put(z, "KOD_WAL", waluta);
+            put(z, "OPIS_OPERACJI", dekret.Opis);
             if (idRozr > 0) {
                 if (addRozrachunek(idRozr, bezKontaktu, prefix)) {
                     const QString konto = rozrachZapisane_[idRozr];
@@ -714,8 +758,8 @@ void TdmDokXML::ExportDokument(int id)
                     if (wn == konto) strona = QStringLiteral("N");
                     if (ma == konto) strona = QStringLiteral("Z");
                     if (!strona.isEmpty()) {
-                        set(z, "STRONA_ROZR", strona);
-                        set(z, "ID_ROZR", idRozr);
+                        put(z, "STRONA_ROZR", strona);
+                        put(z, "ID_ROZR", idRozr);
                     } else {
                         log(prefix + QStringLiteral("Nie znaleziono rozrachunku do dekretu (Konto WN: ") + wn +
                             QStringLiteral(" Konto MA: ") + ma + QStringLiteral(")."));
@@ -734,6 +778,9 @@ void TdmDokXML::ExportDokument(int id)
     if (dropped) {
         warnings_ = true;
         if (docs.locate(QStringLiteral("NUMER_KOLEJNY"), d.ID)) docs.remove();
+        // Its settlement items went with it: the next document using one writes it again.
+        for (int id : rozrachDokumentu_)
+            rozrachZapisane_.erase(id);
         ++Pominieto;
         Pominiete << d.Symbol + u' ' + d.Numer;
         log(prefix + QStringLiteral("Dokument pominięto."));

@@ -21,10 +21,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 class IZxAccountedDoc;
 namespace db {
 class Database;
+class Dataset;
+class Field;
 class Statement;
 } // namespace db
 namespace services {
@@ -117,7 +120,7 @@ public:
 private:
     void log(const QString& text);
     void logRozrachunki(const QString& text);
-    bool checkKontoDekretu(const QString& konto, const QString& waluta, const QString& kwota, bool wn,
+    bool checkKontoDekretu(const QString& konto, const QString& waluta, double kwota, bool wn,
                            const QString& prefix);
     bool addRozrachunek(int id, bool& bezKontaktu, const QString& prefix);
     int findKontakt(const QString& konto, int idKart);
@@ -132,12 +135,19 @@ private:
     // One prepared statement per text for the length of the export (each use
     // resets it, so none holds a lock between documents).
     db::Statement& statement(const QString& sql);
+    // A field of one of the document's datasets set (a null or invalid value clears it).
+    void put(db::Dataset& ds, const char* name, const QVariant& value);
+    // The details written here are moved under their master's current row.
+    void follow(db::Dataset& master);
+    // Controls back on, the counted ids written.
+    void controlsOn();
 
     db::Database& rok_;
     IZxAccountedDoc& doc_;
-    bool warnings_ = false, summary_ = false;
+    bool warnings_ = false, summary_ = false, controlsOff_ = false;
     int nextKontakt_ = 1;
     std::map<int, QString> rozrachZapisane_;        // item id -> its account
+    std::vector<int> rozrachDokumentu_;             // the items written under the current document
     std::map<std::pair<int, QChar>, int> kontakty_; // (row id, K/P) -> contact id
 
     bool bulkDocs_ = false, bulkRozr_ = false, bulkKonta_ = false, bulkVat_ = false;
@@ -147,4 +157,5 @@ private:
     std::map<int, WpisVat> wpisy_;
     std::map<QString, QStringList> waluty_; // account -> the currencies of the rows with its number
     std::map<QString, std::unique_ptr<db::Statement>> statements_;
+    std::map<std::pair<const db::Dataset*, const char*>, db::Field*> fields_; // by the literal naming it
 };

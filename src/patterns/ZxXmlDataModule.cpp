@@ -101,6 +101,7 @@ void TZxXmlDataModule::openDataSets()
 
 void TZxXmlDataModule::closeDataSets()
 {
+    if (counters_ >= 0 && dataset(counters_).isActive()) flushDeferredIds();
     for (auto it = datasets_.rbegin(); it != datasets_.rend(); ++it) {
         if ((*it)->isActive()) (*it)->close();
     }
@@ -126,6 +127,38 @@ void TZxXmlDataModule::setControlsEnabled(bool enabled)
 
 int TZxXmlDataModule::nextId(const QString& counter, int step)
 {
+    if (deferIds_) {
+        const auto known = deferred_.find(counter);
+        if (known != deferred_.end()) {
+            known->pending += step;
+            return known->written + known->pending;
+        }
+        // The first draw is written: the row is made where it always was.
+        const int value = writeNextId(counter, step);
+        deferred_.insert(counter, {value, 0});
+        return value;
+    }
+    return writeNextId(counter, step);
+}
+
+void TZxXmlDataModule::setDeferredIds(bool on)
+{
+    if (!on) flushDeferredIds();
+    deferIds_ = on;
+    if (!on) deferred_.clear();
+}
+
+void TZxXmlDataModule::flushDeferredIds()
+{
+    for (auto it = deferred_.begin(); it != deferred_.end(); ++it) {
+        if (it->pending == 0) continue;
+        it->written = writeNextId(it.key(), it->pending);
+        it->pending = 0;
+    }
+}
+
+int TZxXmlDataModule::writeNextId(const QString& counter, int step)
+{
     TZxVirtualDataset& ids = dataset(counters_);
     if (!ids.isActive()) ids.open();
     if (ids.isEmpty()) {
@@ -150,10 +183,12 @@ void TZxXmlDataModule::writeMetadata(const QList<int>& order)
 
 void TZxXmlDataModule::loadFile(const QString& fileName)
 {
+    deferred_.clear(); // the counters of the document replaced
     adapter_->LoadFromFile(fileName);
 }
 
 void TZxXmlDataModule::saveFile(const QString& fileName)
 {
+    flushDeferredIds();
     adapter_->SaveToFile(fileName, true, QString(), false);
 }

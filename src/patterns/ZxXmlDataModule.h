@@ -13,6 +13,7 @@
 #include "plugins/RxXMLVirtualDataSetAdapter.h"
 #include "plugins/uZxVirtualDataset.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -74,6 +75,10 @@ public:
     // is made (counters empty) when missing. An unknown counter fails with the
     // dataset's field-not-found error.
     int nextId(const QString& counter, int step);
+    // While on, a counter's draws after its first are only counted, and switching
+    // off (or saving) writes each counter's total in one step: a file filled row
+    // by row gets the same counters without writing them at every row.
+    void setDeferredIds(bool on);
 
     // Removes the METADANE section and describes the datasets in the order given.
     void writeMetadata(const QList<int>& order);
@@ -95,12 +100,21 @@ private:
     void build(db::DataSource* rootMaster);
     void bindField(TZxVirtualDataset& ds, const ZxFieldDesc& f);
     void applyNewRow(int index);
+    int writeNextId(const QString& counter, int step);
+    void flushDeferredIds();
 
     QList<ZxDatasetDesc> descs_;
     int counters_ = -1;
     ZxPtr<TRxXMLVirtualDataSetAdapter> adapter_;
     std::vector<std::unique_ptr<TZxVirtualDataset>> datasets_;
     std::vector<std::unique_ptr<db::DataSource>> sources_;
+    struct DeferredId
+    {
+        int written = 0; // the counter's value in its row
+        int pending = 0; // drawn since
+    };
+    bool deferIds_ = false;
+    QHash<QString, DeferredId> deferred_;
 };
 
 // Shorthands for descriptor tables.

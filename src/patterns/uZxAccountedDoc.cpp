@@ -117,6 +117,11 @@ void TZxAccountedDoc::CloseDataSets()
     if (dm_) dm_->CloseDataSets();
 }
 
+void TZxAccountedDoc::DeferIds(bool on)
+{
+    if (dm_) dm_->setDeferredIds(on);
+}
+
 void TZxAccountedDoc::OpenDataSets()
 {
     if (dm_) dm_->OpenDataSets();

@@ -87,6 +87,8 @@ public:
     db::Dataset* GetKsiega() override { return ds(TZxAccountedDocDm::KsiegaPodat); }
     db::Dataset* GetRyczalt() override { return ds(TZxAccountedDocDm::Ryczalt); }
     void CloseDataSets() override;
+    // Ids of new rows drawn in memory until switched off or saved (TZxXmlDataModule::setDeferredIds).
+    void DeferIds(bool on);
     void GetAccountData(ZxPtr<IZxAccountData>& data) override { data = data_; }
     db::Dataset* GetContacts() override { return ds(TZxAccountedDocDm::Contact); }
     void DisableControls() override;

@@ -11,6 +11,9 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/Types.h"
+#include "platform/widgets/DatasetModel.h"
+#include "ui/DBGridSel.h"
+#include "ui/aprstore.h"
 #include "support/books/Books.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QMenu>
 #include <QDir>
 #include <QPushButton>
+#include <QSplitter>
 #include <gtest/gtest.h>
 
 using namespace zotest;
@@ -245,6 +249,59 @@ TEST_F(FixedAssetImportTest, TheFilterDialogFillsPeriodsAndTheWindowStartsWithIt
     EXPECT_EQ(f->pumNaglowki->actions().size(), 4);
     f->close();
     QCoreApplication::processEvents();
+}
+
+// Columns, sort order and the left panel's width come back at the next opening,
+// per user and firm.
+TEST_F(FixedAssetImportTest, TheWindowKeepsItsLayoutBetweenOpenings)
+{
+    nota(QStringLiteral("PK 2"), QDate(2024, 3, 1), {{QStringLiteral("400"), QStringLiteral("070"), 10, 1}});
+    nota(QStringLiteral("PK 1"), QDate(2024, 5, 2), {{QStringLiteral("400"), QStringLiteral("070"), 3, 1}});
+    const auto window = [] {
+        OpenImportFA();
+        TfrmImportFA* f = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<TfrmImportFA*>(w)) f = found;
+        QCoreApplication::processEvents();
+        return f;
+    };
+    const auto closed = [](TfrmImportFA* f) {
+        f->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    TfrmImportFA* f = window();
+    ASSERT_TRUE(f);
+    ASSERT_NE(f->apsPK, nullptr);
+    EXPECT_EQ(f->apsPK->iniSection(), QStringLiteral("BRIMPORTFA"));
+    EXPECT_EQ(f->tblNaglowkiPK->fieldByName(QStringLiteral("NUMERDOK")).asString(), QStringLiteral("PK 1"));
+    const int numer = f->grdNaglowkiPK->datasetModel()->columnOfField(QStringLiteral("NUMERDOK"));
+    const int kwota = f->grdPozycjePK->datasetModel()->columnOfField(QStringLiteral("KWOTA"));
+    ASSERT_GE(numer, 0);
+    ASSERT_GE(kwota, 0);
+    const int numerWidth = f->grdNaglowkiPK->columnWidth(numer) + 23;
+    const int kwotaWidth = f->grdPozycjePK->columnWidth(kwota) + 31;
+    f->grdNaglowkiPK->setColumnWidth(numer, numerWidth);
+    f->grdPozycjePK->setColumnWidth(kwota, kwotaWidth);
+    f->grdNaglowkiPK->Sorting().setCurrent(QStringLiteral("DATAWYST"));
+    auto* split = qobject_cast<QSplitter*>(f->pnlLewy->parentWidget());
+    ASSERT_TRUE(split);
+    const int total = split->sizes().value(0) + split->sizes().value(1);
+    split->setSizes({total / 3, total - total / 3});
+    const int panel = f->pnlLewy->width();
+    ASSERT_EQ(panel, total / 3);
+    closed(f);
+
+    f = window();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->grdNaglowkiPK->columnWidth(numer), numerWidth);
+    EXPECT_EQ(f->grdPozycjePK->columnWidth(kwota), kwotaWidth);
+    EXPECT_EQ(f->grdNaglowkiPK->Sorting().current(), QStringLiteral("DATAWYST"));
+    f->tblNaglowkiPK->first();
+    EXPECT_EQ(f->tblNaglowkiPK->fieldByName(QStringLiteral("NUMERDOK")).asString(), QStringLiteral("PK 2"))
+        << "the earlier issue date first";
+    EXPECT_EQ(f->pnlLewy->width(), panel);
+    closed(f);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // dictionaries into the export/import engine, and the migration run whose two
 // files read back through the posting patterns' own objects.
 #include "DokumentFixture.h"
+#include "accounts/Pracownicy.h"
 #include "app/CodePages.h"
 #include "exchange/MigracjaQZ.h"
 #include "exchange/SqlEditionDokumenty.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "plugins/ZxAPI.h"
+#include "support/gui/DialogHandler.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
 #include "support/books/Books.h"
@@ -75,6 +77,19 @@ protected:
         lastDoc.reset();
         FinalizeZxAPI();
         DokumentTest::TearDown();
+    }
+
+    void loginAdministrator()
+    {
+        AdminSuite::User admin;
+        admin.login = QStringLiteral("ADM");
+        admin.name = QStringLiteral("Administrator");
+        admin.admin = true;
+        admin.password = QStringLiteral("tajne1");
+        const int id = suite->addUser(admin);
+        suite->grantUser(QStringLiteral("ADM"), mQZ, 1, QStringLiteral("1-255"));
+        ASSERT_EQ(user->LoadUser(id), 1);
+        ASSERT_EQ(user->LoadRights(mQZ, suite->firmId(1)), 1);
     }
 
     int kontrahent(int numer, const QString& nazwa, const QString& dostawca, const QString& odbiorca)
@@ -192,6 +207,31 @@ TEST_F(SqlEditionTest, EveryDocumentAskedForIsWrittenOrReported)
     EXPECT_TRUE(text.contains(QStringLiteral("KONTO_WN=\"201-99\"")));
 }
 
+// A document left out takes the settlement items written under it along: the
+// next document using one writes it again, so its postings keep their link.
+TEST_F(SqlEditionTest, AnItemWrittenUnderADroppedDocumentIsWrittenAgainWithTheNext)
+{
+    const int item = rozrach(QStringLiteral("W"), QStringLiteral("201-12"), 40, 0);
+    const int odrzucony = addDok(QStringLiteral("SP"), 5, QStringLiteral("SP 5"), QDate(2024, 3, 1));
+    posting(odrzucony, QStringLiteral("201-12"), QStringLiteral("700"), 40, item);
+    const int vat = int(NextStoredNumber(rok(), 6));
+    exec(rok(), QStringLiteral("insert into R00030QZ (ID, TYP, IDDOK, DATAVAT, RODZAJ, CZYKOR, IDRODZ) values (?, 'S', ?, "
+                               "'2024-03-01 00:00:00', 1, 'N', 1)"),
+         {vat, odrzucony});
+    exec(rok(), QStringLiteral("insert into R00031QZ (ID, IDVATREJ, KWOTANETTO, IDSTAWKI, KWOTAVAT) values (?, ?, 40, 0, 0)"),
+         {int(NextStoredNumber(rok(), 9)), vat});
+    const int nastepny = addDok(QStringLiteral("SP"), 6, QStringLiteral("SP 6"), QDate(2024, 3, 2));
+    posting(nastepny, QStringLiteral("130"), QStringLiteral("201-12"), 40, item);
+    for (const bool bulk : {false, true}) {
+        TdmDokXML* m = nullptr;
+        const QString text = fileText(exportDocs(bulk, {odrzucony, nastepny}, &m));
+        EXPECT_EQ(m->Pominiete, QStringList{QStringLiteral("SP SP 5")}) << bulk;
+        EXPECT_EQ(m->Dodano, 1) << bulk;
+        EXPECT_TRUE(text.contains(QStringLiteral("<ROZRACHUNEK ID=\"%1\"").arg(item))) << bulk;
+        EXPECT_TRUE(text.contains(QStringLiteral("STRONA_ROZR=\"Z\" ID_ROZR=\"%1\"").arg(item))) << bulk;
+    }
+}
+
 TEST_F(SqlEditionTest, DocumentKindsMapByTheDataVersion)
 {
     const std::pair<int, int> kinds[] = {{0, 0}, {1, 13}, {3, 4}, {4, 1}, {42, 52}, {43, 0}, {-1, 0}};
@@ -215,15 +255,7 @@ TEST_F(SqlEditionTest, TheMigrationWritesTwoPrivateFilesThatReadBack)
     // Only an administrator writes every personal record into a file.
     EXPECT_EQ(RunMigracjaQZ(tmp.path()).Wynik, TMigracjaWynik::BrakUprawnien);
     EXPECT_FALSE(QFile::exists(tmp.path() + u'/' + kPlikKartotekQZ));
-    AdminSuite::User admin;
-    admin.login = QStringLiteral("ADM");
-    admin.name = QStringLiteral("Administrator");
-    admin.admin = true;
-    admin.password = QStringLiteral("tajne1");
-    const int id = suite->addUser(admin);
-    suite->grantUser(QStringLiteral("ADM"), mQZ, 1, QStringLiteral("1-255"));
-    ASSERT_EQ(user->LoadUser(id), 1);
-    ASSERT_EQ(user->LoadRights(mQZ, suite->firmId(1)), 1);
+    loginAdministrator();
 
     const TMigracjaQZ run = RunMigracjaQZ(tmp.path());
     ASSERT_EQ(run.Wynik, TMigracjaWynik::Poprawnie) << run.Komunikat.toStdString();
@@ -381,6 +413,61 @@ TEST_F(SqlEditionTest, SettlementItemsGoWithTheirOwnersAndAllocations)
     text.remove(QRegularExpression(QStringLiteral("DATA_EKSPORTU=\"[^\"]*\"")));
     expectGolden(QStringLiteral("exchange/golden/eksport-rozrachunki-qz.xml"), text);
     engine->Close();
+}
+
+// The employees' list writes its employees as contacts into a file of the engine,
+// for an administrator only, since the file holds personal records in clear.
+TEST_F(SqlEditionTest, TheEmployeesListExportsThemAsContactsForAnAdministratorOnly)
+{
+    const auto& exportPracownicy = EksportPracownikowXMLHook();
+    ASSERT_TRUE(exportPracownicy);
+    exec(rok(), QStringLiteral("update R00018QZ set PESEL = '85010112345', DATAURODZENIA = '1985-01-01 00:00:00', "
+                               "MIEJSCEURODZENIA = 'Radom', NIP = '5261040828', ZLECENIE = 'T' where ID = ?"),
+         {jan});
+    db::Table prac;
+    prac.setDatabaseName(QStringLiteral("dbFirmRok"));
+    prac.setSessionName(QStringLiteral("ssnFirmRok"));
+    prac.setTableName(QStringLiteral("R00018QZ"));
+    prac.setIndexFieldNames(QStringLiteral("NUMER"));
+    prac.open();
+    const QString file = tmp.path() + QStringLiteral("/pracownicy.xml");
+    {
+        DialogHandler dialogs;
+        dialogs.answer(mrOk);
+        EXPECT_FALSE(exportPracownicy(prac, QString()));
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages().front().request.text,
+                  QStringLiteral("Eksport danych osobowych do pliku może wykonać tylko administrator."));
+        EXPECT_TRUE(dialogs.fileRequests().empty()) << "refused before the file is asked for";
+    }
+    loginAdministrator();
+    {
+        DialogHandler dialogs;
+        EXPECT_FALSE(exportPracownicy(prac, QStringLiteral("1) or (1=1")));
+        EXPECT_TRUE(dialogs.fileRequests().empty());
+        dialogs.answerFile(file);
+        dialogs.answer(mrOk);
+        ASSERT_TRUE(exportPracownicy(prac, QString()));
+        ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+        EXPECT_EQ(dialogs.fileRequests().front().caption, QStringLiteral("Plik XML"));
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().back().request.text, QStringLiteral("Eksport zakończony pomyślnie."));
+    }
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    QString text = fileText(file);
+    text.remove(QRegularExpression(QStringLiteral("DATA_EKSPORTU=\"[^\"]*\"")));
+    expectGolden(QStringLiteral("exchange/golden/eksport-pracownicy-qz.xml"), text);
+
+    // Only the listed employee.
+    const QString one = tmp.path() + QStringLiteral("/jeden.xml");
+    DialogHandler dialogs;
+    dialogs.answerFile(one);
+    dialogs.answer(mrOk);
+    ASSERT_TRUE(exportPracownicy(prac, QString::number(anna)));
+    const QString oneText = fileText(one);
+    EXPECT_TRUE(oneText.contains(QStringLiteral("Nowak")));
+    EXPECT_FALSE(oneText.contains(QStringLiteral("Kowalski")));
 }
 
 } // namespace

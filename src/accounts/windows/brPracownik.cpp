@@ -2,6 +2,7 @@
 #include "accounts/windows/brPracownik.h"
 
 #include "accounts/DMKonta.h"
+#include "accounts/Pracownicy.h"
 #include "accounts/repPracownicy.h"
 #include "accounts/windows/edPracownik.h"
 #include "app/DMServer.h"
@@ -88,7 +89,9 @@ TfrmBrowsePracownik::TfrmBrowsePracownik(QWidget* parent) : TfrmBrowseKartoteka(
     sbnEksportXML =
         actionkit::toolButton(new QToolButton(this), "sbnEksportXML", S("Eksport do pliku XML - ZOMU VANTA"),
                               QStyle::SP_DialogSaveButton);
-    sbnEksportXML->setEnabled(false);
+    // Without the data exchange the export stays off.
+    sbnEksportXML->setEnabled(bool(EksportPracownikowXMLHook()));
+    connect(sbnEksportXML, &QToolButton::clicked, this, [this] { EksportXML(); });
     auto* toolRow = new QHBoxLayout;
     toolRow->addWidget(sbnEksportXML);
     toolRow->addWidget(gbFiltr);
@@ -167,6 +170,17 @@ void TfrmBrowsePracownik::PrintEntries()
         }
     }
     PreviewOrPrint();
+}
+
+void TfrmBrowsePracownik::EksportXML()
+{
+    const auto& exportPracownicy = EksportPracownikowXMLHook();
+    if (!exportPracownicy || !Table() || !Marks()) return;
+    QString ids; // empty: every employee
+    Marks()->SelectedText(ids);
+    exportPracownicy(*Table(), ids);
+    Marks()->SetAll(false);
+    dbgMain->viewport()->update();
 }
 
 void ShowPracownicy()

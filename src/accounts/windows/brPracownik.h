@@ -1,6 +1,6 @@
 // The employees "Kartoteki - [ Pracownik ]": the dictionary window with the
-// full-time / contract filter, the employee detail panel and the personal-data
-// report of every marked employee.
+// full-time / contract filter, the employee detail panel, the personal-data
+// report of every marked employee and their export for the SQL edition.
 #pragma once
 
 #include "accounts/windows/brKartoteka.h"
@@ -17,7 +17,7 @@ public:
     QRadioButton* rbWszyscy;
     QRadioButton* rbEtat;
     QRadioButton* rbZlecenie;
-    QToolButton* sbnEksportXML; // stays disabled: no XML export of employees
+    QToolButton* sbnEksportXML;
 
     // The filter text of the kind shown ("" for all).
     void SetFiltr(const QString& filter);
@@ -28,7 +28,8 @@ public:
     void PrintEntries() override;
     QList<QPair<QString, QString>> DetailFields() const override;
     QString KontaOpis() const override;
-
+    // The marked employees (all when none is marked) into a file for the SQL edition.
+    void EksportXML();
 };
 
 extern QPointer<TfrmBrowsePracownik> frmBrowsePracownik;    // the list window

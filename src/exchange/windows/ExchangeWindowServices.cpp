@@ -1,5 +1,6 @@
 #include "exchange/windows/ExchangeWindowServices.h"
 
+#include "accounts/Pracownicy.h"
 #include "exchange/windows/MigracjaQZWindow.h"
 #include "exchange/windows/SqlEditionWindows.h"
 #include "exchange/windows/XmlWymianaOkna.h"
@@ -24,6 +25,7 @@ void registerExchangeWindowServices()
     x.importZModulu = [](int modul) { ImportZModulu(modul); };
     RegisterExpParamsWindow();
     UzupelnijKontaMagazynuHook() = EdytujKontaMagazynu;
+    EksportPracownikowXMLHook() = EksportPracownikowXML;
     services::settlementCommands().eksportXML = [](const TRozrachKontekst& k) { EksportRozrachunkowXML(k); };
     services::shell().eksportDoVanta = [] { EksportDoVanta(); };
 }

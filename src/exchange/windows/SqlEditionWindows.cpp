@@ -132,6 +132,11 @@ bool EksportKontrahentowXML(db::Dataset& dataset, const QString& ids)
     return exportEngine(true, dataset, ids, ExportKontrahenci);
 }
 
+bool EksportPracownikowXML(db::Dataset& dataset, const QString& ids)
+{
+    return exportEngine(true, dataset, ids, ExportPracownicy);
+}
+
 bool EksportSymboliXML(db::Dataset& dataset, const QString& ids)
 {
     return exportEngine(false, dataset, ids, ExportSymbole);

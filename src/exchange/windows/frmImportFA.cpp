@@ -286,19 +286,44 @@ TfrmImportFA::TfrmImportFA(std::unique_ptr<db::Database> modul, QWidget* parent)
     rightLayout->addLayout(rightTop);
     rightLayout->addWidget(grdPozycjePK);
     rightLayout->addWidget(lblSuma);
-    auto* split = new QSplitter(this);
-    split->addWidget(grdNaglowkiPK);
-    split->addWidget(right);
-    auto* layout = new QVBoxLayout(this);
+    // The left panel: the notes grid under its tools.
+    pnlLewy = new QWidget(this);
+    pnlLewy->setObjectName(QStringLiteral("pnlLewy"));
+    auto* leftLayout = new QVBoxLayout(pnlLewy);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     top->addWidget(gsSzukaj);
     top->addWidget(gcNaglowki);
     top->addWidget(btnFiltr);
     top->addStretch();
-    layout->addLayout(top);
+    leftLayout->addLayout(top);
+    leftLayout->addWidget(grdNaglowkiPK);
+    auto* split = new QSplitter(this);
+    split->addWidget(pnlLewy);
+    split->addWidget(right);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
     layout->addLayout(buttonRow({btnOK, btnZamknij}));
     onClose = [this](widgets::CloseAction& action) { action = widgets::caFree; };
+
+    grdNaglowkiPK->Sorting().setValidFields(QStringLiteral("NUMERDOK;DATAWYST"));
+    grdNaglowkiPK->Sorting().setActive(true);
+    grdNaglowkiPK->Sorting().setCurrent(QStringLiteral("NUMERDOK"));
+    // The layout as the user left it, per user and firm; saved when the window closes.
+    apsPK = new TAutoPropertiesStore(this);
+    apsPK->setObjectName(QStringLiteral("apsPK"));
+    apsPK->setIniSection(QStringLiteral("BRIMPORTFA"));
+    apsPK->items().Add(grdNaglowkiPK, {QStringLiteral("Columns"), QStringLiteral("Sorting")});
+    apsPK->items().Add(grdPozycjePK, {QStringLiteral("Columns")});
+    apsPK->items().Add(pnlLewy, {QStringLiteral("Width")});
+    // Restored once shown: the panel's width goes through its splitter, which shares out
+    // only the room it has been laid out with.
+    onShow = [this] {
+        if (apsPK->active() || !ZoUser || !ZoFirm) return;
+        if (SetupPropertiesStore(*apsPK, QString(), false, ZoUser->Identifier(), ZoFirm->Numer,
+                                 CurrentRok.Rok.toInt()))
+            apsPK->HookOwnerEvents();
+    };
     // The filter last confirmed in the dialog, read without showing it.
     {
         TfrmFiltryPK stored{TFiltrPK{}};

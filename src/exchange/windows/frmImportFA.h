@@ -1,7 +1,8 @@
 // The fixed-asset notes import window "ŚRODKI TRWAŁE - [IMPORT]": the notes of
 // the module (marked with Space, + and -) with the items of the current note
 // and their sum, the filter dialog (its last confirmed settings kept per user,
-// firm and year), search and column editors, the grid's menu, and "&Importuj"
+// firm and year), search and column editors, the grid's menu, the layout kept
+// per user and firm, and "&Importuj"
 // (exchange/ImportFA.h).
 #pragma once
 
@@ -15,6 +16,7 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
+class TAutoPropertiesStore;
 class TBitSelect;
 class TDBGridSel;
 class TGridColumns;
@@ -43,6 +45,8 @@ public:
     TGridSearch* gsSzukaj;
     TGridColumns *gcNaglowki, *gcPozycje;
     QMenu* pumNaglowki;
+    QWidget* pnlLewy;
+    TAutoPropertiesStore* apsPK = nullptr;
     std::unique_ptr<TBitSelect> bstNaglowkiPK;
     std::unique_ptr<db::Table> tblNaglowkiPK, tblPozycjePK;
     TFiltrPK Filtr;

@@ -2,11 +2,12 @@
 // editor (number, kinds, who entered it and when, the refusal without a kind,
 // a taken number), disclosures written at once and gone with a new employee
 // that is cancelled, an edited disclosure keeping its date, the delete refused while an account uses the
-// employee, the chooser's row, and the personal-data reports of the marked employees.
+// employee, the chooser's row, the personal-data reports of the marked employees and their XML export.
 #include "accounts/windows/brPracownik.h"
 
 #include "KartotekaWindowFixture.h"
 #include "accounts/DMKonta.h"
+#include "accounts/Pracownicy.h"
 #include "accounts/windows/edPracownik.h"
 #include "app/ZoUser.h"
 #include "platform/calc/BitSelect.h"
@@ -85,7 +86,7 @@ TEST_F(PracownikWindowTest, TheFilterStartsWithAll)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Kartoteki - [ Pracownik ]"));
     EXPECT_EQ(w.acnEdycja->text(), QStringLiteral("&Edycja"));
     EXPECT_EQ(w.acnWybor->text(), QStringLiteral("Wy&bór"));
-    EXPECT_FALSE(w.sbnEksportXML->isEnabled());
+    EXPECT_TRUE(w.sbnEksportXML->isEnabled()) << "the SQL-edition export of the list";
     EXPECT_TRUE(w.rbWszyscy->isChecked());
     const struct
     {
@@ -326,6 +327,28 @@ TEST_F(PracownikWindowTest, PrintingGivesOneReportPerMarkedEmployee)
     });
     w.sbnDruk->click();
     EXPECT_TRUE(windows->bstPrac.GetSelected(1)) << "the marks stay";
+}
+
+// The XML button hands the list's table and the marked employees (all when none
+// is marked) to the data exchange, and clears the marks afterwards.
+TEST_F(PracownikWindowTest, TheXmlExportTakesTheMarkedEmployeesOrAll)
+{
+    addPracownik(1, 1, QStringLiteral("Nowak"));
+    addPracownik(2, 2, QStringLiteral("Zieliński"));
+    addPracownik(3, 3, QStringLiteral("Wójcik"));
+    QStringList calls;
+    EksportPracownikowXMLHook() = [&calls](db::Dataset& dataset, const QString& ids) {
+        calls << dynamic_cast<db::Table&>(dataset).tableName() + u'[' + ids + u']';
+        return true;
+    };
+    TfrmBrowsePracownik& w = open();
+    ASSERT_TRUE(w.sbnEksportXML->isEnabled());
+    w.sbnEksportXML->click();
+    windows->bstPrac.SetSelected(1, true);
+    windows->bstPrac.SetSelected(3, true);
+    w.sbnEksportXML->click();
+    EXPECT_EQ(calls, QStringList({QStringLiteral("R00018QZ[]"), QStringLiteral("R00018QZ[1,3]")}));
+    EXPECT_FALSE(windows->bstPrac.AnyWithState(true)) << "the marks are cleared";
 }
 
 } // namespace
