@@ -774,8 +774,9 @@ const TableSpec kYearTables[] = {
      "Poz_68 string 30, Poz_69 float, Poz_70 date, Poz_71 float, Poz_72 float, Poz_73 string 30, "
      "Poz_74 float, Poz_75 date-time, Poz_76 string 30, Poz_77 float, Poz_78 date-time, "
      "Poz_79..Poz_98 float, Poz_99 string 50, Poz_100 string 50, Poz_102 date-time, Poz_103 string 30"},
-    // The browser's order, and the numbering's search of a symbol's numbers.
-    {"R00006QZ", "ID", "DATAKS;SYMBOL;NUMERLICZBA, SYMBOL;NUMER",
+    // The browser's order, the numbering's search of a symbol's numbers, and the
+    // imports' search of a document the books already hold by its own number.
+    {"R00006QZ", "ID", "DATAKS;SYMBOL;NUMERLICZBA, SYMBOL;NUMER, NUMERDOW;DATADOWODU",
      "ID integer, SYMBOL string 3, NUMERLICZBA integer, NUMER string 30, NUMERDOW string 30, "
      "DATAKS date-time, DATAOPERACJI date-time, DATAWPR date-time, DATADOWODU date-time, KODDEKR string 3, "
      "KODOPER string 8, ZAKS string 1, NIP string 13, NAZWASKROCONA string 40, MIEJSCOWOSC string 30, "

@@ -27,7 +27,8 @@ enum class LocationKind { Global, Firm, Year };
 // 8: the VAT-7 family's edition tables in full and their sending columns; the
 //    VAT-UE, VAT-UEK and VAT-27 form positions, e-declaration data and sending state.
 // 9: the boxes of the additional information of VAT-7 (16) to (20) and the VAT-ZD count.
-// 10: the VAT-UE and VAT-UEK positions and rows of form versions 1 to 3.
+// 10: the VAT-UE and VAT-UEK positions and rows of form versions 1 to 3; an order of
+//     the documents by their own number and date.
 constexpr int kCatalogueVersion = 10;
 
 const db::Schema& GlobalCatalogue(); // D000nnQZ, UZKFIR, UZKOPC
