@@ -31,10 +31,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>

@@ -474,8 +474,8 @@ void drawStandardForm(report::Band& band, const TPrzelLayout& l, const TPrzelew&
     // signature starts below the date line and the stamp stands above the legend, so that
     // nothing at the foot is drawn over another element.
     const double sigTop = tax ? 98 : 96;
-    report::Shape* sig = band.addShape(QStringLiteral("Podpis"), QRectF(32.8, sigTop, 70, 18),
-                                       report::Shape::Kind::Rectangle);
+    report::Shape* sig =
+        band.addShape(QStringLiteral("Podpis"), QRectF(32.8, sigTop, 70, 18), report::Shape::Kind::Rectangle);
     sig->penWidth = 0.1;
     report::ExprText* sigCaption =
         band.addExpression(QStringLiteral("PodpisOpis"), QRectF(32.8, sigTop + 18.2, 75, 2.6), signature);

@@ -290,7 +290,8 @@ TEST_F(VatEditorsTest, TheRateGridShowsEveryColumnAndSeveralRowsOnBothSides)
             QCoreApplication::processEvents();
             widgets::DBGrid& g = *d.grdPozycje;
             EXPECT_FALSE(g.horizontalScrollBar()->isVisible()) << side.toLatin1();
-            EXPECT_GE(g.viewport()->height(), 5 * g.verticalHeader()->defaultSectionSize()) << side.toLatin1();
+            EXPECT_GE(g.viewport()->height(), 5 * g.verticalHeader()->defaultSectionSize())
+                << side.toLatin1();
             click(d.btnAnuluj);
         });
 }

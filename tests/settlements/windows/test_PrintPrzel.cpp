@@ -247,7 +247,8 @@ TEST(PrintPrzelTest, TheFootOfThePlainFormsHasNoElementOverAnother)
         const report::Page& page = rep->pageStore().pages.at(0);
         if (!qEnvironmentVariableIsEmpty("ZO_SHOTS")) {
             zotest::TempDir dir;
-            const QString pdf = dir.path() + (kind == pkPodatkowy ? u"/tax-plain.pdf" : u"/standard-plain.pdf");
+            const QString pdf =
+                dir.path() + (kind == pkPodatkowy ? u"/tax-plain.pdf" : u"/standard-plain.pdf");
             report::writePdf(rep->pageStore(), pdf);
             keep(pdf);
         }
@@ -271,7 +272,8 @@ TEST(PrintPrzelTest, TheFootOfThePlainFormsHasNoElementOverAnother)
                     items.push_back(it);
         ASSERT_EQ(items.size(), size_t(kind == pkPodatkowy ? 7 : 6)) << int(kind);
         for (size_t i = 0; i < items.size(); ++i) {
-            EXPECT_TRUE(frame->rect.contains(items[i]->rect)) << int(kind) << ' ' << items[i]->name.toStdString();
+            EXPECT_TRUE(frame->rect.contains(items[i]->rect))
+                << int(kind) << ' ' << items[i]->name.toStdString();
             for (size_t j = i + 1; j < items.size(); ++j) {
                 const QRectF both = items[i]->rect.intersected(items[j]->rect);
                 EXPECT_FALSE(both.width() > 0.01 && both.height() > 0.01)
