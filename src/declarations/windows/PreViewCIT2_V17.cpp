@@ -14,9 +14,11 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -115,6 +117,14 @@ TfrmPreViewCIT2_V17::TfrmPreViewCIT2_V17(QWidget* parent)
                                                 2 * scroll->frameWidth());
     const QMargins m = box->contentsMargins();
     setMinimumWidth(szerokosc + m.left() + m.right() + 8);
+    // Sized before it is shown, so that a new and a stored declaration open alike. Left
+    // unsized, its size was the platform's to choose as it opened: under X11 a new
+    // declaration (computed while the window opens) kept the native window's first
+    // 640 x 480, a stored one shrank to its size hint.
+    int wysokosc = 480;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wysokosc = std::max(wysokosc, screen->availableGeometry().height() * 3 / 4);
+    resize(std::max(minimumWidth(), 640), wysokosc);
 
     onShow = [this] { formShow(); };
     onCloseQuery = [this] { return formCloseQuery(); };

@@ -150,6 +150,9 @@ TfrmEdRozrach::TfrmEdRozrach() : widgets::Form(nullptr)
     edtOpis = new QLineEdit(this);
     edtOpis->setObjectName(S("edtOpis"));
     edtOpis->setMaxLength(30);
+    // Wide enough for its 30 characters: as narrow as the dates, a description showed
+    // only its last words.
+    edtOpis->setMinimumWidth(edtOpis->fontMetrics().horizontalAdvance(QString(31, u'n')) + 12);
     btnOpis = new QToolButton(this);
     btnOpis->setObjectName(S("btnOpis"));
     btnOpis->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));

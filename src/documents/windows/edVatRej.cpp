@@ -31,11 +31,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
@@ -625,8 +627,25 @@ void TfrmEdVatRej::keyDown(int& key, Qt::KeyboardModifiers shift)
     HandleDialogKeys(this, key, shift, leftControl_);
 }
 
+void TfrmEdVatRej::fitRateGrid()
+{
+    // The rate rows are what the entry is about: every column and a few rows stay in
+    // view, however many procedure and goods-group lines push the grid down.
+    constexpr int kRows = 5;
+    int width = 2 * grdPozycje->frameWidth() + grdPozycje->verticalScrollBar()->sizeHint().width();
+    if (!grdPozycje->verticalHeader()->isHidden()) width += grdPozycje->verticalHeader()->sizeHint().width();
+    for (int c = 0; c < grdPozycje->horizontalHeader()->count(); ++c)
+        if (!grdPozycje->isColumnHidden(c)) width += grdPozycje->columnWidth(c);
+    const int height = 2 * grdPozycje->frameWidth() + grdPozycje->horizontalHeader()->sizeHint().height() +
+                       kRows * grdPozycje->verticalHeader()->defaultSectionSize();
+    grdPozycje->setMinimumSize(width, height);
+    if (layout()) layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+}
+
 void TfrmEdVatRej::formShow()
 {
+    fitRateGrid();
     // Over the document editor: bottom edges together, centred across it.
     if (QWidget* editor = parentWidget()) {
         const QRect e = editor->frameGeometry();

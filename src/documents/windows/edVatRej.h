@@ -119,6 +119,7 @@ private:
     void powodWybrany();
     void keyDown(int& key, Qt::KeyboardModifiers shift);
     void formShow();
+    void fitRateGrid();
 
     TExtParser* parser_;
     std::unique_ptr<IZoTypyDowodow> typyDowodow_;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double kBoxHeight = 6.0;
+// The fee field ends before the stamp field beside it.
+constexpr double kFeeWidth = 30.0;
 const QColor kGrey(0xF3, 0xF3, 0xF3);
 const QColor kBarGrey(0xA0, 0xA0, 0xA0);
 
@@ -402,7 +404,7 @@ void drawStandardForm(report::Band& band, const TPrzelLayout& l, const TPrzelew&
         fieldRow(band, s, l.zlecNazwa.x, l.zlecNazwa.y2, 133.4);
         fieldRow(band, s, l.tytul.x, l.tytul.y1, 133.4);
         fieldRow(band, s, l.tytul.x, l.tytul.y2, 133.4);
-        fieldRow(band, s, 110, 98, 55);
+        fieldRow(band, s, 110, 98, kFeeWidth);
         const QString odb = CleanNumerKonta(p.NaDobro.NumerKonta);
         const bool odbWide = p.NaDobro.NumerKonta.size() > 3 && odb.size() > 35;
         accountBars(band, l.odbKonto1, !odbWide);
@@ -435,7 +437,7 @@ void drawStandardForm(report::Band& band, const TPrzelLayout& l, const TPrzelew&
         fieldRow(band, s, l.markLeft.x(), l.markLeft.y() - 0.3, 5);
         fieldRow(band, s, l.markRight.x(), l.markRight.y() - 0.3, 5);
         fieldRow(band, s, 88, l.kwota.y, 17);
-        fieldRow(band, s, 110, 102, 55);
+        fieldRow(band, s, 110, 102, kFeeWidth);
         const std::array<Caption, 13> captions = {
             {{32.5, 17.2, "01. nazwa organu podatkowego"},
              {32.5, 25.4, "02. nazwa organu podatkowego cd."},
@@ -468,14 +470,17 @@ void drawStandardForm(report::Band& band, const TPrzelLayout& l, const TPrzelew&
         legend->font.pointSize = 5;
         legend->wordWrap = true;
     }
-    // Signature field and its caption; the stamp field beside the fee.
+    // Signature field and its caption; the stamp field beside the fee. On the tax form the
+    // signature starts below the date line and the stamp stands above the legend, so that
+    // nothing at the foot is drawn over another element.
+    const double sigTop = tax ? 98 : 96;
     report::Shape* sig =
-        band.addShape(QStringLiteral("Podpis"), QRectF(32.8, 96, 70, 18), report::Shape::Kind::Rectangle);
+        band.addShape(QStringLiteral("Podpis"), QRectF(32.8, sigTop, 70, 18), report::Shape::Kind::Rectangle);
     sig->penWidth = 0.1;
     report::ExprText* sigCaption =
-        band.addExpression(QStringLiteral("PodpisOpis"), QRectF(32.8, 114.2, 100, 2.6), signature);
+        band.addExpression(QStringLiteral("PodpisOpis"), QRectF(32.8, sigTop + 18.2, 75, 2.6), signature);
     sigCaption->font.pointSize = 5.5;
-    report::Shape* stamp = band.addShape(QStringLiteral("Stempel"), QRectF(145, tax ? 104 : 100, 20, 16),
+    report::Shape* stamp = band.addShape(QStringLiteral("Stempel"), QRectF(145, tax ? 92 : 100, 20, 16),
                                          report::Shape::Kind::Rectangle);
     stamp->penWidth = 0.1;
 }

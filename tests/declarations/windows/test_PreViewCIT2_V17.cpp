@@ -107,20 +107,27 @@ TEST_F(FormularzCIT2, NewDeclarationFromTheBooksIsSavedInBothTables)
     EXPECT_EQ(value(year(), QStringLiteral("select WERSJA from R00040QZ where MIESIAC_ID = 7")).toInt(), 3);
 }
 
-TEST_F(FormularzCIT2, AStoredDeclarationOpensForEditingWithoutScrollingSideways)
+TEST_F(FormularzCIT2, AStoredDeclarationOpensForEditingAsANewOneOpensWithoutScrollingSideways)
 {
     TfrmPreViewCIT2_V17 nowa;
     nowa.Nowa = true;
     nowa.SetOkres(2024, 7);
-    dialogs.answerDialog(
-        [](QDialog& d) { zotest::click(static_cast<TfrmPreViewCIT2_V17&>(d).btnZatwierdz); });
+    QSize newSize;
+    dialogs.answerDialog([&newSize](QDialog& d) {
+        newSize = d.size();
+        zotest::click(static_cast<TfrmPreViewCIT2_V17&>(d).btnZatwierdz);
+    });
     ASSERT_EQ(nowa.showModal(), mrOk);
 
     TfrmPreViewCIT2_V17 form;
     form.Nowa = false;
     form.SetOkres(2024, 7);
-    dialogs.answerDialog([](QDialog& d) {
+    dialogs.answerDialog([&newSize](QDialog& d) {
         auto& w = static_cast<TfrmPreViewCIT2_V17&>(d);
+        // Opened as a new declaration opens, not shrunk to its size hint.
+        EXPECT_EQ(d.size(), newSize);
+        EXPECT_GE(d.width(), 640);
+        EXPECT_GE(d.height(), 480);
         EXPECT_EQ(f(w.tblCIT2(), 45), 114);
         for (int page = 0; page < w.pcDeklaracja->count(); ++page) {
             w.pcDeklaracja->setCurrentIndex(page);

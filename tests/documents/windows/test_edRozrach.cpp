@@ -89,6 +89,10 @@ TEST_F(EdRozrachTest, NewAllocationsNeedThePickerAndReachTheWorkingSetOnlyOnSavi
                            EXPECT_FALSE(f.edtKwota->isEnabled())
                                << "an item of a posting follows its posting";
                            EXPECT_TRUE(f.detDataPlatnosci->isEnabled());
+                           // A description of its full 30 characters shows whole.
+                           const QString opis = QStringLiteral("Usługi biurowe grudzień, faktu");
+                           EXPECT_LE(f.edtOpis->fontMetrics().horizontalAdvance(opis),
+                                     f.edtOpis->contentsRect().width() - 8);
                            // Every column title of the allocations shows whole.
                            const QHeaderView* h = f.grdRozliczenia->horizontalHeader();
                            for (int c = 0; c < h->count(); ++c)

@@ -19,10 +19,13 @@
 #include "ui/CustomDBParserEdit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -278,6 +281,19 @@ TEST_F(VatEditorsTest, SwitchingTheSideMovesTheDateClearsTheJpkMarksAndTakesTheR
     QString rodzaj;
     ReadUserData(QStringLiteral("VAT_SP_RODZ"), rodzaj);
     EXPECT_EQ(rodzaj, QStringLiteral("10"));
+}
+
+TEST_F(VatEditorsTest, TheRateGridShowsEveryColumnAndSeveralRowsOnBothSides)
+{
+    for (QChar side : {u'Z', u'S'})
+        editNew(side, [side](TfrmEdVatRej& d) {
+            QCoreApplication::processEvents();
+            widgets::DBGrid& g = *d.grdPozycje;
+            EXPECT_FALSE(g.horizontalScrollBar()->isVisible()) << side.toLatin1();
+            EXPECT_GE(g.viewport()->height(), 5 * g.verticalHeader()->defaultSectionSize())
+                << side.toLatin1();
+            click(d.btnAnuluj);
+        });
 }
 
 TEST_F(VatEditorsTest, ARefusedSaveKeepsTheEditorOpenAndCancelLeavesTheDocumentAlone)

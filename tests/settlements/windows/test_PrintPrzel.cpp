@@ -237,6 +237,53 @@ TEST(PrintPrzelTest, PlainPaperCopiesCaptionsAndDateLine)
                                 QStringLiteral("odcinek dla odbiorcy")}));
 }
 
+TEST(PrintPrzelTest, TheFootOfThePlainFormsHasNoElementOverAnother)
+{
+    // The date line, the signature field and its caption, the fee with its caption and
+    // field, the stamp field and the tax form's legend: each in a place of its own.
+    for (TPrintKind kind : {pkStandard, pkPodatkowy}) {
+        TUstawieniaPrzelewu s{kind, loDwa, pdWszystkieOdcinki};
+        auto rep = prepared(sample(), s);
+        const report::Page& page = rep->pageStore().pages.at(0);
+        if (!qEnvironmentVariableIsEmpty("ZO_SHOTS")) {
+            zotest::TempDir dir;
+            const QString pdf =
+                dir.path() + (kind == pkPodatkowy ? u"/tax-plain.pdf" : u"/standard-plain.pdf");
+            report::writePdf(rep->pageStore(), pdf);
+            keep(pdf);
+        }
+        // Shapes and texts alike, by the element that made them.
+        const auto named = [&page](const QString& name) {
+            std::vector<const report::PageItem*> found;
+            for (const report::PageItem& it : page.items())
+                if (it.name == name) found.push_back(&it);
+            return found;
+        };
+        // The first copy: its frame starts 1 mm below the top of its band.
+        const report::PageItem* frame = nullptr;
+        for (const report::PageItem* it : named(QStringLiteral("Ramka")))
+            if (!frame || it->rect.top() < frame->rect.top()) frame = it;
+        ASSERT_NE(frame, nullptr);
+        const double foot = frame->rect.top() - 1 + PrzelLayout(kind).data.y();
+        std::vector<const report::PageItem*> items;
+        for (const char* name : {"Data", "Podpis", "PodpisOpis", "Oplata", "Stempel", "Legenda", "Tlo"})
+            for (const report::PageItem* it : named(QLatin1String(name)))
+                if (it->rect.top() >= foot - 0.01 && it->rect.top() < frame->rect.bottom())
+                    items.push_back(it);
+        ASSERT_EQ(items.size(), size_t(kind == pkPodatkowy ? 7 : 6)) << int(kind);
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_TRUE(frame->rect.contains(items[i]->rect))
+                << int(kind) << ' ' << items[i]->name.toStdString();
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const QRectF both = items[i]->rect.intersected(items[j]->rect);
+                EXPECT_FALSE(both.width() > 0.01 && both.height() > 0.01)
+                    << int(kind) << ": " << items[i]->name.toStdString() << " over "
+                    << items[j]->name.toStdString();
+            }
+        }
+    }
+}
+
 TEST(PrintPrzelTest, TextsLongerThanTheirBoxesFallBackToOneLabel)
 {
     TPrzelew p = sample();
