@@ -5,6 +5,7 @@
 // its tables into the preview.
 #include "declarations/vateu/VatUEDruk.h"
 #include "declarations/windows/VatUEDrukPodglad.h"
+#include "declarations/windows/brDeklaracjeVATUEK.h"
 
 #include "FirmLocationFixture.h"
 #include "platform/db/MemTable.h"
@@ -877,4 +878,30 @@ TEST_F(VatUEDrukTabela, AStoredCorrectionOfEveryVersionPrintsItsCopies)
         EXPECT_EQ(druk.Strony[0]->pageStore().pages.front().textOf(QStringLiteral("qrlPoz_1")), QStringLiteral("NIP"));
         EXPECT_EQ(druk.Strony[0]->pageStore().pages.front().textOf(QStringLiteral("qrlPoz_C_B_B1")), QStringLiteral("N1"));
     }
+}
+
+TEST_F(VatUEDrukTabela, TheCorrectionsListPrintsAnOlderVersionOnItsSheets)
+{
+    const TZestawDrukuVatUE& set = ZestawDrukuVatUE(true, 2);
+    addColumns(set);
+    exec(QStringLiteral("insert into F00019QZ (POZ_6, POZ_5, POZ_4, Poz_1) values (2011, 4, 0, '1234563218')"));
+    exec(QStringLiteral("insert into F00020QZ (ID, ROK, KWARTAL, MIESIAC, RODZAJ, BPOZ_A, BPOZ_B, BPOZ_C) "
+                        "values (1, 2011, 4, 0, 3, 'AT', 'U1', 50)"));
+    TfrmBrDeklaracjeVATUEK lista;
+    ASSERT_EQ(lista.FDane->qryLista.recordCount(), 1);
+    int shown = 0;
+    dialogs.answerDialog([&](QDialog& d) {
+        ASSERT_NE(frmPrintPreview, nullptr);
+        ASSERT_EQ(frmPrintPreview->reportCount(), 2);
+        const report::Page& p1 = frmPrintPreview->reportAt(0)->pageStore().pages.front();
+        EXPECT_EQ(p1.textOf(QStringLiteral("qrlPoz_1")), QStringLiteral("1234563218"));
+        EXPECT_EQ(p1.textOf(QStringLiteral("qrlPoz_5")), QStringLiteral("4"));
+        EXPECT_EQ(p1.textOf(QStringLiteral("qrlPoz_7")), QStringLiteral("1/1"));
+        const report::Page& p2 = frmPrintPreview->reportAt(1)->pageStore().pages.front();
+        EXPECT_EQ(p2.textOf(QStringLiteral("qrlPoz_E_B_B1")), QStringLiteral("U1"));
+        ++shown;
+        d.close();
+    });
+    lista.PrintDeklaracja(true);
+    EXPECT_EQ(shown, 1);
 }
