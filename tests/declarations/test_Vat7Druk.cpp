@@ -16,7 +16,6 @@
 #include "ui/prnPrev.h"
 
 #include <QDialog>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -653,48 +652,8 @@ TEST(Vat7Druk, TheNoSquareOf61MovesRightOnAVat7KOfEdition14)
 
 // ---- PDF ------------------------------------------------------------------------------
 
-namespace {
-
-struct Word
-{
-    QRectF box; // mm on the paper
-    QString text;
-};
-
-// The words of every page of a PDF with their boxes (pdftotext -bbox).
-std::vector<std::vector<Word>> pdfWords(const QString& pdf)
-{
-    const QString html = zotest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    std::vector<std::vector<Word>> pages;
-    static const QRegularExpression re(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    constexpr double mm = 25.4 / 72;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            pages.emplace_back();
-            continue;
-        }
-        if (pages.empty()) continue;
-        QString text = m.captured(5);
-        text.replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QLatin1String("&quot;"), QLatin1String("\""));
-        pages.back().push_back({QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
-                                       QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm)),
-                                text});
-    }
-    return pages;
-}
-
-// The words whose middle lies in the box, in reading order, joined by blanks.
-QString wordsIn(const std::vector<Word>& words, const QRectF& box)
-{
-    QStringList out;
-    for (const Word& w : words)
-        if (box.adjusted(-0.5, -1, 0.5, 1).contains(w.box.center())) out << w.text;
-    return out.join(u' ');
-}
-
-} // namespace
+using zotest::pdfWords;
+using zotest::wordsIn;
 
 class Vat7DrukPdf : public ::testing::TestWithParam<bool>
 {

@@ -2,8 +2,11 @@
 // check what a reader of the file sees.
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace zotest {
 
@@ -13,5 +16,15 @@ QString runTool(const QString& program, const QStringList& args);
 int pdfPages(const QString& path);
 // The text of one page (1-based) as pdftotext reads it.
 QString pdfText(const QString& path, int page);
+
+struct PdfWord
+{
+    QRectF box; // mm on the paper
+    QString text;
+};
+// The words of every page with their boxes (pdftotext -bbox).
+std::vector<std::vector<PdfWord>> pdfWords(const QString& path);
+// The words whose middle lies in the box (mm), in reading order, joined by blanks.
+QString wordsIn(const std::vector<PdfWord>& words, const QRectF& box);
 
 } // namespace zotest

@@ -245,7 +245,7 @@ TOpisStrony CzytajOpisStrony(const QString& tekst)
     return opis;
 }
 
-const TOpisStrony& OpisStrony(const QString& klasa)
+const TOpisStrony& OpisStrony(const QString& klasa, const QString& katalog)
 {
     static QMutex zamek;
     static std::map<QString, TOpisStrony> wczytane;
@@ -253,7 +253,7 @@ const TOpisStrony& OpisStrony(const QString& klasa)
     const auto it = wczytane.find(klasa);
     if (it != wczytane.end()) return it->second;
     // "TfrmRepVAT7_V11_1" lies in ":/vat7/druki/RepVAT7_V11_1.txt".
-    QFile plik(QStringLiteral(":/vat7/druki/") + klasa.mid(4) + QStringLiteral(".txt"));
+    QFile plik(katalog + klasa.mid(4) + QStringLiteral(".txt"));
     if (!klasa.startsWith(QLatin1String("Tfrm")) || !plik.open(QIODevice::ReadOnly))
         throw std::invalid_argument(
             QStringLiteral("brak opisu strony %1").arg(klasa).toStdString());
@@ -286,12 +286,12 @@ TUstawieniaDrukuVat7 UstawieniaDrukuVat7(services::Findings& uwagi)
 
 // ---- the page --------------------------------------------------------------------
 
-TfrmRepVat7Strona::TfrmRepVat7Strona(const TOpisStrony& opis) : opis_(opis)
+TStronaDruku::TStronaDruku(const TOpisStrony& opis) : opis_(opis)
 {
     zbuduj();
 }
 
-void TfrmRepVat7Strona::zbuduj()
+void TStronaDruku::zbuduj()
 {
     title = opis_.klasa;
     orientation = report::Orientation::Portrait;
@@ -417,6 +417,17 @@ void TfrmRepVat7Strona::FillReport(db::Dataset& wiersz, const TUstawieniaDrukuVa
         for (const QString& n : p->argument.split(u',', Qt::SkipEmptyParts))
             if (report::Element* e = component(n)) e->enabled = drukuj;
     }
+}
+
+QString TekstKwotyDruku(double Kwota, int Miejsc)
+{
+    if (Miejsc <= 0) return kwotaCalkowita(Kwota);
+    return sys::formatFloat(QStringLiteral("#,##0.") + QString(Miejsc, u'0'), double(RoundToDecimals(Miejsc, Kwota)));
+}
+
+QString TekstDatyDruku(const db::Field& Pole)
+{
+    return dataDruku(Pole);
 }
 
 // ---- page sets ----------------------------------------------------------------------

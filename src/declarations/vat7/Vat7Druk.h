@@ -26,6 +26,7 @@
 
 namespace db {
 class Dataset;
+class Field;
 }
 
 namespace vat7 {
@@ -87,9 +88,9 @@ struct TOpisStrony
 // Parses a page description. Throws std::invalid_argument naming the line on a
 // malformed one.
 TOpisStrony CzytajOpisStrony(const QString& tekst);
-// The description of a page class, read once from the program's resources. Throws
-// std::invalid_argument when there is none.
-const TOpisStrony& OpisStrony(const QString& klasa);
+// The description of a page class, read once from the program's resources (the
+// folder of the form's sheets). Throws std::invalid_argument when there is none.
+const TOpisStrony& OpisStrony(const QString& klasa, const QString& katalog = QStringLiteral(":/vat7/druki/"));
 
 // ---- print settings -------------------------------------------------------------
 
@@ -109,15 +110,31 @@ TUstawieniaDrukuVat7 UstawieniaDrukuVat7(services::Findings& uwagi);
 
 // ---- the page class ---------------------------------------------------------------
 
-class TfrmRepVat7Strona : public report::Report
+// A printed sheet built from its description: one title band over the printable
+// area of an A4 sheet with 10 mm margins, an element per line of the description.
+// The forms' own page classes fill its value labels.
+class TStronaDruku : public report::Report
 {
 public:
-    explicit TfrmRepVat7Strona(const TOpisStrony& opis);
+    explicit TStronaDruku(const TOpisStrony& opis);
 
     const QString& klasa() const { return opis_.klasa; }
     int arkusz() const { return opis_.arkusz; }
     const TOpisStrony& opis() const { return opis_; }
     report::Element* component(const QString& nazwa) const { return elementy_.value(nazwa, nullptr); }
+
+protected:
+    TOpisStrony opis_;
+    QHash<QString, report::Element*> elementy_;
+
+private:
+    void zbuduj();
+};
+
+class TfrmRepVat7Strona : public TStronaDruku
+{
+public:
+    explicit TfrmRepVat7Strona(const TOpisStrony& opis) : TStronaDruku(opis) {}
 
     // Copies the current row into the value labels and sets which elements print
     // and the margins. VAT-7D sheets never read OKRES. A column the sheet needs and
@@ -125,12 +142,14 @@ public:
     void FillReport(db::Dataset& wiersz, const TUstawieniaDrukuVat7& ustawienia);
 
 private:
-    void zbuduj();
     void ustawKwartalne();
-
-    TOpisStrony opis_;
-    QHash<QString, report::Element*> elementy_;
 };
+
+// Value texts shared by the printed sheets: an amount rounded half away from zero
+// to Miejsc decimals and grouped ("%.0n", "%.2n"); a date as dd-mm-yyyy, empty
+// for none.
+QString TekstKwotyDruku(double Kwota, int Miejsc);
+QString TekstDatyDruku(const db::Field& Pole);
 
 // ---- page sets ----------------------------------------------------------------------
 

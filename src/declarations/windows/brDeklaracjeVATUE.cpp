@@ -5,13 +5,16 @@
 #include "app/Rights.h"
 #include "app/ZoUser.h"
 #include "declarations/vateu/VatUEEdycje.h"
+#include "declarations/windows/VatUEDrukPodglad.h"
 #include "declarations/windows/ZoDeclarationSender.h"
 #include "declarations/windows/ZoQZDeklaracjaPdf.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
+#include "platform/report/Report.h"
 #include "platform/widgets/DataSourceComponent.h"
 #include "services/MessageBoxes.h"
 #include "ui/DBGridSel.h"
+#include "ui/prnPrev.h"
 
 #include <QAction>
 
@@ -113,15 +116,21 @@ void TfrmBrDeklaracjeUE::PrintPdfWithUPO()
     PrintPdf();
 }
 
-void TfrmBrDeklaracjeUE::PrintDeklaracja(bool)
+void TfrmBrDeklaracjeUE::PrintDeklaracja(bool FinishNow)
 {
     OkresZaznaczonego();
     if (FRok >= 2017) {
         PrintPdf();
         return;
     }
-    // The printed pages of the older versions are not built in.
-    ShowInformation(QStringLiteral("Wydruk deklaracji w tej wersji formularza jest niedostępny."));
+    const auto w = FDane->Biezacy();
+    if (!w) return;
+    if (FDane->Lista() == TListaUE::Vat27) {
+        ShowInformation(QStringLiteral("Wydruk deklaracji w tej wersji formularza jest niedostępny."));
+        return;
+    }
+    // Versions 1 to 3 print on their own sheets.
+    if (DrukujVatUEStaraDoPodgladu(FDane->Lista() == TListaUE::VatUEK, w->Okres) && FinishNow) PreviewOrPrint();
 }
 
 void TfrmBrDeklaracjeUE::PrintWithUPO()
