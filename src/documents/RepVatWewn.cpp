@@ -46,9 +46,11 @@ TdmRepVatWewn::TdmRepVatWewn()
                                                                      bool) {
         text = f.asBool() ? QStringLiteral("TAK") : QString();
     };
-    memDok.onFilterRecord = [this](db::Dataset& ds, bool& accept) {
-        accept = !memKontrah.isEmpty() && ds.fieldByName(QStringLiteral("IDKONTRAH")).asInt() ==
-                                              memKontrah.fieldByName(QStringLiteral("ID")).asInt();
+    // The fields are looked up once: the filter runs for every document row.
+    db::Field* dokKontrah = &memDok.fieldByName(QStringLiteral("IDKONTRAH"));
+    db::Field* kontrahId = &memKontrah.fieldByName(QStringLiteral("ID"));
+    memDok.onFilterRecord = [this, dokKontrah, kontrahId](db::Dataset&, bool& accept) {
+        accept = !memKontrah.isEmpty() && dokKontrah->asInt() == kontrahId->asInt();
     };
     memKontrah.afterScroll = [this](db::Dataset&) {
         if (memDok.isFiltered()) memDok.refilter();
@@ -76,8 +78,8 @@ QList<int> TdmRepVatWewn::Rodzaje(uint8_t Kind)
     }
 }
 
-void TdmRepVatWewn::load(db::Database& Db, uint8_t Kind, const TfltRejVAT& Filtr,
-                         std::vector<TWpisVatWewn>& Out)
+void TdmRepVatWewn::load(db::Database& Db, const QList<int>& rodzaje, const TfltRejVAT& Filtr,
+                         const std::function<std::vector<TWpisVatWewn>*(int Rodzaj)>& Out)
 {
     QString sql = QStringLiteral(
         "select D.KODKRAJU, D.NIP, D.NAZWASKROCONA, D.NUMERDOW, D.DATADOWODU, V.ID, V.DATAVAT, V.RODZAJ, "
@@ -85,7 +87,6 @@ void TdmRepVatWewn::load(db::Database& Db, uint8_t Kind, const TfltRejVAT& Filtr
         "from R00006QZ D join R00030QZ V on D.ID = V.IDDOK join R00031QZ P on V.ID = P.IDVATREJ");
     if (Filtr.WybranyRejestr) sql += QStringLiteral(" join R00019QZ EW on V.IDRODZ = EW.ID");
     sql += QStringLiteral(" where V.TYP = 'S'");
-    const QList<int> rodzaje = Rodzaje(Kind);
     if (!rodzaje.isEmpty()) {
         QStringList terms;
         for (int k : rodzaje)
@@ -118,31 +119,42 @@ void TdmRepVatWewn::load(db::Database& Db, uint8_t Kind, const TfltRejVAT& Filtr
         w.Suma = st.value(8).toDouble();
         const int rodzaj = st.value(7).toInt();
         w.Trojstronna = rodzaj == 3 || rodzaj == 6;
-        Out.push_back(w);
+        if (std::vector<TWpisVatWewn>* out = Out(rodzaj)) out->push_back(std::move(w));
     }
 }
 
-void TdmRepVatWewn::consolidate(const std::vector<TWpisVatWewn>& Wpisy)
+std::vector<const TWpisVatWewn*> TdmRepVatWewn::sorted(const std::vector<TWpisVatWewn>& Wpisy)
 {
     // Ordered by country, NIP, name and VAT date; equal keys keep the reading order
     // (the open year's entries first).
-    std::vector<int> order(Wpisy.size());
-    for (int i = 0; i < int(order.size()); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&Wpisy](int a, int b) {
-        const TWpisVatWewn& x = Wpisy[a];
-        const TWpisVatWewn& y = Wpisy[b];
-        if (int c = x.KodKraju.compare(y.KodKraju)) return c < 0;
-        if (int c = x.Nip.compare(y.Nip)) return c < 0;
-        if (int c = x.Nazwa.compare(y.Nazwa)) return c < 0;
-        return x.DataVat < y.DataVat;
+    std::vector<const TWpisVatWewn*> order(Wpisy.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = &Wpisy[i];
+    std::stable_sort(order.begin(), order.end(), [](const TWpisVatWewn* x, const TWpisVatWewn* y) {
+        if (int c = x->KodKraju.compare(y->KodKraju)) return c < 0;
+        if (int c = x->Nip.compare(y->Nip)) return c < 0;
+        if (int c = x->Nazwa.compare(y->Nazwa)) return c < 0;
+        return x->DataVat < y->DataVat;
     });
+    return order;
+}
 
+void TdmRepVatWewn::consolidate(const std::vector<const TWpisVatWewn*>& Wpisy)
+{
     memDok.setFiltered(false);
     memKontrah.emptyTable();
     memDok.emptyTable();
     db::Field& kId = memKontrah.fieldByName(QStringLiteral("ID"));
+    db::Field& kKraj = memKontrah.fieldByName(QStringLiteral("KODKRAJU"));
+    db::Field& kNip = memKontrah.fieldByName(QStringLiteral("NIP"));
+    db::Field& kNazwa = memKontrah.fieldByName(QStringLiteral("NAZWASKROCONA"));
     db::Field& kSuma = memKontrah.fieldByName(QStringLiteral("SUMA"));
+    db::Field& dKontrah = memDok.fieldByName(QStringLiteral("IDKONTRAH"));
+    db::Field& dNumer = memDok.fieldByName(QStringLiteral("NUMERDOW"));
+    db::Field& dDataVat = memDok.fieldByName(QStringLiteral("DATAVAT"));
+    db::Field& dDataDowodu = memDok.fieldByName(QStringLiteral("DATADOWODU"));
+    db::Field& dSuma = memDok.fieldByName(QStringLiteral("SUMA"));
+    db::Field& dTrojstronna = memDok.fieldByName(QStringLiteral("TROJSTRONNA"));
     long double total = 0;
     int idKontrah = -1;
     const TWpisVatWewn* previous = nullptr;
@@ -152,27 +164,27 @@ void TdmRepVatWewn::consolidate(const std::vector<TWpisVatWewn>& Wpisy)
         kSuma.setAsDouble(double(total));
         memKontrah.post();
     };
-    for (int position = 0; position < int(order.size()); ++position) {
-        const TWpisVatWewn& w = Wpisy[order[position]];
+    for (int position = 0; position < int(Wpisy.size()); ++position) {
+        const TWpisVatWewn& w = *Wpisy[std::size_t(position)];
         if (!previous || previous->KodKraju != w.KodKraju || previous->Nip != w.Nip) {
             closeKontrah();
             memKontrah.append();
             kId.setAsInt(position);
-            memKontrah.fieldByName(QStringLiteral("KODKRAJU")).setAsString(w.KodKraju);
-            memKontrah.fieldByName(QStringLiteral("NIP")).setAsString(w.Nip);
-            memKontrah.fieldByName(QStringLiteral("NAZWASKROCONA")).setAsString(w.Nazwa);
+            kKraj.setAsString(w.KodKraju);
+            kNip.setAsString(w.Nip);
+            kNazwa.setAsString(w.Nazwa);
             kSuma.setAsDouble(0);
             memKontrah.post();
             idKontrah = position;
             total = 0;
         }
         memDok.append();
-        memDok.fieldByName(QStringLiteral("IDKONTRAH")).setAsInt(idKontrah);
-        memDok.fieldByName(QStringLiteral("NUMERDOW")).setAsString(w.NumerDow);
-        memDok.fieldByName(QStringLiteral("DATAVAT")).setAsDate(w.DataVat);
-        memDok.fieldByName(QStringLiteral("DATADOWODU")).setAsDate(w.DataDowodu);
-        memDok.fieldByName(QStringLiteral("SUMA")).setAsDouble(w.Suma);
-        memDok.fieldByName(QStringLiteral("TROJSTRONNA")).setAsBool(w.Trojstronna);
+        dKontrah.setAsInt(idKontrah);
+        dNumer.setAsString(w.NumerDow);
+        dDataVat.setAsDate(w.DataVat);
+        dDataDowodu.setAsDate(w.DataDowodu);
+        dSuma.setAsDouble(w.Suma);
+        dTrojstronna.setAsBool(w.Trojstronna);
         memDok.post();
         total = RoundToDecimals(2, total + w.Suma);
         previous = &w;
@@ -183,19 +195,26 @@ void TdmRepVatWewn::consolidate(const std::vector<TWpisVatWewn>& Wpisy)
     memDok.first();
 }
 
+void TdmRepVatWewn::load(uint8_t Kind, const TfltRejVAT& Filtr, db::Database& Biezacy, db::Database* Poprzedni,
+                         std::vector<TWpisVatWewn>& Out)
+{
+    const auto out = [&Out](int) { return &Out; };
+    tell("Naczytanie danych z aktualnego roku obrachunkowego.");
+    load(Biezacy, Rodzaje(Kind), Filtr, out);
+    tell("Naczytanie danych z poprzedniego roku obrachunkowego.");
+    if (Poprzedni) load(*Poprzedni, Rodzaje(Kind), Filtr, out);
+    tell("Konsolidowanie danych.");
+}
+
 void TdmRepVatWewn::BuildZestawienie(uint8_t Kind, const TfltRejVAT& Filtr, db::Database& Biezacy,
                                      db::Database* Poprzedni)
 {
     std::vector<TWpisVatWewn> wpisy;
-    tell("Naczytanie danych z aktualnego roku obrachunkowego.");
-    load(Biezacy, Kind, Filtr, wpisy);
-    tell("Naczytanie danych z poprzedniego roku obrachunkowego.");
-    if (Poprzedni) load(*Poprzedni, Kind, Filtr, wpisy);
-    tell("Konsolidowanie danych.");
-    consolidate(wpisy);
+    load(Kind, Filtr, Biezacy, Poprzedni, wpisy);
+    consolidate(sorted(wpisy));
 }
 
-void TdmRepVatWewn::BuildZestawienie(uint8_t Kind, const TfltRejVAT& Filtr)
+std::unique_ptr<TDMImportQZ> TdmRepVatWewn::openPrevious()
 {
     if (!DM) throw std::logic_error("TdmRepVatWewn: no open fiscal year");
     std::unique_ptr<TDMImportQZ> poprzedni;
@@ -207,6 +226,12 @@ void TdmRepVatWewn::BuildZestawienie(uint8_t Kind, const TfltRejVAT& Filtr)
         if (!poprzedni->OpenRok(FirmDataPath, rok.Rok, BaseDir + QStringLiteral("/QZ/repvatwew")))
             poprzedni.reset();
     }
+    return poprzedni;
+}
+
+void TdmRepVatWewn::BuildZestawienie(uint8_t Kind, const TfltRejVAT& Filtr)
+{
+    std::unique_ptr<TDMImportQZ> poprzedni = openPrevious();
     BuildZestawienie(Kind, Filtr, DM->dbFirmRok, poprzedni ? &poprzedni->dbImportQZ() : nullptr);
 }
 
@@ -223,8 +248,8 @@ std::pair<QDate, QDate> TdmRepVatWewn::Okres(int Rok, int Kwartal, int Miesiac)
             Kwartal == 4 ? QDate(Rok, 12, 31) : QDate(Rok, 3 * Kwartal + 1, 1).addDays(-1)};
 }
 
-void TdmRepVatWewn::pozycje(int Rok, int Kwartal, int Miesiac,
-                            const std::function<void(uint8_t, const TfltRejVAT&)>& Build)
+void TdmRepVatWewn::BuildPozycjeVatUE(int Rok, int Kwartal, int Miesiac, db::Database& Biezacy,
+                                      db::Database* Poprzedni)
 {
     memPozVatUE.emptyTable();
     const auto [od, doDnia] = Okres(Rok, Kwartal, Miesiac);
@@ -234,51 +259,75 @@ void TdmRepVatWewn::pozycje(int Rok, int Kwartal, int Miesiac,
     filtr.DataOd = od;
     filtr.DataDo = doDnia;
     filtr.Korekta = QLatin1Char('X');
+    db::Field& pA = memPozVatUE.fieldByName(QStringLiteral("POZ_A"));
+    db::Field& pB = memPozVatUE.fieldByName(QStringLiteral("POZ_B"));
+    db::Field& pC = memPozVatUE.fieldByName(QStringLiteral("POZ_C"));
+    db::Field& pD = memPozVatUE.fieldByName(QStringLiteral("POZ_D"));
+    db::Field& pId = memPozVatUE.fieldByName(QStringLiteral("ID"));
+    db::Field& pRok = memPozVatUE.fieldByName(QStringLiteral("ROK"));
+    db::Field& pKwartal = memPozVatUE.fieldByName(QStringLiteral("KWARTAL"));
+    db::Field& pMiesiac = memPozVatUE.fieldByName(QStringLiteral("MIESIAC"));
+    db::Field& pRodzaj = memPozVatUE.fieldByName(QStringLiteral("RODZAJ"));
+    // The three kinds are read at once, each year once, and parted by the entry's kind.
+    std::vector<TWpisVatWewn> wpisy[3];
+    QList<int> wszystkie;
+    for (uint8_t kind = 0; kind < 3; ++kind)
+        wszystkie += Rodzaje(kind);
+    int kindOf[15];
+    std::fill(std::begin(kindOf), std::end(kindOf), -1);
+    for (uint8_t kind = 0; kind < 3; ++kind)
+        for (int r : Rodzaje(kind))
+            kindOf[r] = kind;
+    const auto out = [&wpisy, &kindOf](int r) -> std::vector<TWpisVatWewn>* {
+        return r >= 0 && r < 15 && kindOf[r] >= 0 ? &wpisy[kindOf[r]] : nullptr;
+    };
+    tell("Naczytanie danych z aktualnego roku obrachunkowego.");
+    load(Biezacy, wszystkie, filtr, out);
+    tell("Naczytanie danych z poprzedniego roku obrachunkowego.");
+    if (Poprzedni) load(*Poprzedni, wszystkie, filtr, out);
+    tell("Konsolidowanie danych.");
     for (int rodzaj = 1; rodzaj <= 3; ++rodzaj) {
-        Build(uint8_t(rodzaj - 1), filtr);
+        const std::vector<const TWpisVatWewn*> order = sorted(wpisy[rodzaj - 1]);
         int id = 1;
-        auto append = [&](double total, bool trojstronna) {
+        auto append = [&](const TWpisVatWewn& kontrah, double total, bool trojstronna) {
             // Whole złoty: from 2006 rounded, before it the fraction dropped.
             const double zl = Rok >= 2006 ? double(RoundToDecimals(0, total)) : std::trunc(total);
             if (zl == 0) return;
             memPozVatUE.append();
-            memPozVatUE.fieldByName(QStringLiteral("POZ_A"))
-                .setAsString(memKontrah.fieldByName(QStringLiteral("KODKRAJU")).asString());
-            memPozVatUE.fieldByName(QStringLiteral("POZ_B"))
-                .setAsString(memKontrah.fieldByName(QStringLiteral("NIP")).asString());
-            memPozVatUE.fieldByName(QStringLiteral("POZ_C")).setAsDouble(zl);
-            memPozVatUE.fieldByName(QStringLiteral("POZ_D")).setAsBool(trojstronna);
-            memPozVatUE.fieldByName(QStringLiteral("ID")).setAsInt(id++);
-            memPozVatUE.fieldByName(QStringLiteral("ROK")).setAsInt(Rok);
-            memPozVatUE.fieldByName(QStringLiteral("KWARTAL")).setAsInt(Kwartal);
-            memPozVatUE.fieldByName(QStringLiteral("MIESIAC")).setAsInt(Miesiac);
-            memPozVatUE.fieldByName(QStringLiteral("RODZAJ")).setAsInt(rodzaj);
+            pA.setAsString(kontrah.KodKraju);
+            pB.setAsString(kontrah.Nip);
+            pC.setAsDouble(zl);
+            pD.setAsBool(trojstronna);
+            pId.setAsInt(id++);
+            pRok.setAsInt(Rok);
+            pKwartal.setAsInt(Kwartal);
+            pMiesiac.setAsInt(Miesiac);
+            pRodzaj.setAsInt(rodzaj);
             memPozVatUE.post();
         };
-        for (memKontrah.first(); !memKontrah.eof(); memKontrah.next()) {
+        // The sorted entries are the contractors' document lists one after another,
+        // summed in the same order as the lists would be walked.
+        for (std::size_t i = 0; i < order.size();) {
+            const TWpisVatWewn& kontrah = *order[i];
             long double inne = 0, trojstronne = 0;
-            for (memDok.first(); !memDok.eof(); memDok.next()) {
-                const double suma = memDok.fieldByName(QStringLiteral("SUMA")).asDouble();
-                if (rodzaj != 3 && memDok.fieldByName(QStringLiteral("TROJSTRONNA")).asBool())
-                    trojstronne = RoundToDecimals(2, trojstronne + suma);
+            for (; i < order.size() && order[i]->KodKraju == kontrah.KodKraju && order[i]->Nip == kontrah.Nip; ++i) {
+                const TWpisVatWewn& w = *order[i];
+                if (rodzaj != 3 && w.Trojstronna)
+                    trojstronne = RoundToDecimals(2, trojstronne + w.Suma);
                 else
-                    inne = RoundToDecimals(2, inne + suma);
+                    inne = RoundToDecimals(2, inne + w.Suma);
             }
-            append(double(inne), false);
-            append(double(trojstronne), true);
+            append(kontrah, double(inne), false);
+            append(kontrah, double(trojstronne), true);
         }
+        // The lists are left holding the last kind, the services.
+        if (rodzaj == 3) consolidate(order);
     }
     memPozVatUE.first();
 }
 
 void TdmRepVatWewn::BuildPozycjeVatUE(int Rok, int Kwartal, int Miesiac)
 {
-    pozycje(Rok, Kwartal, Miesiac, [this](uint8_t kind, const TfltRejVAT& f) { BuildZestawienie(kind, f); });
-}
-
-void TdmRepVatWewn::BuildPozycjeVatUE(int Rok, int Kwartal, int Miesiac, db::Database& Biezacy,
-                                      db::Database* Poprzedni)
-{
-    pozycje(Rok, Kwartal, Miesiac,
-            [&](uint8_t kind, const TfltRejVAT& f) { BuildZestawienie(kind, f, Biezacy, Poprzedni); });
+    std::unique_ptr<TDMImportQZ> poprzedni = openPrevious();
+    BuildPozycjeVatUE(Rok, Kwartal, Miesiac, DM->dbFirmRok, poprzedni ? &poprzedni->dbImportQZ() : nullptr);
 }

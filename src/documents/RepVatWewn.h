@@ -12,10 +12,13 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace db {
 class Database;
 }
+class TDMImportQZ;
 
 // One register entry as read.
 struct TWpisVatWewn
@@ -73,9 +76,13 @@ public:
     static QList<int> Rodzaje(uint8_t Kind);
 
 private:
-    void load(db::Database& Db, uint8_t Kind, const TfltRejVAT& Filtr, std::vector<TWpisVatWewn>& Out);
-    void consolidate(const std::vector<TWpisVatWewn>& Wpisy);
+    // The entries of the sale kinds given; Out names the list of an entry's kind (none: skipped).
+    void load(db::Database& Db, const QList<int>& RodzajeWpisow, const TfltRejVAT& Filtr,
+              const std::function<std::vector<TWpisVatWewn>*(int Rodzaj)>& Out);
+    void load(uint8_t Kind, const TfltRejVAT& Filtr, db::Database& Biezacy, db::Database* Poprzedni,
+              std::vector<TWpisVatWewn>& Out);
+    static std::vector<const TWpisVatWewn*> sorted(const std::vector<TWpisVatWewn>& Wpisy);
+    void consolidate(const std::vector<const TWpisVatWewn*>& Wpisy);
+    std::unique_ptr<TDMImportQZ> openPrevious();
     void tell(const char* Text);
-    void pozycje(int Rok, int Kwartal, int Miesiac,
-                 const std::function<void(uint8_t, const TfltRejVAT&)>& Build);
 };

@@ -188,6 +188,11 @@ TEST_F(RepVatWewnTest, VatUeRowsPerContractorKindAndTriangularMark)
     // correction counts with its sign; the December entries of 2023 fall outside.
     EXPECT_EQ(rows, (QStringList{"1/1/CZ/900/-20/False/1", "1/2/DE/111/200/True/1", "1/3/FR/111/50/False/1",
                                  "2/1/CZ/900/70/False/1", "3/1/AT/5/30/False/1"}));
+    // The lists are left with the last kind read, the services, as master and detail.
+    ASSERT_EQ(dm.memKontrah.recordCount(), 1);
+    EXPECT_EQ(dm.memKontrah.fieldByName(QStringLiteral("KODKRAJU")).asString(), QStringLiteral("AT"));
+    EXPECT_TRUE(dm.memDok.isFiltered());
+    EXPECT_GE(dm.memDok.recordCount(), 1);
 
     const auto q1 = TdmRepVatWewn::Okres(2004, 1, 0);
     EXPECT_GT(q1.first, q1.second) << "nothing before May 2004";

@@ -284,12 +284,20 @@ void TVatUERun::wyczyscStrone(int Strona, std::uint8_t Rodzaj)
 int TVatUERun::stronaKontynuacji(int Czesc, int A)
 {
     const std::uint8_t rodzaj = e_->Kontynuacje[std::size_t(Czesc)];
+    // Every row of a continuation asks for its page: a page found is remembered,
+    // not searched for again over all the pages.
+    const int znana = kontynuacje_.value(qMakePair(Czesc, A), 0);
+    if (znana > 0 && znana <= LiczbaStron()) return znana;
     const QString nazwa = GetDeklaracjaNazwa(rodzaj);
     int znalezione = 0;
     for (int s = 1; s <= LiczbaStron(); ++s)
-        if (Strona(s)->fieldByName(kNazwaZalacznika).asString() == nazwa && ++znalezione == A) return s;
+        if (Strona(s)->fieldByName(kNazwaZalacznika).asString() == nazwa && ++znalezione == A) {
+            kontynuacje_.insert(qMakePair(Czesc, A), s);
+            return s;
+        }
     strony_->AddZalacznik(rodzaj);
     wyczyscStrone(LiczbaStron(), rodzaj);
+    kontynuacje_.insert(qMakePair(Czesc, A), LiczbaStron());
     return LiczbaStron();
 }
 
@@ -319,6 +327,7 @@ bool TVatUERun::ComputeFromBooks(services::Findings& F)
         stronyF.push_back(pola);
     }
     strony_->Clear();
+    kontynuacje_.clear();
     for (int c = 0; c < 3; ++c)
         for (int n = 1; n <= e_->WierszeFormularza; ++n) {
             const QString p = PrefiksWiersza(kCzesciVatUE[std::size_t(c)], n);

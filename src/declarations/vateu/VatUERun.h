@@ -17,6 +17,8 @@
 #include "declarations/vateu/VatUEEdycje.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 #include <functional>
 #include <memory>
 
@@ -120,6 +122,8 @@ private:
     void wyczyscStrone(int Strona, std::uint8_t Rodzaj);
 
     const TEdycjaVatUE* e_;
+    // The pages of the continuations found by this computation: (part, a) -> page.
+    QHash<QPair<int, int>, int> kontynuacje_;
 };
 
 // The kinds of this subsystem's runs (8, 13, 17, 30, 35) with their maker.

@@ -191,9 +191,18 @@ Field& Dataset::addDeclared(const QString& name, FieldType type, int size, Field
     if (findField(name))
         fail(QStringLiteral("Pole %1 już istnieje w zbiorze danych %2").arg(name, displayName()));
     fields_.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, kind)));
-    fields_.back()->declared_ = true;
-    indexFields();
-    return *fields_.back();
+    Field* f = fields_.back().get();
+    f->declared_ = true;
+    // Indexed on its own, as indexFields would place the last field: a form of
+    // hundreds of fields is not reindexed once per field.
+    f->index_ = int(fields_.size()) - 1;
+    QList<Field*>& slots = f->kind_ == Field::Kind::Data ? dataFields_ : calcFields_;
+    f->slot_ = int(slots.size());
+    slots.append(f);
+    fieldIndex_.insert(f->name_.toUpper(), f);
+    calcBuf_.clear();
+    calcValid_ = false;
+    return *f;
 }
 
 Field& Dataset::addField(const QString& name, FieldType type, int size)
