@@ -17,6 +17,23 @@
 
 namespace {
 
+// An error finding that names the field to focus; false, to return at once.
+bool bladPola(services::Findings& F, const char* Pole, const QString& Tekst)
+{
+    services::Finding f = services::Finding::error(QLatin1String(Pole), Tekst);
+    f.field = QLatin1String(Pole);
+    F << f;
+    return false;
+}
+
+template <class W> QList<W> wierszeRodzaju(const QList<W>& Wiersze, int Rodzaj)
+{
+    QList<W> out;
+    for (const W& w : Wiersze)
+        if (w.Rodzaj == Rodzaj) out.append(w);
+    return out;
+}
+
 const TEdycjaVatUEStara kUE[] = {
     {1,          "F00008QZ",  "F00009QZ", "", "POZ_4", "POZ_5", 6,    "Poz_7_1", "Poz_7_2", 8,           9,
      {12, 9, 0}, {19, 20, 0}, 21,         22, 23,      24,      true, false,     false,     "Poz_C_10_D"},
@@ -337,20 +354,12 @@ bool TVatUEStaraRun::ComputeFromBooks(services::Findings& F)
 
 QList<TWierszVatUEStary> TVatUEStaraRun::Wiersze(int Rodzaj) const
 {
-    QList<TWierszVatUEStary> out;
-    for (const TWierszVatUEStary& w : rows_)
-        if (w.Rodzaj == Rodzaj) out.append(w);
-    return out;
+    return wierszeRodzaju(rows_, Rodzaj);
 }
 
 bool TVatUEStaraRun::Sprawdz(const TWierszUE& W, services::Findings& F)
 {
-    auto blad = [&F](const char* key, const QString& text) {
-        services::Finding f = services::Finding::error(QLatin1String(key), text);
-        f.field = QLatin1String(key);
-        F << f;
-        return false;
-    };
+    auto blad = [&F](const char* key, const QString& text) { return bladPola(F, key, text); };
     if (W.Kraj.trimmed().isEmpty()) return blad("edKodKraju", QStringLiteral("Kod kraju musi być podany."));
     if (W.Nip.trimmed().isEmpty()) return blad("edNrVat", QStringLiteral("Numer VAT musi być podany."));
     if (W.Kwota == 0) return blad("edKwota", QStringLiteral("Kwota transakcji musi być podana."));
@@ -570,20 +579,12 @@ bool TVatUEKStaraRun::ComputeFromBooks(services::Findings& F)
 
 QList<TWierszVatUEKStary> TVatUEKStaraRun::Wiersze(int Rodzaj) const
 {
-    QList<TWierszVatUEKStary> out;
-    for (const TWierszVatUEKStary& w : rows_)
-        if (w.Rodzaj == Rodzaj) out.append(w);
-    return out;
+    return wierszeRodzaju(rows_, Rodzaj);
 }
 
 bool TVatUEKStaraRun::Sprawdz(const TWierszVatUEKStary& W, services::Findings& F)
 {
-    auto blad = [&F](const char* key, const QString& text) {
-        services::Finding f = services::Finding::error(QLatin1String(key), text);
-        f.field = QLatin1String(key);
-        F << f;
-        return false;
-    };
+    auto blad = [&F](const char* key, const QString& text) { return bladPola(F, key, text); };
     if (W.B.Kraj.trimmed().isEmpty() && W.J.Kraj.trimmed().isEmpty())
         return blad("edBKodKraju", QStringLiteral("Kod kraju musi być podany."));
     if (W.B.Nip.trimmed().isEmpty() && W.J.Nip.trimmed().isEmpty())

@@ -131,6 +131,8 @@ public:
     // A new declaration (filled and computed) or the stored one put into edit.
     // False with the finding when it is missing or another workstation holds it.
     bool Otworz(int Rok, int Kwartal, int Miesiac, bool Nowa, services::Findings& F);
+    // Drops the row of that id.
+    virtual void Usun(int Id) = 0;
 
     void RecalculateSums(services::Findings&) override {}
     // The taxpayer boxes exclude each other.
@@ -180,7 +182,7 @@ public:
     // Adds or changes (by Id) a row after the checks; the amount rounded from version 2.
     bool Dodaj(int Rodzaj, TWierszUE W, services::Findings& F);
     bool Zmien(int Id, TWierszUE W, services::Findings& F);
-    void Usun(int Id);
+    void Usun(int Id) override;
 
 protected:
     QString BrakTekst() const override;
@@ -212,7 +214,7 @@ public:
     static bool Sprawdz(const TWierszVatUEKStary& W, services::Findings& F);
     bool Dodaj(TWierszVatUEKStary W, services::Findings& F);
     bool Zmien(int Id, TWierszVatUEKStary W, services::Findings& F);
-    void Usun(int Id);
+    void Usun(int Id) override;
     // Joins a row with only a "before" side and one with only an "after" side
     // into a new row of the first one's part; the two go.
     bool Polacz(const QList<int>& Ids, services::Findings& F);

@@ -296,6 +296,57 @@ bool TfrmVatUEStaraBase::formCloseQuery()
     return SaveDeklaracjaRun(run_);
 }
 
+bool TfrmVatUEStaraBase::otworzRun(int Rok, int Kwartal, int Miesiac, int Tryb, bool Miesieczna,
+                                   const char* PoleMiesiaca, const char* PoleKwartalu, bool PelneZlote)
+{
+    services::Findings found;
+    try {
+        if (!run_.Otworz(Rok, Kwartal, Miesieczna ? Miesiac : 0, Tryb == 1, found)) {
+            ShowFindings(found);
+            return false;
+        }
+    } catch (const db::Error& ex) {
+        ShowInformation(ex.message());
+        return false;
+    }
+    ShowFindings(found);
+    dsVATUE->setDataSet(&run_.Deklaracja());
+    formatyKwot(PelneZlote);
+    if (Miesieczna) {
+        const bool miesieczna = run_.MiesiacDeklaracji() > 0;
+        for (const char* p : {PoleMiesiaca, PoleKwartalu})
+            if (QWidget* w = findChild<QWidget*>(QStringLiteral("dbt") + QLatin1String(p))) {
+                const bool widoczne = (p == PoleMiesiaca) == miesieczna;
+                w->setVisible(widoczne);
+                if (auto* l = uklad(w->parentWidget())->labelForField(w)) l->setVisible(widoczne);
+            }
+    }
+    return true;
+}
+
+int TfrmVatUEStaraBase::biezacyId(int Czesc) const
+{
+    QTableWidget* g = siatkaCzesci(Czesc);
+    if (!g || g->currentRow() < 0 || !g->item(g->currentRow(), 0)) return 0;
+    return g->item(g->currentRow(), 0)->data(Qt::UserRole).toInt();
+}
+
+void TfrmVatUEStaraBase::przyciskiWierszy(int Czesc, bool Jest)
+{
+    const QChar lit = QLatin1Char(char('A' + Czesc));
+    for (const QString& n : {QStringLiteral("btnEdycja_"), QStringLiteral("btnUsun_")})
+        if (QWidget* b = findChild<QWidget*>(n + lit)) b->setEnabled(Jest);
+}
+
+void TfrmVatUEStaraBase::usunBiezacy(int Czesc, const QString& Pytanie)
+{
+    const int id = biezacyId(Czesc);
+    if (!id || !run_.Editing()) return;
+    if (AskConfirmation(Pytanie, 2) == mrNo) return;
+    run_.Usun(id);
+    odswiezWiersze();
+}
+
 // ---- VAT-UE ----------------------------------------------------------------------------------
 
 TfrmPreViewVAT_UE::TfrmPreViewVAT_UE(const TEdycjaVatUEStara& Edycja, QWidget* parent)
@@ -438,29 +489,9 @@ void TfrmPreViewVAT_UE::zbudujStrony()
 
 bool TfrmPreViewVAT_UE::Otworz(int Rok, int Kwartal, int Miesiac, int Tryb)
 {
-    services::Findings found;
-    try {
-        if (!run_->Otworz(Rok, Kwartal, e_->Miesieczna() ? Miesiac : 0, Tryb == 1, found)) {
-            ShowFindings(found);
-            return false;
-        }
-    } catch (const db::Error& ex) {
-        ShowInformation(ex.message());
+    if (!otworzRun(Rok, Kwartal, Miesiac, Tryb, e_->Miesieczna(), e_->PoleMiesiaca, e_->PoleKwartalu,
+                   e_->PelneZlote(Rok)))
         return false;
-    }
-    ShowFindings(found);
-    dsVATUE->setDataSet(&run_->Deklaracja());
-    formatyKwot(e_->PelneZlote(Rok));
-    // The month's boxes for a monthly declaration, the quarter's for a quarterly one.
-    if (e_->Miesieczna()) {
-        const bool miesieczna = run_->MiesiacDeklaracji() > 0;
-        for (const char* p : {e_->PoleMiesiaca, e_->PoleKwartalu})
-            if (QWidget* w = findChild<QWidget*>(QStringLiteral("dbt") + QLatin1String(p))) {
-                const bool widoczne = (p == e_->PoleMiesiaca) == miesieczna;
-                w->setVisible(widoczne);
-                if (auto* l = uklad(w->parentWidget())->labelForField(w)) l->setVisible(widoczne);
-            }
-    }
     if (auto* p = findChild<QLabel*>(QStringLiteral("lblPouczenie")))
         p->setText(
             Rok > 2011 || (Rok == 2011 && (run_->Kwartal() >= 3 || run_->MiesiacDeklaracji() >= 7))
@@ -485,18 +516,8 @@ void TfrmPreViewVAT_UE::odswiezWiersze()
             g->item(i, 0)->setData(Qt::UserRole, w[i].Id);
         }
         if (!w.isEmpty()) g->setCurrentCell(0, 0);
-        const bool jest = !w.isEmpty();
-        const QChar lit = QLatin1Char(char('A' + c));
-        for (const QString& n : {QStringLiteral("btnEdycja_"), QStringLiteral("btnUsun_")})
-            if (QWidget* b = findChild<QWidget*>(n + lit)) b->setEnabled(jest);
+        przyciskiWierszy(c, !w.isEmpty());
     }
-}
-
-int TfrmPreViewVAT_UE::biezacyId(int Czesc) const
-{
-    QTableWidget* g = dbgVATUE[Czesc];
-    if (!g || g->currentRow() < 0 || !g->item(g->currentRow(), 0)) return 0;
-    return g->item(g->currentRow(), 0)->data(Qt::UserRole).toInt();
 }
 
 void TfrmPreViewVAT_UE::acnDodaj(int Czesc)
@@ -532,15 +553,10 @@ void TfrmPreViewVAT_UE::acnEdycja(int Czesc)
 
 void TfrmPreViewVAT_UE::acnUsun(int Czesc)
 {
-    const int id = biezacyId(Czesc);
-    if (!id || !run_->Editing()) return;
-    const QString pytanie = Czesc == 2 ? QStringLiteral("Czy chcesz usunąć wskazaną informację\r\no "
+    usunBiezacy(Czesc, Czesc == 2 ? QStringLiteral("Czy chcesz usunąć wskazaną informację\r\no "
                                                         "wewnątrzwspólnotowym świadczeniu usług?")
                                        : QStringLiteral("Czy chcesz usunąć wskazaną informację\r\no dostawie "
-                                                        "wewnątrzwspólnotowej?");
-    if (AskConfirmation(pytanie, 2) == mrNo) return;
-    run_->Usun(id);
-    odswiezWiersze();
+                                                        "wewnątrzwspólnotowej?"));
 }
 
 // ---- VAT-UEK ---------------------------------------------------------------------------------
@@ -635,28 +651,8 @@ void TfrmPreViewVAT_UEK::zbudujStrony()
 
 bool TfrmPreViewVAT_UEK::Otworz(int Rok, int Kwartal, int Miesiac, int Tryb)
 {
-    services::Findings found;
-    try {
-        if (!run_->Otworz(Rok, Kwartal, e_->Miesieczna() ? Miesiac : 0, Tryb == 1, found)) {
-            ShowFindings(found);
-            return false;
-        }
-    } catch (const db::Error& ex) {
-        ShowInformation(ex.message());
+    if (!otworzRun(Rok, Kwartal, Miesiac, Tryb, e_->Miesieczna(), e_->PoleMiesiaca, e_->PoleKwartalu, false))
         return false;
-    }
-    ShowFindings(found);
-    dsVATUE->setDataSet(&run_->Deklaracja());
-    formatyKwot(false);
-    if (e_->Miesieczna()) {
-        const bool miesieczna = run_->MiesiacDeklaracji() > 0;
-        for (const char* p : {e_->PoleMiesiaca, e_->PoleKwartalu})
-            if (QWidget* w = findChild<QWidget*>(QStringLiteral("dbt") + QLatin1String(p))) {
-                const bool widoczne = (p == e_->PoleMiesiaca) == miesieczna;
-                w->setVisible(widoczne);
-                if (auto* l = uklad(w->parentWidget())->labelForField(w)) l->setVisible(widoczne);
-            }
-    }
     odswiezWiersze();
     return true;
 }
@@ -676,18 +672,8 @@ void TfrmPreViewVAT_UEK::odswiezWiersze()
             komorki(g, i, szer, w[i].J, c != 2);
             g->item(i, 0)->setData(Qt::UserRole, w[i].Id);
         }
-        const bool jest = !w.isEmpty();
-        const QChar lit = QLatin1Char(char('A' + c));
-        for (const QString& n : {QStringLiteral("btnEdycja_"), QStringLiteral("btnUsun_")})
-            if (QWidget* b = findChild<QWidget*>(n + lit)) b->setEnabled(jest);
+        przyciskiWierszy(c, !w.isEmpty());
     }
-}
-
-int TfrmPreViewVAT_UEK::biezacyId(int Czesc) const
-{
-    QTableWidget* g = dbgVatUEK[Czesc];
-    if (!g || g->currentRow() < 0 || !g->item(g->currentRow(), 0)) return 0;
-    return g->item(g->currentRow(), 0)->data(Qt::UserRole).toInt();
 }
 
 void TfrmPreViewVAT_UEK::acnDodaj(int Czesc)
@@ -725,17 +711,13 @@ void TfrmPreViewVAT_UEK::acnEdycja(int Czesc)
 
 void TfrmPreViewVAT_UEK::acnUsun(int Czesc)
 {
-    const int id = biezacyId(Czesc);
-    if (!id || !run_->Editing()) return;
-    const QString pytanie =
+    usunBiezacy(
+        Czesc,
         Czesc == 2
             ? QStringLiteral("Czy chcesz usunąć wskazaną korektę informacji\r\no wewnątrzwspólnotowym "
                              "świadczeniu usług?\r\nUsunięta będzie pozycja, na której stoi kursor.")
             : QStringLiteral("Czy chcesz usunąć wskazaną korektę informacji\r\no dostawie "
-                             "wewnątrzwspólnotowej?\r\nUsunięta będzie pozycja, na której stoi kursor.");
-    if (AskConfirmation(pytanie, 2) == mrNo) return;
-    run_->Usun(id);
-    odswiezWiersze();
+                             "wewnątrzwspólnotowej?\r\nUsunięta będzie pozycja, na której stoi kursor."));
 }
 
 void TfrmPreViewVAT_UEK::acnPolacz(int Czesc)

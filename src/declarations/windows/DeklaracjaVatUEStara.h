@@ -64,6 +64,20 @@ protected:
     void przejscie(const QString& Ostatnia, QTabWidget* Tabs, const QString& Nastepna);
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     virtual void odswiezWiersze() = 0;
+    // The grid of part Czesc (0..2), nullptr where the version has none.
+    virtual QTableWidget* siatkaCzesci(int Czesc) const = 0;
+
+    // Opens the run for the period (Tryb 1: a new one) and binds the header; the
+    // month's or the quarter's boxes shown as the declaration is monthly or not.
+    // False, said, when it cannot.
+    bool otworzRun(int Rok, int Kwartal, int Miesiac, int Tryb, bool Miesieczna, const char* PoleMiesiaca,
+                   const char* PoleKwartalu, bool PelneZlote);
+    // The id of the current row of part Czesc's grid, 0 when none.
+    int biezacyId(int Czesc) const;
+    // The edit and delete buttons of part Czesc follow whether it has rows.
+    void przyciskiWierszy(int Czesc, bool Jest);
+    // Deletes the current row of part Czesc once Pytanie is answered yes.
+    void usunBiezacy(int Czesc, const QString& Pytanie);
 
     widgets::DataSourceComponent* dsVATUE;
     QPushButton* btnUrzad = nullptr;
@@ -99,10 +113,10 @@ public:
 
 protected:
     void odswiezWiersze() override;
+    QTableWidget* siatkaCzesci(int Czesc) const override { return dbgVATUE[Czesc]; }
 
 private:
     void zbudujStrony();
-    int biezacyId(int Czesc) const;
     const TEdycjaVatUEStara* e_;
     TVatUEStaraRun* run_;
 };
@@ -126,10 +140,10 @@ public:
 
 protected:
     void odswiezWiersze() override;
+    QTableWidget* siatkaCzesci(int Czesc) const override { return dbgVatUEK[Czesc]; }
 
 private:
     void zbudujStrony();
-    int biezacyId(int Czesc) const;
     const TEdycjaVatUEKStara* e_;
     TVatUEKStaraRun* run_;
 };
