@@ -2,40 +2,15 @@
 
 #include "declarations/vat7/Vat7Druk.h"
 #include "declarations/vat7/Vat7Rejestr.h"
-#include "platform/db/Error.h"
-#include "services/Findings.h"
+#include "declarations/windows/DrukPodglad.h"
 #include "services/MessageBoxes.h"
 #include "ui/prnPrev.h"
-
-#include <QApplication>
 
 namespace {
 
 bool DrukujVat7(const QString& tabela, int Rok, int Miesiac)
 {
-    vat7::TDrukVat7 druk;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Przywroc
-        {
-            ~Przywroc() { QApplication::restoreOverrideCursor(); }
-        } przywroc;
-        try {
-            druk = vat7::DrukujDeklaracjeVat7(tabela, Rok, Miesiac);
-        } catch (const db::Error& e) {
-            // Nothing of the job prints.
-            ShowError(e.message());
-            return false;
-        }
-    }
-    for (const services::Finding& f : druk.Uwagi)
-        ShowFinding(f);
-    if (druk.Strony.empty()) return false;
-    bool pierwsza = true;
-    for (auto& strona : druk.Strony) {
-        AddPreviewReport(strona.release(), pierwsza, true);
-        pierwsza = false;
-    }
+    if (!ArkuszeDoPodgladu([&] { return vat7::DrukujDeklaracjeVat7(tabela, Rok, Miesiac); })) return false;
     PreviewOrPrint();
     return true;
 }
