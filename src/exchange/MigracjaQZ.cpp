@@ -29,16 +29,6 @@ struct EngineGuard
     }
 };
 
-std::unique_ptr<db::Table> yearTable(const QString& name)
-{
-    auto t = std::make_unique<db::Table>();
-    t->setDatabaseName(QStringLiteral("dbFirmRok"));
-    t->setSessionName(QStringLiteral("ssnFirmRok"));
-    t->setTableName(name);
-    t->open();
-    return t;
-}
-
 } // namespace
 
 TMigracjaQZ RunMigracjaQZ(const QString& Folder)

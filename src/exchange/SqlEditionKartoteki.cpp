@@ -530,16 +530,6 @@ std::map<QString, Wlasciciel> loadKontaKartotek(db::Database& rok)
     return out;
 }
 
-std::unique_ptr<db::Table> yearTable(const QString& name)
-{
-    auto t = std::make_unique<db::Table>();
-    t->setDatabaseName(QStringLiteral("dbFirmRok"));
-    t->setSessionName(QStringLiteral("ssnFirmRok"));
-    t->setTableName(name);
-    t->open();
-    return t;
-}
-
 QString dateText(db::Dataset& ds, const char* name)
 {
     db::Field* f = ds.findField(QString::fromLatin1(name));
@@ -550,6 +540,16 @@ QString dateText(db::Dataset& ds, const char* name)
 constexpr uint8_t kRozrachunki = 58;
 
 } // namespace
+
+std::unique_ptr<db::Table> yearTable(const QString& name)
+{
+    auto t = std::make_unique<db::Table>();
+    t->setDatabaseName(QStringLiteral("dbFirmRok"));
+    t->setSessionName(QStringLiteral("ssnFirmRok"));
+    t->setTableName(name);
+    t->open();
+    return t;
+}
 
 bool ExportRozrachunki(const TEksportKartotek& a, QStringList* Odrzucone)
 {

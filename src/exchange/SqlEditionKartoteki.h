@@ -13,12 +13,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class IZxExportImport;
 namespace db {
 class Dataset;
-}
+class Table;
+} // namespace db
 
 struct TEksportKartotek
 {
@@ -32,6 +34,9 @@ struct TEksportKartotek
     // The first contact id is Offset + 1 (employees after contractors).
     int Offset = 0;
 };
+
+// A table of the logged-in year (dbFirmRok), open. Throws db::Error.
+std::unique_ptr<db::Table> yearTable(const QString& name);
 
 // The id list as numbers; nothing when it holds anything but whole numbers.
 std::optional<QList<int>> ParseIdList(const QString& ids);

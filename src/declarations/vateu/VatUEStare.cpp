@@ -221,6 +221,17 @@ QString TStaraUERunBase::WarunekWierszy(QVariantList& Wartosci) const
     return QStringLiteral("ROK = ? and KWARTAL = ? and MIESIAC = ?");
 }
 
+QVariantList TStaraUERunBase::UsunWierszeOkresu(db::Database& Baza)
+{
+    QVariantList w;
+    const QString warunek = WarunekWierszy(w);
+    db::Statement st(Baza.connection(),
+                     QStringLiteral("delete from ") + wiersze_ + QStringLiteral(" where ") + warunek);
+    st.bindAll(w);
+    st.exec();
+    return w;
+}
+
 void TStaraUERunBase::ustaw(const QString& Pole, const QVariant& Wartosc)
 {
     if (db::Field* f = Deklaracja().findField(Pole)) f->setValue(Wartosc);
@@ -411,14 +422,7 @@ void TVatUEStaraRun::WczytajWiersze(db::Database& Baza)
 
 void TVatUEStaraRun::ZapiszWiersze(db::Database& Baza)
 {
-    QVariantList w;
-    const QString warunek = WarunekWierszy(w);
-    {
-        db::Statement st(Baza.connection(),
-                         QStringLiteral("delete from ") + wiersze_ + QStringLiteral(" where ") + warunek);
-        st.bindAll(w);
-        st.exec();
-    }
+    const QVariantList w = UsunWierszeOkresu(Baza);
     const QString sql =
         miesieczna_ ? QStringLiteral(" (ID, ROK, KWARTAL, MIESIAC, RODZAJ, Poz_A, Poz_B, Poz_C, Poz_D) "
                                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
@@ -689,14 +693,7 @@ void TVatUEKStaraRun::WczytajWiersze(db::Database& Baza)
 
 void TVatUEKStaraRun::ZapiszWiersze(db::Database& Baza)
 {
-    QVariantList w;
-    const QString warunek = WarunekWierszy(w);
-    {
-        db::Statement st(Baza.connection(),
-                         QStringLiteral("delete from ") + wiersze_ + QStringLiteral(" where ") + warunek);
-        st.bindAll(w);
-        st.exec();
-    }
+    const QVariantList w = UsunWierszeOkresu(Baza);
     const QString kolumny = miesieczna_ ? QStringLiteral("ID, ROK, KWARTAL, MIESIAC, RODZAJ")
                                         : QStringLiteral("ID, ROK, KWARTAL, RODZAJ");
     db::Statement st(

@@ -152,6 +152,9 @@ protected:
     virtual void ZapiszWiersze(db::Database& Baza) = 0;
     // "ROK = ? and KWARTAL = ?[ and MIESIAC = ?]" with its values.
     QString WarunekWierszy(QVariantList& Wartosci) const;
+    // Deletes the period's rows, which ZapiszWiersze then writes anew; gives the
+    // period's values in WarunekWierszy's order.
+    QVariantList UsunWierszeOkresu(db::Database& Baza);
     int noweId() { return nextId_++; }
     void ustaw(const QString& Pole, const QVariant& Wartosc);
     void ustaw(int Poz, const QVariant& Wartosc) { ustaw(PolePoz(Poz), Wartosc); }
