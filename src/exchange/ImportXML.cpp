@@ -78,21 +78,9 @@ QVariant storedValue(const db::FieldDef& f, const QVariant& v)
     if (blank(v)) return QVariant();
     if (db::isDateType(f.type) && v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString();
-        static const QLatin1StringView kMask("0000-00-00 00:00:00");
-        bool stored = s.size() == kMask.size();
-        int part[6] = {}, n = 0;
-        for (qsizetype i = 0; stored && i < s.size(); ++i) {
-            const char16_t c = s.at(i).unicode();
-            if (kMask.at(i) != '0') {
-                stored = c == char16_t(kMask.at(i).unicode());
-                ++n;
-            } else if (c >= u'0' && c <= u'9') {
-                part[n] = part[n] * 10 + (c - u'0');
-            } else {
-                stored = false;
-            }
-        }
-        if (stored && QDate::isValid(part[0], part[1], part[2]) && QTime::isValid(part[3], part[4], part[5]))
+        QDate d;
+        QTime t;
+        if (s.size() == 19 && db::splitStoredDateTime(s, d, t))
             return f.type == db::FieldType::Date ? QVariant(s.left(11) + QStringLiteral("00:00:00")) : QVariant(s);
     }
     return db::toStorage(f.type, v, f.size);

@@ -58,21 +58,9 @@ QDateTime storedDateTime(const QVariant& stored)
 // millisecond, the whole cost of writing a date into an exchange file).
 QDateTime storedDateTimeText(const QVariant& stored)
 {
-    const QString t = stored.toString();
-    const auto number = [&t](int from, int size, bool& ok) {
-        bool one = false;
-        const int v = QStringView(t).mid(from, size).toInt(&one);
-        ok = ok && one;
-        return v;
-    };
-    const bool dateOnly = t.size() == 10;
-    if ((!dateOnly && t.size() < 19) || t.at(4) != u'-' || t.at(7) != u'-' ||
-        (!dateOnly && (t.at(10) != u' ' || t.at(13) != u':' || t.at(16) != u':')))
-        return storedDateTime(stored);
-    bool ok = true;
-    const QDate d(number(0, 4, ok), number(5, 2, ok), number(8, 2, ok));
-    const QTime time = dateOnly ? QTime(0, 0) : QTime(number(11, 2, ok), number(14, 2, ok), number(17, 2, ok));
-    if (!ok || !d.isValid() || !time.isValid()) return storedDateTime(stored);
+    QDate d;
+    QTime time;
+    if (!splitStoredDateTime(stored.toString(), d, time)) return storedDateTime(stored);
     return QDateTime(d, time, Qt::UTC);
 }
 

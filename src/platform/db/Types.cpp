@@ -89,24 +89,30 @@ QDate storedDate(const QString& text)
 
 } // namespace
 
+bool splitStoredDateTime(const QString& text, QDate& date, QTime& time)
+{
+    const bool dateOnly = text.size() == 10;
+    if (!dateOnly && (text.size() < 19 || text.at(10) != u' ' || text.at(13) != u':' || text.at(16) != u':'))
+        return false;
+    date = storedDate(text);
+    if (dateOnly) {
+        time = QTime(0, 0);
+    } else {
+        const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+        time = h >= 0 && mi >= 0 && s >= 0 ? QTime(h, mi, s) : QTime();
+    }
+    return date.isValid() && time.isValid();
+}
+
 // Read by the million in walks over documents: the stored shapes are parsed by
 // hand, anything else (and a local time that does not exist) the slow way.
 QDateTime dateTimeFromStorage(const QString& text)
 {
-    if (text.size() >= 19 && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
-        const QDate d = storedDate(text);
-        const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
-        const QTime t = h >= 0 && mi >= 0 && s >= 0 ? QTime(h, mi, s) : QTime();
-        if (d.isValid() && t.isValid()) {
-            const QDateTime dt(d, t);
-            if (dt.isValid() && dt.time() == t && dt.date() == d) return dt;
-        }
-    } else if (text.size() == 10) {
-        const QDate d = storedDate(text);
-        if (d.isValid()) {
-            const QDateTime dt(d, QTime(0, 0));
-            if (dt.isValid() && dt.time() == QTime(0, 0)) return dt;
-        }
+    QDate d;
+    QTime t;
+    if (splitStoredDateTime(text, d, t)) {
+        const QDateTime dt(d, t);
+        if (dt.isValid() && dt.time() == t && dt.date() == d) return dt;
     }
     if (text.size() == 10) {
         const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));

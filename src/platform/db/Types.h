@@ -36,6 +36,10 @@ QString dateTimeToStorage(const QDateTime& dt);
 QString dateToStorage(const QDate& d);
 // Accepts the stored form, and "yyyy-MM-dd" alone; invalid QDateTime otherwise.
 QDateTime dateTimeFromStorage(const QString& text);
+// The day and time of a stored "yyyy-MM-dd HH:mm:ss" (anything after the seconds
+// ignored) or "yyyy-MM-dd" (midnight), read digit by digit with no time zone;
+// false when the text is not of that shape or not a real day and time.
+bool splitStoredDateTime(const QString& text, QDate& date, QTime& time);
 
 // Converts a value to what is bound for a column of this type (QString, qint64,
 // double, QByteArray or null). Strings of a String field are cut to size when
